@@ -1,0 +1,104 @@
+#include "model/FolderTable.h"
+
+WorkspaceState gWorkspace;
+
+QString FixedText(const QString& s, int n) {
+    if (s.size() >= n)
+        return s.left(n);
+    return s + QString(n - s.size(), QLatin1Char(' '));
+}
+
+Folder* CurrentFolder() {
+    auto& w = gWorkspace;
+    return w.gFolders.valid(w.gCurFolder) ? &w.gFolders.at(w.gCurFolder) : nullptr;
+}
+
+MeasurementGroup* CurrentGroup() {
+    Folder* f = CurrentFolder();
+    if (!f || !f->aGroups.valid(gWorkspace.gCurGroup))
+        return nullptr;
+    return &f->aGroups.at(gWorkspace.gCurGroup);
+}
+
+Measurement* CurrentMeasurement() {
+    MeasurementGroup* g = CurrentGroup();
+    if (!g || !g->aMeasurements.valid(gWorkspace.gCurMeasurement))
+        return nullptr;
+    return &g->aMeasurements.at(gWorkspace.gCurMeasurement);
+}
+
+int16_t AppendFolder(Folder folder) { return gWorkspace.gFolders.append(std::move(folder)); }
+
+void RemoveFolder(int index) {
+    if (!gWorkspace.gFolders.valid(index))
+        return;
+    gWorkspace.gFolders.removeAt(index);
+    gWorkspace.gCurFolder = 1;
+    gWorkspace.gCurGroup = 0;
+}
+
+void ClearFolders() {
+    gWorkspace.gFolders.clear();
+    gWorkspace.gCurFolder = 0;
+    gWorkspace.gCurGroup = 0;
+}
+
+int16_t FolderFromNodeNo(int nodeNo) {
+    const auto& folders = gWorkspace.gFolders;
+    for (int i = 1; i <= folders.count(); ++i)
+        if (folders.at(i).iNodeNo == nodeNo)
+            return static_cast<int16_t>(i);
+    return 0;
+}
+
+int16_t AppendGroup(Folder& folder, MeasurementGroup group) {
+    group.iGroupNo = static_cast<int16_t>(folder.iGroupCount() + 1);
+    return folder.aGroups.append(std::move(group));
+}
+
+void RemoveGroup(Folder& folder, int index) {
+    if (folder.aGroups.valid(index))
+        folder.aGroups.removeAt(index);
+}
+
+int16_t AppendMeasurement(MeasurementGroup& group, Measurement measurement) {
+    measurement.iNo = static_cast<int16_t>(group.iMeasurementCount() + 1);
+    return group.aMeasurements.append(std::move(measurement));
+}
+
+void RemoveMeasurement(MeasurementGroup& group, int index) {
+    if (group.aMeasurements.valid(index))
+        group.aMeasurements.removeAt(index, [](Measurement& m, int16_t pos) { m.iNo = pos; });
+}
+
+void RemoveReading(SurveyLocation& location, int index) {
+    if (location.aReadings.valid(index))
+        location.aReadings.removeAt(index, [](LocationReading& r, int16_t pos) { r.iNo = pos; });
+}
+
+int64_t StartSortKey(const Measurement& m) {
+    const int year = m.iStartYear < 30 ? 2000 + m.iStartYear : (m.iStartYear < 100 ? 1900 + m.iStartYear : m.iStartYear);
+    int64_t key = year;
+    key = key * 100 + m.iStartMonth;
+    key = key * 100 + m.iStartDay;
+    key = key * 100 + m.iStartHour;
+    key = key * 100 + m.iStartMinute;
+    key = key * 100 + m.iStartSecond;
+    return key;
+}
+
+void SortGroupByTime(MeasurementGroup& group) {
+    auto& ms = group.aMeasurements;
+    // A stable sort gives exactly the order of exchange passes that swap only strictly
+    // greater keys, without their quadratic cost on large groups.
+    ms.stableSort([](const Measurement& a, const Measurement& b) { return StartSortKey(a) < StartSortKey(b); });
+    for (int i = 1; i <= ms.count(); ++i)
+        ms.at(i).iNo = static_cast<int16_t>(i);
+}
+
+void SortGroupByTime(int folderIndex, int groupIndex) {
+    auto& folders = gWorkspace.gFolders;
+    if (!folders.valid(folderIndex) || !folders.at(folderIndex).aGroups.valid(groupIndex))
+        return;
+    SortGroupByTime(folders.at(folderIndex).aGroups.at(groupIndex));
+}

@@ -1,0 +1,51 @@
+#!/bin/sh
+# Tremora's build entry point.
+#   ./tremora.sh run    install dependencies, build, start the program
+#   ./tremora.sh test   install dependencies, build normally and with sanitizers, run every test
+#   ./tremora.sh build  build only (build/)
+set -e
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+JOBS=$(nproc 2>/dev/null || echo 2)
+export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
+
+configure_build() { # dir, extra cmake args...
+  dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+run_ctest() { # dir
+  (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 600)
+}
+
+case "${1:-}" in
+  run)
+    scripts/install-deps
+    configure_build build
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "No display found: starting Tremora under Xvfb on :99" >&2
+      Xvfb :99 -screen 0 1600x1000x24 >/dev/null 2>&1 &
+      export DISPLAY=:99
+      sleep 1
+    fi
+    exec build/app/Tremora
+    ;;
+  test)
+    scripts/install-deps
+    configure_build build
+    run_ctest build
+    configure_build build-asan -DTREMORA_SANITIZE=ON
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan
+    CC=clang CXX=clang++ configure_build build-fuzz -DTREMORA_FUZZ=ON
+    scripts/run-fuzzers build-fuzz
+    echo "All tests passed."
+    ;;
+  build)
+    configure_build build
+    ;;
+  *)
+    echo "usage: $0 run|test|build" >&2
+    exit 2
+    ;;
+esac
