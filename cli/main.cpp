@@ -1,0 +1,40 @@
+// tremora-cli: batch work on data files, results and downloads, without a display.
+#include "CliCommand.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <vector>
+
+namespace {
+std::vector<CliCommand>& Registry() {
+    static std::vector<CliCommand> commands;
+    return commands;
+}
+
+int Usage(FILE* out) {
+    std::fprintf(out, "usage: tremora-cli COMMAND [ARGS]\ncommands:\n");
+    for (const auto& c : Registry())
+        std::fprintf(out, "  tremora-cli %s\n", c.usage);
+    return out == stdout ? 0 : 2;
+}
+} // namespace
+
+CliRegistrar::CliRegistrar(CliCommand cmd) { Registry().push_back(std::move(cmd)); }
+const std::vector<CliCommand>& CliCommands() { return Registry(); }
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tremora"));
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return Usage(stderr);
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("help") || name == QLatin1String("--help"))
+        return Usage(stdout);
+    for (const auto& c : Registry())
+        if (name == QLatin1String(c.name))
+            return c.run(args);
+    std::fprintf(stderr, "tremora-cli: unknown command '%s'\n", qPrintable(name));
+    return Usage(stderr);
+}
