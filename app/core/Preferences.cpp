@@ -1,0 +1,159 @@
+#include "core/Preferences.h"
+
+#include "analysis/FieldCatalogue.h"
+#include "core/SettingsStore.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <cmath>
+
+Preferences gPrefs;
+
+const char* const kCriteriaActionNames[kCriteriaCount] = {"MaxDuration", "WBV_RMS_ActionValue", "WBV_VDV_ActionValue",
+                                                          "Custom_RMS_ActionValue", "Custom_VDV_ActionValue"};
+const char* const kCriteriaLimitNames[kCriteriaCount] = {"HAV_LimitValue", "WBV_RMS_LimitValue", "WBV_VDV_LimitValue",
+                                                         "Custom_RMS_LimitValue", "Custom_VDV_LimitValue"};
+const double kCriteriaActionDefaults[kCriteriaCount] = {2.5, 0.5, 9.1, 0.5, 9.1};
+const double kCriteriaLimitDefaults[kCriteriaCount] = {5.0, 1.15, 21, 1.15, 21};
+
+namespace {
+const QString kPrefs = QStringLiteral("Preferences");
+const QString kFields = QStringLiteral("Preferences\\Fields");
+
+QString WithSlash(QString path) {
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+// Criteria are stored ×100; a value divided back is rounded to remove binary noise
+// (2.55 × 100 / 100 must give 2.55 again).
+double FromStored(double v) { return std::round(v * 1e9 / 100.0) / 1e9; }
+double ToStored(double v) { return std::round(v * 100.0 * 1e9) / 1e9; }
+
+// A stored list: positive entries first, then negative ones, each in stored order.
+FieldIdList ParseFieldList(const QString& text) {
+    FieldIdList list{};
+    QList<int16_t> positive, negative;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const auto n = ParseStoreNumber(part);
+        if (!n || *n == 0 || *n < -32768 || *n > 32767 || *n != std::trunc(*n))
+            continue;
+        (*n > 0 ? positive : negative) << static_cast<int16_t>(*n);
+    }
+    size_t slot = 0;
+    for (const auto& group : {positive, negative})
+        for (int16_t id : group)
+            if (slot < list.size())
+                list[slot++] = id;
+    return list;
+}
+
+QString FieldListText(const FieldIdList& list) {
+    QStringList parts;
+    for (int16_t id : list)
+        if (id != 0)
+            parts << QString::number(id);
+    return parts.join(QLatin1Char(','));
+}
+} // namespace
+
+QString DefaultDataPath() {
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty())
+        docs = QDir::homePath();
+    return WithSlash(docs);
+}
+
+QString DefaultImagePath() { return DefaultDataPath() + QStringLiteral("Images"); }
+
+void Preferences::reset() {
+    gDefaultGroupBy = QStringLiteral("Tool");
+    gDisplayUnits = QStringLiteral("Metric");
+    gDbReference = QStringLiteral("e*10 -5");
+    gCompany.clear();
+    gLogoFile.clear();
+    gDataPath = DefaultDataPath();
+    gImagePath = DefaultImagePath();
+    gSerialPort = 1;
+    gDefaultIntegration = QStringLiteral("2");
+    gUse3D = false;
+    gLineWidth = 1;
+    for (int k = 0; k < kCriteriaCount; ++k) {
+        gActionValue[static_cast<size_t>(k)] = kCriteriaActionDefaults[k];
+        gLimitValue[static_cast<size_t>(k)] = kCriteriaLimitDefaults[k];
+    }
+    gWbvExpPoints = 0;
+    gUseMeter = 3;
+    gOndrixLogPath.clear();
+    gOndrixSimPath.clear();
+    gSimulationMode = 0;
+    gLinkbridgeSleep = 25;
+    DefaultFieldLists(*this);
+}
+
+void LoadPreferences(const SettingsStore& store, const QString& storedVersion, const QString& runningVersion) {
+    Preferences& p = gPrefs;
+    p.gDefaultGroupBy = store.text(kPrefs, QStringLiteral("GroupBy"), QStringLiteral("Tool"));
+    p.gDisplayUnits = store.text(kPrefs, QStringLiteral("DisplayUnits"), QStringLiteral("Metric"));
+    p.gDbReference = store.text(kPrefs, QStringLiteral("dBReferenceValue"), QStringLiteral("e*10 -5"));
+    p.gCompany = store.text(kPrefs, QStringLiteral("Company"));
+    p.gLogoFile = store.text(kPrefs, QStringLiteral("Logo"));
+    p.gDataPath = store.text(kPrefs, QStringLiteral("DataPath"), DefaultDataPath());
+    p.gImagePath = store.text(kPrefs, QStringLiteral("ImagePath"), DefaultImagePath());
+    p.gSerialPort = static_cast<int16_t>(store.integer(kPrefs, QStringLiteral("UsePort"), 1));
+    const QString integration = store.text(kPrefs, QStringLiteral("Default_Integration_Type"));
+    p.gDefaultIntegration = ParseStoreNumber(integration) ? integration.trimmed() : QStringLiteral("2");
+
+    DefaultFieldLists(p);
+    p.gWbvExpPoints = 0;
+    if (storedVersion == runningVersion) {
+        p.gWbvExpPoints = static_cast<int16_t>(store.integer(kFields, QStringLiteral("WBV_ExpPoints"), 0));
+        for (int set = 0; set < kFieldSetCount; ++set)
+            for (int output = 0; output < kFieldOutputCount; ++output) {
+                const QString stored = store.text(kFields, FieldListKey(set, output));
+                if (!stored.trimmed().isEmpty())
+                    p.gFieldIds[static_cast<size_t>(set)][static_cast<size_t>(output)] = ParseFieldList(stored);
+            }
+    } else {
+        // A new program version starts from its own field lists once.
+        p.gDefaultGroupBy = QStringLiteral("Tool");
+    }
+
+    p.gUse3D = store.flag(kPrefs, QStringLiteral("Use3D"), false);
+    p.gLineWidth = static_cast<int16_t>(store.integer(kPrefs, QStringLiteral("LineWidth"), 1));
+    for (int k = 0; k < kCriteriaCount; ++k) {
+        const auto idx = static_cast<size_t>(k);
+        p.gActionValue[idx] =
+            FromStored(store.number(kPrefs, QString::fromLatin1(kCriteriaActionNames[k]), kCriteriaActionDefaults[k] * 100));
+        p.gLimitValue[idx] =
+            FromStored(store.number(kPrefs, QString::fromLatin1(kCriteriaLimitNames[k]), kCriteriaLimitDefaults[k] * 100));
+    }
+}
+
+void SavePreferences(SettingsStore& store) {
+    const Preferences& p = gPrefs;
+    store.setValue(kPrefs, QStringLiteral("GroupBy"), p.gDefaultGroupBy);
+    store.setValue(kPrefs, QStringLiteral("DisplayUnits"), p.gDisplayUnits);
+    store.setValue(kPrefs, QStringLiteral("dBReferenceValue"), p.gDbReference);
+    store.setValue(kPrefs, QStringLiteral("Company"), p.gCompany);
+    store.setValue(kPrefs, QStringLiteral("Logo"), p.gLogoFile);
+    store.setValue(kPrefs, QStringLiteral("DataPath"), p.gDataPath);
+    store.setValue(kPrefs, QStringLiteral("ImagePath"), p.gImagePath);
+    store.setValue(kPrefs, QStringLiteral("UsePort"), QString::number(p.gSerialPort));
+    store.setValue(kFields, QStringLiteral("WBV_ExpPoints"), QString::number(p.gWbvExpPoints));
+    for (int set = 0; set < kFieldSetCount; ++set)
+        for (int output = 0; output < kFieldOutputCount; ++output)
+            store.setValue(kFields, FieldListKey(set, output),
+                           FieldListText(p.gFieldIds[static_cast<size_t>(set)][static_cast<size_t>(output)]));
+    store.setValue(kPrefs, QStringLiteral("LineWidth"), QString::number(p.gLineWidth));
+    store.setValue(kPrefs, QStringLiteral("Use3D"), p.gUse3D ? QStringLiteral("True") : QStringLiteral("False"));
+    for (int k = 0; k < kCriteriaCount; ++k) {
+        const auto idx = static_cast<size_t>(k);
+        store.setValue(kPrefs, QString::fromLatin1(kCriteriaActionNames[k]), StoreNumberText(ToStored(p.gActionValue[idx])));
+        store.setValue(kPrefs, QString::fromLatin1(kCriteriaLimitNames[k]), StoreNumberText(ToStored(p.gLimitValue[idx])));
+    }
+    store.sync();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The user's preferences for the whole run: one instance, gPrefs, read from the settings
+// store when the main window loads and written back when it unloads. reset() restores
+// the first-run values (tests use it).
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class SettingsStore;
+
+// Field-list sets and outputs of the results tables (see analysis/FieldCatalogue.h).
+constexpr int kFieldSetCount = 5;    // HARM, WBV, SingleAxis, Custom, VDV
+constexpr int kFieldOutputCount = 3; // Screen, Clipboard, Print
+constexpr int kMaxFieldSlots = 32;   // the largest catalogue (HARM)
+constexpr int kCriteriaCount = 5;    // hand-arm, WBV rms, WBV vdv, custom rms, custom vdv
+
+using FieldIdList = std::array<int16_t, kMaxFieldSlots>;
+
+struct Preferences {
+    QString gDefaultGroupBy;     // "GroupBy": Date, Location, Tool, Record or Employee
+    QString gDisplayUnits;       // "DisplayUnits": kept and saved only; no view uses it
+    QString gDbReference;        // "dBReferenceValue": kept and saved only
+    QString gCompany;            // "Company" on printed reports
+    QString gLogoFile;           // "Logo" picture path on printed reports
+    QString gDataPath;           // "DataPath": initial folder of file dialogs, ends in '/'
+    QString gImagePath;          // "ImagePath": picture folder; leading '/' or '\' is relative to DataPath
+    int16_t gSerialPort = 1;     // "UsePort"
+    QString gDefaultIntegration; // "Default_Integration_Type"; read only; "2" unless numeric
+    bool gUse3D = false;         // "Use3D"
+    int16_t gLineWidth = 1;      // "LineWidth"
+    std::array<double, kCriteriaCount> gActionValue{}; // in m/s² (stored ×100)
+    std::array<double, kCriteriaCount> gLimitValue{};
+    int16_t gWbvExpPoints = 0;   // 1: WBV exposure points from the vector sum
+    int16_t gUseMeter = 3;       // 2 USB instrument, 3 serial meter
+    QString gOndrixLogPath;      // read only
+    QString gOndrixSimPath;      // read only
+    int32_t gSimulationMode = 0; // read only
+    int32_t gLinkbridgeSleep = 25; // read only
+
+    // Field lists by set and output: +id shown, -id hidden, 0 unused slot.
+    std::array<std::array<FieldIdList, kFieldOutputCount>, kFieldSetCount> gFieldIds{};
+    // Screen column widths in twips by set and catalogue slot (id - 1); the main window
+    // may change them for the run when the user resizes a column.
+    std::array<std::array<int, kMaxFieldSlots>, kFieldSetCount> gFieldWidths{};
+
+    Preferences() { reset(); }
+    void reset();
+};
+
+extern Preferences gPrefs;
+
+// The user's documents folder with a trailing '/', the default "DataPath".
+QString DefaultDataPath();
+// Default "ImagePath": DataPath's Images folder.
+QString DefaultImagePath();
+
+// Section names and criteria value names exactly as stored.
+extern const char* const kCriteriaActionNames[kCriteriaCount];
+extern const char* const kCriteriaLimitNames[kCriteriaCount];
+extern const double kCriteriaActionDefaults[kCriteriaCount];
+extern const double kCriteriaLimitDefaults[kCriteriaCount];
+
+// Reads "Preferences" and "Preferences\Fields" into gPrefs. storedVersion is the
+// "Version" the main window read from "Settings"; when it differs from runningVersion
+// the stored field lists and WBV_ExpPoints are ignored and GroupBy becomes "Tool".
+void LoadPreferences(const SettingsStore& store, const QString& storedVersion, const QString& runningVersion);
+// Writes the read-write "Preferences" values and all of "Preferences\Fields".
+void SavePreferences(SettingsStore& store);
