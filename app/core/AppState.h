@@ -1,0 +1,56 @@
+#pragma once
+// Process-wide application state outside the folder table (which is gWorkspace):
+// the view code, download flags, settings-dialog indices and the tree selection
+// that a node click sets. One instance, gApp; tests call gApp.reset().
+
+#include <QString>
+#include <cstdint>
+
+class TreeManager;
+class FileManager;
+
+// What the right-hand pane shows (gView).
+enum ViewCode : int16_t {
+    ViewLocationChart = 1,
+    ViewOctaveChart = 2,
+    ViewOctaveCompare = 3,
+    ViewHome = 9,
+    ViewLocationTable = 10,
+    ViewGroupTable = 20,
+};
+
+struct AppState {
+    TreeManager* gTreeManager = nullptr; // the one tree manager, created at start-up
+    FileManager* gFileManager = nullptr; // the one file manager, created at start-up
+
+    int16_t gView = ViewHome;
+    QString gCurNodeKind;          // first letter of the selected node's key
+    bool gChartComboEvents = true; // false while chart choice lists are refilled
+    bool MergeFoldersChoice = true; // a download adds to the current folder
+    bool CombineLogsChoice = true;  // a download combines logs into groups
+    int16_t gOptionsMode = 0;       // last mode chosen in the field list editor
+    int16_t gOptionsOutput = 0;     // last output chosen in the field list editor
+    bool CancelRequested = false;   // Cancel pressed during a download attempt
+    bool InstrumentResponded = false;
+
+    // Tree selection beyond gWorkspace's gCurFolder/gCurGroup.
+    QString gCurKey;               // key of the clicked node
+    int16_t gCurMode = 0;          // mode of a "T" or "E" node, else 0
+    bool gNonGroupNode = true;     // false only for a group node
+    int16_t gClickedGroup = 0;     // last clicked group index (drop target)
+    bool gCompareMode = false;     // waiting for the second snapshot of a comparison
+    int16_t gCompareFolder = 0;    // first snapshot of a comparison: folder index,
+    int16_t gCompareSnapshot = 0;  // snapshot index
+    QString gCompareKey;           // and node key
+
+    // Back to start values; the two object pointers are kept.
+    void reset() {
+        TreeManager* tm = gTreeManager;
+        FileManager* fm = gFileManager;
+        *this = AppState{};
+        gTreeManager = tm;
+        gFileManager = fm;
+    }
+};
+
+extern AppState gApp;
