@@ -1,0 +1,203 @@
+#include "files/DataNumbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace datanum {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+size_t SkipBlanks(std::string_view s, size_t i = 0) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
+    return i;
+}
+
+int HexValue(char c) {
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "&H" and its hex digits at s[i..]; i points at '&'. Too many digits saturate, which the
+// range check then reports.
+double ParseHex(std::string_view s, size_t i) {
+    double v = 0;
+    for (i += 2; i < s.size() && HexValue(s[i]) >= 0; ++i)
+        v = v * 16 + HexValue(s[i]);
+    return v;
+}
+
+bool StartsHex(std::string_view s, size_t i) {
+    return i + 1 < s.size() && s[i] == '&' && (s[i + 1] == 'H' || s[i + 1] == 'h');
+}
+
+// Parses the numeric prefix into T with correct rounding. Underflow gives the nearest
+// representable value (0 or a subnormal); only overflow is an error.
+template <typename T> Status ParseFloating(std::string_view s, T& out) {
+    size_t i = SkipBlanks(s);
+    if (StartsHex(s, i)) {
+        const double v = ParseHex(s, i);
+        if (v > static_cast<double>(std::numeric_limits<T>::max()))
+            return Status::Overflow;
+        out = static_cast<T>(v);
+        return Status::Ok;
+    }
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    // from_chars would also take "inf" and "nan"; only digits or a point start a number.
+    if (i >= s.size() || !(IsDigit(s[i]) || (s[i] == '.' && i + 1 < s.size() && IsDigit(s[i + 1])))) {
+        out = 0;
+        return Status::Ok;
+    }
+    T v{};
+    const char* first = s.data() + i;
+    const char* last = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) {
+        // Tell overflow from underflow with the C library, which returns HUGE_VAL on overflow.
+        const std::string prefix(first, ptr);
+        const long double ld = std::strtold(prefix.c_str(), nullptr);
+        if (std::isinf(ld) || ld > static_cast<long double>(std::numeric_limits<T>::max()))
+            return Status::Overflow;
+        v = static_cast<T>(ld);
+    } else if (ec != std::errc()) {
+        v = 0;
+    }
+    out = negative ? -v : v;
+    return Status::Ok;
+}
+
+template <typename I> Status ParseIntegral(std::string_view s, I& out) {
+    double v = 0;
+    if (ParseFloating<double>(s, v) != Status::Ok)
+        return Status::Overflow;
+    // nearbyint rounds halves to the even neighbour in the default rounding mode.
+    const double r = std::nearbyint(v);
+    if (r < static_cast<double>(std::numeric_limits<I>::min()) ||
+        r > static_cast<double>(std::numeric_limits<I>::max()))
+        return Status::Overflow;
+    out = static_cast<I>(r);
+    return Status::Ok;
+}
+
+// Writes v with at most `digits` significant digits in the short form.
+void AppendShort(QByteArray& out, double v, int digits) {
+    if (v == 0) { // also -0: the earlier program wrote plain 0
+        out.append('0');
+        return;
+    }
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+    std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+    size_t i = 0;
+    if (!text.empty() && text[0] == '-') {
+        out.append('-');
+        i = 1;
+    }
+    // No 0 before the point: "0.25" becomes ".25".
+    if (text.size() > i + 1 && text[i] == '0' && text[i + 1] == '.')
+        ++i;
+    for (; i < text.size(); ++i)
+        out.append(text[i] == 'e' ? 'E' : text[i]);
+}
+
+} // namespace
+
+Status ParseInt16(std::string_view s, int16_t& out) { return ParseIntegral(s, out); }
+Status ParseInt32(std::string_view s, int32_t& out) { return ParseIntegral(s, out); }
+Status ParseSingle(std::string_view s, float& out) { return ParseFloating(s, out); }
+Status ParseDouble(std::string_view s, double& out) { return ParseFloating(s, out); }
+
+bool IsNumeric(std::string_view s) {
+    size_t i = SkipBlanks(s);
+    size_t end = s.size();
+    while (end > i && (s[end - 1] == ' ' || s[end - 1] == '\t'))
+        --end;
+    if (i >= end)
+        return false;
+    if (StartsHex(s, i)) {
+        size_t k = i + 2;
+        while (k < end && HexValue(s[k]) >= 0)
+            ++k;
+        return k == end && k > i + 2;
+    }
+    if (s[i] == '+' || s[i] == '-')
+        ++i;
+    size_t digits = 0;
+    while (i < end && IsDigit(s[i]))
+        ++i, ++digits;
+    if (i < end && s[i] == '.') {
+        ++i;
+        while (i < end && IsDigit(s[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < end && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < end && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        size_t exp = 0;
+        while (i < end && IsDigit(s[i]))
+            ++i, ++exp;
+        if (exp == 0)
+            return false;
+    }
+    return i == end;
+}
+
+bool ParseWholeInt16(std::string_view s, int16_t& out) {
+    if (!IsNumeric(s))
+        return false;
+    return ParseInt16(s, out) == Status::Ok;
+}
+
+void AppendSingle(QByteArray& out, float v) { AppendShort(out, static_cast<double>(v), 7); }
+void AppendDouble(QByteArray& out, double v) { AppendShort(out, v, 15); }
+
+void AppendInteger(QByteArray& out, int64_t v) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr - buf);
+}
+
+void AppendBare(QByteArray& out, int64_t v) {
+    if (v >= 0)
+        out.append(' ');
+    AppendInteger(out, v);
+    out.append(' ');
+}
+
+void AppendFourDecimals(QByteArray& out, float v) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, 4);
+    if (res.ec != std::errc()) { // only for values beyond any instrument's range
+        out.append("0.0000");
+        return;
+    }
+    out.append(buf, res.ptr - buf);
+}
+
+void AppendTwoDigits(QByteArray& out, int v) {
+    if (v < 0) {
+        out.append('-');
+        v = -v;
+    }
+    if (v < 10)
+        out.append('0');
+    AppendInteger(out, v);
+}
+
+} // namespace datanum

@@ -1,0 +1,51 @@
+#include "files/SafeSave.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// After the rename, the folder entry itself must reach the disk, or a power cut could
+// bring back the old name pointing at nothing.
+void SyncFolder(const QString& path) {
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+} // namespace
+
+bool SaveFileSafely(const QString& path, const QByteArray& bytes, QString& error) {
+    if (path.isEmpty()) {
+        error = QStringLiteral("No file name given");
+        return false;
+    }
+    // QSaveFile writes to a temporary file next to the target and renames it on commit;
+    // without the direct-write fallback it never writes into the target itself.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (::fsync(file.handle()) != 0) {
+        error = QStringLiteral("Cannot write %1: the data could not be flushed to disk").arg(path);
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    SyncFolder(path);
+    return true;
+}
