@@ -1,5 +1,6 @@
 #include "DownloadScenario.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>

@@ -1,0 +1,96 @@
+#include "instruments/DownloadDriver.h"
+
+#include "core/AppState.h"
+#include "core/Identity.h"
+#include "core/Preferences.h"
+#include "core/Prompter.h"
+#include "core/Shell.h"
+#include "instruments/DownloadUi.h"
+#include "instruments/Quivra.h"
+
+#include <QCoreApplication>
+
+namespace {
+DownloadAttempt gUsbAttempt;
+DownloadAttempt gSerialAttempt;
+// How to get permission for a port, when the last serial attempt met one it may not open.
+QString gPermissionHint;
+
+bool SerialAttempt() {
+    Quivra q;
+    const bool ok = q.DownloadData();
+    gPermissionHint = q.permissionHint();
+    // A port that is not open (or went away) means no serial meter: let the next type try.
+    if (!ok && q.lastResult().startsWith(ErrorReplyText(SerialPort::PortNotOpen, QString())))
+        gApp.InstrumentResponded = false;
+    return ok;
+}
+
+bool RunAttempt(int type) {
+    switch (type) {
+    case InstrumentSerial:
+        return gSerialAttempt ? gSerialAttempt() : SerialAttempt();
+    case InstrumentUsb:
+        return gUsbAttempt ? gUsbAttempt() : false;
+    default:
+        return false;
+    }
+}
+
+void CatchUp() { QCoreApplication::processEvents(); }
+} // namespace
+
+QVector<int> AttemptOrder(int useMeter) {
+    switch (useMeter) {
+    case 1:
+        return {InstrumentNone, InstrumentSerial, InstrumentUsb};
+    case 2:
+    case 3:
+        return {InstrumentSerial, InstrumentUsb, InstrumentNone};
+    default:
+        return {};
+    }
+}
+
+void SetUsbDownloadAttempt(DownloadAttempt attempt) { gUsbAttempt = std::move(attempt); }
+void SetSerialDownloadAttempt(DownloadAttempt attempt) { gSerialAttempt = std::move(attempt); }
+
+QString NoFilesMessage() {
+    return QStringLiteral("No files exist on the Host Instrument. Please create some recordings and try again.");
+}
+
+QString ConnectFailedMessage() {
+    return gAppTitle +
+           QStringLiteral(" Failed to Connect to Your Instrument.  Please Ensure Your Download Cable is Connected and "
+                          "Try Again.");
+}
+
+void RunDownload() {
+    gApp.InstrumentResponded = false;
+    gApp.CancelRequested = false;
+    gPermissionHint.clear();
+
+    for (int type : AttemptOrder(gPrefs.gUseMeter)) {
+        if (gApp.InstrumentResponded)
+            break;
+        if (RunAttempt(type)) {
+            gPrefs.gUseMeter = static_cast<int16_t>(type);
+            CallShell(gShell.setStatusText, QStringLiteral(" "));
+            CatchUp();
+            return;
+        }
+        if (gApp.CancelRequested)
+            return;
+    }
+
+    CatchUp();
+    if (gApp.InstrumentResponded) {
+        prompter().message(NoFilesMessage());
+    } else {
+        QString text = ConnectFailedMessage();
+        if (!gPermissionHint.isEmpty())
+            text += QStringLiteral("\n\n") + gPermissionHint;
+        prompter().message(text);
+    }
+    downloadUi().unloadProgress();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What the download paths need of the windows, so that they run headless in tests and
+// in tremora-cli: the progress box and the modal download dialog.
+
+#include <QString>
+
+class AcquireDialogModel;
+
+class DownloadUi {
+public:
+    virtual ~DownloadUi() = default;
+
+    // The progress box. Showing it loads it, and loading clears the cancel flag.
+    virtual void setProgressText(const QString& text) = 0;
+    virtual void showProgress(bool centreOnScreen) = 0;
+    virtual void hideProgress() = 0;
+    virtual void unloadProgress() = 0;
+
+    // Shows the dialog modally; returns when OK hid it or Cancel/close unloaded it
+    // (model.result tells which).
+    virtual void runAcquireDialog(AcquireDialogModel& model) = 0;
+    virtual void unloadAcquireDialog() = 0;
+};
+
+// Without a window every row is ticked and OK pressed; progress goes nowhere.
+class HeadlessDownloadUi : public DownloadUi {
+public:
+    void setProgressText(const QString&) override {}
+    void showProgress(bool) override;
+    void hideProgress() override {}
+    void unloadProgress() override {}
+    void runAcquireDialog(AcquireDialogModel& model) override;
+    void unloadAcquireDialog() override {}
+};
+
+DownloadUi& downloadUi();
+void setDownloadUi(DownloadUi* ui);
