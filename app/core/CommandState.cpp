@@ -1,0 +1,42 @@
+#include "core/AppState.h"
+#include "core/Identity.h"
+#include "core/Shell.h"
+#include "model/FolderTable.h"
+#include "model/TreeManager.h"
+
+ShellHooks gShell;
+
+void UpdateCommandState() {
+    TreeControl* tree = gApp.gTreeManager ? &gApp.gTreeManager->tree() : nullptr;
+    const int nodes = tree ? tree->count() : 0;
+    if (nodes == 0) {
+        gWorkspace.gNodeCounter = 0;
+        if (tree)
+            tree->clear();
+        CallShell(gShell.setCaption, gAppTitle);
+    }
+    CallShell(gShell.setTreeCommandsEnabled, nodes > 0);
+    gApp.gView = ViewHome;
+    const QString& kind = gApp.gCurNodeKind;
+    if (kind != QLatin1String("E") && kind != QLatin1String("R") && kind != QLatin1String("S"))
+        CallShell(gShell.showHomePage);
+    CallShell(gShell.sizeControls);
+}
+
+void GoHome() {
+    gWorkspace.gCurFolder = 0;
+    gWorkspace.gCurGroup = 0;
+    gApp.gCurNodeKind.clear();
+    gApp.gView = ViewHome;
+    CallShell(gShell.showHomePage);
+    CallShell(gShell.sizeControls);
+    if (gApp.gTreeManager)
+        gApp.gTreeManager->tree().select(QString());
+}
+
+QString FolderCaption() {
+    const Folder* folder = CurrentFolder();
+    if (folder && !folder->sFileName.isEmpty())
+        return gAppTitle + QStringLiteral(" - ") + folder->sFileName;
+    return gAppTitle + QStringLiteral(" - Untitled");
+}

@@ -1,0 +1,39 @@
+#pragma once
+// What the widget-free commands ask of the main window. The main window installs its
+// handlers into gShell at load; display Parts install the element views (showGroup and
+// the others); tests install recorders. An unset handler does nothing.
+
+#include <QString>
+#include <functional>
+
+struct ShellHooks {
+    std::function<void(const QString&)> setCaption;
+    // Close, Print, Save, Save As, the toolbar's Print and Save, and the chart.
+    std::function<void(bool)> setTreeCommandsEnabled;
+    std::function<void()> showHomePage; // bring the home page to the front
+    std::function<void()> sizeControls; // lay the window out from the splitter positions
+    std::function<void(const QString&)> setStatusText;
+    // Element views of a node click, run after the selection state is set.
+    std::function<void()> showGroup;      // results of gCurGroup (SetupMeasurementDisplay)
+    std::function<void()> showLocation;   // the survey location gCurGroup
+    std::function<void()> showSnapshot;   // the octave snapshot gCurGroup
+    std::function<void()> showComparison; // gCompareFolder/gCompareSnapshot against the current one
+
+    void reset() { *this = ShellHooks{}; }
+};
+
+extern ShellHooks gShell;
+
+// Calls a hook when it is set.
+template <typename F, typename... A> void CallShell(const F& hook, A&&... args) {
+    if (hook)
+        hook(std::forward<A>(args)...);
+}
+
+// Refreshes file commands and the home page after any change of the tree; restarts node
+// numbering once the tree is empty.
+void UpdateCommandState();
+// Shows the home page and clears the current selection.
+void GoHome();
+// The window caption for the current folder: title " - " file name, or title " - Untitled".
+QString FolderCaption();

@@ -1,0 +1,291 @@
+#include "model/TreeManager.h"
+
+#include "core/AppState.h"
+#include "core/Identity.h"
+#include "core/Prompter.h"
+#include "core/Shell.h"
+#include "model/FolderTable.h"
+#include "model/GroupMatching.h"
+#include "model/NodeKeys.h"
+
+namespace {
+// Mode nodes are added in this order; the sorted branch then shows them by text.
+constexpr int kModeAddOrder[] = {4, 1, 3, 2};
+
+const QString kNoFolderMessage = QStringLiteral("System Error. Folder not associated with tree");
+} // namespace
+
+QString TreeManager::ModeImage(int mode) {
+    switch (mode) {
+    case 1:
+        return QStringLiteral("HAV");
+    case 2:
+        return QStringLiteral("wbv");
+    case 3:
+        return QStringLiteral("Single");
+    case 4:
+        return QStringLiteral("Custom");
+    default:
+        return {};
+    }
+}
+
+bool TreeManager::addModeNode(int nodeNo, int mode) {
+    return tree_.add(NodeKeys::Measurements(nodeNo), NodeKeys::Mode(nodeNo, mode), ModeName(mode), ModeImage(mode));
+}
+
+int16_t TreeManager::CreateFolderBranch(bool withLocationsAndOctaves, const QString& folderName,
+                                        const QString& groupBy) {
+    const int n = ++gWorkspace.gNodeCounter;
+    const QString measurements = NodeKeys::Measurements(n);
+    bool ok = tree_.add({}, NodeKeys::Folder(n), folderName, QStringLiteral("Instrument"));
+    if (ok) {
+        tree_.setExpanded(NodeKeys::Folder(n), true);
+        if (withLocationsAndOctaves)
+            ok = tree_.add(NodeKeys::Folder(n), NodeKeys::Locations(n), QStringLiteral("Locations"),
+                           QStringLiteral("Locations"));
+    }
+    if (ok)
+        ok = tree_.add(NodeKeys::Folder(n), measurements, groupBy + QLatin1Char('s'), GroupByImage(groupBy));
+    if (ok) {
+        tree_.setExpanded(measurements, true);
+        for (int m : kModeAddOrder)
+            ok = ok && addModeNode(n, m);
+        tree_.setSorted(measurements, true);
+    }
+    if (ok && withLocationsAndOctaves)
+        ok = tree_.add(NodeKeys::Folder(n), NodeKeys::Octaves(n), QStringLiteral("Octave Bands"),
+                       QStringLiteral("Octaves"));
+    if (!ok) {
+        ShowMessage(QStringLiteral("Failed to create tree ") + tree_.lastError());
+        return -1;
+    }
+    UpdateCommandState();
+    return static_cast<int16_t>(n);
+}
+
+void TreeManager::FillFolderBranch(int folderIndex, bool measurementsOnly, const QString& groupBy) {
+    if (!gWorkspace.gFolders.valid(folderIndex))
+        return;
+    const Folder& folder = gWorkspace.gFolders.at(folderIndex);
+    const int n = folder.iNodeNo;
+    const QString measurements = NodeKeys::Measurements(n);
+
+    if (!measurementsOnly) {
+        // A location marked deleted stays in the table but no longer shows.
+        int shown = 0;
+        for (const auto& loc : folder.aLocations)
+            shown += loc.sDeleted != QLatin1String("D");
+        ClearBranch(tree_, NodeKeys::Locations(n));
+        if (shown == 0) {
+            tree_.remove(NodeKeys::Locations(n));
+        } else {
+            for (int i = 1; i <= folder.iLocationCount(); ++i)
+                if (folder.aLocations.at(i).sDeleted != QLatin1String("D"))
+                    tree_.add(NodeKeys::Locations(n), NodeKeys::Location(n, i), folder.aLocations.at(i).sName,
+                              QStringLiteral("Location"));
+        }
+    }
+
+    if (!groupBy.isEmpty()) {
+        tree_.setText(measurements, groupBy + QLatin1Char('s'));
+        tree_.setImage(measurements, GroupByImage(groupBy));
+    }
+    ClearBranch(tree_, measurements);
+    for (int m : kModeAddOrder)
+        addModeNode(n, m);
+    tree_.setSorted(measurements, true);
+    for (int g = 1; g <= folder.iGroupCount(); ++g) {
+        const MeasurementGroup& group = folder.aGroups.at(g);
+        tree_.add(NodeKeys::Mode(n, group.iMode), NodeKeys::Group(n, group.iMode, g), group.sName.trimmed(),
+                  QStringLiteral("Measurement"));
+    }
+
+    if (!measurementsOnly) {
+        ClearBranch(tree_, NodeKeys::Octaves(n));
+        if (folder.iOctaveCount() == 0) {
+            tree_.remove(NodeKeys::Octaves(n));
+        } else {
+            for (int i = 1; i <= folder.iOctaveCount(); ++i)
+                tree_.add(NodeKeys::Octaves(n), NodeKeys::Snapshot(n, i), folder.aOctaves.at(i).sName,
+                          QStringLiteral("Octave"));
+        }
+    }
+    removeEmptyModeNodes();
+}
+
+void TreeManager::removeEmptyModeNodes() {
+    for (int pos = tree_.count(); pos >= 1; --pos) {
+        const QString key = tree_.keyAt(pos);
+        if (!key.startsWith(QLatin1String("T/")) || tree_.childCount(key) > 0)
+            continue;
+        // A folder that shows all modes keeps its empty mode nodes.
+        const int folder = FolderFromNodeNo(ParseNodeKey(key).nodeNo);
+        if (folder > 0 && gWorkspace.gFolders.at(folder).bViewAllModes)
+            continue;
+        tree_.remove(key);
+    }
+}
+
+int16_t TreeManager::FolderFromNode(int nodeNo) const { return FolderFromNodeNo(nodeNo); }
+
+bool TreeManager::ClearBranch(TreeControl& tree, const QString& key) {
+    if (!tree.exists(key))
+        return false;
+    for (const QString& child : tree.childKeys(key))
+        tree.remove(child);
+    return true;
+}
+
+int TreeManager::GetNodeFromKey(const TreeControl& tree, const QString& key) {
+    for (int pos = tree.count(); pos >= 1; --pos)
+        if (tree.keyAt(pos) == key)
+            return pos;
+    return -1;
+}
+
+QString TreeManager::GenerateName(const QDateTime& now) {
+    return now.toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
+}
+
+bool TreeManager::RegroupFolder(int folderIndex, const QString& groupBy) {
+    if (!gWorkspace.gFolders.valid(folderIndex))
+        return false;
+    Folder& folder = gWorkspace.gFolders.at(folderIndex);
+    if (folder.sGroupBy == groupBy)
+        return false;
+
+    Collection<MeasurementGroup> regrouped;
+    for (const MeasurementGroup& source : folder.aGroups) {
+        for (const Measurement& m : source.aMeasurements) {
+            int16_t target = MatchingGroupIndex(regrouped, groupBy, source, m);
+            if (target < 0) {
+                MeasurementGroup group;
+                group.iMode = source.iMode;
+                group.iIntegration = source.iIntegration;
+                group.iUnits = source.iUnits;
+                group.sName = GroupKeyValue(m, groupBy);
+                group.iGroupNo = static_cast<int16_t>(regrouped.count() + 1);
+                target = regrouped.append(std::move(group));
+            }
+            AppendMeasurement(regrouped.at(target), m);
+        }
+    }
+    folder.aGroups = std::move(regrouped);
+    folder.sGroupBy = groupBy;
+    for (MeasurementGroup& group : folder.aGroups)
+        SortGroupByTime(group);
+    folder.bSaved = false;
+    FillFolderBranch(folderIndex, true, groupBy);
+    if (folder.iGroupCount() == 0) {
+        folder.bViewAllModes = true;
+        ViewAllModes(true, folderIndex);
+    }
+    return true;
+}
+
+void TreeManager::ViewAllModes(bool show, int folderIndex) {
+    if (!gWorkspace.gFolders.valid(folderIndex))
+        return;
+    Folder& folder = gWorkspace.gFolders.at(folderIndex);
+    folder.bViewAllModes = show;
+    const int n = folder.iNodeNo;
+    if (!tree_.exists(NodeKeys::Measurements(n)))
+        return;
+    for (int m = 1; m <= 4; ++m) {
+        const QString key = NodeKeys::Mode(n, m);
+        if (!tree_.exists(key)) {
+            if (show)
+                addModeNode(n, m);
+        } else if (!show && tree_.childCount(key) == 0) {
+            tree_.remove(key);
+        }
+    }
+    tree_.setSorted(NodeKeys::Measurements(n), true);
+}
+
+void TreeManager::NodeClick(const QString& key) {
+    auto& ws = gWorkspace;
+    const ParsedNodeKey parsed = ParseNodeKey(key);
+
+    if (gApp.gCompareMode) {
+        gApp.gCurKey = key;
+        gApp.gCurNodeKind = parsed.kind;
+        if (parsed.kind != QLatin1String("S"))
+            return;
+        const int folder = FolderFromNodeNo(parsed.nodeNo);
+        if (folder == 0) {
+            ShowMessage(kNoFolderMessage);
+            return;
+        }
+        ws.gCurFolder = static_cast<int16_t>(folder);
+        ws.gCurGroup = static_cast<int16_t>(parsed.index);
+        gApp.gCompareMode = false;
+        CallShell(gShell.showComparison);
+        CallShell(gShell.sizeControls);
+        return;
+    }
+
+    gApp.gCurKey = key;
+    gApp.gCurNodeKind = parsed.kind;
+    if (!parsed.hasSlash) {
+        ShowMessage(kNoFolderMessage);
+    } else {
+        const int folder = FolderFromNodeNo(parsed.nodeNo);
+        if (folder == 0) {
+            ShowMessage(kNoFolderMessage);
+            return;
+        }
+        ws.gCurFolder = static_cast<int16_t>(folder);
+    }
+
+    const QString& kind = parsed.kind;
+    const bool isGroup = kind == QLatin1String("E");
+    if (isGroup || kind == QLatin1String("R") || kind == QLatin1String("S"))
+        ws.gCurGroup = static_cast<int16_t>(parsed.index);
+    else if (kind == QLatin1String("T"))
+        ws.gCurGroup = static_cast<int16_t>(tree_.childCount(key));
+    else
+        ws.gCurGroup = 0;
+    gApp.gCurMode = static_cast<int16_t>(isGroup || kind == QLatin1String("T") ? parsed.mode : 0);
+    gApp.gNonGroupNode = !isGroup;
+    if (isGroup)
+        gApp.gClickedGroup = ws.gCurGroup;
+
+    if (kind == QLatin1String("S"))
+        CallShell(gShell.showSnapshot);
+    else if (kind == QLatin1String("R"))
+        CallShell(gShell.showLocation);
+    else if (isGroup)
+        CallShell(gShell.showGroup);
+    CallShell(gShell.sizeControls);
+    CallShell(gShell.setCaption, FolderCaption());
+}
+
+QString ContextMenuForKind(const QString& kind) {
+    if (kind == QLatin1String("E"))
+        return QStringLiteral("mnuPopupGroup");
+    if (kind == QLatin1String("T"))
+        return QStringLiteral("mnuPopupTreeGroup");
+    if (kind == QLatin1String("I"))
+        return QStringLiteral("mnuPopupTreeTop");
+    if (kind == QLatin1String("H"))
+        return QStringLiteral("mnuPopupGroupTop");
+    return {};
+}
+
+QString EditMenuForKind(const QString& kind, bool hasCurrentMeasurement) {
+    if (kind == QLatin1String("R"))
+        return QStringLiteral("mnuPopupLocation");
+    if (kind == QLatin1String("E"))
+        return hasCurrentMeasurement ? QStringLiteral("mnuPopupGroup") : QString();
+    if (kind == QLatin1String("S"))
+        return QStringLiteral("mnuPopupOctave");
+    if (kind == QLatin1String("T"))
+        return QStringLiteral("mnuPopupTreeGroup");
+    if (kind == QLatin1String("I"))
+        return QStringLiteral("mnuPopupTreeTop");
+    if (kind == QLatin1String("H"))
+        return QStringLiteral("mnuPopupGroupTop");
+    return {};
+}
