@@ -63,6 +63,11 @@ size_t PtyMeter::framesReceived(uint8_t command) const {
     return it == m_seen.end() ? 0 : it->second;
 }
 
+bool PtyMeter::waitForFrames(size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(m_mutex);
+    return m_frameArrived.wait_for(lock, limit, [&] { return m_frames >= count; });
+}
+
 std::vector<Frame> PtyMeter::requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;
@@ -98,6 +103,10 @@ bool PtyMeter::Start(std::string* error) {
     if (pipe2(m_wake, O_CLOEXEC) != 0)
         return fail("pipe");
     m_alive = true;
+    for (const Fault& f : m_faults)
+        m_stalled = m_stalled || f.kind == FaultKind::StallThenHangUp;
+    if (m_stalled)
+        HoldLine();
     m_thread = std::thread([this] { Run(); });
     return true;
 }
@@ -145,16 +154,9 @@ std::optional<Fault> PtyMeter::TakeFault(uint8_t command) {
 }
 
 void PtyMeter::Run() {
-    {
-        std::unique_lock lock(m_mutex);
-        bool stall = false;
-        for (const Fault& f : m_faults)
-            stall = stall || f.kind == FaultKind::StallThenHangUp;
-        lock.unlock();
-        if (stall) {
-            StallUntilConfigured();
-            return;
-        }
+    if (m_stalled) {
+        StallUntilConfigured();
+        return;
     }
     FrameReader reader;
     uint8_t buf[512];
@@ -193,8 +195,12 @@ void PtyMeter::Run() {
                     const auto byteTime = std::chrono::nanoseconds(10'000'000'000LL / baud);
                     std::this_thread::sleep_until(m_lineFree - byteTime * (n - 1 - i));
                 }
-                ++m_frames;
                 Serve(*frame);
+                {
+                    std::lock_guard lock(m_mutex);
+                    ++m_frames;
+                }
+                m_frameArrived.notify_all();
             }
         }
         m_badFrames = reader.badFrames();
@@ -253,7 +259,8 @@ void PtyMeter::Serve(const Frame& request) {
     case FaultKind::HangUp:
         r.resize(std::min(r.size(), size_t(std::max(fault->param, 0))));
         SendPaced(r);
-        WaitUntilHostRead();
+        if (!r.empty())
+            WaitUntilHostRead();
         HangUpNow();
         return;
     case FaultKind::StallThenHangUp:
@@ -279,10 +286,15 @@ void PtyMeter::SendPaced(const std::vector<uint8_t>& bytes) {
 }
 
 // Hanging up discards what the host has not read yet, so first let it read what was sent.
+// The bytes reach the host's side a moment after our write; wait to see them there first.
 void PtyMeter::WaitUntilHostRead() {
-    for (int i = 0; i < 2000; ++i) {
+    bool seen = false;
+    for (int i = 0; i < 5000; ++i) {
         int pending = 0;
-        if (ioctl(m_keeper, FIONREAD, &pending) != 0 || pending == 0)
+        if (ioctl(m_keeper, FIONREAD, &pending) != 0)
+            return;
+        seen = seen || pending > 0;
+        if (pending == 0 && (seen || i >= 200))
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -297,8 +309,9 @@ void PtyMeter::HangUpNow() {
 }
 
 // XOFF holds the host's output (its flow-control setting is kept when it opens the port),
-// so its first write cannot get out before the line goes away.
-void PtyMeter::StallUntilConfigured() {
+// so its first write cannot get out before the line goes away. Done before Start() returns
+// so that the host cannot open the port first.
+void PtyMeter::HoldLine() {
     termios t{};
     if (tcgetattr(m_keeper, &t) == 0) {
         t.c_iflag |= IXON;
@@ -306,6 +319,16 @@ void PtyMeter::StallUntilConfigured() {
     }
     const uint8_t xoff = t.c_cc[VSTOP] ? t.c_cc[VSTOP] : 0x13;
     WriteAll(m_master, &xoff, 1);
+    // A stopped line offers no room for output.
+    for (int i = 0; i < 1000; ++i) {
+        pollfd p{m_keeper, POLLOUT, 0};
+        if (::poll(&p, 1, 0) == 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void PtyMeter::StallUntilConfigured() {
     while (m_alive) {
         pollfd p{m_wake[0], POLLIN, 0};
         if (::poll(&p, 1, 1) > 0)

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -68,6 +69,9 @@ public:
     size_t framesReceived(uint8_t command) const;
     // The requests in arrival order, for tests that check what the host sent.
     std::vector<Frame> requests() const;
+    // Waits until count requests have arrived (a host that does not wait for replies may be
+    // done before the meter has read all it sent). False when the limit passed first.
+    bool waitForFrames(size_t count, std::chrono::milliseconds limit) const;
     void keepRequests(bool keep) { m_keepRequests = keep; }
 
 private:
@@ -78,6 +82,7 @@ private:
     void HangUpNow();
     int CurrentBaud() const;
     std::optional<Fault> TakeFault(uint8_t command);
+    void HoldLine();
     void StallUntilConfigured();
 
     int m_master = -1;
@@ -90,8 +95,10 @@ private:
     std::atomic<size_t> m_frames{0};
     std::atomic<size_t> m_badFrames{0};
     bool m_keepRequests = true;
+    bool m_stalled = false;
 
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_frameArrived;
     std::map<uint8_t, Handler> m_handlers;
     std::vector<Fault> m_faults;
     std::map<uint8_t, size_t> m_seen;

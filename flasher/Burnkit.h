@@ -1,0 +1,30 @@
+/* Burnkit: programs a meter's firmware from an ELF file over its serial port.
+ * The library keeps no state between calls. Set BURNKIT_DEBUG to see its diagnostic texts
+ * on stderr. Ports are numbers: COM<n> is resolved through Tremora's ports.conf. */
+#ifndef BURNKIT_H
+#define BURNKIT_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Firmware version of the first meter that answers on COM0..COM255, or a value <= 0:
+ * 0 no port could be opened, -7 the last usable port did not answer, otherwise minus the
+ * system error of setting up the last port that could be opened. */
+int32_t GetDeviceVersion(void);
+
+/* Programs the ELF firmware file at path through the port whose decimal number is port
+ * ("3" for COM3). The caller closes the port first. Returns:
+ *   0 done; 1 file cannot be opened; 2 shorter than the 52-byte header;
+ *   3 port cannot be opened; 4 port settings unreadable; 5 settings not applied;
+ *   6, 7 program header beyond the end of the file; 8 segment data cut short;
+ *   -1 .. -6 the erase exchange failed (-1 also: the port stopped taking data later on). */
+int32_t ProgFirmware(const char* path, const char* port);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
