@@ -2,7 +2,7 @@
 
 #include "PortResolver.h"
 
-#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <cerrno>
@@ -25,6 +25,13 @@ SerialPort& MainSerialPort() {
 }
 
 void SetMainSerialPort(SerialPort* port) { gPort = port; }
+
+double SerialPort::clockSeconds() const {
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer.nsecsElapsed() / 1e9;
+}
 
 QString PortPermissionHint(const QString& devicePath) {
     QString group = QStringLiteral("dialout");

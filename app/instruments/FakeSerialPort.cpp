@@ -38,8 +38,15 @@ bool FakeSerialPort::clearBuffers() {
 bool FakeSerialPort::write(const QByteArray& bytes) {
     if (!open_)
         return fail(PortNotOpen, QStringLiteral("The port is not open"));
-    writes.append({port_, bytes});
     const Device& d = devices.at(port_);
+    if (d.failWrites)
+        return fail(IoError, QStringLiteral("Write failed"));
+    if (d.hangUpAfterWrites >= 0 && writeCounts_[port_] >= d.hangUpAfterWrites) {
+        open_ = false;
+        return fail(PortNotOpen, QStringLiteral("Serial device lost"));
+    }
+    ++writeCounts_[port_];
+    writes.append({port_, bytes});
     if (d.answer)
         pending_.append(d.answer(bytes));
     return true;

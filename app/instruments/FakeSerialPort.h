@@ -18,6 +18,8 @@ public:
         // Reply to one write; empty = silence. Null device = silent port.
         std::function<QByteArray(const QByteArray& request)> answer;
         int bytesPerWait = 0;          // 0: a reply arrives whole at the next wait
+        bool failWrites = false;       // every write fails with an I/O error
+        int hangUpAfterWrites = -1;    // the device vanishes after this many writes
     };
 
     std::map<int, Device> devices; // port numbers that exist on this "machine"
@@ -41,13 +43,14 @@ public:
     QString devicePath() const override;
 
     // Seconds on the virtual clock.
-    double now() const { return clockMs_ / 1000.0; }
+    double clockSeconds() const override { return clockMs_ / 1000.0; }
     int waits() const { return waits_; }
     // Writes that went to port n.
     int writesTo(int n) const;
 
 private:
     int port_ = 1;
+    std::map<int, int> writeCounts_;
     bool open_ = false;
     QByteArray input_;   // arrived, unread
     QByteArray pending_; // answered, not yet arrived

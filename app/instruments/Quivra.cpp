@@ -8,7 +8,6 @@
 #include "instruments/FolderImport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 
 MeterLabels gMeterLabels;
@@ -17,20 +16,13 @@ namespace {
 const QString kNoPort = QStringLiteral("Could not find a valid serial port on this machine");
 const QString kSilent = QStringLiteral("Instrument not responding. Acquire function aborted.");
 constexpr int kShortReplyError = 8040;
-
-double MonotonicSeconds() {
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return timer.nsecsElapsed() / 1e9;
-}
 } // namespace
 
 QString ErrorReplyText(int number, const QString& description) {
     return QStringLiteral("ERROR - %1: %2").arg(number).arg(description);
 }
 
-Quivra::Quivra(SerialPort& port) : clock(MonotonicSeconds), port_(port) {
+Quivra::Quivra(SerialPort& port) : port_(port) {
     downloadUi().setProgressText(QStringLiteral("Initialising..."));
     downloadUi().showProgress(false);
 }
@@ -63,7 +55,7 @@ Quivra::Reply Quivra::RequestMeterInfo() {
     if (!port_.clearBuffers() || !port_.write(meter::BuildRequest(meter::CmdIdentify)))
         return PortError();
     int lastCount = -1;
-    double lastChange = clock();
+    double lastChange = port_.clockSeconds();
     for (;;) {
         if (gApp.CancelRequested)
             return {Reply::Kind::Cancelled, {}, {}};
@@ -72,9 +64,9 @@ Quivra::Reply Quivra::RequestMeterInfo() {
         const int n = port_.bytesWaiting();
         if (n != lastCount) {
             lastCount = n;
-            lastChange = clock();
+            lastChange = port_.clockSeconds();
         }
-        if (n == meter::kIdentifyReply || clock() - lastChange > 2.0)
+        if (n == meter::kIdentifyReply || port_.clockSeconds() - lastChange > 2.0)
             break;
         port_.waitForBytes(kPollSliceMs);
         Yield();

@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <functional>
 
 // The main window's hidden labels with the identified meter (read by the firmware update).
 struct MeterLabels {
@@ -42,8 +41,6 @@ public:
     // Poll slice of every waiting loop, in milliseconds.
     static constexpr int kPollSliceMs = 5;
 
-    // Seconds for the identification quiet rule; tests put a virtual clock here.
-    std::function<double()> clock;
     // Logs read by the last DownloadData, in log order (for tests and tremora-cli).
     const QList<LogListEntry>& logs() const { return logs_; }
     // The text the last failed run ended with: "0" for no log, an error reply, or empty.

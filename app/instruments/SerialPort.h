@@ -43,6 +43,10 @@ public:
     // slices so that they neither spin a core nor miss Cancel.
     virtual void waitForBytes(int msecs) = 0;
 
+    // Seconds on a monotonic clock, for quiet-time rules. A fake port keeps its own
+    // virtual time so that tests need not wait.
+    virtual double clockSeconds() const;
+
     int errorNumber() const { return errorNumber_; }
     QString errorDescription() const { return errorText_; }
     // The device path behind the port number, when known (for messages).
