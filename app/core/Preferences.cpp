@@ -157,3 +157,49 @@ void SavePreferences(SettingsStore& store) {
     }
     store.sync();
 }
+
+QString ProgramVersionText() { return QStringLiteral("100"); }
+
+namespace {
+const QString kSettings = QStringLiteral("Settings");
+}
+
+WindowGeometry ReadWindowGeometry(const SettingsStore& store) {
+    WindowGeometry g;
+    g.left = store.number(kSettings, QStringLiteral("MainLeft"), 1000);
+    g.top = store.number(kSettings, QStringLiteral("MainTop"), 1000);
+    g.width = store.number(kSettings, QStringLiteral("MainWidth"), 6000);
+    g.height = store.number(kSettings, QStringLiteral("MainHeight"), 6000);
+    g.splitter = store.number(kSettings, QStringLiteral("SplitterPosition"), g.left + g.width / 4);
+    return g;
+}
+
+void WriteWindowGeometry(SettingsStore& store, const WindowGeometry& g, bool minimised) {
+    if (minimised)
+        return;
+    store.setValue(kSettings, QStringLiteral("MainLeft"), StoreNumberText(g.left));
+    store.setValue(kSettings, QStringLiteral("MainTop"), StoreNumberText(g.top));
+    store.setValue(kSettings, QStringLiteral("MainWidth"), StoreNumberText(g.width));
+    store.setValue(kSettings, QStringLiteral("MainHeight"), StoreNumberText(g.height));
+    store.setValue(kSettings, QStringLiteral("SplitterPosition"), StoreNumberText(g.splitter));
+}
+
+MainWindowSettings ReadMainWindowSettings(const SettingsStore& store) {
+    Preferences& p = gPrefs;
+    p.gUseMeter = static_cast<int16_t>(store.integer(kPrefs, QStringLiteral("UseMeter"), 3));
+    p.gOndrixLogPath = store.text(kPrefs, QStringLiteral("OndrixLogPath"));
+    p.gOndrixSimPath = store.text(kPrefs, QStringLiteral("OndrixSimPath"));
+    p.gSimulationMode = store.integer(kPrefs, QStringLiteral("SimulationMode"), 0);
+    p.gLinkbridgeSleep = store.integer(kPrefs, QStringLiteral("LinkbridgeSleep"), 25);
+    MainWindowSettings s;
+    s.toolbar = store.flag(kPrefs, QStringLiteral("Toolbar"), true);
+    s.storedVersion = store.text(kSettings, QStringLiteral("Version"));
+    return s;
+}
+
+void WriteMainWindowSettings(SettingsStore& store, bool toolbarVisible) {
+    store.setValue(kSettings, QStringLiteral("Version"), ProgramVersionText());
+    store.setValue(kPrefs, QStringLiteral("UseMeter"), QString::number(gPrefs.gUseMeter));
+    store.setValue(kPrefs, QStringLiteral("Toolbar"), toolbarVisible ? QStringLiteral("True") : QStringLiteral("False"));
+    store.sync();
+}

@@ -67,3 +67,28 @@ extern const double kCriteriaLimitDefaults[kCriteriaCount];
 void LoadPreferences(const SettingsStore& store, const QString& storedVersion, const QString& runningVersion);
 // Writes the read-write "Preferences" values and all of "Preferences\Fields".
 void SavePreferences(SettingsStore& store);
+
+// The running program's version as the store keeps it: major, minor and revision
+// written one after the other (1.0.0 gives "100").
+QString ProgramVersionText();
+
+// Main window geometry in twips, section "Settings".
+struct WindowGeometry {
+    double left = 1000, top = 1000, width = 6000, height = 6000;
+    double splitter = 2500; // left edge of the tree/pane splitter
+};
+// Missing values read as their defaults; the splitter defaults to the window's left
+// edge plus a quarter of its width.
+WindowGeometry ReadWindowGeometry(const SettingsStore& store);
+// A minimised window leaves the stored geometry as it was.
+void WriteWindowGeometry(SettingsStore& store, const WindowGeometry& g, bool minimised);
+
+// What the main window reads itself at load: the link settings into gPrefs, and the
+// toolbar state and stored version it returns.
+struct MainWindowSettings {
+    bool toolbar = true;
+    QString storedVersion;
+};
+MainWindowSettings ReadMainWindowSettings(const SettingsStore& store);
+// Written at unload after the geometry: "Version", "UseMeter" and "Toolbar".
+void WriteMainWindowSettings(SettingsStore& store, bool toolbarVisible);
