@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Preferences.h"
 #include "core/Shell.h"
+#include "core/TextTable.h"
 #include "instruments/AcquireDialogModel.h"
 #include "instruments/DownloadUi.h"
 #include "instruments/FolderImport.h"
@@ -23,7 +24,7 @@ QString ErrorReplyText(int number, const QString& description) {
 }
 
 Quivra::Quivra(SerialPort& port) : port_(port) {
-    downloadUi().setProgressText(QStringLiteral("Initialising..."));
+    downloadUi().setProgressText(GetResText(3003)); // "Initialising..."
     downloadUi().showProgress(false);
 }
 
@@ -178,7 +179,7 @@ QString Quivra::permissionHint() const { return permissionHint_; }
 
 bool Quivra::DownloadData() {
     auto& ui = downloadUi();
-    ui.setProgressText(QStringLiteral("Identifying Instrument."));
+    ui.setProgressText(GetResText(2005)); // "Identifying Instrument."
     ui.showProgress(true);
     gApp.CancelRequested = false;
     lastResult_.clear();
