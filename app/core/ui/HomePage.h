@@ -1,0 +1,50 @@
+#pragma once
+// The home page of the right pane (LogoBox): five tiles that light up under the pointer
+// and run their command when clicked.
+
+#include "core/HomeLayout.h"
+
+#include <QWidget>
+
+class QAction;
+
+class HomeTileWidget : public QWidget {
+    Q_OBJECT
+public:
+    HomeTileWidget(const QString& title, const QString& subtitle, const QString& icon, QWidget* parent);
+    // A tile whose highlighted picture is inactive (tag "*") never lights up or runs.
+    void setInactive(bool inactive);
+    bool isInactive() const { return property("tag").toString() == QLatin1String("*"); }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool on);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QString title_, subtitle_, icon_;
+    bool highlighted_ = false;
+};
+
+class HomePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomePage(QWidget* parent = nullptr);
+    HomeTileWidget* tile(HomeTile t) const { return tiles_[static_cast<size_t>(t)]; }
+    // Runs the action when the tile is clicked.
+    void bindTile(HomeTile t, QAction* action);
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void placeTiles();
+    std::array<HomeTileWidget*, 5> tiles_{};
+};

@@ -1,0 +1,106 @@
+#include "core/ui/Startup.h"
+
+#include "core/AppState.h"
+#include "core/Preferences.h"
+#include "core/SettingsStore.h"
+#include "core/Twips.h"
+#include "core/Identity.h"
+#include "core/Shell.h"
+#include "core/ui/QtPrompter.h"
+#include "core/ui/frmMain.h"
+#include "core/ui/frmSplash.h"
+#include "files/FileManager.h"
+#include "model/FolderTable.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QEventLoop>
+#include <QIcon>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTimer>
+
+namespace {
+constexpr int kSplashPauseMs = 3000;
+
+FileManager& TheFileManager() {
+    static FileManager manager;
+    return manager;
+}
+
+QtPrompter& ThePrompter() {
+    static QtPrompter prompter;
+    return prompter;
+}
+} // namespace
+
+std::unique_ptr<frmMain> StartApplication(int splashPauseMs, const std::function<void(frmMain&)>& load) {
+    QApplication::setApplicationName(gAppName);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tremora/tree/Instrument.svg")));
+
+    auto splash = std::make_unique<frmSplash>();
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents();
+
+    gApp.gFileManager = &TheFileManager();
+    gWorkspace.gNewFolderCounter = 0;
+    gApp.gOptionsMode = 0;
+    gApp.gOptionsOutput = 0;
+    gApp.gChartComboEvents = true;
+
+    auto window = std::make_unique<frmMain>(); // creates the TreeManager over its tree
+    ThePrompter().setOwner(window.get());
+    setPrompter(&ThePrompter());
+    window->setWindowIcon(QApplication::windowIcon());
+    if (load)
+        load(*window);
+    window->setWindowTitle(gAppTitle);
+    UpdateCommandState();
+
+    if (splashPauseMs > 0) {
+        QEventLoop pause;
+        QTimer::singleShot(splashPauseMs, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    splash->close();
+    window->showMaximized();
+    return window;
+}
+
+// Window geometry, toolbar and preferences live in the per-user settings store.
+static void RestoreSettings(frmMain& window, SettingsStore& store) {
+    const WindowGeometry g = ReadWindowGeometry(store);
+    window.setGeometry(TwipsToPixels(g.left), TwipsToPixels(g.top), TwipsToPixels(g.width), TwipsToPixels(g.height));
+    if (auto* splitter = window.findChild<QSplitter*>(QStringLiteral("imgSplitterVertical"))) {
+        const int tree = std::max(TwipsToPixels(g.splitter - g.left), TwipsToPixels(500));
+        splitter->setSizes({tree, std::max(1, window.width() - tree)});
+    }
+    const MainWindowSettings s = ReadMainWindowSettings(store);
+    window.tbToolBar->setVisible(s.toolbar);
+    window.mnuViewToolbar->setChecked(s.toolbar);
+    LoadPreferences(store, s.storedVersion, ProgramVersionText());
+}
+
+static void StoreSettings(frmMain& window, SettingsStore& store) {
+    const QRect r = window.normalGeometry();
+    WindowGeometry g;
+    g.left = PixelsToTwips(r.left());
+    g.top = PixelsToTwips(r.top());
+    g.width = PixelsToTwips(r.width());
+    g.height = PixelsToTwips(r.height());
+    if (auto* splitter = window.findChild<QSplitter*>(QStringLiteral("imgSplitterVertical")))
+        g.splitter = g.left + PixelsToTwips(splitter->sizes().value(0));
+    WriteWindowGeometry(store, g, window.isMinimized());
+    WriteMainWindowSettings(store, !window.tbToolBar->isHidden());
+    SavePreferences(store);
+}
+
+int Main() {
+    IniSettingsStore store;
+    auto window = StartApplication(kSplashPauseMs, [&store](frmMain& w) { RestoreSettings(w, store); });
+    QObject::connect(window.get(), &frmMain::windowClosing, [&store, w = window.get()] { StoreSettings(*w, store); });
+    const int rc = QApplication::exec();
+    setPrompter(nullptr);
+    return rc;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The entry routine of the program.
+
+#include <functional>
+#include <memory>
+
+class frmMain;
+
+// Shows the splash, creates the one FileManager and TreeManager (with the main window),
+// resets the start-up state, pauses with the splash shown, then shows the main window
+// maximised. The splash picture is not put on the clipboard: that would silently replace
+// whatever the user had copied in another program.
+// load runs as the main window's load step (reading the settings store).
+std::unique_ptr<frmMain> StartApplication(int splashPauseMs, const std::function<void(frmMain&)>& load = {});
+
+// StartApplication with the 3000 ms splash, then the event loop until the window closes.
+int Main();

@@ -1,0 +1,332 @@
+#include "core/ui/frmMain.h"
+
+#include "core/AppState.h"
+#include "core/Identity.h"
+#include "core/Shell.h"
+#include "core/ui/HomePage.h"
+#include "core/ui/Localise.h"
+#include "model/FolderTable.h"
+#include "model/GroupMatching.h"
+#include "model/TreeManager.h"
+#include "model/ui/TreeWidgetControl.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+QAction* MenuAction(QObject* owner, const char* name, const QString& text) {
+    auto* a = new QAction(text, owner);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+QMenu* ElementMenu(QWidget* owner, const char* name) {
+    auto* m = new QMenu(QStringLiteral("&Edit"), owner);
+    m->setObjectName(QString::fromLatin1(name));
+    return m;
+}
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(gAppTitle);
+    createActions();
+    createMenus();
+    createToolbar();
+    createCentre();
+    installShellHooks();
+    LocaliseForm(this, false);
+    gApp.MergeFoldersChoice = true;
+    gApp.CombineLogsChoice = true;
+    resize(1280, 800);
+}
+
+frmMain::~frmMain() {
+    gShell.reset();
+    if (gApp.gTreeManager == treeManager_)
+        gApp.gTreeManager = nullptr;
+    delete treeManager_;
+}
+
+void frmMain::createActions() {
+    mnuFileAcquire = MenuAction(this, "mnuFileAcquire", QStringLiteral("&Download"));
+    mnuFileNew = MenuAction(this, "mnuFileNew", QStringLiteral("&New"));
+    mnuFileOpen = MenuAction(this, "mnuFileOpen", QStringLiteral("&Open..."));
+    mnuFileSave = MenuAction(this, "mnuFileSave", QStringLiteral("&Save"));
+    mnuFileSaveAs = MenuAction(this, "mnuFileSaveAs", QStringLiteral("Save &As..."));
+    mnuFileClose = MenuAction(this, "mnuFileClose", QStringLiteral("1006"));
+    mnuFileCloseAll = MenuAction(this, "mnuFileCloseAll", QStringLiteral("Close A&ll"));
+    mnuFilePrint = MenuAction(this, "mnuFilePrint", QStringLiteral("1008"));
+    mnuFileExit = MenuAction(this, "mnuFileExit", QStringLiteral("1009"));
+    mnuViewToolbar = MenuAction(this, "mnuViewToolbar", QStringLiteral("&Toolbar"));
+    mnuViewToolbar->setCheckable(true);
+    mnuViewToolbar->setChecked(true);
+    mnuViewOptions = MenuAction(this, "mnuViewOptions", QStringLiteral("&Settings"));
+    mnuHelpContents = MenuAction(this, "mnuHelpContents", QStringLiteral("1014"));
+    mnuHelpConnect = MenuAction(this, "mnuHelpConnect", QStringLiteral("1016"));
+    mnuHelpAbout = MenuAction(this, "mnuHelpAbout", QStringLiteral("1017"));
+    mnuHelpUpdateFirmware = MenuAction(this, "mnuHelpUpdateFirmware", QStringLiteral("&Update Instrument"));
+    tbCopy = MenuAction(this, "tbCopy", QStringLiteral("Copy"));
+    tileManual = MenuAction(this, "imgManual2", QStringLiteral("Manual"));
+    tileProducts = MenuAction(this, "imgProducts2", QStringLiteral("Products"));
+
+    mnuFileSave->setShortcut(QKeySequence::Save);
+    mnuFileOpen->setShortcut(QKeySequence::Open);
+    mnuFilePrint->setShortcut(QKeySequence::Print);
+    treeCommands_ = {mnuFileClose, mnuFilePrint, mnuFileSave, mnuFileSaveAs};
+    connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuViewToolbar, &QAction::triggered, this, [this](bool on) {
+        tbToolBar->setVisible(on);
+        SizeControls();
+    });
+}
+
+void frmMain::createMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    file->addAction(mnuFileAcquire);
+    file->addSeparator();
+    file->addActions({mnuFileNew, mnuFileOpen, mnuFileSave, mnuFileSaveAs, mnuFileClose, mnuFileCloseAll});
+    file->addSeparator();
+    file->addAction(mnuFilePrint);
+    file->addSeparator();
+    file->addAction(mnuFileExit);
+
+    mnuPopupLocation = ElementMenu(this, "mnuPopupLocation");
+    mnuPopupGroup = ElementMenu(this, "mnuPopupGroup");
+    mnuPopupOctave = ElementMenu(this, "mnuPopupOctave");
+    mnuPopupTreeGroup = ElementMenu(this, "mnuPopupTreeGroup");
+    mnuNewGroup = MenuAction(this, "mnuNewGroup", QStringLiteral("&New Group"));
+    mnuPopupTreeGroup->addAction(mnuNewGroup);
+    mnuPopupTreeTop = ElementMenu(this, "mnuPopupTreeTop");
+    mnuRenameFolder = MenuAction(this, "mnuRenameFolder", QStringLiteral("&Rename Folder"));
+    mnuPopupTreeTop->addAction(mnuRenameFolder);
+    mnuGroupFolder = mnuPopupTreeTop->addMenu(QStringLiteral("&Group Folder By"));
+    mnuGroupFolder->setObjectName(QStringLiteral("mnuGroupFolder"));
+    auto* groupBy = new QActionGroup(this);
+    for (size_t i = 0; i < mnuGroupBy.size(); ++i) {
+        QAction* a = MenuAction(this, "mnuGroupBy", kGroupByKeys[i]);
+        a->setCheckable(true);
+        groupBy->addAction(a);
+        mnuGroupFolder->addAction(a);
+        mnuGroupBy[i] = a;
+        connect(a, &QAction::triggered, this, [this, i] {
+            if (treeManager_->RegroupFolder(gWorkspace.gCurFolder, kGroupByKeys[i]))
+                SizeControls();
+        });
+    }
+    mnuPopupGroupTop = ElementMenu(this, "mnuPopupGroupTop");
+    mnuViewAllModes = MenuAction(this, "mnuViewAllModes", QStringLiteral("&View All Modes"));
+    mnuViewAllModes->setCheckable(true);
+    mnuPopupGroupTop->addAction(mnuViewAllModes);
+    connect(mnuViewAllModes, &QAction::triggered, this,
+            [this](bool on) { treeManager_->ViewAllModes(on, gWorkspace.gCurFolder); });
+    mnuPopupEditGroup = ElementMenu(this, "mnuPopupEditGroup");
+    mnuPopupEditGroup->addAction(MenuAction(this, "mnuEditGroupRename", QStringLiteral("&Rename")));
+    mnuPopupEditGroup->setEnabled(false);
+    connect(mnuPopupTreeTop, &QMenu::aboutToShow, this, &frmMain::prepareElementMenus);
+    connect(mnuPopupGroupTop, &QMenu::aboutToShow, this, &frmMain::prepareElementMenus);
+    for (QMenu* m : {mnuPopupLocation, mnuPopupGroup, mnuPopupOctave, mnuPopupTreeGroup, mnuPopupTreeTop,
+                     mnuPopupGroupTop, mnuPopupEditGroup}) {
+        menuBar()->addMenu(m);
+        m->menuAction()->setVisible(false);
+    }
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    view->addAction(mnuViewToolbar);
+    view->addSeparator();
+    view->addAction(mnuViewOptions);
+    connect(view, &QMenu::aboutToShow, this, [this] { mnuViewToolbar->setChecked(tbToolBar->isVisible()); });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    help->addActions({mnuHelpContents, mnuHelpConnect});
+    help->addSeparator();
+    help->addAction(mnuHelpUpdateFirmware);
+    help->addSeparator();
+    help->addAction(mnuHelpAbout);
+}
+
+void frmMain::createToolbar() {
+    tbToolBar = addToolBar(QStringLiteral("Toolbar"));
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setMovable(false);
+    tbToolBar->setIconSize(QSize(24, 24));
+    tbToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // key, caption, tooltip, the menu command it runs (none: its own action)
+    struct Button {
+        const char* key;
+        const char* caption;
+        const char* tip;
+        QAction* runs;
+    };
+    const Button buttons[] = {
+        {"Acquire", "Download", "Download Data", mnuFileAcquire},
+        {"New", "New", "New Measurement Folder", mnuFileNew},
+        {"Open", "Open", "Open File", mnuFileOpen},
+        {"Save", "Save", "Save Data", mnuFileSave},
+        {"Copy", "Copy", "Copy to Clipboard", tbCopy},
+        {"Print", "Print", "Print", mnuFilePrint},
+        {"Home", "Home", "Home", nullptr},
+    };
+    for (const Button& b : buttons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction* a = b.runs == tbCopy ? tbCopy : new QAction(this);
+        a->setObjectName(QStringLiteral("tb") + key);
+        a->setText(QString::fromLatin1(b.caption));
+        a->setToolTip(QString::fromLatin1(b.tip));
+        a->setIcon(QIcon(QStringLiteral(":/tremora/toolbar/%1.svg").arg(key)));
+        if (b.runs && b.runs != tbCopy)
+            connect(a, &QAction::triggered, b.runs, &QAction::trigger);
+        if (key == QLatin1String("Home"))
+            connect(a, &QAction::triggered, this, [] { GoHome(); });
+        if (key == QLatin1String("Save") || key == QLatin1String("Print"))
+            treeCommands_.append(a);
+        if (key == QLatin1String("Copy") || key == QLatin1String("Print"))
+            tbToolBar->addSeparator();
+        tbToolBar->addAction(a);
+    }
+}
+
+void frmMain::createCentre() {
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("imgSplitterVertical"));
+    tvTreeView = new QTreeWidget(splitter_);
+    tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
+    tvTreeView->setMinimumWidth(500 / 15); // never narrower than 500 twips
+    tvTreeView->setIconSize(QSize(16, 16));
+    treeControl_ = new TreeWidgetControl(tvTreeView, this);
+    treeManager_ = new TreeManager(*treeControl_);
+    gApp.gTreeManager = treeManager_;
+    connect(treeControl_, &TreeWidgetControl::nodeClicked, this,
+            [this](const QString& key) { treeManager_->NodeClick(key); });
+    connect(treeControl_, &TreeWidgetControl::nodeRightClicked, this, &frmMain::showTreeMenu);
+
+    rightPane_ = new QStackedWidget(splitter_);
+    rightPane_->setObjectName(QStringLiteral("rightPane"));
+    LogoBox = new HomePage(rightPane_);
+    setPage(ViewHome, LogoBox);
+    LogoBox->bindTile(TileDownload, mnuFileAcquire);
+    LogoBox->bindTile(TileOpenFile, mnuFileOpen);
+    LogoBox->bindTile(TileSettings, mnuViewOptions);
+    LogoBox->bindTile(TileManual, tileManual);
+    LogoBox->bindTile(TileProducts, tileProducts);
+
+    splitter_->addWidget(tvTreeView);
+    splitter_->addWidget(rightPane_);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({260, 1000});
+    splitter_->setChildrenCollapsible(false);
+    setCentralWidget(splitter_);
+
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->addWidget(statusLabel_, 1);
+}
+
+void frmMain::installShellHooks() {
+    gShell.setCaption = [this](const QString& caption) { setWindowTitle(caption); };
+    gShell.setTreeCommandsEnabled = [this](bool on) {
+        for (QAction* a : treeCommands_)
+            a->setEnabled(on);
+    };
+    gShell.showHomePage = [this] { showPage(ViewHome); };
+    gShell.sizeControls = [this] { SizeControls(); };
+    gShell.setStatusText = [this](const QString& text) { UpdateStatusText(text); };
+    gShell.showGroup = [this] { emit groupNodeClicked(); };
+    gShell.showLocation = [this] { emit locationNodeClicked(); };
+    gShell.showSnapshot = [this] { emit snapshotNodeClicked(); };
+    gShell.showComparison = [this] { emit comparisonRequested(); };
+}
+
+void frmMain::setPage(int viewCode, QWidget* page) {
+    const QVariant code(viewCode);
+    for (int i = 0; i < rightPane_->count(); ++i) {
+        QWidget* old = rightPane_->widget(i);
+        if (old->property("viewCode") == code && old != page) {
+            rightPane_->removeWidget(old);
+            break;
+        }
+    }
+    page->setProperty("viewCode", viewCode);
+    if (rightPane_->indexOf(page) < 0)
+        rightPane_->addWidget(page);
+}
+
+QWidget* frmMain::page(int viewCode) const {
+    for (int i = 0; i < rightPane_->count(); ++i)
+        if (rightPane_->widget(i)->property("viewCode").toInt() == viewCode)
+            return rightPane_->widget(i);
+    return nullptr;
+}
+
+void frmMain::showPage(int viewCode) {
+    if (QWidget* p = page(viewCode))
+        rightPane_->setCurrentWidget(p);
+}
+
+int frmMain::shownPage() const {
+    QWidget* p = rightPane_->currentWidget();
+    return p ? p->property("viewCode").toInt() : 0;
+}
+
+void frmMain::UpdateStatusText(const QString& text) { statusLabel_->setText(text); }
+
+QString frmMain::statusText() const { return statusLabel_->text(); }
+
+QMenu* frmMain::menuByName(const QString& name) const {
+    if (name.isEmpty())
+        return nullptr;
+    return findChild<QMenu*>(name);
+}
+
+void frmMain::prepareElementMenus() {
+    const Folder* folder = CurrentFolder();
+    const int checked = folder ? GroupByMenuIndex(folder->sGroupBy) : -1;
+    for (size_t i = 0; i < mnuGroupBy.size(); ++i)
+        mnuGroupBy[i]->setChecked(static_cast<int>(i) == checked);
+    mnuViewAllModes->setChecked(folder && folder->bViewAllModes);
+    mnuNewGroup->setText(folder ? QStringLiteral("New ") + folder->sGroupBy : QStringLiteral("&New Group"));
+}
+
+void frmMain::showTreeMenu(const QString& /*key*/, const QPoint& globalPos) {
+    QMenu* menu = menuByName(ContextMenuForKind(gApp.gCurNodeKind));
+    if (!menu)
+        return;
+    prepareElementMenus();
+    menu->popup(globalPos);
+}
+
+void frmMain::SizeControls() {
+    if (isMinimized())
+        return;
+    const QString& kind = gApp.gCurNodeKind;
+    const bool hasMeasurement = CurrentMeasurement() != nullptr;
+    const QString editMenu = EditMenuForKind(kind, hasMeasurement);
+    prepareElementMenus();
+    for (QMenu* m : {mnuPopupLocation, mnuPopupGroup, mnuPopupOctave, mnuPopupTreeGroup, mnuPopupTreeTop,
+                     mnuPopupGroupTop, mnuPopupEditGroup})
+        m->menuAction()->setVisible(m->objectName() == editMenu);
+    const bool elementShown = kind == QLatin1String("R") || kind == QLatin1String("S") ||
+                              (kind == QLatin1String("E") && hasMeasurement);
+    if (!elementShown)
+        showPage(ViewHome);
+}
+
+void frmMain::closeEvent(QCloseEvent* e) {
+    if (queryClose && !queryClose()) {
+        e->ignore();
+        return;
+    }
+    emit windowClosing();
+    e->accept();
+}

@@ -1,0 +1,274 @@
+// The main window shell: command state, tree clicks and menus, right pane pages, and the
+// start-up sequence. With TREMORA_SCREENSHOT=<file.png> it also saves a picture of the
+// window holding two folders.
+#include "DemoFolders.h"
+
+#include "core/AppState.h"
+#include "core/HomeLayout.h"
+#include "core/Identity.h"
+#include "core/ScriptedPrompter.h"
+#include "core/Shell.h"
+#include "core/ui/HomePage.h"
+#include "core/ui/Startup.h"
+#include "core/ui/frmMain.h"
+#include "model/FolderTable.h"
+#include "model/ui/TreeWidgetControl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+QStringList VisibleEditMenus(frmMain& w) {
+    QStringList out;
+    for (QAction* a : w.menuBar()->actions())
+        if (a->isVisible() && a->menu() && a->menu()->objectName().startsWith("mnuPopup"))
+            out << a->menu()->objectName();
+    return out;
+}
+
+QStringList ItemTexts(QTreeWidgetItem* parent) {
+    QStringList out;
+    for (int i = 0; i < parent->childCount(); ++i)
+        out << parent->child(i)->text(0);
+    return out;
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+    ScriptedPrompter prompts;
+
+private slots:
+    void init() {
+        gWorkspace.reset();
+        gApp.reset();
+        prompts.clear();
+        setPrompter(&prompts);
+    }
+    void cleanup() { setPrompter(nullptr); }
+
+    void namedMenusAndLocalisedCaptions() {
+        gApp.MergeFoldersChoice = false;
+        gApp.CombineLogsChoice = false;
+        frmMain w;
+        QCOMPARE(w.mnuFileClose->text(), QString("&Close"));
+        QCOMPARE(w.mnuFilePrint->text(), QString("&Print"));
+        QCOMPARE(w.mnuFileExit->text(), QString("E&xit"));
+        QCOMPARE(w.mnuHelpContents->text(), QString("&Tremora Help"));
+        QCOMPARE(w.mnuHelpConnect->text(), QString("Norvane &Homepage"));
+        QCOMPARE(w.mnuHelpAbout->text(), QString("&About Tremora for Windows"));
+        for (const char* name : {"mnuFileAcquire", "mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs",
+                                 "mnuFileClose", "mnuFileCloseAll", "mnuFilePrint", "mnuFileExit", "mnuViewToolbar",
+                                 "mnuViewOptions", "mnuHelpUpdateFirmware", "tbAcquire", "tbNew", "tbOpen", "tbSave",
+                                 "tbCopy", "tbPrint", "tbHome"})
+            QVERIFY2(w.findChild<QAction*>(name), name);
+        QCOMPARE(w.findChild<QAction*>("tbAcquire")->toolTip(), QString("Download Data"));
+        QCOMPARE(w.findChild<QAction*>("tbNew")->toolTip(), QString("New Measurement Folder"));
+        QVERIFY(gApp.MergeFoldersChoice && gApp.CombineLogsChoice);
+    }
+
+    void toolbarRunsMenuCommands() {
+        frmMain w;
+        QSignalSpy open(w.mnuFileOpen, &QAction::triggered);
+        QSignalSpy acquire(w.mnuFileAcquire, &QAction::triggered);
+        w.findChild<QAction*>("tbOpen")->trigger();
+        w.findChild<QAction*>("tbAcquire")->trigger();
+        QCOMPARE(open.count(), 1);
+        QCOMPARE(acquire.count(), 1);
+        // The home tiles run the same commands; an inactive tile does nothing.
+        QSignalSpy manual(w.tileManual, &QAction::triggered);
+        HomeTileWidget* tile = w.LogoBox->tile(TileManual);
+        tile->setHighlighted(true);
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QCOMPARE(manual.count(), 1);
+        tile->setInactive(true);
+        tile->setHighlighted(true);
+        QVERIFY(!tile->isHighlighted());
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QCOMPARE(manual.count(), 1);
+    }
+
+    void commandsFollowTheTree() {
+        frmMain w;
+        UpdateCommandState();
+        QVERIFY(!w.mnuFileSave->isEnabled());
+        QVERIFY(!w.findChild<QAction*>("tbPrint")->isEnabled());
+        QCOMPARE(w.windowTitle(), gAppTitle);
+        demo::LoadDemoFolders();
+        QVERIFY(w.mnuFileSave->isEnabled());
+        QVERIFY(w.mnuFileSaveAs->isEnabled());
+        QVERIFY(w.mnuFileClose->isEnabled());
+        QVERIFY(w.mnuFilePrint->isEnabled());
+        QVERIFY(w.findChild<QAction*>("tbSave")->isEnabled());
+        QVERIFY(w.mnuFileNew->isEnabled());
+        QCOMPARE(w.shownPage(), int(ViewHome));
+        // The widget mirrors the tree: two roots, modes in text order.
+        QCOMPARE(w.tvTreeView->topLevelItemCount(), 2);
+        QTreeWidgetItem* root = w.treeControl().item("I/1");
+        QCOMPARE(ItemTexts(root), (QStringList{"Locations", "Employees", "Octave Bands"}));
+        QCOMPARE(ItemTexts(w.treeControl().item("H/1")), (QStringList{"HAV", "WBV"}));
+        QCOMPARE(ItemTexts(w.treeControl().item("H/2")), (QStringList{"HAV", "Single"}));
+        QVERIFY(root->isExpanded());
+        QVERIFY(!root->icon(0).isNull());
+        // Closing everything disables them again and restarts node numbers.
+        w.treeControl().clear();
+        ClearFolders();
+        UpdateCommandState();
+        QVERIFY(!w.mnuFileSave->isEnabled());
+        QCOMPARE(w.tvTreeView->topLevelItemCount(), 0);
+        QCOMPARE(gWorkspace.gNodeCounter, int16_t(0));
+    }
+
+    void clickingNodesSetsSelectionAndPages() {
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        demo::LoadDemoFolders();
+        QSignalSpy group(&w, &frmMain::groupNodeClicked);
+        QSignalSpy location(&w, &frmMain::locationNodeClicked);
+        auto* results = new QLabel("results");
+        w.setPage(ViewGroupTable, results);
+        // The display part answers a group click by showing its page.
+        connect(&w, &frmMain::groupNodeClicked, &w, [&] {
+            gWorkspace.gCurMeasurement = 1;
+            gApp.gView = ViewGroupTable;
+            w.showPage(ViewGroupTable);
+        });
+
+        QTreeWidgetItem* item = w.treeControl().item("E/1/1/2");
+        w.tvTreeView->scrollToItem(item);
+        QTest::mouseClick(w.tvTreeView->viewport(), Qt::LeftButton, {},
+                          w.tvTreeView->visualItemRect(item).center());
+        QCOMPARE(group.count(), 1);
+        QCOMPARE(gApp.gCurKey, QString("E/1/1/2"));
+        QCOMPARE(gWorkspace.gCurFolder, int16_t(1));
+        QCOMPARE(gWorkspace.gCurGroup, int16_t(2));
+        QCOMPARE(w.shownPage(), int(ViewGroupTable));
+        QCOMPARE(w.windowTitle(), QString("Tremora Pro - /home/user/Tremora/foundry.cd5"));
+        QCOMPARE(VisibleEditMenus(w), QStringList{"mnuPopupGroup"});
+
+        w.treeManager().NodeClick("R/1/2");
+        QCOMPARE(location.count(), 1);
+        QCOMPARE(VisibleEditMenus(w), QStringList{"mnuPopupLocation"});
+
+        w.treeManager().NodeClick("I/2");
+        QCOMPARE(w.shownPage(), int(ViewHome));
+        QCOMPARE(w.windowTitle(), QString("Tremora Pro - Untitled"));
+        QCOMPARE(VisibleEditMenus(w), QStringList{"mnuPopupTreeTop"});
+        QVERIFY(w.mnuGroupBy[2]->isChecked()); // Tool
+        QVERIFY(!w.mnuGroupBy[4]->isChecked());
+
+        w.treeManager().NodeClick("T/2/3");
+        QCOMPARE(w.mnuNewGroup->text(), QString("New Tool"));
+
+        w.treeManager().NodeClick("L/1");
+        QVERIFY(VisibleEditMenus(w).isEmpty());
+
+        w.findChild<QAction*>("tbHome")->trigger();
+        QCOMPARE(gWorkspace.gCurFolder, int16_t(0));
+        QVERIFY(w.tvTreeView->selectedItems().isEmpty());
+        QVERIFY(prompts.messages().isEmpty());
+    }
+
+    void groupByMenuRegroupsCurrentFolder() {
+        frmMain w;
+        demo::LoadDemoFolders();
+        w.treeManager().NodeClick("I/1");
+        w.mnuGroupBy[0]->trigger(); // Date
+        QCOMPARE(gWorkspace.gFolders.at(1).sGroupBy, QString("Date"));
+        QCOMPARE(w.treeControl().item("H/1")->text(0), QString("Dates"));
+        QVERIFY(!gWorkspace.gFolders.at(1).bSaved);
+        w.treeManager().NodeClick("H/1");
+        w.mnuViewAllModes->trigger();
+        QCOMPARE(ItemTexts(w.treeControl().item("H/1")), (QStringList{"Custom", "HAV", "Single", "WBV"}));
+        QVERIFY(gWorkspace.gFolders.at(1).bViewAllModes);
+    }
+
+    void toolbarToggle() {
+        frmMain w;
+        w.show();
+        QVERIFY(w.tbToolBar->isVisible());
+        w.mnuViewToolbar->trigger();
+        QVERIFY(!w.tbToolBar->isVisible());
+        QVERIFY(!w.mnuViewToolbar->isChecked());
+    }
+
+    void queryCloseCanKeepTheWindow() {
+        frmMain w;
+        w.show();
+        QSignalSpy closing(&w, &frmMain::windowClosing);
+        w.queryClose = [] { return false; };
+        w.mnuFileExit->trigger();
+        QVERIFY(w.isVisible());
+        QCOMPARE(closing.count(), 0);
+        w.queryClose = [] { return true; };
+        w.mnuFileExit->trigger();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(closing.count(), 1);
+    }
+
+    void homeTiles_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("top");
+        QTest::newRow("large pane") << 12000.0 << 5000.0 << 720.0 << 657.25;
+        QTest::newRow("small pane") << 9000.0 << 3000.0 << 0.0 << 0.0;
+        QTest::newRow("exact block") << 10560.0 << 3685.5 << 0.0 << 0.0;
+    }
+    void homeTiles() {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(double, left);
+        QFETCH(double, top);
+        const auto r = HomeTileRects(width, height);
+        QCOMPARE(r[TileDownload].left, left);
+        QCOMPARE(r[TileDownload].top, top);
+        QCOMPARE(r[TileSettings].left, left + 7260);
+        QCOMPARE(r[TileManual].left, left + 1815);
+        QCOMPARE(r[TileManual].top, top + 1930.5);
+        QCOMPARE(r[TileProducts].left, left + 1815 + 3630);
+        QCOMPARE(r[TileProducts].width, 3300.0);
+        QCOMPARE(r[TileProducts].height, 1755.0);
+    }
+
+    void startupLeavesClipboardAlone() {
+        QApplication::clipboard()->setText("copied elsewhere");
+        auto w = StartApplication(0);
+        QCOMPARE(QApplication::clipboard()->text(), QString("copied elsewhere"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->windowTitle(), gAppTitle);
+        QCOMPARE(gApp.gView, int16_t(ViewHome));
+        QVERIFY(gApp.gFileManager != nullptr);
+        QVERIFY(gApp.gTreeManager == &w->treeManager());
+        QVERIFY(!w->mnuFileSave->isEnabled());
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY(top->objectName() != "frmSplash" || !top->isVisible());
+        w.reset();
+        QVERIFY(gApp.gTreeManager == nullptr);
+    }
+
+    void screenshot() {
+        const QString path = qEnvironmentVariable("TREMORA_SCREENSHOT");
+        if (path.isEmpty())
+            QSKIP("set TREMORA_SCREENSHOT to save a picture of the main window");
+        frmMain w;
+        w.resize(1280, 800);
+        w.show();
+        demo::LoadDemoFolders();
+        w.treeManager().NodeClick("E/1/1/1");
+        w.treeControl().select("E/1/1/1");
+        w.UpdateStatusText("Ready");
+        QTest::qWait(200);
+        QVERIFY(w.grab().save(path));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
