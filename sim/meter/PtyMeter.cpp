@@ -1,5 +1,6 @@
 #include "PtyMeter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -191,10 +192,11 @@ void PtyMeter::Run() {
         }
         for (ssize_t i = 0; i < n && m_alive; ++i) {
             if (auto frame = reader.Feed(buf[i])) {
-                if (baud > 0) {
-                    const auto byteTime = std::chrono::nanoseconds(10'000'000'000LL / baud);
-                    std::this_thread::sleep_until(m_lineFree - byteTime * (n - 1 - i));
-                }
+                // The reply cannot start before the request's last byte is in; SendPaced
+                // waits for that together with the reply's own line time (one wake-up).
+                m_replyFrom = Clock::now();
+                if (baud > 0)
+                    m_replyFrom = m_lineFree - std::chrono::nanoseconds(10'000'000'000LL / baud) * (n - 1 - i);
                 Serve(*frame);
                 {
                     std::lock_guard lock(m_mutex);
@@ -275,12 +277,16 @@ void PtyMeter::SendPaced(const std::vector<uint8_t>& bytes) {
         WriteAll(m_master, bytes.data(), bytes.size());
         return;
     }
+    // Bytes go out as they would finish on the line, a millisecond's worth at a time, so
+    // that the host is not woken for every byte at high rates.
     const auto byteTime = std::chrono::nanoseconds(10'000'000'000LL / baud);
-    auto due = Clock::now();
-    for (uint8_t b : bytes) {
-        due += byteTime;
+    const size_t perChunk = std::max<size_t>(1, size_t(std::chrono::milliseconds(1) / byteTime));
+    auto due = std::max(Clock::now(), m_replyFrom);
+    for (size_t at = 0; at < bytes.size(); at += perChunk) {
+        const size_t n = std::min(perChunk, bytes.size() - at);
+        due += byteTime * n;
         std::this_thread::sleep_until(due);
-        if (!WriteAll(m_master, &b, 1))
+        if (!WriteAll(m_master, bytes.data() + at, n))
             return;
     }
 }

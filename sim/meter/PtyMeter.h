@@ -105,6 +105,7 @@ private:
     std::vector<Frame> m_requests;
 
     std::chrono::steady_clock::time_point m_lineFree{};
+    std::chrono::steady_clock::time_point m_replyFrom{};
 };
 
 }  // namespace tremora::sim
