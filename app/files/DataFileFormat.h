@@ -49,7 +49,8 @@ struct DataFileError {
 // Reads only the header line; false when the file has no line at all.
 bool ParseDataFileHeader(std::string_view bytes, DataFileHeader& header);
 
-// Reads every folder block. On failure returns false, fills error and leaves out empty.
+// Reads every folder block. On failure returns false, fills error and leaves no folder in
+// out (only the warnings met before the failure).
 // Every folder gets the header's grouping key; positions go into iNo of measurements and
 // readings and into iGroupNo of groups. The older form sets iUnits 2 and iIntegration 0.
 bool ParseDataFile(std::string_view bytes, bool olderForm, DataFileContents& out, DataFileError& error);

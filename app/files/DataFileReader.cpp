@@ -435,7 +435,10 @@ bool ParseDataFile(std::string_view bytes, bool olderForm, DataFileContents& out
     } catch (const ReadFailure& f) {
         error.description = f.description;
         error.line = r.line();
+        // Messages shown before the failure were shown; keep them for the caller.
+        QStringList warnings = std::move(out.warnings);
         out = DataFileContents{};
+        out.warnings = std::move(warnings);
         return false;
     }
     return true;

@@ -1,0 +1,31 @@
+#pragma once
+// The one FileManager (gApp.gFileManager): reads a data file into new folders at the end
+// of the folder table with their tree branches, and writes one folder to its file.
+// The byte-level format is DataFileFormat.h; tools without a tree use LoadDataFile and
+// SaveFolderToFile below.
+
+#include "files/DataFileFormat.h"
+
+#include <QString>
+
+class FileManager {
+public:
+    // Reads every folder of the file, builds their branches and makes the last one current.
+    // Messages go through prompter(). On any failure nothing stays added (folders, nodes,
+    // selection and the multi-folder state are as before) and the result is false.
+    bool ReadDataFile(const QString& path);
+    // Writes gFolders[folderIndex] to its sFileName in the form that name selects, through
+    // a temporary file so the old file survives any failure. Shows nothing: on false,
+    // lastError() holds the description for the caller to show.
+    bool WriteDataFile(int folderIndex);
+    QString lastError() const { return lastError_; }
+
+private:
+    QString lastError_;
+};
+
+// Reads and parses a whole file without touching the folder table. On failure error holds
+// a one-line description (with the line number for damaged content).
+bool LoadDataFile(const QString& path, DataFileContents& out, QString& error);
+// Writes one folder to path (form chosen by path) safely; false with error on failure.
+bool SaveFolderToFile(const Folder& folder, const QString& path, QString& error);

@@ -1,0 +1,259 @@
+// Reading files into the folder table and tree, and writing folders safely.
+#include "FixtureFiles.h"
+#include "Workspace.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+QString CopyFixture(TestWorkspace& ws, const QString& name, const QString& as = {}) {
+    const QString to = ws.path(as.isEmpty() ? name : as);
+    QFile::remove(to);
+    QFile::copy(FixturePath(name), to);
+    QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return to;
+}
+
+QString WriteLines(TestWorkspace& ws, const QString& name, const QStringList& lines) {
+    const QString to = ws.path(name);
+    WriteAll(to, Lines(lines));
+    return to;
+}
+
+QStringList ThreeFolderLines() {
+    const QStringList one = Example37Lines();
+    QStringList lines = {"3"};
+    for (int i = 0; i < 3; ++i)
+        lines += one.mid(1);
+    return lines;
+}
+
+Folder LoadedFolder(const QString& name, int nodeNo) {
+    Folder f;
+    f.sName = name;
+    f.iNodeNo = int16_t(nodeNo);
+    f.bSaved = true;
+    return f;
+}
+} // namespace
+
+class TestFileManager : public QObject {
+    Q_OBJECT
+private slots:
+    void readsOneFolderWithItsBranch() {
+        TestWorkspace ws;
+        const QString path = CopyFixture(ws, "example37.cd3");
+        QVERIFY(ws.fileManager.ReadDataFile(path));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
+        const Folder& f = gWorkspace.gFolders.at(1);
+        QCOMPARE(f.sFileName, path);
+        QVERIFY(f.bSaved);
+        QVERIFY(!f.bViewAllModes);
+        QCOMPARE(f.iNodeNo, int16_t(1));
+        QCOMPARE(gWorkspace.gCurFolder, int16_t(1));
+        QVERIFY(!gWorkspace.gMultiFolderFile);
+        // Empty Locations, Octave Bands and mode nodes are gone; the HAV group shows.
+        QCOMPARE(ws.treeKeys(), QStringList({"I/1", "H/1", "T/1/1", "E/1/1/1"}));
+        QVERIFY(ws.prompts.asked.isEmpty());
+    }
+
+    void keepsSurveyBranches() {
+        TestWorkspace ws;
+        QVERIFY(ws.fileManager.ReadDataFile(CopyFixture(ws, "survey.cd5")));
+        const QStringList keys = ws.treeKeys();
+        QVERIFY(keys.contains("R/1/1"));
+        QVERIFY(keys.contains("S/1/1"));
+        QVERIFY(keys.contains("E/1/2/2"));
+        QCOMPARE(gWorkspace.gFolders.at(1).aGroups.at(1).iIntegration, int16_t(2));
+    }
+
+    void sortsGroupsByTime() {
+        TestWorkspace ws;
+        QStringList lines = Example37Lines();
+        const QStringList log = lines.mid(17, 19);
+        lines[15] = "3"; // three logs
+        QStringList second = log, third = log;
+        second[4] = "14"; // day 14: first in time
+        second[18] = "second";
+        third[6] = "99";  // 1999: earliest of all
+        third[18] = "third";
+        for (int i = 0; i < 19; ++i)
+            lines.insert(36 + i, second[i]);
+        for (int i = 0; i < 19; ++i)
+            lines.insert(55 + i, third[i]);
+        QVERIFY(ws.fileManager.ReadDataFile(WriteLines(ws, "three.cd3", lines)));
+        const MeasurementGroup& g = gWorkspace.gFolders.at(1).aGroups.at(1);
+        QCOMPARE(g.aMeasurements.at(1).sNote, QString("third"));
+        QCOMPARE(g.aMeasurements.at(2).sNote, QString("second"));
+        QCOMPARE(g.aMeasurements.at(3).sNote, QString("Grinder check"));
+        QCOMPARE(g.aMeasurements.at(3).iNo, int16_t(3));
+    }
+
+    void readsCountOnlyHeaderAsSeveralFolders() {
+        TestWorkspace ws;
+        QVERIFY(ws.fileManager.ReadDataFile(WriteLines(ws, "three.cd3", ThreeFolderLines())));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(3));
+        QVERIFY(gWorkspace.gMultiFolderFile);
+        for (int i = 1; i <= 3; ++i) {
+            QCOMPARE(gWorkspace.gFolders.at(i).sGroupBy, QString("Employee"));
+            QCOMPARE(gWorkspace.gFolders.at(i).iNodeNo, int16_t(i));
+        }
+        QCOMPARE(gWorkspace.gCurFolder, int16_t(3));
+    }
+
+    void appendsAfterLoadedFolders() {
+        TestWorkspace ws;
+        QVERIFY(ws.fileManager.ReadDataFile(CopyFixture(ws, "example37.cd3")));
+        QVERIFY(ws.fileManager.ReadDataFile(CopyFixture(ws, "example37.cd3")));
+        QStringList lines = Example37Lines();
+        lines[0] = "1/Date";
+        QVERIFY(ws.fileManager.ReadDataFile(WriteLines(ws, "date.cd3", lines)));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(3));
+        QCOMPARE(gWorkspace.gFolders.at(3).sGroupBy, QString("Date"));
+        QCOMPARE(gWorkspace.gFolders.at(3).iNodeNo, int16_t(3));
+        QCOMPARE(ws.tree.text("H/3"), QString("Dates"));
+        QVERIFY(!gWorkspace.gMultiFolderFile);
+    }
+
+    void refusesSeveralFoldersWhileLoaded() {
+        TestWorkspace ws;
+        QVERIFY(ws.fileManager.ReadDataFile(CopyFixture(ws, "example37.cd3")));
+        const QStringList keys = ws.treeKeys();
+        const Folder before = gWorkspace.gFolders.at(1);
+        QVERIFY(!ws.fileManager.ReadDataFile(WriteLines(ws, "three.cd3", ThreeFolderLines())));
+        QCOMPARE(ws.prompts.messages(),
+                 QStringList({"Error. File has multiple folders - please close existing folder(s) before opening"}));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
+        QVERIFY(gWorkspace.gFolders.at(1) == before);
+        QCOMPARE(ws.treeKeys(), keys);
+        QVERIFY(!gWorkspace.gMultiFolderFile);
+    }
+
+    void failedReadChangesNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cut short") << "damaged_cut_short.cd5" << "Input past end of file (line 100 of damaged_cut_short.cd5)";
+        QTest::newRow("bad mode") << "damaged_mode.cd3" << "Unknown measurement mode code \"6\" (line 17 of damaged_mode.cd3)";
+        QTest::newRow("short history") << "damaged_history.cd5"
+                                       << "Time history line has 2 values where 3 are expected (line 109 of damaged_history.cd5)";
+    }
+    void failedReadChangesNothing() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        TestWorkspace ws;
+        QVERIFY(ws.fileManager.ReadDataFile(CopyFixture(ws, "survey.cd5")));
+        gWorkspace.gCurFolder = 0;
+        const QStringList keys = ws.treeKeys();
+        const auto folders = gWorkspace.gFolders;
+        ws.prompts.clear();
+        QVERIFY(!ws.fileManager.ReadDataFile(CopyFixture(ws, name)));
+        QCOMPARE(ws.prompts.messages(), QStringList({message}));
+        QVERIFY(gWorkspace.gFolders == folders);
+        QCOMPARE(ws.treeKeys(), keys);
+        QCOMPARE(gWorkspace.gCurFolder, int16_t(0));
+    }
+
+    void reportsMissingFile() {
+        TestWorkspace ws;
+        QVERIFY(!ws.fileManager.ReadDataFile(ws.path("absent.cd5")));
+        QCOMPARE(ws.prompts.asked.size(), 1);
+        QVERIFY(ws.prompts.asked[0].text.startsWith("Cannot open " + ws.path("absent.cd5")));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(0));
+    }
+
+    void goesOnAfterNonNumericVdv() {
+        TestWorkspace ws;
+        QStringList lines = Example37Lines();
+        lines[34] = "high/1/2";
+        QVERIFY(ws.fileManager.ReadDataFile(WriteLines(ws, "vdv.cd3", lines)));
+        QCOMPARE(ws.prompts.messages(), QStringList({"Error. Non-numeric value found in file"}));
+        QCOMPARE(gWorkspace.gFolders.at(1).aGroups.at(1).aMeasurements.at(1).dVdvZ, 0.0);
+    }
+
+    // The tree refuses the second folder's branch: the first folder and its branch go too.
+    void treeFailureRollsBackTheWholeFile() {
+        TestWorkspace ws;
+        QVERIFY(ws.tree.add({}, "I/2", "in the way", "Instrument"));
+        QVERIFY(!ws.fileManager.ReadDataFile(WriteLines(ws, "three.cd3", ThreeFolderLines())));
+        QCOMPARE(ws.prompts.messages().last(), QString("System error. Failed to create tree view"));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(0));
+        QCOMPARE(ws.treeKeys(), QStringList({"I/2"}));
+        QVERIFY(!gWorkspace.gMultiFolderFile);
+        QCOMPARE(gWorkspace.gCurFolder, int16_t(0));
+        QCOMPARE(gWorkspace.gNodeCounter, int16_t(0));
+    }
+
+    void writesWhatItReadByteForByte_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("older") << "example37.cd3";
+        QTest::newRow("newer") << "survey.cd5";
+    }
+    void writesWhatItReadByteForByte() {
+        QFETCH(QString, name);
+        TestWorkspace ws;
+        QVERIFY(ws.fileManager.ReadDataFile(CopyFixture(ws, name)));
+        Folder& f = gWorkspace.gFolders.at(1);
+        f.sFileName = ws.path("copy-" + name);
+        QVERIFY(ws.fileManager.WriteDataFile(1));
+        QCOMPARE(ReadAll(f.sFileName), ReadAll(FixturePath(name)));
+    }
+
+    void writesTheFormItsNameSelects() {
+        TestWorkspace ws;
+        QVERIFY(ws.fileManager.ReadDataFile(CopyFixture(ws, "survey.cd5")));
+        Folder& f = gWorkspace.gFolders.at(1);
+        f.sFileName = ws.path("OLD.CD3");
+        QVERIFY(ws.fileManager.WriteDataFile(1));
+        f.sFileName = ws.path("plain");
+        QVERIFY(ws.fileManager.WriteDataFile(1));
+        QVERIFY(ReadAll(ws.path("OLD.CD3")).size() < ReadAll(ws.path("plain")).size());
+        QCOMPARE(ReadAll(ws.path("plain")), ReadAll(FixturePath("survey.cd5")));
+        QVERIFY(ws.fileManager.ReadDataFile(ws.path("OLD.CD3")));
+        QCOMPARE(gWorkspace.gFolders.at(2).aGroups.at(1).aMeasurements.at(1).iUnits, int16_t(2));
+        QVERIFY(ws.fileManager.ReadDataFile(ws.path("plain")));
+        QCOMPARE(gWorkspace.gFolders.at(3).aGroups.at(1).aMeasurements.at(1).sEmployee, QString("Smith, J"));
+    }
+
+    void reportsUnwritablePath() {
+        TestWorkspace ws;
+        Folder f;
+        f.sFileName = ws.path("no/such/folder/a.cd5");
+        AppendFolder(f);
+        QVERIFY(!ws.fileManager.WriteDataFile(1));
+        QVERIFY(ws.fileManager.lastError().contains(f.sFileName));
+        QVERIFY(!ws.fileManager.WriteDataFile(2));
+        QVERIFY(ws.prompts.asked.isEmpty()); // the caller shows the error
+    }
+
+    // A write that fails half-way (here the file-size limit, as on a full disk) leaves
+    // the old file exactly as it was and no temporary file behind.
+    void failedWriteKeepsTheOldFile() {
+        TestWorkspace ws;
+        const QString path = CopyFixture(ws, "example37.cd3", "keep.cd5");
+        const QByteArray old = ReadAll(path);
+        QVERIFY(ws.fileManager.ReadDataFile(CopyFixture(ws, "survey.cd5")));
+        gWorkspace.gFolders.at(1).sFileName = path;
+
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 600; // the survey folder needs more than this
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = ws.fileManager.WriteDataFile(1);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+
+        QVERIFY(!written);
+        QVERIFY(!ws.fileManager.lastError().isEmpty());
+        QCOMPARE(ReadAll(path), old);
+        QDir dir(ws.dir.path());
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden).size(), 2); // keep.cd5, survey.cd5
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileManager)
+#include "tst_file_manager.moc"
