@@ -1,9 +1,11 @@
 // tremora-sim-meter: serves a simulated meter on a pty and prints the pty's path.
 //   tremora-sim-meter [--baud N|host] [--version N] [--model N] [--serial N]
-//                     [--fault KIND[:COMMAND[:SKIP[:PARAM]]]]... [--dump FILE]
+//                     [--fault KIND[:COMMAND[:SKIP[:PARAM]]]]... [--dump FILE] [--scenario FILE]
 // KIND: silent, wrong-start, wrong-code, extra-byte, drop-etx, bad-etx, truncate, hangup, stall.
+// --scenario serves the log download protocol from a scenario file (DownloadScenario.h).
 // Put "COM<n>=<path>" into ports.conf to let the program or Burnkit find it.
 #include "Bootloader.h"
+#include "DownloadProtocol.h"
 
 #include <csignal>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -47,7 +50,8 @@ bool ParseFault(const std::string& text, Fault& f) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: tremora-sim-meter [--baud N|host] [--version N] [--model N] [--serial N]\n"
-                 "                         [--fault KIND[:COMMAND[:SKIP[:PARAM]]]]... [--dump FILE]\n");
+                 "                         [--fault KIND[:COMMAND[:SKIP[:PARAM]]]]... [--dump FILE]\n"
+                 "                         [--scenario FILE]\n");
     return 2;
 }
 }  // namespace
@@ -56,6 +60,7 @@ int main(int argc, char** argv) {
     PtyMeter meter;
     MeterIdentity id;
     std::string dump;
+    std::string scenarioFile;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 >= argc)
@@ -71,6 +76,8 @@ int main(int argc, char** argv) {
             id.serial = uint32_t(std::strtoul(v.c_str(), nullptr, 0));
         else if (a == "--dump")
             dump = v;
+        else if (a == "--scenario")
+            scenarioFile = v;
         else if (a == "--fault") {
             Fault f;
             if (!ParseFault(v, f))
@@ -81,6 +88,16 @@ int main(int argc, char** argv) {
     }
     meter.keepRequests(false);
     Bootloader boot(meter, id);
+    std::unique_ptr<DownloadProtocol> download;
+    if (!scenarioFile.empty()) {
+        DownloadScenario scenario;
+        std::string why;
+        if (!LoadDownloadScenario(scenarioFile, scenario, why)) {
+            std::fprintf(stderr, "tremora-sim-meter: %s\n", why.c_str());
+            return 1;
+        }
+        download = std::make_unique<DownloadProtocol>(meter, std::move(scenario));
+    }
     std::string error;
     if (!meter.Start(&error)) {
         std::fprintf(stderr, "tremora-sim-meter: %s\n", error.c_str());

@@ -1,0 +1,165 @@
+// tremora-cli download: identifies the serial meter as the program does, downloads every
+// log into a new folder (Merge Folders off) and saves it to OUT.
+#include "CliCommand.h"
+
+#include "core/AppState.h"
+#include "core/Preferences.h"
+#include "core/SettingsStore.h"
+#include "files/FileManager.h"
+#include "instruments/AcquireDialogModel.h"
+#include "instruments/DownloadDriver.h"
+#include "instruments/DownloadUi.h"
+#include "instruments/Quivra.h"
+#include "model/FolderTable.h"
+#include "model/MemoryTreeControl.h"
+#include "model/TreeManager.h"
+
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace {
+
+// Progress lines on stderr; the dialog ticks every log and accepts.
+class CliDownloadUi : public HeadlessDownloadUi {
+public:
+    void setProgressText(const QString& text) override {
+        if (text != last_)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+        last_ = text;
+    }
+    void runAcquireDialog(AcquireDialogModel& model) override {
+        std::fprintf(stderr, "%d log(s) on the meter\n", int(model.rows.size()));
+        HeadlessDownloadUi::runAcquireDialog(model);
+    }
+
+private:
+    QString last_;
+};
+
+// A batch run has nobody to press Cancel: when the meter sends nothing for a while in
+// the middle of an exchange, give up as Cancel would.
+class WatchdogPort : public SerialPort {
+public:
+    WatchdogPort(SerialPort& inner, int quietSeconds) : inner_(inner), quietMs_(qint64(quietSeconds) * 1000) {}
+    bool timedOut = false;
+
+    bool setPortNumber(int n) override { return pass(inner_.setPortNumber(n)); }
+    int portNumber() const override { return inner_.portNumber(); }
+    bool open() override { return pass(inner_.open()); }
+    void close() override { inner_.close(); }
+    bool isOpen() const override { return inner_.isOpen(); }
+    bool clearBuffers() override { return pass(inner_.clearBuffers()); }
+    bool write(const QByteArray& b) override {
+        quiet_.start();
+        return pass(inner_.write(b));
+    }
+    int bytesWaiting() override { return inner_.bytesWaiting(); }
+    QByteArray readAll() override { return inner_.readAll(); }
+    void waitForBytes(int msecs) override {
+        const int before = inner_.bytesWaiting();
+        inner_.waitForBytes(msecs);
+        if (inner_.bytesWaiting() > before)
+            quiet_.start();
+        if (quietMs_ > 0 && quiet_.isValid() && quiet_.elapsed() > quietMs_) {
+            timedOut = true;
+            gApp.CancelRequested = true;
+        }
+    }
+    QString devicePath() const override { return inner_.devicePath(); }
+    double clockSeconds() const override { return inner_.clockSeconds(); }
+
+private:
+    bool pass(bool ok) {
+        if (ok)
+            clearError();
+        else
+            fail(inner_.errorNumber(), inner_.errorDescription());
+        return ok;
+    }
+    SerialPort& inner_;
+    qint64 quietMs_;
+    QElapsedTimer quiet_;
+};
+
+int Fail(const QString& text) {
+    std::fprintf(stderr, "tremora-cli download: %s\n", qPrintable(text));
+    return 1;
+}
+
+int CmdDownload(const QStringList& args) {
+    IniSettingsStore store;
+    gPrefs.gSerialPort = int16_t(store.integer(QStringLiteral("Preferences"), QStringLiteral("UsePort"), 1));
+    gPrefs.gDefaultGroupBy =
+        store.text(QStringLiteral("Preferences"), QStringLiteral("GroupBy"), gPrefs.gDefaultGroupBy);
+    bool combine = true;
+    int quietSeconds = 30;
+    QString out;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        bool ok = true;
+        if (a == QLatin1String("--port") && i + 1 < args.size())
+            gPrefs.gSerialPort = int16_t(args[++i].toInt(&ok));
+        else if (a == QLatin1String("--group-by") && i + 1 < args.size())
+            gPrefs.gDefaultGroupBy = args[++i];
+        else if (a == QLatin1String("--no-combine"))
+            combine = false;
+        else if (a == QLatin1String("--timeout") && i + 1 < args.size())
+            quietSeconds = args[++i].toInt(&ok);
+        else if (!a.startsWith(QLatin1String("--")) && out.isEmpty())
+            out = a;
+        else
+            ok = false;
+        if (!ok)
+            return Fail(QStringLiteral("bad argument '%1'").arg(a)), 2;
+    }
+    if (out.isEmpty())
+        return Fail(QStringLiteral("no output file given")), 2;
+
+    MemoryTreeControl treeControl;
+    TreeManager tree(treeControl);
+    gApp.gTreeManager = &tree;
+    gApp.MergeFoldersChoice = false;
+    gApp.CombineLogsChoice = combine;
+    CliDownloadUi ui;
+    setDownloadUi(&ui);
+    WatchdogPort port(MainSerialPort(), quietSeconds);
+
+    bool ok = false;
+    QString result;
+    QString hint;
+    {
+        Quivra q(port);
+        ok = q.DownloadData();
+        result = q.lastResult();
+        hint = q.permissionHint();
+    }
+    setDownloadUi(nullptr);
+    gApp.gTreeManager = nullptr;
+
+    if (!ok) {
+        if (port.timedOut)
+            return Fail(QStringLiteral("the meter stopped answering for %1 s; nothing saved").arg(quietSeconds));
+        QString text = gApp.InstrumentResponded ? NoFilesMessage() : ConnectFailedMessage();
+        if (!result.isEmpty() && result != QLatin1String("0"))
+            text += QStringLiteral(" (") + result.section(QStringLiteral("\n\n"), 0, 0) + QLatin1Char(')');
+        if (!hint.isEmpty())
+            text += QStringLiteral("\n") + hint;
+        return Fail(text);
+    }
+    const Folder* folder = CurrentFolder();
+    if (!folder)
+        return Fail(QStringLiteral("nothing was imported"));
+    QString error;
+    if (!SaveFolderToFile(*folder, out, error))
+        return Fail(error);
+    int logs = 0;
+    for (const auto& g : folder->aGroups)
+        logs += g.iMeasurementCount();
+    std::fprintf(stderr, "saved %d log(s) in %d group(s) of folder \"%s\" to %s\n", logs, int(folder->iGroupCount()),
+                 qPrintable(folder->sName), qPrintable(out));
+    return 0;
+}
+
+CliRegistrar reg({"download", "download [--port N] [--group-by KEY] [--no-combine] [--timeout S] OUT", &CmdDownload});
+
+} // namespace
