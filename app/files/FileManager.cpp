@@ -13,9 +13,19 @@
 namespace {
 
 bool ReadBytes(const QString& path, QByteArray& bytes, QString& error) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        error = QStringLiteral("Cannot open %1: the file does not exist").arg(path);
+        return false;
+    }
+    // A folder, pipe or device is no data file, and reading one could wait forever.
+    if (!info.isFile()) {
+        error = QStringLiteral("Cannot open %1: not a data file").arg(path);
+        return false;
+    }
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot open %1: %2").arg(path, QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
         return false;
     }
     bytes = file.readAll();

@@ -1,0 +1,123 @@
+// tremora-cli dump and convert, run as a separate program the way batch users run it.
+#include "FixtureFiles.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Run {
+    int code = -1;
+    QByteArray out, err;
+};
+
+Run Cli(const QStringList& args) {
+    QProcess p;
+    p.start(qEnvironmentVariable("TREMORA_CLI"), args);
+    Run r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+} // namespace
+
+class TestCliFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void dumpsEveryFolderInFileOrder() {
+        const Run r = Cli({"dump", FixturePath("survey.cd5")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.out, ReadAll(FixturePath("survey.dump.txt")));
+    }
+
+    void dumpsSeveralFolders() {
+        QTemporaryDir dir;
+        QStringList lines = {"2/Date"};
+        lines += Example37Lines().mid(1);
+        lines += Example37Lines().mid(1);
+        WriteAll(dir.filePath("two.cd3"), Lines(lines));
+        const Run r = Cli({"dump", dir.filePath("two.cd3")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains("folders: 2\nfolder: 1\n"));
+        QVERIFY(r.out.contains("\nfolder: 2\n  name: Site A\n  grouped by: Date\n"));
+    }
+
+    void refusesBadInput_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<int>("code");
+        QTest::newRow("damaged") << QStringList{"dump", FixturePath("damaged_duration.cd3")}
+                                 << QByteArray("Duration is not numeric \"01a005\" (line 33 of damaged_duration.cd3)\n") << 1;
+        QTest::newRow("cut short") << QStringList{"dump", FixturePath("damaged_cut_short.cd5")}
+                                   << QByteArray("Input past end of file (line 100 of damaged_cut_short.cd5)\n") << 1;
+        QTest::newRow("missing") << QStringList{"dump", "/nonexistent/a.cd5"}
+                                 << QByteArray("Cannot open /nonexistent/a.cd5: the file does not exist\n") << 1;
+        QTest::newRow("device never read") << QStringList{"dump", "/dev/zero"}
+                                           << QByteArray("Cannot open /dev/zero: not a data file\n") << 1;
+        QTest::newRow("no file given") << QStringList{"dump"} << QByteArray("usage: tremora-cli dump FILE\n") << 2;
+        QTest::newRow("convert one argument") << QStringList{"convert", "a"}
+                                              << QByteArray("usage: tremora-cli convert IN OUT\n") << 2;
+        QTest::newRow("convert damaged") << QStringList{"convert", FixturePath("damaged_mode.cd3"), "/tmp/never.cd5"}
+                                         << QByteArray("Unknown measurement mode code \"6\" (line 17 of damaged_mode.cd3)\n") << 1;
+    }
+    void refusesBadInput() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, message);
+        QFETCH(int, code);
+        const Run r = Cli(args);
+        QCOMPARE(r.code, code);
+        QCOMPARE(r.err, message);
+        QCOMPARE(r.out, QByteArray());
+    }
+
+    void warnsAndGoesOn() {
+        QTemporaryDir dir;
+        QStringList lines = Example37Lines();
+        lines[34] = "abc/1/2";
+        WriteAll(dir.filePath("vdv.cd3"), Lines(lines));
+        const Run r = Cli({"dump", dir.filePath("vdv.cd3")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QByteArray("Error. Non-numeric value found in file\n"));
+        QVERIFY(r.out.contains("folders: 1\n"));
+    }
+
+    void convertsBetweenForms() {
+        QTemporaryDir dir;
+        const QString newer = dir.filePath("example.cd5");
+        const QString older = dir.filePath("back.CD3");
+        Run r = Cli({"convert", FixturePath("example37.cd3"), newer});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(ReadAll(newer).count("\r\n"), 37 + 58);
+        r = Cli({"convert", newer, older});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(ReadAll(older), ReadAll(FixturePath("example37.cd3")));
+        r = Cli({"convert", FixturePath("survey.cd5"), dir.filePath("same.cd5")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(ReadAll(dir.filePath("same.cd5")), ReadAll(FixturePath("survey.cd5")));
+    }
+
+    void convertRefusesSeveralFoldersAndBadTargets() {
+        QTemporaryDir dir;
+        QStringList lines = {"2"};
+        lines += Example37Lines().mid(1);
+        lines += Example37Lines().mid(1);
+        WriteAll(dir.filePath("two.cd3"), Lines(lines));
+        Run r = Cli({"convert", dir.filePath("two.cd3"), dir.filePath("out.cd5")});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QByteArray("Error. Cannot save a file with multiple folders \n"));
+        QVERIFY(!QFile::exists(dir.filePath("out.cd5")));
+        r = Cli({"convert", FixturePath("example37.cd3"), dir.filePath("no/such/dir/out.cd5")});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.startsWith("Cannot write " + dir.filePath("no/such/dir/out.cd5").toUtf8()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliFiles)
+#include "tst_cli_files.moc"
