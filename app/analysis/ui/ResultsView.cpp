@@ -1,0 +1,519 @@
+#include "analysis/ui/ResultsView.h"
+
+#include "analysis/FieldCatalogue.h"
+#include "analysis/RangeTables.h"
+#include "analysis/ResultsTable.h"
+#include "analysis/ui/ResultsTableModel.h"
+#include "core/AppState.h"
+#include "core/Identity.h"
+#include "core/Preferences.h"
+#include "core/Prompter.h"
+#include "instruments/ModelCatalogue.h"
+#include "model/FolderTable.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+// Screen sizes are kept in twips; 15 twips make one pixel at 96 dpi.
+int Px(int twips) { return (twips + 7) / 15; }
+
+const char* const kTabCaptions[ResultsView::TabCount] = {"Calculator",      "VDV Calculator",  "Cumulative Data",
+                                                         "History (Table)", "History (Graph)", "Trend Analysis",
+                                                         "Alarms"};
+
+QTableView* MakeCalculatorGrid(QWidget* parent, const QString& name) {
+    auto* v = new QTableView(parent);
+    v->setObjectName(name);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->verticalHeader()->setDefaultSectionSize(20);
+    v->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    v->setSelectionMode(QAbstractItemView::NoSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setWordWrap(false);
+    v->setMouseTracking(true);
+    return v;
+}
+
+QTableWidget* MakeSmallGrid(QWidget* parent, const QString& name) {
+    auto* t = new QTableWidget(parent);
+    t->setObjectName(name);
+    t->verticalHeader()->hide();
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::NoSelection);
+    t->setFocusPolicy(Qt::NoFocus);
+    return t;
+}
+
+// Sizes a small grid to its content, as the pages lay their grids out.
+void FitToContent(QTableView* t) {
+    int w = t->verticalHeader()->isVisible() ? t->verticalHeader()->width() : 0;
+    for (int c = 0; c < t->model()->columnCount(); ++c)
+        w += t->columnWidth(c);
+    int h = t->horizontalHeader()->isVisible() ? t->horizontalHeader()->height() : 0;
+    for (int r = 0; r < t->model()->rowCount(); ++r)
+        h += t->rowHeight(r);
+    t->setFixedSize(w + 4, h + 4);
+}
+
+// The picture folder: "ImagePath", where a leading backslash means below "DataPath".
+QString PictureFolder() {
+    QString path = gPrefs.gImagePath;
+    if (path.startsWith(QLatin1Char('\\'))) {
+        path.remove(0, 1);
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        path = gPrefs.gDataPath + path;
+    }
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString MarkerGlyph(int status) {
+    switch (status) {
+    case StatusNormal:
+    case StatusAlert: return QStringLiteral("\u2611");
+    case StatusWarning: return QStringLiteral("\u2717");
+    default: return QStringLiteral("\u2612");
+    }
+}
+
+QLabel* MakeMarker(QWidget* parent, int status) {
+    auto* l = new QLabel(MarkerGlyph(status), parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, QColor::fromRgb(AlarmStatusColour(status)));
+    p.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(p);
+    l->setProperty("alarmStatus", status);
+    return l;
+}
+} // namespace
+
+QPixmap DefaultToolPicture() {
+    QPixmap pm(160, 120);
+    pm.fill(QColor(235, 235, 235));
+    QPainter p(&pm);
+    p.setPen(QColor(120, 120, 120));
+    p.drawRect(0, 0, 159, 119);
+    p.drawLine(20, 95, 70, 40);
+    p.drawLine(70, 40, 100, 70);
+    p.drawLine(100, 70, 140, 30);
+    p.drawEllipse(QPoint(120, 35), 8, 8);
+    return pm;
+}
+
+ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ResultsView"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout;
+    outer->addLayout(top, 1);
+
+    listViewTab = new QTabWidget(this);
+    listViewTab->setObjectName(QStringLiteral("listViewTab"));
+    listViewTab->setTabPosition(QTabWidget::South);
+    for (int t = 0; t < TabCount; ++t)
+        listViewTab->addTab(makePage(t), QString::fromLatin1(kTabCaptions[t]));
+    top->addWidget(listViewTab, 1);
+
+    ToolPic = new QLabel(this);
+    ToolPic->setObjectName(QStringLiteral("ToolPic"));
+    ToolPic->setFixedSize(160, 120);
+    ToolPic->setScaledContents(true);
+    ToolPic->setFrameShape(QFrame::Box);
+    ToolPic->setPixmap(DefaultToolPicture());
+    top->addWidget(ToolPic, 0, Qt::AlignTop);
+
+    summaryHost = new QWidget(this);
+    summaryHost->setObjectName(QStringLiteral("frameRTB"));
+    summaryHost->setMinimumHeight(Px(2200) / 2);
+    new QVBoxLayout(summaryHost);
+    summaryHost->layout()->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(summaryHost, 0);
+
+    connect(listViewTab, &QTabWidget::currentChanged, this, &ResultsView::onTabChanged);
+}
+
+QWidget* ResultsView::makePage(int tab) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("frameTop%1").arg(tab));
+    scroll->setWidgetResizable(true);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("picBox%1").arg(tab));
+    page->installEventFilter(this);
+    auto* lay = new QVBoxLayout(page);
+    scroll->setWidget(page);
+
+    if (tab != TabTrend) {
+        QTableView* grid = MakeCalculatorGrid(page, QStringLiteral("gridCalculator%1").arg(tab));
+        auto* model = new ResultsTableModel(grid);
+        grid->setModel(model);
+        gridCalculator[static_cast<size_t>(tab)] = grid;
+        calculatorModel[static_cast<size_t>(tab)] = model;
+        connect(model, &ResultsTableModel::fieldFailed, this, &ResultsView::reportFieldError);
+        if (tab == TabCalculator || tab == TabVdv) {
+            lay->addWidget(grid, 1);
+            connect(grid, &QTableView::clicked, this, [this, tab](const QModelIndex& i) { onCalculatorClicked(tab, i); });
+        } else {
+            lay->addWidget(grid, 0, Qt::AlignLeft);
+        }
+        grid->viewport()->installEventFilter(this);
+    }
+    switch (tab) {
+    case TabCumulative:
+        gridCumulative2 = MakeSmallGrid(page, QStringLiteral("gridCumulative2"));
+        lay->addSpacing(Px(600));
+        lay->addWidget(gridCumulative2, 0, Qt::AlignLeft);
+        lay->addStretch(1);
+        break;
+    case TabHistoryTable:
+    case TabHistoryGraph: {
+        const int k = tab == TabHistoryTable ? 0 : 1;
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Chart Data:"), page));
+        comboChartData[static_cast<size_t>(k)] = new QComboBox(page);
+        comboChartData[static_cast<size_t>(k)]->setObjectName(QStringLiteral("comboChartData%1").arg(k));
+        row->addWidget(comboChartData[static_cast<size_t>(k)]);
+        row->addStretch(1);
+        lay->addLayout(row);
+        QWidget*& host = tab == TabHistoryTable ? historyTableHost : historyChartHost;
+        host = new QWidget(page);
+        host->setObjectName(tab == TabHistoryTable ? QStringLiteral("historyTableHost")
+                                                   : QStringLiteral("historyChartHost"));
+        new QVBoxLayout(host);
+        host->layout()->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(host, 1);
+        break;
+    }
+    case TabTrend:
+        trendHost = new QWidget(page);
+        trendHost->setObjectName(QStringLiteral("trendHost"));
+        new QVBoxLayout(trendHost);
+        trendHost->layout()->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(trendHost, 1);
+        break;
+    case TabAlarms: {
+        gridCumulative6 = MakeSmallGrid(page, QStringLiteral("gridCumulative6"));
+        lay->addSpacing(Px(600));
+        lay->addWidget(gridCumulative6, 0, Qt::AlignLeft);
+        lay->addSpacing(Px(600));
+        lblAlarms = new QLabel(page);
+        lblAlarms->setObjectName(QStringLiteral("lblAlarms"));
+        QFont f = lblAlarms->font();
+        f.setBold(true);
+        lblAlarms->setFont(f);
+        lay->addWidget(lblAlarms);
+        gridAlarms = MakeSmallGrid(page, QStringLiteral("gridAlarms"));
+        gridAlarms->horizontalHeader()->hide();
+        lay->addWidget(gridAlarms, 0, Qt::AlignLeft);
+        lay->addSpacing(Px(600));
+        static const char* const kLegend[4] = {"OK", "OK", "Warning", "Danger"};
+        static const char* const kLegendNames[4] = {"lblGreen", "lblYellow", "lblOrange", "lblRed"};
+        for (int s = 0; s < 4; ++s) {
+            auto* row = new QHBoxLayout;
+            QLabel* box = MakeMarker(page, s);
+            box->setFixedSize(Px(1035), 20);
+            row->addWidget(box);
+            row->addSpacing(Px(100));
+            legend_[static_cast<size_t>(s)] = new QLabel(QString::fromLatin1(kLegend[s]), page);
+            legend_[static_cast<size_t>(s)]->setObjectName(QString::fromLatin1(kLegendNames[s]));
+            row->addWidget(legend_[static_cast<size_t>(s)]);
+            row->addStretch(1);
+            lay->addLayout(row);
+        }
+        lay->addStretch(1);
+        break;
+    }
+    default:
+        break;
+    }
+    return scroll;
+}
+
+bool ResultsView::tabVisible(int tab) const { return listViewTab->isTabVisible(tab); }
+
+void ResultsView::reportFieldError(const QString& header) {
+    // Rows are formatted while the grid paints; the message waits until painting is over.
+    pendingFieldErrors_ << header;
+    if (pendingFieldErrors_.size() == 1)
+        QTimer::singleShot(0, this, [this] {
+            const QStringList headers = std::exchange(pendingFieldErrors_, {});
+            for (const QString& h : headers)
+                ShowMessage(FieldErrorMessage(h));
+        });
+}
+
+void ResultsView::SetupMeasurementDisplay(int tab, bool keepCalculator) {
+    Folder* folder = CurrentFolder();
+    MeasurementGroup* g = CurrentGroup();
+    if (!folder || !g || g->iMeasurementCount() == 0 || building_)
+        return;
+    building_ = true;
+    try {
+        if (gWorkspace.gCurMeasurement < 1 || gWorkspace.gCurMeasurement > g->iMeasurementCount())
+            gWorkspace.gCurMeasurement = 1;
+        const int cur = gWorkspace.gCurMeasurement;
+        Measurement& m = g->aMeasurements.at(cur);
+        const int set = FieldSetOfMode(g->iMode);
+        const int units = GroupDisplayUnits(*g);
+
+        const bool vdv = VdvTabVisible(*g);
+        const bool cumulative = !folder->sFileName.contains(QLatin1String("cd3"), Qt::CaseInsensitive) &&
+                                !folder->sName.contains(QLatin1String("RM4410"), Qt::CaseInsensitive);
+        const bool history = m.lHistoryBytes > 0;
+        const bool trend = g->iMeasurementCount() > 1 && (g->iMode == ModeHAV || g->iMode == ModeSingle);
+        const bool alarms = IsSingleAxisModel(m.sInstrument) &&
+                            (m.sApplication == QLatin1String("Bearing") || m.sApplication == QLatin1String("Machine") ||
+                             m.sApplication == QLatin1String("Pump"));
+        const std::array<bool, TabCount> visible{true, vdv, cumulative, history, history, trend, alarms};
+        const QSignalBlocker block(listViewTab);
+        for (int t = 0; t < TabCount; ++t)
+            listViewTab->setTabVisible(t, visible[static_cast<size_t>(t)]);
+
+        gApp.gView = ViewGroupTable;
+        const int fi = gWorkspace.gCurFolder, gi = gWorkspace.gCurGroup;
+        if (!keepCalculator) {
+            buildCalculator(TabCalculator, *g, set, fi, gi, cur);
+            buildCalculator(TabAlarms, *g, set, fi, gi, cur);
+        }
+        if (vdv)
+            buildCalculator(TabVdv, *g, SetVDV, fi, gi, cur);
+        if (cumulative)
+            buildCalculator(TabCumulative, *g, set, fi, gi, cur);
+        if (history) {
+            buildCalculator(TabHistoryTable, *g, set, fi, gi, cur);
+            buildCalculator(TabHistoryGraph, *g, set, fi, gi, cur);
+        }
+        fillCumulative(gridCumulative2, m, set, units);
+        fillCumulative(gridCumulative6, m, set, units);
+        fillAlarms(m);
+
+        if (history) {
+            gApp.gChartComboEvents = false;
+            for (QComboBox* combo : comboChartData) {
+                combo->clear();
+                for (int p = 0; p < 3; ++p)
+                    combo->addItem(HistoryParamName(p, m.iIntegration));
+                combo->setCurrentIndex(0);
+            }
+            gApp.gChartComboEvents = true;
+        }
+        if (trend && drawTrend)
+            drawTrend();
+        historyTableDrawn_ = false;
+        historyGraphDrawn_ = false;
+
+        const int shown = (tab >= 0 && tab < TabCount && visible[static_cast<size_t>(tab)]) ? tab : TabCalculator;
+        listViewTab->setCurrentIndex(shown);
+        if (displaySummaryText)
+            displaySummaryText();
+        selectCurrentRow(shown, cur);
+        showPicture(m);
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("Error - ") + QString::fromLocal8Bit(e.what()) +
+                    QStringLiteral(" occured in Routine SetupMeasurementDisplay.\nCalculations abandoned"));
+    }
+    building_ = false;
+    onTabChanged(listViewTab->currentIndex());
+}
+
+void ResultsView::buildCalculator(int tab, MeasurementGroup& g, int set, int folderIndex, int groupIndex,
+                                  int measurement) {
+    const auto t = static_cast<size_t>(tab);
+    const bool allRows = tab == TabCalculator || tab == TabVdv;
+    const bool totals = allRows || tab == TabAlarms;
+    QVector<int16_t> rows;
+    if (!allRows)
+        rows << static_cast<int16_t>(measurement);
+    ResultsTable table =
+        BuildResultsTable(g, set, gPrefs.gFieldIds[static_cast<size_t>(set)][OutputScreen], rows, totals);
+    ResultsTableModel* model = calculatorModel[t];
+    if (tab == TabCalculator || tab == TabAlarms)
+        model->setUnitToolTip(UnitLabel(GroupDisplayUnits(g), g.aMeasurements.at(1).iIntegration));
+    else
+        model->setUnitToolTip(QString());
+    const QVector<int> widths = table.widths;
+    model->setTable(std::move(table), folderIndex, groupIndex);
+    QTableView* grid = gridCalculator[t];
+    for (int c = 0; c < widths.size(); ++c)
+        grid->setColumnWidth(c, Px(widths[c]));
+    if (!allRows)
+        FitToContent(grid);
+}
+
+void ResultsView::fillCumulative(QTableWidget* grid, const Measurement& m, int set, int units) {
+    const CumulativeTable t = BuildCumulativeTable(m, set, units);
+    grid->clear();
+    grid->setColumnCount(static_cast<int>(t.headers.size()));
+    grid->setRowCount(static_cast<int>(t.rows.size()));
+    grid->setHorizontalHeaderLabels(t.headers);
+    for (int c = 0; c < t.widths.size(); ++c)
+        grid->setColumnWidth(c, Px(t.widths[c]));
+    for (int r = 0; r < t.rows.size(); ++r)
+        for (int c = 0; c < t.rows[r].size(); ++c) {
+            auto* item = new QTableWidgetItem(t.rows[r][c]);
+            item->setTextAlignment(Qt::AlignCenter);
+            grid->setItem(r, c, item);
+        }
+    FitToContent(grid);
+}
+
+void ResultsView::fillAlarms(const Measurement& m) {
+    const AlarmKind kind = AlarmKindOf(m);
+    lblAlarms->setText(AlarmCaption(kind));
+    gridAlarms->clear();
+    gridAlarms->setRowCount(0);
+    gridAlarms->setColumnCount(0);
+    // Markers of the last fill would otherwise float over an emptied grid.
+    qDeleteAll(markers_);
+    markers_.clear();
+    if (kind == AlarmNone)
+        return;
+    const AlarmTable t = MachineAlarmTable(kind, AlarmValue(m));
+    gridAlarms->setRowCount(t.rows);
+    gridAlarms->setColumnCount(t.cols);
+    for (int c = 0; c < t.cols; ++c)
+        gridAlarms->setColumnWidth(c, Px(2500));
+    const QColor fixed = palette().color(QPalette::Button);
+    for (int r = 1; r <= t.rows; ++r)
+        for (int c = 1; c <= t.cols; ++c) {
+            const AlarmCell& cell = t.at(r, c);
+            auto* item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            if (cell.isStatus()) {
+                item->setBackground(QColor::fromRgb(AlarmStatusColour(cell.status)));
+                item->setData(Qt::UserRole, cell.status);
+            } else {
+                item->setText(cell.caption);
+                const bool fixedCell = c == 1 || (r == 1 && t.hasFixedRow());
+                if (fixedCell)
+                    item->setBackground(fixed);
+            }
+            gridAlarms->setItem(r - 1, c - 1, item);
+        }
+    FitToContent(gridAlarms);
+    // Marker boxes over the status cells, 10 twips inside each cell.
+    for (int r = 0; r < t.rows; ++r)
+        for (int c = 0; c < t.cols; ++c) {
+            const AlarmCell& cell = t.at(r + 1, c + 1);
+            if (!cell.isStatus())
+                continue;
+            QLabel* marker = MakeMarker(gridAlarms->viewport(), cell.status);
+            const QRect rect = gridAlarms->visualRect(gridAlarms->model()->index(r, c));
+            const int inset = 1;
+            marker->setGeometry(rect.adjusted(inset, inset, -inset, -inset));
+            marker->show();
+            marker->raise();
+            markers_ << marker;
+        }
+}
+
+QRgb ResultsView::alarmCellColour(int row, int col) const {
+    const QTableWidgetItem* item = gridAlarms->item(row, col);
+    if (!item || item->background().style() == Qt::NoBrush)
+        return 0;
+    return item->background().color().rgb();
+}
+
+void ResultsView::selectCurrentRow(int tab, int measurement) {
+    QTableView* grid = gridCalculator[static_cast<size_t>(tab)];
+    ResultsTableModel* model = calculatorModel[static_cast<size_t>(tab)];
+    if (!grid || !model || model->rowCount() == 0)
+        return;
+    const int row = (tab == TabCalculator || tab == TabVdv) ? measurement - 1 : 0;
+    if (row < 0 || row >= model->rowCount())
+        return;
+    int last = model->columnCount() - 1;
+    if (model->table().pointsColumn >= 0)
+        last = model->table().pointsColumn - 1; // the band colour stays visible
+    if (last < 0)
+        return;
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    const QItemSelection sel(model->index(row, 0), model->index(row, last));
+    grid->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    grid->scrollTo(model->index(row, 0));
+}
+
+void ResultsView::onCalculatorClicked(int tab, const QModelIndex& index) {
+    if (gApp.gView != ViewGroupTable || !index.isValid())
+        return;
+    MeasurementGroup* g = CurrentGroup();
+    if (!g)
+        return;
+    int row = index.row();
+    if (row >= g->iMeasurementCount()) // the totals row selects the last measurement
+        row = g->iMeasurementCount() - 1;
+    if (row + 1 != gWorkspace.gCurMeasurement) {
+        gWorkspace.gCurMeasurement = static_cast<int16_t>(row + 1);
+        SetupMeasurementDisplay(tab, true);
+    } else {
+        selectCurrentRow(tab, row + 1);
+    }
+}
+
+void ResultsView::onTabChanged(int tab) {
+    if (building_)
+        return;
+    if (tab == TabHistoryTable && !historyTableDrawn_ && tabVisible(tab)) {
+        historyTableDrawn_ = true;
+        if (drawHistoryTable)
+            drawHistoryTable();
+    } else if (tab == TabHistoryGraph && !historyGraphDrawn_ && tabVisible(tab)) {
+        historyGraphDrawn_ = true;
+        if (drawHistoryGraph)
+            drawHistoryGraph();
+    }
+}
+
+void ResultsView::showPicture(Measurement& m) {
+    const auto useDefault = [this] {
+        ToolPic->setToolTip(QString());
+        ToolPic->setPixmap(DefaultToolPicture());
+    };
+    if (m.sPicture.isEmpty()) {
+        useDefault();
+        return;
+    }
+    const QString path = PictureFolder() + m.sPicture;
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        prompter().message(QStringLiteral("An Error Occurred Locating the Image: -\n\n") + path +
+                               QStringLiteral("\n\nReplacing measurement with the default image."),
+                           Prompter::Buttons::OK, Prompter::Icon::Exclamation, QStringLiteral("Image File not found"));
+        m.sPicture.clear();
+        useDefault();
+        return;
+    }
+    ToolPic->setPixmap(QPixmap::fromImage(image));
+    ToolPic->setToolTip(path);
+}
+
+bool ResultsView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::RightButton) {
+            emit popupRequested(me->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

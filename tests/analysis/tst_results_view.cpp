@@ -1,0 +1,254 @@
+// End to end: open a data file, click its groups in the tree and compare what the result
+// tabs show (grid texts, band colours, visible tabs, alarms, selection) with the values
+// worked out by hand.
+#include "analysis/ui/ResultsTableModel.h"
+#include "analysis/ui/ResultsView.h"
+#include "core/AppState.h"
+#include "core/Preferences.h"
+#include "core/ScriptedPrompter.h"
+#include "core/Shell.h"
+#include "files/DataFileFormat.h"
+#include "model/FolderTable.h"
+#include "model/MemoryTreeControl.h"
+#include "model/NodeKeys.h"
+#include "model/TreeManager.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+QStringList GridRow(const ResultsTableModel* model, int row) {
+    QStringList cells;
+    for (int c = 0; c < model->columnCount(); ++c)
+        cells << model->data(model->index(row, c), Qt::DisplayRole).toString();
+    return cells;
+}
+
+QColor Background(const ResultsTableModel* model, int row, int col) {
+    return model->data(model->index(row, col), Qt::BackgroundRole).value<QColor>();
+}
+
+const QColor kGreen(150, 255, 150), kOrange(255, 128, 0), kRed(255, 0, 0), kYellow(255, 255, 0);
+} // namespace
+
+class TestResultsView : public QObject {
+    Q_OBJECT
+    ScriptedPrompter prompts;
+    MemoryTreeControl treeControl;
+    TreeManager* tree = nullptr;
+    ResultsView* view = nullptr;
+    int nodeNo = 0;
+
+    void click(int mode, int group) { tree->NodeClick(NodeKeys::Group(nodeNo, mode, group)); }
+
+private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        setPrompter(&prompts);
+        gPrefs.reset();
+        gWorkspace.reset();
+        gApp.reset();
+        const QString path = QString::fromLocal8Bit(qgetenv("TREMORA_TEST_DATA")) + "/analysis/results.cd5";
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+        const QByteArray bytes = f.readAll();
+        DataFileContents contents;
+        DataFileError error;
+        QVERIFY2(ParseDataFile(std::string_view(bytes.constData(), size_t(bytes.size())), false, contents, error),
+                 qPrintable(error.description));
+        QCOMPARE(contents.folders.size(), size_t(1));
+        tree = new TreeManager(treeControl);
+        Folder folder = contents.folders.front();
+        folder.sFileName = path;
+        nodeNo = tree->CreateFolderBranch(true, folder.sName, folder.sGroupBy);
+        QVERIFY(nodeNo > 0);
+        folder.iNodeNo = int16_t(nodeNo);
+        const int index = AppendFolder(folder);
+        tree->FillFolderBranch(index, false, QString());
+        view = new ResultsView;
+        view->resize(1200, 800);
+        view->show();
+        gShell.showGroup = [this] { view->SetupMeasurementDisplay(0, false); };
+    }
+
+    void cleanupTestCase() {
+        gShell.reset();
+        delete view;
+        delete tree;
+        setPrompter(nullptr);
+        gWorkspace.reset();
+    }
+
+    void handArmGroup() {
+        click(ModeHAV, 1);
+        QCOMPARE(gApp.gView, int16_t(ViewGroupTable));
+        QCOMPARE(gWorkspace.gCurMeasurement, int16_t(1));
+        const ResultsTableModel* m = view->calculatorModel[0];
+        QCOMPARE(m->rowCount(), 4);
+        QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QString("No"));
+        QCOMPARE(m->headerData(15, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Exposure Points"));
+        QCOMPARE(GridRow(m, 0), (QStringList{"1", "09:05", "14/03/26", "01:00:00", "note 1", "2.50", "0.00", "0.00",
+                                             "   ", "2.50", "08:00", ">24 hrs", "08:00", "2.50", "Yes", "100"}));
+        QCOMPARE(GridRow(m, 1), (QStringList{"2", "10:05", "14/03/26", "01:00:00", "note 2", "3.00", "4.00", "0.00",
+                                             "   ", "5.00", "02:00", "08:00", "03:00", "3.06", "Yes", "150"}));
+        QCOMPARE(GridRow(m, 2), (QStringList{"3", "11:05", "14/03/26", "01:00:00", "note 3", "1.00", "0.00", "0.00",
+                                             "   ", "1.00", ">24 hrs", ">24 hrs", "02:00", "0.50", "No", "4"}));
+        QCOMPARE(GridRow(m, 3), (QStringList{"", "", "", "", "", "", "", "", "", "", "", "", "", "3.95", "", "250"}));
+        QCOMPARE(Background(m, 0, 15), kOrange);
+        QCOMPARE(Background(m, 1, 15), kOrange);
+        QCOMPARE(Background(m, 2, 15), kGreen);
+        QCOMPARE(Background(m, 3, 15), kOrange);
+        QVERIFY(!m->data(m->index(0, 14), Qt::BackgroundRole).isValid());
+        // Unit tool-tips over X, Y and Z only.
+        QCOMPARE(m->data(m->index(0, 5), Qt::ToolTipRole).toString(), QString("ms-2"));
+        QCOMPARE(m->data(m->index(0, 7), Qt::ToolTipRole).toString(), QString("ms-2"));
+        QVERIFY(m->data(m->index(0, 9), Qt::ToolTipRole).toString().isEmpty());
+        // Tabs: no VDV, cumulative data, no history, trend (HAV with 3 logs), no alarms.
+        const QList<bool> visible{true, false, true, false, false, true, false};
+        for (int t = 0; t < ResultsView::TabCount; ++t)
+            QCOMPARE(view->tabVisible(t), visible[t]);
+        QCOMPARE(view->listViewTab->tabText(2), QString("Cumulative Data"));
+        QCOMPARE(view->listViewTab->currentIndex(), 0);
+        // The current row is selected up to the column before the band.
+        const auto selected = view->gridCalculator[0]->selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 15);
+        for (const QModelIndex& i : selected)
+            QCOMPARE(i.row(), 0);
+        // Cumulative data of measurement 1.
+        QTableWidget* cum = view->gridCumulative2;
+        QCOMPARE(cum->columnCount(), 4);
+        QCOMPARE(cum->item(0, 0)->text(), QString("Filter"));
+        QCOMPARE(cum->item(0, 1)->text(), QString("Wh"));
+        QCOMPARE(cum->item(1, 0)->text(), QString("Aeq"));
+        QCOMPARE(cum->item(2, 0)->text(), QString("Amax"));
+        QCOMPARE(cum->item(2, 1)->text(), QString("5.00"));
+        QCOMPARE(cum->item(3, 0)->text(), QString("Pmax"));
+        QCOMPARE(cum->item(3, 1)->text(), QString("7.50"));
+        QCOMPARE(cum->rowCount(), 4);
+        QVERIFY(prompts.messages().isEmpty());
+    }
+
+    void rowSelectionMovesTheCurrentMeasurement() {
+        click(ModeHAV, 1);
+        QTableView* grid = view->gridCalculator[0];
+        const ResultsTableModel* m = view->calculatorModel[0];
+        emit grid->clicked(m->index(1, 3));
+        QCOMPARE(gWorkspace.gCurMeasurement, int16_t(2));
+        QCOMPARE(view->gridCumulative2->item(1, 1)->text(), QString("3.00"));
+        QCOMPARE(m, view->calculatorModel[0]);
+        QCOMPARE(grid->selectionModel()->selectedIndexes().first().row(), 1);
+        // The totals row selects the last measurement.
+        emit grid->clicked(m->index(3, 0));
+        QCOMPARE(gWorkspace.gCurMeasurement, int16_t(3));
+        QCOMPARE(grid->selectionModel()->selectedIndexes().first().row(), 2);
+        gWorkspace.gCurMeasurement = 1;
+    }
+
+    void wholeBodyGroupWithVdvTable() {
+        click(ModeWBV, 2);
+        QVERIFY(view->tabVisible(ResultsView::TabVdv));
+        QVERIFY(!view->tabVisible(ResultsView::TabTrend));
+        const ResultsTableModel* m = view->calculatorModel[0];
+        QCOMPARE(GridRow(m, 0), (QStringList{"1", "09:05", "14/03/26", "08:00:00", "note 1", "0.30", "0.40", "0.20",
+                                             "   ", "12:30", ">24 hrs", "08:00", "0.40", "Yes", "0.40", "64"}));
+        QCOMPARE(GridRow(m, 1), (QStringList{"2", "10:05", "14/03/26", "01:00:00", "note 2", "1.15", "0.50", "0.10",
+                                             "   ", "01:31", "08:00", "08:00", "1.15", "Yes", "1.15", "529"}));
+        QCOMPARE(GridRow(m, 2).mid(12), (QStringList{"1.22", "", "", "593"}));
+        QCOMPARE(Background(m, 0, 15), kGreen);
+        QCOMPARE(Background(m, 1, 15), kRed);
+        QCOMPARE(Background(m, 2, 15), kRed);
+        const ResultsTableModel* v = view->calculatorModel[1];
+        QCOMPARE(GridRow(v, 0), (QStringList{"1", "09:05", "14/03/26", "08:00:00", "note 1", "8.00", "0.00", "0.00",
+                                             "   ", "13:24", ">24 hrs", "08:00", "8.00", "Yes", "8.00"}));
+        QCOMPARE(GridRow(v, 1), (QStringList{"2", "10:05", "14/03/26", "01:00:00", "note 2", "0.00", "0.00", "6.00",
+                                             "   ", "05:17", ">24 hrs", "08:00", "10.09", "Yes", "6.00"}));
+        QCOMPARE(GridRow(v, 2), (QStringList{"", "", "", "", "", "", "", "", "", "", "", "", "10.97", "", ""}));
+        QCOMPARE(v->table().pointsColumn, -1);
+        // The shift VDV was written back into the measurement.
+        QCOMPARE(gWorkspace.gFolders.at(1).aGroups.at(2).aMeasurements.at(2).sngShiftVdv, 10.090757f);
+    }
+
+    void singleAxisPumpAlarms() {
+        click(ModeSingle, 3);
+        QVERIFY(view->tabVisible(ResultsView::TabAlarms));
+        QVERIFY(!view->tabVisible(ResultsView::TabTrend)); // one measurement only
+        QCOMPARE(view->lblAlarms->text(), QString("Pump Velocity Alarm"));
+        QTableWidget* a = view->gridAlarms;
+        QCOMPARE(a->rowCount(), 3);
+        QCOMPARE(a->columnCount(), 3);
+        QCOMPARE(a->item(0, 1)->text(), QString("Power < 200kW"));
+        QCOMPARE(a->item(2, 0)->text(), QString("Category 2"));
+        QCOMPARE(QColor(view->alarmCellColour(1, 1)), kOrange); // category 1, below 200 kW: 4.0 is warning
+        QCOMPARE(QColor(view->alarmCellColour(1, 2)), kYellow);
+        QCOMPARE(QColor(view->alarmCellColour(2, 1)), kYellow);
+        QCOMPARE(QColor(view->alarmCellColour(2, 2)), kGreen);
+        QCOMPARE(view->alarmMarkers().size(), 4);
+        // Single-axis: one value column; the serial family's "Peak" and the crest factor.
+        QTableWidget* cum = view->gridCumulative6;
+        QCOMPARE(cum->columnCount(), 2);
+        QCOMPARE(cum->item(1, 0)->text(), QString("Veq"));
+        QCOMPARE(cum->item(1, 1)->text(), QString("3.100"));
+        QCOMPARE(cum->item(3, 0)->text(), QString("Peak"));
+        QCOMPARE(cum->item(4, 0)->text(), QString("Crest Factor"));
+        QCOMPARE(cum->item(4, 1)->text(), QString("3.25"));
+        // The alarm tab's own results row with its totals rule (nothing to total here).
+        QCOMPARE(GridRow(view->calculatorModel[6], 0),
+                 (QStringList{"1", "09:05", "14/03/26", "01:00:00", "note 1", "3.100", "   ", "Yes"}));
+        QCOMPARE(view->calculatorModel[6]->rowCount(), 1);
+        // Going back to a group without alarms removes the markers.
+        click(ModeHAV, 1);
+        QCOMPARE(view->alarmMarkers().size(), 0);
+    }
+
+    void missingPictureFallsBackToDefault() {
+        Measurement& m = gWorkspace.gFolders.at(1).aGroups.at(1).aMeasurements.at(1);
+        gPrefs.gImagePath = "/nonexistent/pictures";
+        m.sPicture = "drill.jpg";
+        prompts.clear();
+        click(ModeHAV, 1);
+        QCOMPARE(prompts.messages(),
+                 QStringList{"An Error Occurred Locating the Image: -\n\n/nonexistent/pictures/drill.jpg\n\n"
+                             "Replacing measurement with the default image."});
+        QCOMPARE(prompts.asked.first().title, QString("Image File not found"));
+        QVERIFY(m.sPicture.isEmpty());
+        QVERIFY(view->ToolPic->toolTip().isEmpty());
+    }
+
+    void pictureIsShownWithItsPath() {
+        QTemporaryDir dir;
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QVERIFY(img.save(dir.filePath("saw.png")));
+        gPrefs.gImagePath = dir.path();
+        gWorkspace.gFolders.at(1).aGroups.at(1).aMeasurements.at(1).sPicture = "saw.png";
+        prompts.clear();
+        click(ModeHAV, 1);
+        QVERIFY(prompts.messages().isEmpty());
+        QCOMPARE(view->ToolPic->toolTip(), dir.filePath("saw.png"));
+        QCOMPARE(view->ToolPic->pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+    }
+
+    void fieldErrorIsReportedOnceAndTheTableGoesOn() {
+        Measurement& m = gWorkspace.gFolders.at(1).aGroups.at(1).aMeasurements.at(2);
+        m.iSensitivity = 12;
+        gWorkspace.gFolders.at(1).aGroups.at(1).aMeasurements.at(1).sPicture.clear();
+        gPrefs.gFieldIds[SetHARM][OutputScreen] = {1, 32, 19};
+        prompts.clear();
+        click(ModeHAV, 1);
+        const ResultsTableModel* model = view->calculatorModel[0];
+        QCOMPARE(GridRow(model, 1), (QStringList{"2", "", "150"}));
+        QCOMPARE(GridRow(model, 0), (QStringList{"1", "10  mV/g", "100"}));
+        GridRow(model, 1); // asking again reports nothing more
+        QTRY_VERIFY(!prompts.messages().isEmpty());
+        QCOMPARE(prompts.messages(), QStringList{"Error. Error Occured displaying field Sensitivity"});
+        m.iSensitivity = 4;
+        gPrefs.reset();
+    }
+};
+
+QTEST_MAIN(TestResultsView)
+#include "tst_results_view.moc"
