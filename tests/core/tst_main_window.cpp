@@ -11,6 +11,7 @@
 #include "core/ui/HomePage.h"
 #include "core/ui/Startup.h"
 #include "core/ui/frmMain.h"
+#include "core/ui/frmSplash.h"
 #include "model/FolderTable.h"
 #include "model/ui/TreeWidgetControl.h"
 
@@ -267,6 +268,10 @@ private slots:
         w.UpdateStatusText("Ready");
         QTest::qWait(200);
         QVERIFY(w.grab().save(path));
+        frmSplash splash;
+        splash.show();
+        QTest::qWait(100);
+        QVERIFY(splash.grab().save(QString(path).replace(".png", "-splash.png")));
     }
 };
 

@@ -36,6 +36,7 @@ QtPrompter& ThePrompter() {
 
 std::unique_ptr<frmMain> StartApplication(int splashPauseMs, const std::function<void(frmMain&)>& load) {
     QApplication::setApplicationName(gAppName);
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tremora/tree/Instrument.svg")));
 
     auto splash = std::make_unique<frmSplash>();

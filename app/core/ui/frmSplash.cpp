@@ -21,6 +21,8 @@ void frmSplash::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QSvgRenderer picture(QStringLiteral(":/tremora/splash.svg"));
     picture.render(&p, QRectF(QPointF(0, 0), picture.defaultSize()));
+    if (QCoreApplication::applicationVersion().isEmpty())
+        return;
     p.setPen(QColor(0xc9, 0xd8, 0xee));
     p.drawText(rect().adjusted(0, 0, -16, -12), Qt::AlignRight | Qt::AlignBottom,
                QStringLiteral("Version ") + QCoreApplication::applicationVersion());

@@ -5,6 +5,5 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     return Main();
 }
