@@ -123,15 +123,6 @@ std::vector<uint8_t> OndrixInstrument::HeaderReply(size_t log) const {
     return r;
 }
 
-std::vector<uint8_t> OndrixInstrument::HistoryStream(size_t log) const {
-    const OndrixLog& l = m_sc.logs.at(log);
-    const size_t s = size_t(l.SampleSize());
-    std::vector<uint8_t> out(l.HistoryBytes());
-    for (size_t k = 0; k < l.samples.size(); ++k)
-        std::memcpy(out.data() + k * s, l.samples[k].data(), s);
-    return out;
-}
-
 std::vector<uint8_t> OndrixInstrument::RecordReply(size_t log) const {
     const OndrixLog& l = m_sc.logs.at(log);
     std::vector<uint8_t> d(kRecordBytes, 0);
@@ -174,10 +165,15 @@ std::vector<uint8_t> OndrixInstrument::RecordReply(size_t log) const {
 
 std::vector<uint8_t> OndrixInstrument::BlockReply(size_t log, uint32_t offset) const {
     // Blocks never carry a lead byte: the program reads their samples from byte 2 on.
-    const std::vector<uint8_t> h = HistoryStream(log);
+    const OndrixLog& l = m_sc.logs.at(log);
+    const uint64_t s = uint64_t(l.SampleSize());
     std::vector<uint8_t> r = {0x14, kStx};
-    for (uint32_t k = 0; k < 128; ++k)
-        r.push_back(uint64_t(offset) + k < h.size() ? h[offset + k] : 0);
+    for (uint64_t b = offset; b < uint64_t(offset) + 128; ++b) {
+        uint8_t v = 0;
+        if (b < l.HistoryBytes())
+            std::memcpy(&v, reinterpret_cast<const uint8_t*>(l.samples[size_t(b / s)].data()) + b % s, 1);
+        r.push_back(v);
+    }
     r.push_back(kEtx);
     return r;
 }

@@ -28,7 +28,6 @@ public:
     std::vector<uint8_t> HeaderReply(size_t log) const;
     std::vector<uint8_t> RecordReply(size_t log) const;
     std::vector<uint8_t> BlockReply(size_t log, uint32_t offset) const;
-    std::vector<uint8_t> HistoryStream(size_t log) const;
 
 private:
     void Reply(std::vector<uint8_t> bytes);

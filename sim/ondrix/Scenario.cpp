@@ -243,8 +243,8 @@ bool ParseOndrixScenario(std::string_view text, OndrixScenario* out, std::string
                     return fail("sample needs numbers");
             log->samples.push_back(s);
         } else if (key == "samples") {
-            if (!Int(val, 0, 1000000, &n))
-                return fail("samples needs a count");
+            if (!Int(val, 0, 32767, &n))
+                return fail("samples needs a count 0..32767");
             for (long long k = 0; k < n; ++k) {
                 std::array<float, 9> s{};
                 for (int j = 0; j < 9; ++j)
