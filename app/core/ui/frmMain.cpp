@@ -1,5 +1,6 @@
 #include "core/ui/frmMain.h"
 
+#include "analysis/ui/ResultsView.h"
 #include "core/AppState.h"
 #include "core/Identity.h"
 #include "core/Shell.h"
@@ -220,6 +221,15 @@ void frmMain::createCentre() {
     LogoBox->bindTile(TileSettings, mnuViewOptions);
     LogoBox->bindTile(TileManual, tileManual);
     LogoBox->bindTile(TileProducts, tileProducts);
+
+    // The result tabs of a clicked group; the group menu pops up on their pages.
+    auto* results = new ResultsView(rightPane_);
+    setPage(ViewGroupTable, results);
+    connect(this, &frmMain::groupNodeClicked, results, [this, results] {
+        results->SetupMeasurementDisplay(0, false);
+        showPage(ViewGroupTable);
+    });
+    connect(results, &ResultsView::popupRequested, this, [this](const QPoint& pos) { mnuPopupGroup->popup(pos); });
 
     splitter_->addWidget(tvTreeView);
     splitter_->addWidget(rightPane_);
