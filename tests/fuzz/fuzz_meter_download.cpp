@@ -1,0 +1,47 @@
+// Each write to the in-memory port is answered by the next piece of the input: two bytes
+// of length (mod 300), then that many reply bytes. When the input runs out the meter falls
+// silent and a simulated Cancel ends the wait.
+#include "core/AppState.h"
+#include "core/Preferences.h"
+#include "instruments/FakeSerialPort.h"
+#include "instruments/Quivra.h"
+#include "model/FolderTable.h"
+
+#include <QCoreApplication>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static int argc = 1;
+    static char name[] = "fuzz_meter_download";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+
+    gApp.reset();
+    gPrefs.reset();
+    gWorkspace.reset();
+    gPrefs.gDefaultGroupBy = (size % 2) ? QStringLiteral("Tool") : QStringLiteral("Date");
+
+    size_t at = 0;
+    FakeSerialPort port;
+    FakeSerialPort::Device d;
+    d.answer = [&](const QByteArray&) {
+        if (at + 2 > size)
+            return QByteArray();
+        const size_t len = (size_t(data[at]) | size_t(data[at + 1]) << 8) % 300;
+        at += 2;
+        const size_t n = len < size - at ? len : size - at;
+        QByteArray r(reinterpret_cast<const char*>(data + at), qsizetype(n));
+        at += n;
+        return r;
+    };
+    port.devices[1] = d;
+    int idle = 0;
+    port.onWait = [&](int) {
+        if (at >= size && ++idle > 1000)
+            gApp.CancelRequested = true;
+    };
+    Quivra q(port);
+    q.DownloadData();
+    return 0;
+}
