@@ -120,6 +120,7 @@ HRESULT Comm::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* param
         if (HRESULT hr = DispGetParam(params, i, want, &a[i], argErr); FAILED(hr))
             return hr;
     }
+    SetErrorInfo(0, nullptr); // an older record must not be taken for this call's
     HRESULT hr = S_OK;
     switch (id) {
     case DISPID_Initialise: hr = Initialise(a[0].bstrVal, a[1].bstrVal, a[2].lVal, a[3].lVal); break;

@@ -86,6 +86,8 @@ FTCSPI_API FTC_STATUS SPI_GetErrorCodeString(const char* language, FTC_STATUS st
 
 // Shared by both builds: the English text of a status, or null for an unknown status.
 const char* FtcStatusText(FTC_STATUS status);
+// The bus clock of a divisor: 12 MHz / ((1 + divisor) * 2).
+FTC_STATUS FtcClockHz(uint32_t clockDivisor, uint32_t* clockHz);
 // Common argument checks of SPI_Write/SPI_Read; FTC_SUCCESS when they are consistent.
 FTC_STATUS FtcCheckTransfer(const FtcStartCondition* start, uint32_t controlBits, const uint8_t* controlBuffer,
                             uint32_t controlBytes, uint32_t dataBits, const void* dataBuffer, const FtcHigherPins* pins);

@@ -67,3 +67,12 @@ FTC_STATUS FtcCheckTransfer(const FtcStartCondition* start, uint32_t controlBits
         return FTC_BUFFER_TOO_SMALL;
     return FTC_SUCCESS;
 }
+
+FTC_STATUS FtcClockHz(uint32_t clockDivisor, uint32_t* clockHz) {
+    if (!clockHz)
+        return FTC_NULL_POINTER;
+    if (clockDivisor > FTC_MAX_CLOCK_DIVISOR)
+        return FTC_INVALID_CLOCK_DIVISOR;
+    *clockHz = 12000000u / ((1 + clockDivisor) * 2);
+    return FTC_SUCCESS;
+}

@@ -177,6 +177,32 @@ uint8_t ShiftOp(bool msbFirst, bool risingEdge, bool write, bool read) {
     return op;
 }
 
+// An open, initialised channel for a transfer, or the status that says why not.
+FTC_STATUS Ready(FTC_HANDLE handle, Open** out) {
+    Open* o = Lookup(handle);
+    if (!o)
+        return FTC_INVALID_HANDLE;
+    if (!o->initialised)
+        return FTC_DEVICE_NOT_INITIALISED;
+    *out = o;
+    return FTC_SUCCESS;
+}
+
+// Pins to their start state, chip select flipped, then the control bits.
+std::vector<uint8_t> BeginTransfer(const FtcStartCondition& s, bool msbFirst, bool risingEdge, uint32_t bits,
+                                   const uint8_t* control) {
+    std::vector<uint8_t> cmd = {kSetLowByte, LowByte(s, false), kLowDirection, kSetLowByte, LowByte(s, true),
+                                kLowDirection};
+    Shift(cmd, ShiftOp(msbFirst, risingEdge, true, false), bits, control);
+    return cmd;
+}
+
+// Chip select back to its start state and the higher pins set.
+void EndTransfer(std::vector<uint8_t>& cmd, const FtcStartCondition& s, const FtcHigherPins& pins) {
+    cmd.insert(cmd.end(), {kSetLowByte, LowByte(s, false), kLowDirection});
+    HighPins(cmd, pins);
+}
+
 } // namespace
 
 FTCSPI_API FTC_STATUS SPI_GetNumDevices(uint32_t* numDevices) {
@@ -222,7 +248,9 @@ FTCSPI_API FTC_STATUS SPI_OpenEx(const char* name, uint32_t locationId, FTC_HAND
     Enumeration e;
     Enumerate(e);
     for (const Channel& c : e.channels) {
-        if (c.location != locationId || c.name != name)
+        // The location identifies the channel; the name is only informative, since a busy
+        // device may not give its product text every time.
+        if (c.location != locationId)
             continue;
         ftdi_context* ctx = ftdi_new();
         if (!ctx)
@@ -254,12 +282,7 @@ FTCSPI_API FTC_STATUS SPI_Close(FTC_HANDLE handle) {
 }
 
 FTCSPI_API FTC_STATUS SPI_GetClock(uint32_t clockDivisor, uint32_t* clockHz) {
-    if (!clockHz)
-        return FTC_NULL_POINTER;
-    if (clockDivisor > FTC_MAX_CLOCK_DIVISOR)
-        return FTC_INVALID_CLOCK_DIVISOR;
-    *clockHz = 12000000u / ((1 + clockDivisor) * 2);
-    return FTC_SUCCESS;
+    return FtcClockHz(clockDivisor, clockHz);
 }
 
 FTCSPI_API FTC_STATUS SPI_InitDevice(FTC_HANDLE handle, uint32_t clockDivisor) {
@@ -313,18 +336,13 @@ FTCSPI_API FTC_STATUS SPI_Write(FTC_HANDLE handle, const FtcStartCondition* star
     if (wait->waitForCompletion)
         return FTC_INVALID_PARAMETER; // no completion pin is wired on the supported boards
     std::lock_guard<std::mutex> lock(g_lock);
-    Open* o = Lookup(handle);
-    if (!o)
-        return FTC_INVALID_HANDLE;
-    if (!o->initialised)
-        return FTC_DEVICE_NOT_INITIALISED;
-    std::vector<uint8_t> cmd = {kSetLowByte, LowByte(*start, false), kLowDirection};
-    cmd.insert(cmd.end(), {kSetLowByte, LowByte(*start, true), kLowDirection});
-    Shift(cmd, ShiftOp(controlMsbFirst, controlOnRisingEdge, true, false), controlBits, controlBuffer);
+    Open* o = nullptr;
+    if (FTC_STATUS s = Ready(handle, &o))
+        return s;
+    std::vector<uint8_t> cmd = BeginTransfer(*start, controlMsbFirst, controlOnRisingEdge, controlBits, controlBuffer);
     if (writeDataBits && dataBits)
         Shift(cmd, ShiftOp(controlMsbFirst, controlOnRisingEdge, true, false), dataBits, dataBuffer);
-    cmd.insert(cmd.end(), {kSetLowByte, LowByte(*start, false), kLowDirection});
-    HighPins(cmd, *pins);
+    EndTransfer(cmd, *start, *pins);
     return Send(o->ctx, cmd);
 }
 
@@ -340,17 +358,12 @@ FTCSPI_API FTC_STATUS SPI_Read(FTC_HANDLE handle, const FtcStartCondition* start
     if (dataBits == 0)
         return FTC_INVALID_BIT_COUNT;
     std::lock_guard<std::mutex> lock(g_lock);
-    Open* o = Lookup(handle);
-    if (!o)
-        return FTC_INVALID_HANDLE;
-    if (!o->initialised)
-        return FTC_DEVICE_NOT_INITIALISED;
-    std::vector<uint8_t> cmd = {kSetLowByte, LowByte(*start, false), kLowDirection};
-    cmd.insert(cmd.end(), {kSetLowByte, LowByte(*start, true), kLowDirection});
-    Shift(cmd, ShiftOp(controlMsbFirst, controlOnRisingEdge, true, false), controlBits, controlBuffer);
+    Open* o = nullptr;
+    if (FTC_STATUS s = Ready(handle, &o))
+        return s;
+    std::vector<uint8_t> cmd = BeginTransfer(*start, controlMsbFirst, controlOnRisingEdge, controlBits, controlBuffer);
     Shift(cmd, ShiftOp(dataMsbFirst, dataOnRisingEdge, false, true), dataBits, nullptr);
-    cmd.insert(cmd.end(), {kSetLowByte, LowByte(*start, false), kLowDirection});
-    HighPins(cmd, *pins);
+    EndTransfer(cmd, *start, *pins);
     cmd.push_back(kSendImmediate);
     if (FTC_STATUS s = Send(o->ctx, cmd))
         return s;

@@ -218,10 +218,7 @@ FTCSPI_API FTC_STATUS SPI_GetClock(uint32_t clockDivisor, uint32_t* clockHz) {
         return e.status = FTC_NULL_POINTER;
     if ((e.status = Injected("SPI_GetClock")))
         return e.status;
-    if (clockDivisor > FTC_MAX_CLOCK_DIVISOR)
-        return e.status = FTC_INVALID_CLOCK_DIVISOR;
-    *clockHz = 12000000u / ((1 + clockDivisor) * 2);
-    return FTC_SUCCESS;
+    return e.status = FtcClockHz(clockDivisor, clockHz);
 }
 
 FTCSPI_API FTC_STATUS SPI_InitDevice(FTC_HANDLE handle, uint32_t clockDivisor) {
