@@ -6,6 +6,7 @@
 #include "core/Shell.h"
 #include "core/ui/HomePage.h"
 #include "core/ui/Localise.h"
+#include "instruments/ui/DownloadCommand.h"
 #include "model/FolderTable.h"
 #include "model/GroupMatching.h"
 #include "model/TreeManager.h"
@@ -44,6 +45,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     createToolbar();
     createCentre();
     installShellHooks();
+    InstallDownloadCommand(this, mnuFileAcquire);
     LocaliseForm(this, false);
     gApp.MergeFoldersChoice = true;
     gApp.CombineLogsChoice = true;
