@@ -39,6 +39,7 @@ inline int RunRegsvr(bool unregister, QString* output = nullptr) {
 
 struct CallResult {
     HRESULT hr = S_OK;
+    SCODE scode = S_OK; // the method's own result behind DISP_E_EXCEPTION
     QString description;
     QString source;
 };
@@ -69,6 +70,7 @@ public:
         EXCEPINFO ex{};
         CallResult r;
         r.hr = DispCallByName(disp, name, args.data(), UINT(args.size()), result, &ex);
+        r.scode = ex.scode;
         r.description = FromBstr(ex.bstrDescription);
         r.source = FromBstr(ex.bstrSource);
         ClearExcepInfo(&ex);

@@ -541,6 +541,16 @@ private slots:
         QCOMPARE(b.disp->QueryInterface(IID_IComm, reinterpret_cast<void**>(&comm)), S_OK);
         SAFEARRAY* none = nullptr;
         QCOMPARE(comm->ReadBuffer(&none, 7), E_INVALIDARG);
+        // Late-bound, it arrives as an exception carrying that result, and no older record
+        // (the refused read above left one) is passed off as its description.
+        VARIANT nullArray;
+        VariantInit(&nullArray);
+        nullArray.vt = VT_ARRAY | VT_UI1 | VT_BYREF;
+        nullArray.pparray = &none;
+        r = b.Call("ReadBuffer", {nullArray, Bridge::Long(7)});
+        QCOMPARE(r.hr, DISP_E_EXCEPTION);
+        QCOMPARE(r.scode, E_INVALIDARG);
+        QVERIFY2(r.description.isEmpty(), qPrintable(r.description));
         // A by-value array works as well as a by-reference one.
         SAFEARRAY* arr = SafeArrayCreateVector(VT_UI1, 0, 7);
         VARIANT a;

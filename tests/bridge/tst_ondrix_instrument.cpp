@@ -126,6 +126,19 @@ private slots:
         m_b.Release();
     }
 
+    // Runs first: the library reads TREMORA_ONDRIX_SCENARIO on its first call.
+    void scenarioFromTheEnvironment() {
+        qputenv("TREMORA_ONDRIX_SCENARIO", QByteArray(ONDRIX_SCENARIO_DIR "/slow-two-converters.scn"));
+        QCOMPARE(m_b.Create(), S_OK);
+        QCOMPARE(m_b.Initialise(std::nullopt, std::nullopt, 0).hr, S_OK);
+        const auto opens = m_sim.Events("SPI_OpenEx");
+        QCOMPARE(opens.size(), size_t(1));
+        QCOMPARE(opens[0].device, 1u);
+        const QByteArray r = Exchange(1, QString(), 7);
+        QCOMPARE(r.left(7), QByteArray("\xAA\x10\x02" "0001", 7));
+        qunsetenv("TREMORA_ONDRIX_SCENARIO");
+    }
+
     void countReply_data() {
         QTest::addColumn<QByteArray>("lead");
         QTest::addColumn<int>("logs");
