@@ -1,0 +1,82 @@
+// The Download command of the main window with the real progress box and dialog: the
+// user ticks the logs in the dialog and presses OK, or closes it.
+#include "DownloadRig.h"
+#include "core/ui/frmMain.h"
+#include "instruments/ui/frmAcquireMain.h"
+#include "instruments/ui/frmProgress.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+// Acts on the download dialog as soon as it is up.
+void WhenDialogShows(const std::function<void(frmAcquireMain*)>& act) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<frmAcquireMain*>(w); d && d->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(d);
+                return;
+            }
+    });
+    timer->start();
+}
+} // namespace
+
+class TestDownloadWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void downloadCommandImports() {
+        DownloadRig rig;
+        frmMain w; // installs its own tree manager and download UI
+        rig.meterOn(1, Scenario("[log]\nname = A\nstart = 01/01/10 10:00:00\n[log]\nname = B\n"));
+        gPrefs.gDefaultGroupBy = QStringLiteral("Tool");
+        bool progressWasUp = false;
+        WhenDialogShows([&](frmAcquireMain* d) {
+            QCOMPARE(d->listHeaders->topLevelItemCount(), 2);
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<frmProgress*>(top))
+                    progressWasUp = p->loaded();
+            d->mnuSelect[0]->trigger();
+            d->chkMergeFolders->setChecked(false);
+            d->cmdOK->click();
+        });
+        w.mnuFileAcquire->trigger();
+        QVERIFY(progressWasUp);
+        QVERIFY2(rig.prompts.messages().isEmpty(), qPrintable(rig.prompts.messages().join('|')));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
+        QCOMPARE(gWorkspace.gFolders.at(1).iGroupCount(), int16_t(2));
+        QCOMPARE(w.tvTreeView->topLevelItemCount(), 1);
+        QVERIFY(w.tvTreeView->topLevelItem(0)->text(0).startsWith(QStringLiteral("Talix ")));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<frmProgress*>(top))
+                QVERIFY(!p->isVisible());
+    }
+
+    void closingTheDialogImportsNothing() {
+        DownloadRig rig;
+        frmMain w;
+        rig.meterOn(1, Scenario("[log]\nname = A\n"));
+        WhenDialogShows([](frmAcquireMain* d) {
+            d->mnuSelect[0]->trigger();
+            d->close();
+        });
+        w.mnuFileAcquire->trigger();
+        QVERIFY(gApp.CancelRequested);
+        QVERIFY(rig.prompts.messages().isEmpty());
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(0));
+        QVERIFY(!rig.port.isOpen());
+    }
+};
+
+QTEST_MAIN(TestDownloadWindow)
+#include "tst_download_window.moc"
