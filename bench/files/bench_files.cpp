@@ -1,0 +1,137 @@
+// Reading and writing a large newer-form data file (by default 2000 logs with 3600
+// time-history samples each), against a baseline that only splits the same file into
+// lines and parses every number with std::from_chars.
+//   bench_files [measurements [samples]]
+#include "files/FileManager.h"
+#include "model/FolderTable.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+Folder MakeFolder(int measurements, int samples) {
+    Folder f;
+    f.sName = QStringLiteral("Benchmark");
+    f.sGroupBy = QStringLiteral("Employee");
+    MeasurementGroup g;
+    g.sName = QStringLiteral("Operator");
+    g.iMode = ModeHAV;
+    uint32_t seed = 12345;
+    auto next = [&seed] { // small deterministic generator: same file on every run
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24);
+    };
+    for (int i = 0; i < measurements; ++i) {
+        Measurement m;
+        m.sInclude = QStringLiteral("Y");
+        m.iStartHour = int16_t(i % 24);
+        m.iStartDay = int16_t(1 + i % 28);
+        m.iStartMonth = 3;
+        m.iStartYear = 11;
+        m.dX = 2.5 + i * 0.001;
+        m.dY = 3.25;
+        m.dZ = 0.125;
+        m.sOverloadX = m.sOverloadY = m.sOverloadZ = QStringLiteral("N");
+        m.lExpHours = 8;
+        m.sEmployee = QStringLiteral("Operator");
+        m.sInstrument = QStringLiteral("Quivra 4410");
+        m.iUnits = 0;
+        m.iIntegration = 2;
+        m.iHistoryInterval = 1;
+        m.aHistory.resize(size_t(samples));
+        for (auto& s : m.aHistory)
+            for (auto& v : s.sng)
+                v = next() * 20;
+        AppendMeasurement(g, std::move(m));
+    }
+    AppendGroup(f, std::move(g));
+    return f;
+}
+
+// Only what any reader must do: get the bytes, find the lines, turn every number into a value.
+double Baseline(const QString& path, size_t& numbers) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    const char* p = bytes.constData();
+    const char* end = p + bytes.size();
+    double sum = 0;
+    numbers = 0;
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const char* stop = nl ? nl : end;
+        const char* q = p;
+        while (q < stop) {
+            const char* sep = q;
+            while (sep < stop && *sep != '/' && *sep != '\r')
+                ++sep;
+            float v = 0;
+            if (std::from_chars(q, sep, v).ec == std::errc()) {
+                sum += v;
+                ++numbers;
+            }
+            q = sep + 1;
+        }
+        p = stop + 1;
+    }
+    return sum;
+}
+
+double Seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int measurements = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const int samples = argc > 2 ? std::atoi(argv[2]) : 3600;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.cd5"));
+    const Folder folder = MakeFolder(measurements, samples);
+
+    QElapsedTimer t;
+    t.start();
+    QString error;
+    if (!SaveFolderToFile(folder, path, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const double writeSecs = Seconds(t);
+    const qint64 size = QFileInfo(path).size();
+
+    // Best of three for each, alternating, so both see the same cache state.
+    double readSecs = 1e9, baseSecs = 1e9;
+    size_t numbers = 0;
+    for (int round = 0; round < 3; ++round) {
+        t.restart();
+        Baseline(path, numbers);
+        baseSecs = std::min(baseSecs, Seconds(t));
+        t.restart();
+        DataFileContents contents;
+        if (!LoadDataFile(path, contents, error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        readSecs = std::min(readSecs, Seconds(t));
+        if (contents.folders.size() != 1 || contents.folders.front().aGroups.at(1).iMeasurementCount() != measurements) {
+            std::fprintf(stderr, "read back the wrong folder\n");
+            return 1;
+        }
+    }
+
+    std::printf("file: %d measurements x %d samples, %.1f MB, %zu numbers\n", measurements, samples,
+                double(size) / 1e6, numbers);
+    std::printf("write (format + safe save): %.3f s\n", writeSecs);
+    std::printf("read (LoadDataFile):        %.3f s\n", readSecs);
+    std::printf("baseline (lines + from_chars): %.3f s\n", baseSecs);
+    std::printf("read / baseline ratio: %.2f (target <= 1.5)\n", readSecs / baseSecs);
+    return 0;
+}
