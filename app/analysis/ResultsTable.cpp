@@ -2,13 +2,6 @@
 
 #include "analysis/MachineAlarms.h"
 
-namespace {
-bool FeedsTotals(const QString& header) {
-    return header == QLatin1String("Ai(8)") || header == QLatin1String("Shift VDV") ||
-           header == QLatin1String("Exposure Points");
-}
-} // namespace
-
 ResultsTable BuildResultsTable(MeasurementGroup& g, int set, const FieldIdList& list, QVector<int16_t> rows,
                                bool withTotalsRow, const QLocale& locale) {
     ResultsTable t;
@@ -29,21 +22,22 @@ ResultsTable BuildResultsTable(MeasurementGroup& g, int set, const FieldIdList& 
     }
     t.measurementRows = rows;
 
-    // Only the fields that add to the totals are evaluated now.
-    QVector<QString> totalHeaders;
-    for (const QString& h : t.headers)
-        if (FeedsTotals(h) && !totalHeaders.contains(h))
-            totalHeaders << h;
+    // Only the fields that add to the totals are evaluated now, without their texts.
+    const bool a8 = t.headers.contains(QStringLiteral("Ai(8)"));
+    const bool vdv = t.headers.contains(QStringLiteral("Shift VDV"));
+    const bool points = t.pointsColumn >= 0;
     gGroupTotals.reset();
-    if (!totalHeaders.isEmpty()) {
-        FieldContext ctx = t.ctx;
-        ctx.totals = &gGroupTotals;
+    if (a8 || vdv || points) {
         for (int16_t index : t.measurementRows) {
             if (!g.aMeasurements.valid(index))
                 continue;
             Measurement& m = g.aMeasurements.at(index);
-            for (const QString& h : totalHeaders)
-                FieldValueOf(ctx, h, m);
+            if (a8)
+                PartialA8(m, t.ctx.mode, &gGroupTotals);
+            if (vdv)
+                ShiftVdv(m, &gGroupTotals);
+            if (points)
+                ExposurePoints(m, t.ctx.mode, PointsSpan::Exposure, t.ctx.criteria, &gGroupTotals);
         }
     }
     t.totals = gGroupTotals;
