@@ -69,7 +69,8 @@ FTCSPI_API FTC_STATUS SPI_OpenEx(const char* name, uint32_t locationId, FTC_HAND
 FTCSPI_API FTC_STATUS SPI_Close(FTC_HANDLE handle);
 FTCSPI_API FTC_STATUS SPI_InitDevice(FTC_HANDLE handle, uint32_t clockDivisor);
 FTCSPI_API FTC_STATUS SPI_GetClock(uint32_t clockDivisor, uint32_t* clockHz);
-// Sends the control bits, then (when writeDataBits) the data bits, in one chip-select frame.
+// Sends the control bits, then (when writeDataBits) the data bits with the same bit order and
+// edge, in one chip-select frame.
 FTCSPI_API FTC_STATUS SPI_Write(FTC_HANDLE handle, const FtcStartCondition* start, bool controlMsbFirst,
                                 bool controlOnRisingEdge, uint32_t controlBits, const uint8_t* controlBuffer,
                                 uint32_t controlBytes, bool writeDataBits, uint32_t dataBits,

@@ -35,7 +35,7 @@ struct Channel {
     std::string name;
     uint32_t location;
     int interfaceIndex; // 0 = A, 1 = B
-    libusb_device* dev;
+    uint8_t bus, address;
 };
 
 struct Open {
@@ -47,7 +47,8 @@ struct Open {
 std::mutex g_lock;
 Open g_open[16];
 
-// Every MPSSE channel of the attached converters, in bus order. ctx keeps the list alive.
+// Every MPSSE channel of the attached converters, in bus order. The enumeration's USB context
+// ends with it, so an open channel gets a context of its own (opened by bus and address).
 struct Enumeration {
     ftdi_context* ctx = nullptr;
     std::vector<ftdi_device_list*> lists;
@@ -73,13 +74,13 @@ bool Enumerate(Enumeration& e) {
             char desc[64] = "";
             if (ftdi_usb_get_strings(e.ctx, d->dev, nullptr, 0, desc, sizeof desc, nullptr, 0) < 0 || !*desc)
                 std::snprintf(desc, sizeof desc, "USB converter %04X", p.pid);
-            const uint32_t base =
-                (uint32_t(libusb_get_bus_number(d->dev)) << 12) | (uint32_t(libusb_get_device_address(d->dev)) << 4);
+            const uint8_t bus = libusb_get_bus_number(d->dev), address = libusb_get_device_address(d->dev);
+            const uint32_t base = (uint32_t(bus) << 12) | (uint32_t(address) << 4);
             for (int c = 0; c < p.channels; ++c) {
                 std::string name = desc;
                 if (p.channels > 1)
                     name += c == 0 ? " A" : " B";
-                e.channels.push_back({name, base | uint32_t(c + 1), c, d->dev});
+                e.channels.push_back({name, base | uint32_t(c + 1), c, bus, address});
             }
         }
     }
@@ -256,7 +257,7 @@ FTCSPI_API FTC_STATUS SPI_OpenEx(const char* name, uint32_t locationId, FTC_HAND
         if (!ctx)
             return FTC_INSUFFICIENT_RESOURCES;
         if (ftdi_set_interface(ctx, c.interfaceIndex == 0 ? INTERFACE_A : INTERFACE_B) < 0 ||
-            ftdi_usb_open_dev(ctx, c.dev) < 0) {
+            ftdi_usb_open_bus_addr(ctx, c.bus, c.address) < 0) {
             ftdi_free(ctx);
             return FTC_DEVICE_NOT_OPENED;
         }

@@ -257,6 +257,14 @@ void OndrixInstrument::Write(const uint8_t* f, size_t n) {
 void OndrixInstrument::Read(uint8_t* out, size_t n) {
     if (n == 0)
         return;
+    if (m_sc.Fault("silent")) {
+        // Ready at every poll, but only zero bytes behind it: the program retries and gives up.
+        std::memset(out, 0, n);
+        if (!m_readyGiven)
+            out[0] = kReady;
+        m_readyGiven = !m_readyGiven;
+        return;
+    }
     if (!m_readyGiven) {
         // A status poll.
         std::memset(out, kNotReady, n);

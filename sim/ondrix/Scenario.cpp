@@ -9,8 +9,8 @@
 
 namespace {
 
-const std::set<std::string> kFaults = {"never-ready", "garbage-code", "non-numeric",
-                                       "few-items",   "bad-date",     "no-marker"};
+const std::set<std::string> kFaults = {"never-ready", "garbage-code", "non-numeric", "few-items",
+                                       "bad-date",    "no-marker",    "silent"};
 const std::set<std::string> kCalls = {"SPI_GetNumDevices", "SPI_GetDeviceNameLocID", "SPI_OpenEx",
                                       "SPI_GetClock",      "SPI_InitDevice",         "SPI_Close",
                                       "SPI_Write",         "SPI_Read"};

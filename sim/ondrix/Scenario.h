@@ -63,7 +63,8 @@ struct OndrixScenario {
     bool Fault(const char* name) const { return faults.count(name) != 0; }
 };
 
-// Known fault names: never-ready, garbage-code, non-numeric, few-items, bad-date, no-marker.
+// Known fault names: never-ready, garbage-code, non-numeric, few-items, bad-date, no-marker,
+// silent.
 bool ParseOndrixScenario(std::string_view text, OndrixScenario* out, std::string* error);
 bool LoadOndrixScenario(const std::string& path, OndrixScenario* out, std::string* error);
 // The built-in demonstration instrument used when no scenario is given.

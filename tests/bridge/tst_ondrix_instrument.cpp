@@ -282,6 +282,7 @@ private slots:
         QTest::newRow("bad date") << QByteArray("bad-date");
         QTest::newRow("missing 0x13") << QByteArray("no-marker");
         QTest::newRow("never ready") << QByteArray("never-ready");
+        QTest::newRow("silent") << QByteArray("silent");
     }
     void faults() {
         QFETCH(QByteArray, fault);
@@ -295,6 +296,15 @@ private slots:
             return;
         }
         QCOMPARE(hr, S_OK);
+        if (fault == "silent") {
+            // Every further read attempt is answered, with nothing in it.
+            QCOMPARE(count, QByteArray(7, '\0'));
+            for (int attempt = 2; attempt <= 5; ++attempt) {
+                QCOMPARE(Exchange(6, QString(), 7, 0, &hr), QByteArray(7, '\0'));
+                QCOMPARE(hr, S_OK);
+            }
+            return;
+        }
         bool numeric = false;
         count.mid(2, 4).toInt(&numeric);
         QCOMPARE(int(uint8_t(count[0])) == 0x10, fault != "garbage-code");
