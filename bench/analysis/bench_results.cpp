@@ -21,6 +21,7 @@ double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 void MakeGroup(int mode, int count) {
     std::mt19937 rng(42);
@@ -103,7 +104,10 @@ int main(int argc, char** argv) {
     std::printf("build results tabs:              %8.3f ms  ratio %.2fx (target 1.2x)\n", s, s / b);
     std::printf("first paint of the visible rows: %8.3f ms  (does not grow with the group)\n", p);
     std::printf("build and show:                  %8.3f ms  ratio %.2fx\n", s + p, (s + p) / b);
+    std::printf("fastest round: baseline %.3f ms, build %.3f ms (ratio %.2fx), paint %.3f ms\n", Min(baseline),
+                Min(built), Min(built) / Min(baseline), Min(painted));
     std::printf("rows in grid: %d, first cell: %s\n", view.calculatorModel[0]->rowCount(),
                 qPrintable(view.calculatorModel[0]->cellText(0, 0)));
+    std::fflush(stdout);
     return 0;
 }
