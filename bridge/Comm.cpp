@@ -185,6 +185,7 @@ HRESULT Comm::Initialise(BSTR logFile, BSTR simFile, LONG simMode, LONG /*driver
             // Without its file, recording would be lost and playback would invent bytes.
             m_sim = path.empty() ? nullptr : std::fopen(path.c_str(), simMode == kRecord ? "ab" : "rb");
             if (!m_sim) {
+                m_simMode = kLive; // no playback from a file that is not there
                 const std::string why = "Cannot open the simulation file \"" + path + "\" for " +
                                         (simMode == kRecord ? "recording" : "playback");
                 m_log.Write(" Thrown Error " + why);

@@ -639,6 +639,13 @@ private slots:
         QCOMPARE(r.hr, DISP_E_EXCEPTION);
         QVERIFY2(r.description.startsWith(QStringLiteral("Cannot open the simulation file")), qPrintable(r.description));
         QVERIFY(m_sim.Events("SPI_OpenEx").empty());
+        // Nothing to play back and no device: exchanges fail cleanly.
+        QByteArray got;
+        QCOMPARE(b.WriteBuffer(1, QString(), 0).hr, DISP_E_EXCEPTION);
+        const CallResult read = b.ReadBuffer(7, &got);
+        QCOMPARE(read.hr, DISP_E_EXCEPTION);
+        QVERIFY2(read.description.contains(QStringLiteral("not open")), qPrintable(read.description));
+        QCOMPARE(b.locksAfterRead, 0u);
         QCOMPARE(b.Uninitialise().hr, S_OK);
     }
 
