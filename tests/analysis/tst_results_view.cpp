@@ -13,7 +13,9 @@
 #include "model/NodeKeys.h"
 #include "model/TreeManager.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
@@ -202,6 +204,27 @@ private slots:
         // Going back to a group without alarms removes the markers.
         click(ModeHAV, 1);
         QCOMPARE(view->alarmMarkers().size(), 0);
+    }
+
+    void clipboardTextOfTheShownTab() {
+        click(ModeHAV, 1);
+        QFile golden(QString::fromLocal8Bit(qgetenv("TREMORA_TEST_DATA")) + "/analysis/results_clipboard.txt");
+        QVERIFY(golden.open(QIODevice::ReadOnly));
+        // The program's copy of the first group equals the first table of tremora-cli results.
+        const QString first = QString::fromUtf8(golden.readAll()).section("\r\n\r\nSeat", 0, 0);
+        QCOMPARE(view->ClipboardText(), first);
+        view->listViewTab->setCurrentIndex(ResultsView::TabCumulative);
+        QCOMPARE(view->ClipboardText(), QString("Parameter\tX\tY\tZ\t\r\nFilter\tWh\tWh\tWh\t\r\n"
+                                                "Aeq\t2.50\t0.00\t0.00\t\r\nAmax\t5.00\t0.00\t0.00\t\r\n"
+                                                "Pmax\t7.50\t0.00\t0.00\t\r\n"));
+        click(ModeSingle, 3);
+        view->listViewTab->setCurrentIndex(ResultsView::TabAlarms);
+        QCOMPARE(view->ClipboardText(), QString("\tPower < 200kW\tPower > 200kW\t\r\n"
+                                                "Category 1\tWarning\tAlert\t\r\n"
+                                                "Category 2\tAlert\tOK\t\r\n"));
+        view->CopyViewToClipboard();
+        QCOMPARE(QGuiApplication::clipboard()->text(), view->ClipboardText());
+        QCOMPARE(ResultsView::instance(), view);
     }
 
     void missingPictureFallsBackToDefault() {

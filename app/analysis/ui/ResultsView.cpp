@@ -11,7 +11,9 @@
 #include "instruments/ModelCatalogue.h"
 #include "model/FolderTable.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -120,8 +122,74 @@ QPixmap DefaultToolPicture() {
     return pm;
 }
 
+namespace {
+ResultsView* gResultsView = nullptr;
+
+// Cells followed by TAB, rows by CR LF; words instead of the alarm colours.
+QString GridText(const QTableWidget* grid, bool withHeader, bool alarmWords) {
+    QString out;
+    if (withHeader) {
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem* h = grid->horizontalHeaderItem(c);
+            out += (h ? h->text() : QString()) + kTab;
+        }
+        out += kCrLf;
+    }
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem* item = grid->item(r, c);
+            QString text = item ? item->text() : QString();
+            if (alarmWords && item && item->background().style() != Qt::NoBrush) {
+                const QString word = AlarmWordOfColour(item->background().color().rgb());
+                if (!word.isEmpty())
+                    text = word;
+            }
+            out += text + kTab;
+        }
+        out += kCrLf;
+    }
+    return out;
+}
+} // namespace
+
+ResultsView* ResultsView::instance() { return gResultsView; }
+
+void SetupMeasurementDisplay(int tab, bool keepCalculator) {
+    if (ResultsView* v = ResultsView::instance())
+        v->SetupMeasurementDisplay(tab, keepCalculator);
+}
+
+QString ResultsView::ClipboardText() const {
+    MeasurementGroup* g = CurrentGroup();
+    if (!g)
+        return {};
+    switch (listViewTab->currentIndex()) {
+    case TabCalculator:
+    case TabVdv: {
+        const int set = listViewTab->currentIndex() == TabVdv ? SetVDV : FieldSetOfMode(g->iMode);
+        return GroupTableClipboardText(*g, set, gPrefs.gFieldIds[static_cast<size_t>(set)][OutputClipboard]);
+    }
+    case TabCumulative:
+        return GridText(gridCumulative2, true, false);
+    case TabAlarms:
+        return GridText(gridAlarms, false, true);
+    default:
+        return {};
+    }
+}
+
+void ResultsView::CopyViewToClipboard() const {
+    if (gApp.gView != ViewGroupTable)
+        return;
+    const QString text = ClipboardText();
+    QGuiApplication::clipboard()->clear();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
 ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ResultsView"));
+    gResultsView = this;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
@@ -150,6 +218,11 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     outer->addWidget(summaryHost, 0);
 
     connect(listViewTab, &QTabWidget::currentChanged, this, &ResultsView::onTabChanged);
+}
+
+ResultsView::~ResultsView() {
+    if (gResultsView == this)
+        gResultsView = nullptr;
 }
 
 QWidget* ResultsView::makePage(int tab) {

@@ -24,6 +24,7 @@ public:
     enum Tab { TabCalculator = 0, TabVdv, TabCumulative, TabHistoryTable, TabHistoryGraph, TabTrend, TabAlarms, TabCount };
 
     explicit ResultsView(QWidget* parent = nullptr);
+    ~ResultsView() override;
 
     // Rebuilds the tabs for the current group and measurement and shows tab t (0 or 1).
     // keepCalculator leaves the "Calculator" table and the alarm tab's table as they are.
@@ -53,6 +54,16 @@ public:
     std::function<void()> displaySummaryText; // after every rebuild
 
     bool tabVisible(int tab) const;
+
+    // The clipboard text of the shown tab: the group table (Clipboard field list) on
+    // "Calculator" and "VDV Calculator", the cells of the cumulative table on "Cumulative
+    // Data", the alarm table with status words on "Alarms"; empty on the chart tabs.
+    QString ClipboardText() const;
+    // Puts ClipboardText on the clipboard (the group menu's "&Copy To Clipboard").
+    void CopyViewToClipboard() const;
+
+    // The view the program shows (the last one made), for the global form below.
+    static ResultsView* instance();
     // Marker boxes laid over the alarm status cells, in cell order.
     const QList<QLabel*>& alarmMarkers() const { return markers_; }
     // The status cells' colours of gridAlarms, for the clipboard words.
@@ -83,6 +94,9 @@ private:
     bool building_ = false;
     QStringList pendingFieldErrors_;
 };
+
+// Global form used by the tree, the settings dialog and the editing commands.
+void SetupMeasurementDisplay(int tab, bool keepCalculator);
 
 // The default picture of the picture box (ToolPicTemp).
 QPixmap DefaultToolPicture();
