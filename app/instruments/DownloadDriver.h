@@ -13,6 +13,9 @@ QVector<int> AttemptOrder(int useMeter);
 
 // One attempt of a type; true on success. The serial attempt is built in; the USB one
 // is installed by the USB instrument download (until then it fails without an answer).
+// An attempt sets gApp.InstrumentResponded when its instrument answered (the USB one once
+// its bridge object initialised, with the status bar text set to one blank), so that the
+// driver tries no further type and shows the right message.
 using DownloadAttempt = std::function<bool()>;
 void SetUsbDownloadAttempt(DownloadAttempt attempt);
 // Tests replace the serial attempt; an empty function restores the built-in one.

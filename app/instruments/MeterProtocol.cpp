@@ -61,18 +61,6 @@ double ReadDouble(const QByteArray& bytes, int offset) {
     return d;
 }
 
-static void PutInt32(QByteArray& b, int offset, int32_t value) {
-    const QByteArray v = Int32ToBytes(value);
-    std::memcpy(b.data() + offset, v.constData(), 4);
-}
-
-static void PutDouble(QByteArray& b, int offset, double value) {
-    uint64_t v;
-    std::memcpy(&v, &value, sizeof v);
-    for (int i = 0; i < 8; ++i)
-        b[offset + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 bool DecodeMeterInfo(const QByteArray& reply, MeterInfo& info) {
     if (reply.size() < kReplyLead + 12)
         return false;
@@ -104,25 +92,6 @@ LogHeaderRecord DecodeLogHeader(const QByteArray& p) {
     return h;
 }
 
-QByteArray EncodeLogHeader(const LogHeaderRecord& h) {
-    QByteArray b(kHeaderSize, '\0');
-    PutInt32(b, 0, h.lLength);
-    PutInt32(b, 4, h.lFirmwareVersion);
-    PutInt32(b, 8, h.lModel);
-    PutInt32(b, 12, h.lSerialNumber);
-    PutInt32(b, 16, h.lRange);
-    PutInt32(b, 20, h.lIntegration);
-    PutInt32(b, 24, h.lWeighting);
-    PutInt32(b, 28, h.lApplication);
-    PutInt32(b, 32, h.lUnits);
-    const uint8_t clock[6] = {h.second, h.minute, h.hour, h.day, h.month, h.year};
-    for (int i = 0; i < 6; ++i)
-        b[36 + i] = static_cast<char>(clock[i]);
-    for (int i = 0; i < 13; ++i)
-        b[42 + i] = static_cast<char>(h.calibration[static_cast<size_t>(i)]);
-    return b;
-}
-
 LogDataRecord DecodeLogData(const QByteArray& body) {
     LogDataRecord d;
     d.endSecond = ReadUInt8(body, 0);
@@ -146,24 +115,6 @@ LogDataRecord DecodeLogData(const QByteArray& body) {
         d.name.append(static_cast<char>(c));
     }
     return d;
-}
-
-QByteArray EncodeLogData(const LogDataRecord& d) {
-    QByteArray b(kDataRecordSize, '\0');
-    const uint8_t clock[6] = {d.endSecond, d.endMinute, d.endHour, d.endDay, d.endMonth, d.endYear};
-    for (int i = 0; i < 6; ++i)
-        b[i] = static_cast<char>(clock[i]);
-    PutInt32(b, 8, static_cast<int32_t>(d.lDuration));
-    for (int a = 0; a < 3; ++a) {
-        PutDouble(b, 16 + 8 * a, d.adResult[static_cast<size_t>(a)]);
-        PutDouble(b, 40 + 8 * a, d.adSetB[static_cast<size_t>(a)]);
-        PutDouble(b, 64 + 8 * a, d.adSetA[static_cast<size_t>(a)]);
-        PutInt32(b, 112 + 4 * a, d.alOverload[static_cast<size_t>(a)]);
-    }
-    PutDouble(b, 104, d.dExtra);
-    for (int i = 0; i < 8 && i < d.name.size(); ++i)
-        b[124 + i] = d.name[i];
-    return b;
 }
 
 } // namespace meter

@@ -65,7 +65,6 @@ struct LogHeaderRecord {
 };
 // From the 56 payload bytes of a header reply; missing bytes read as 0.
 LogHeaderRecord DecodeLogHeader(const QByteArray& payload);
-QByteArray EncodeLogHeader(const LogHeaderRecord& h);
 
 struct LogDataRecord {
     uint8_t endSecond = 0, endMinute = 0, endHour = 0, endDay = 0, endMonth = 0, endYear = 0;
@@ -79,6 +78,5 @@ struct LogDataRecord {
 };
 // From the first 136 body bytes; missing bytes read as 0.
 LogDataRecord DecodeLogData(const QByteArray& body);
-QByteArray EncodeLogData(const LogDataRecord& d);
 
 } // namespace meter

@@ -17,6 +17,7 @@ namespace {
 const QString kNoPort = QStringLiteral("Could not find a valid serial port on this machine");
 const QString kSilent = QStringLiteral("Instrument not responding. Acquire function aborted.");
 constexpr int kShortReplyError = 8040;
+constexpr int kTreeError = 8050;
 } // namespace
 
 QString ErrorReplyText(int number, const QString& description) {
@@ -279,7 +280,8 @@ QString Quivra::ReadLogsAndImport() {
         if (ok && k >= 1 && k <= logs_.size())
             chosen.append(&logs_.at(k - 1));
     }
-    ImportLogs(chosen);
+    const bool imported = ImportLogs(chosen);
     ui.unloadAcquireDialog();
-    return {};
+    // The tree refused the new folder (the user was told); nothing was kept.
+    return imported ? QString() : ErrorReplyText(kTreeError, QStringLiteral("Failed to create tree"));
 }

@@ -1,5 +1,6 @@
 // Byte-level decoding of the serial meter's replies and the texts and fields a log turns
 // into, plus the folder-level group ordering.
+#include "DownloadScenario.h"
 #include "instruments/GroupOrder.h"
 #include "instruments/MeterLog.h"
 #include "instruments/MeterProtocol.h"
@@ -71,25 +72,41 @@ private slots:
         QCOMPARE(built.toHex(), expected.toHex());
     }
 
-    void headerAndDataRoundTrip() {
-        const LogHeaderRecord h = SampleHeader();
-        const QByteArray hb = EncodeLogHeader(h);
-        QCOMPARE(hb.size(), kHeaderSize);
-        // Offsets of the record: clock at 36, calibration due at 45..47.
-        QCOMPARE(quint8(hb[36]), quint8(7));
-        QCOMPARE(quint8(hb[41]), quint8(9));
-        QCOMPARE(quint8(hb[45]), quint8(1));
-        QCOMPARE(quint8(hb[47]), quint8(10));
-        const LogHeaderRecord back = DecodeLogHeader(hb);
-        QCOMPARE(back.lSerialNumber, 40123);
-        QCOMPARE(back.lUnits, 1);
-        QCOMPARE(back.calDueMonth(), quint8(6));
+    void headerAndDataFromMeterImage() {
+        // The simulated meter lays the records out independently of the decoder.
+        tremora::sim::SimLog log;
+        log.length = 52 + 136;
+        log.serial = 40123;
+        log.units = 1;
+        log.start = {7, 5, 9, 5, 3, 9};
+        log.end = {30, 20, 11, 5, 3, 9};
+        log.calDay = 1;
+        log.calMonth = 6;
+        log.calYear = 10;
+        log.duration = 7509;
+        log.result = {1.5, -2.25, 3.125};
+        log.setB = {4, 5, 6};
+        log.setA = {7, 8, 9};
+        log.extra = 1.75;
+        log.overload = {0, 5, 0};
+        log.name = " PUMP 1 ";
+        const auto hb = tremora::sim::LogHeaderBytes(log);
+        const LogHeaderRecord h = DecodeLogHeader(QByteArray(reinterpret_cast<const char*>(hb.data()), 56));
+        QCOMPARE(h.lLength, 188);
+        QCOMPARE(h.lSerialNumber, 40123);
+        QCOMPARE(h.lUnits, 1);
+        QCOMPARE(QList<int>({h.second, h.minute, h.hour, h.day, h.month, h.year}), QList<int>({7, 5, 9, 5, 3, 9}));
+        QCOMPARE(QList<int>({h.calDueDay(), h.calDueMonth(), h.calDueYear()}), QList<int>({1, 6, 10}));
 
-        const QByteArray db = EncodeLogData(SampleData());
-        QCOMPARE(db.size(), kDataRecordSize);
-        const LogDataRecord d = DecodeLogData(db);
+        const auto image = tremora::sim::LogImage(log);
+        const QByteArray body = QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())).mid(52);
+        QCOMPARE(body.size(), kDataRecordSize);
+        const LogDataRecord d = DecodeLogData(body);
+        QCOMPARE(QList<int>({d.endSecond, d.endMinute, d.endHour, d.endDay, d.endMonth, d.endYear}),
+                 QList<int>({30, 20, 11, 5, 3, 9}));
         QCOMPARE(d.lDuration, uint32_t(7509));
         QCOMPARE(d.adResult[1], -2.25);
+        QCOMPARE(d.adSetB[0], 4.0);
         QCOMPARE(d.adSetA[2], 9.0);
         QCOMPARE(d.dExtra, 1.75);
         QCOMPARE(d.alOverload[1], 5);
@@ -98,7 +115,9 @@ private slots:
 
     void missingBytesReadAsZero() {
         // A body cut inside the first axis value: the clock survives, the rest is 0.
-        const QByteArray full = EncodeLogData(SampleData());
+        QByteArray full(kDataRecordSize, '\x11');
+        full[2] = 11;
+        full.replace(8, 4, Int32ToBytes(7509));
         const LogDataRecord d = DecodeLogData(full.left(20));
         QCOMPARE(d.endHour, quint8(11));
         QCOMPARE(d.lDuration, uint32_t(7509));
@@ -108,9 +127,10 @@ private slots:
         const LogDataRecord empty = DecodeLogData({});
         QCOMPARE(empty.lDuration, uint32_t(0));
         QCOMPARE(empty.alOverload[2], 0);
-        const LogHeaderRecord h = DecodeLogHeader(EncodeLogHeader(SampleHeader()).left(10));
+        const LogHeaderRecord h = DecodeLogHeader(Int32ToBytes(188) + Int32ToBytes(150) + QByteArray("\x07\x00", 2));
         QCOMPARE(h.lLength, 188);
-        QCOMPARE(h.lModel, 0);
+        QCOMPARE(h.lFirmwareVersion, 150);
+        QCOMPARE(h.lModel, 7);
         QCOMPARE(h.lSerialNumber, 0);
     }
 
