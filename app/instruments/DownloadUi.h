@@ -10,7 +10,7 @@ class DownloadUi {
 public:
     virtual ~DownloadUi() = default;
 
-    // The progress box. Showing it loads it, and loading clears the cancel flag.
+    // The progress box. The window's box clears the cancel flag when a show loads it.
     virtual void setProgressText(const QString& text) = 0;
     virtual void showProgress(bool centreOnScreen) = 0;
     virtual void hideProgress() = 0;

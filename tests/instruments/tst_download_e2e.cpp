@@ -175,6 +175,8 @@ private slots:
         DeviceSerialPort port;
         QVERIFY(port.setPortNumber(5));
         QVERIFY(port.open());
+        port.waitForBytes(20);
+        QVERIFY(port.readAll().isEmpty()); // nothing received yet
         QByteArray payload;
         for (int i = 0; i < 255; ++i)
             payload.append(char((i * 37 + 0x80) & 0xFF)); // every value 0..255 but one
