@@ -6,6 +6,7 @@
 #include "core/Shell.h"
 #include "core/ui/HomePage.h"
 #include "core/ui/Localise.h"
+#include "files/ui/FileMenu.h"
 #include "instruments/ui/DownloadCommand.h"
 #include "model/FolderTable.h"
 #include "model/GroupMatching.h"
@@ -46,6 +47,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     createCentre();
     installShellHooks();
     InstallDownloadCommand(this, mnuFileAcquire);
+    InstallFileCommands(*this);
     LocaliseForm(this, false);
     gApp.MergeFoldersChoice = true;
     gApp.CombineLogsChoice = true;
