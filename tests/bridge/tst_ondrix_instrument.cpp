@@ -6,6 +6,7 @@
 #include "Scenario.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -353,6 +354,30 @@ private slots:
             QVERIFY2(LoadOndrixScenario(dir.filePath(f).toStdString(), &sc, &error), error.c_str());
         }
         QVERIFY(!DefaultOndrixScenario().logs.empty());
+    }
+
+    void scenarioCheckTool() {
+        QProcess ok;
+        ok.start(QStringLiteral(ONDRIX_SCENARIO_TOOL), {QStringLiteral(ONDRIX_SCENARIO_DIR "/demo.scn")});
+        QVERIFY(ok.waitForFinished(60000));
+        QCOMPARE(ok.exitCode(), 0);
+        const QString out = QString::fromLatin1(ok.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("logs: 3\n")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("2: OX10417,01/06/2010,2.05,0003,3,,Pump P4,Plant room,08:00:00,"
+                                             "07/03/2009,2,0,300 (300 history bytes)")),
+                 qPrintable(out));
+
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("bad.scn"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("log 0001\nmode 7\n");
+        f.close();
+        QProcess fail;
+        fail.start(QStringLiteral(ONDRIX_SCENARIO_TOOL), {bad});
+        QVERIFY(fail.waitForFinished(60000));
+        QCOMPARE(fail.exitCode(), 1);
+        QVERIFY(QString::fromLatin1(fail.readAllStandardError()).contains(QStringLiteral("line 2: mode must be 0..3")));
     }
 
     void scenarioErrors_data() {
