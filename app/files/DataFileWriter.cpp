@@ -3,6 +3,8 @@
 #include "files/DataNumbers.h"
 #include "files/TextCodec1252.h"
 
+#include <vector>
+
 namespace {
 
 bool IsDeleted(const QString& sDeleted) { return sDeleted == QLatin1String("D"); }
@@ -29,6 +31,7 @@ class Writer {
 public:
     explicit Writer(bool olderForm) : older_(olderForm) {}
     QByteArray take() { return std::move(out_); }
+    void reserve(qsizetype n) { out_.reserve(n); }
 
     void endLine() { out_.append("\r\n"); }
     void line(const QString& s) {
@@ -243,14 +246,18 @@ void Writer::newerPart(const Measurement& m) {
         for (int k = 0; k < 9; ++k)
             raw("TBA");
     } else {
+        // Built in a plain buffer: a large file is almost all history values.
+        std::vector<char> buf(static_cast<size_t>(n) * (datanum::kMaxFourDecimals + 1));
         for (int k = 0; k < 9; ++k) {
             const int axis = k % 3;
             const int param = k / 3;
+            char* p = buf.data();
             for (int16_t i = 0; i < n; ++i) {
                 if (i > 0)
-                    out_.append('/');
-                datanum::AppendFourDecimals(out_, m.aHistory[static_cast<size_t>(i)].at(axis, param));
+                    *p++ = '/';
+                p = datanum::WriteFourDecimals(p, m.aHistory[static_cast<size_t>(i)].at(axis, param));
             }
+            out_.append(buf.data(), p - buf.data());
             endLine();
         }
     }
@@ -298,6 +305,13 @@ QByteArray FileCodeFromMode(int16_t mode) {
 
 QByteArray FormatDataFile(const Folder& folder, bool olderForm) {
     Writer w(olderForm);
+    if (!olderForm) { // room for the histories up front: they are nearly all of a large file
+        qsizetype samples = 0;
+        for (const auto& g : folder.aGroups)
+            for (const auto& m : g.aMeasurements)
+                samples += m.iHistoryCount();
+        w.reserve(samples * 9 * 8 + 4096);
+    }
     w.folder(folder);
     return w.take();
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -180,14 +181,41 @@ void AppendBare(QByteArray& out, int64_t v) {
     out.append(' ');
 }
 
-void AppendFourDecimals(QByteArray& out, float v) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, 4);
-    if (res.ec != std::errc()) { // only for values beyond any instrument's range
-        out.append("0.0000");
-        return;
+char* WriteFourDecimals(char* dst, float v) {
+    // A float times 10000 is exact in a double (24 + 14 bits), so rounding that product
+    // to an integer, halves to even, gives the same digits as a correctly rounded fixed
+    // format, many times faster; histories hold millions of values.
+    const double scaled = std::fabs(static_cast<double>(v)) * 10000.0;
+    if (scaled < 9.0e15) {
+        auto n = static_cast<uint64_t>(std::nearbyint(scaled));
+        char buf[32];
+        char* p = buf + sizeof buf;
+        for (int k = 0; k < 4; ++k) {
+            *--p = static_cast<char>('0' + n % 10);
+            n /= 10;
+        }
+        *--p = '.';
+        do {
+            *--p = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        if (std::signbit(v))
+            *--p = '-';
+        const size_t len = static_cast<size_t>(buf + sizeof buf - p);
+        std::memcpy(dst, p, len);
+        return dst + len;
     }
-    out.append(buf, res.ptr - buf);
+    auto res = std::to_chars(dst, dst + kMaxFourDecimals, static_cast<double>(v), std::chars_format::fixed, 4);
+    if (res.ec != std::errc()) { // cannot happen within kMaxFourDecimals; stay readable regardless
+        std::memcpy(dst, "0.0000", 6);
+        return dst + 6;
+    }
+    return res.ptr;
+}
+
+void AppendFourDecimals(QByteArray& out, float v) {
+    char buf[kMaxFourDecimals];
+    out.append(buf, WriteFourDecimals(buf, v) - buf);
 }
 
 void AppendTwoDigits(QByteArray& out, int v) {

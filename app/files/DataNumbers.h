@@ -34,6 +34,9 @@ void AppendInteger(QByteArray& out, int64_t v);
 void AppendBare(QByteArray& out, int64_t v);
 // Exactly four decimals, "." as separator: "1.5000".
 void AppendFourDecimals(QByteArray& out, float v);
+// The same into a buffer with room for kMaxFourDecimals characters; returns the end.
+constexpr int kMaxFourDecimals = 64; // the largest float has 39 digits before the point
+char* WriteFourDecimals(char* dst, float v);
 // At least two digits; the minus sign goes in front: "05", "125", "-01".
 void AppendTwoDigits(QByteArray& out, int v);
 

@@ -105,6 +105,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double writeSecs = Seconds(t);
+    t.restart();
+    const QByteArray formatted = FormatDataFile(folder, false);
+    const double formatSecs = Seconds(t);
     const qint64 size = QFileInfo(path).size();
 
     // Best of three for each, alternating, so both see the same cache state.
@@ -129,7 +132,7 @@ int main(int argc, char** argv) {
 
     std::printf("file: %d measurements x %d samples, %.1f MB, %zu numbers\n", measurements, samples,
                 double(size) / 1e6, numbers);
-    std::printf("write (format + safe save): %.3f s\n", writeSecs);
+    std::printf("write (format + safe save): %.3f s, of which formatting %.3f s\n", writeSecs, formatSecs);
     std::printf("read (LoadDataFile):        %.3f s\n", readSecs);
     std::printf("baseline (lines + from_chars): %.3f s\n", baseSecs);
     std::printf("read / baseline ratio: %.2f (target <= 1.5)\n", readSecs / baseSecs);

@@ -4,6 +4,11 @@
 
 #include <QTest>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 using datanum::Status;
 
 class TestDataNumbers : public QObject {
@@ -158,6 +163,30 @@ private slots:
         datanum::AppendTwoDigits(out, 30);
         datanum::AppendTwoDigits(out, 125);
         QCOMPARE(out, QByteArray("0130125"));
+    }
+
+    // The fast four-decimal writer gives the digits of a correctly rounded fixed format
+    // for floats of every magnitude, ties and signs included.
+    void fourDecimalsMatchFixedFormat() {
+        uint32_t bits = 0x9E3779B9u;
+        int checked = 0;
+        for (int i = 0; i < 200000; ++i) {
+            bits = bits * 1664525u + 1013904223u;
+            float v;
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v))
+                continue;
+            const float special[] = {v, 0.03125f, -0.03125f, 0.00005f, -0.0f, 1e15f, 3.4e38f};
+            for (float x : i < 7 ? std::vector<float>{special[i]} : std::vector<float>{v}) {
+                char ref[80];
+                auto res = std::to_chars(ref, ref + sizeof ref, double(x), std::chars_format::fixed, 4);
+                QByteArray out;
+                datanum::AppendFourDecimals(out, x);
+                QCOMPARE(out, QByteArray(ref, res.ptr - ref));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 100000);
     }
 
     // What the writer gives, the reader gives back exactly, so a second save is identical.
