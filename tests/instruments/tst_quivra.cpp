@@ -200,6 +200,29 @@ private slots:
         QVERIFY(!rig.port.opened.contains(2));
     }
 
+    void sendAndReceiveCountsUnits_data() {
+        QTest::addColumn<bool>("units");
+        QTest::addColumn<int>("received");
+        QTest::newRow("characters") << false << 16;
+        QTest::newRow("16-bit units") << true << 8;
+    }
+    void sendAndReceiveCountsUnits() {
+        // The meter trickles 2 bytes per poll; the exchange stops once the count is reached.
+        QFETCH(bool, units);
+        DownloadRig rig;
+        FakeSerialPort::Device d;
+        d.bytesPerWait = 2;
+        d.answer = [](const QByteArray&) { return QByteArray(40, '\xAA'); };
+        rig.port.devices[1] = d;
+        QVERIFY(rig.port.setPortNumber(1));
+        QVERIFY(rig.port.open());
+        Quivra q(rig.port);
+        const Quivra::Reply r = q.SendAndReceive(meter::BuildRequest(0x07), 16, units);
+        QVERIFY(r.ok());
+        QTEST(int(r.bytes.size()), "received");
+        QCOMPARE(rig.port.writes.last().second, QByteArray::fromHex("02070003"));
+    }
+
     void bodyReadInChunks() {
         DownloadRig rig;
         rig.meterOn(1, Scenario("[log]\nlength = 652\nduration = 90\nname = LONG\nstart = 01/02/10 03:04:05\n"), 37);
