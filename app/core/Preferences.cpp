@@ -34,6 +34,12 @@ double FromStored(double v) { return std::round(v * 1e9 / 100.0) / 1e9; }
 double ToStored(double v) { return std::round(v * 100.0 * 1e9) / 1e9; }
 
 // A stored list: positive entries first, then negative ones, each in stored order.
+// An Integer preference: a value outside the 16-bit range cannot be read and is missing.
+int16_t Int16(const SettingsStore& store, const QString& section, const QString& name, int16_t def) {
+    const int v = store.integer(section, name, def);
+    return (v < -32768 || v > 32767) ? def : static_cast<int16_t>(v);
+}
+
 FieldIdList ParseFieldList(const QString& text) {
     FieldIdList list{};
     QList<int16_t> positive, negative;
@@ -103,14 +109,14 @@ void LoadPreferences(const SettingsStore& store, const QString& storedVersion, c
     p.gLogoFile = store.text(kPrefs, QStringLiteral("Logo"));
     p.gDataPath = store.text(kPrefs, QStringLiteral("DataPath"), DefaultDataPath());
     p.gImagePath = store.text(kPrefs, QStringLiteral("ImagePath"), DefaultImagePath());
-    p.gSerialPort = static_cast<int16_t>(store.integer(kPrefs, QStringLiteral("UsePort"), 1));
+    p.gSerialPort = Int16(store, kPrefs, QStringLiteral("UsePort"), 1);
     const QString integration = store.text(kPrefs, QStringLiteral("Default_Integration_Type"));
     p.gDefaultIntegration = ParseStoreNumber(integration) ? integration.trimmed() : QStringLiteral("2");
 
     DefaultFieldLists(p);
     p.gWbvExpPoints = 0;
     if (storedVersion == runningVersion) {
-        p.gWbvExpPoints = static_cast<int16_t>(store.integer(kFields, QStringLiteral("WBV_ExpPoints"), 0));
+        p.gWbvExpPoints = Int16(store, kFields, QStringLiteral("WBV_ExpPoints"), 0);
         for (int set = 0; set < kFieldSetCount; ++set)
             for (int output = 0; output < kFieldOutputCount; ++output) {
                 const QString stored = store.text(kFields, FieldListKey(set, output));
@@ -123,7 +129,7 @@ void LoadPreferences(const SettingsStore& store, const QString& storedVersion, c
     }
 
     p.gUse3D = store.flag(kPrefs, QStringLiteral("Use3D"), false);
-    p.gLineWidth = static_cast<int16_t>(store.integer(kPrefs, QStringLiteral("LineWidth"), 1));
+    p.gLineWidth = Int16(store, kPrefs, QStringLiteral("LineWidth"), 1);
     for (int k = 0; k < kCriteriaCount; ++k) {
         const auto idx = static_cast<size_t>(k);
         p.gActionValue[idx] =
@@ -186,7 +192,7 @@ void WriteWindowGeometry(SettingsStore& store, const WindowGeometry& g, bool min
 
 MainWindowSettings ReadMainWindowSettings(const SettingsStore& store) {
     Preferences& p = gPrefs;
-    p.gUseMeter = static_cast<int16_t>(store.integer(kPrefs, QStringLiteral("UseMeter"), 3));
+    p.gUseMeter = Int16(store, kPrefs, QStringLiteral("UseMeter"), 3);
     p.gOndrixLogPath = store.text(kPrefs, QStringLiteral("OndrixLogPath"));
     p.gOndrixSimPath = store.text(kPrefs, QStringLiteral("OndrixSimPath"));
     p.gSimulationMode = store.integer(kPrefs, QStringLiteral("SimulationMode"), 0);

@@ -144,7 +144,7 @@ private slots:
     }
 
     void unreadableNumbersCountAsMissing() {
-        writeIni("[Preferences]\nMaxDuration=abc\nHAV_LimitValue=\nUsePort=x\nLineWidth=2\n"
+        writeIni("[Preferences]\nMaxDuration=abc\nHAV_LimitValue=\nUsePort=x\nLineWidth=2\nUseMeter=70000\n"
                  "Default_Integration_Type=abc\nUse3D=maybe\nWBV_RMS_ActionValue=60\n");
         IniSettingsStore store(iniPath());
         LoadPreferences(store, QString(), QString());
@@ -155,6 +155,8 @@ private slots:
         QCOMPARE(gPrefs.gDefaultIntegration, QString("2"));
         QCOMPARE(gPrefs.gUse3D, false);
         QCOMPARE(gPrefs.gActionValue[1], 0.6);
+        ReadMainWindowSettings(store);
+        QCOMPARE(gPrefs.gUseMeter, int16_t(3)); // beyond an Integer
     }
 
     void decimalSeparatorOfTheUser() {
