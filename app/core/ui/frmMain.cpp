@@ -234,6 +234,9 @@ void frmMain::createCentre() {
         showPage(ViewGroupTable);
     });
     connect(results, &ResultsView::popupRequested, this, [this](const QPoint& pos) { mnuPopupGroup->popup(pos); });
+    QAction* copy = mnuPopupGroup->addAction(QStringLiteral("&Copy To Clipboard"));
+    copy->setObjectName(QStringLiteral("mnupopupGroupCopy"));
+    connect(copy, &QAction::triggered, results, &ResultsView::CopyViewToClipboard);
 
     splitter_->addWidget(tvTreeView);
     splitter_->addWidget(rightPane_);
