@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
@@ -39,12 +40,13 @@ const char* const kTabCaptions[ResultsView::TabCount] = {"Calculator",      "VDV
                                                          "History (Table)", "History (Graph)", "Trend Analysis",
                                                          "Alarms"};
 
+void UseGridFont(QTableView* t);
+
 QTableView* MakeCalculatorGrid(QWidget* parent, const QString& name) {
     auto* v = new QTableView(parent);
     v->setObjectName(name);
     v->verticalHeader()->hide();
-    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    v->verticalHeader()->setDefaultSectionSize(20);
+    UseGridFont(v);
     v->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     v->setSelectionMode(QAbstractItemView::NoSelection);
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -57,6 +59,7 @@ QTableWidget* MakeSmallGrid(QWidget* parent, const QString& name) {
     auto* t = new QTableWidget(parent);
     t->setObjectName(name);
     t->verticalHeader()->hide();
+    UseGridFont(t);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionMode(QAbstractItemView::NoSelection);
     t->setFocusPolicy(Qt::NoFocus);
@@ -65,13 +68,35 @@ QTableWidget* MakeSmallGrid(QWidget* parent, const QString& name) {
 
 // Sizes a small grid to its content, as the pages lay their grids out.
 void FitToContent(QTableView* t) {
-    int w = t->verticalHeader()->isVisible() ? t->verticalHeader()->width() : 0;
-    for (int c = 0; c < t->model()->columnCount(); ++c)
-        w += t->columnWidth(c);
-    int h = t->horizontalHeader()->isVisible() ? t->horizontalHeader()->height() : 0;
-    for (int r = 0; r < t->model()->rowCount(); ++r)
-        h += t->rowHeight(r);
-    t->setFixedSize(w + 4, h + 4);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QHeaderView* top = t->horizontalHeader();
+    const QHeaderView* left = t->verticalHeader();
+    const int w = top->length() + (left->isHidden() ? 0 : left->sizeHint().width()) + 2 * t->frameWidth();
+    const int h = left->length() + (top->isHidden() ? 0 : top->sizeHint().height()) + 2 * t->frameWidth();
+    t->setFixedSize(w, h);
+}
+
+// Grids use the small font their design widths were made for; a column is never
+// narrower than its header text or the text of its first row (fonts here run wider).
+void SizeColumns(QTableView* t, const QVector<int>& twips) {
+    const QFontMetrics fm(t->horizontalHeader()->font());
+    const QAbstractItemModel* m = t->model();
+    for (int c = 0; c < twips.size(); ++c) {
+        int w = std::max(Px(twips[c]), fm.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 10);
+        if (m->rowCount() > 0)
+            w = std::max(w, fm.horizontalAdvance(m->index(0, c).data().toString()) + 10);
+        t->setColumnWidth(c, w);
+    }
+}
+
+void UseGridFont(QTableView* t) {
+    QFont f = t->font();
+    f.setPointSize(8);
+    t->setFont(f);
+    t->horizontalHeader()->setFont(f);
+    t->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 6);
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
 // The picture folder: "ImagePath", where a leading backslash means below "DataPath".
@@ -100,6 +125,7 @@ QLabel* MakeMarker(QWidget* parent, int status) {
     auto* l = new QLabel(MarkerGlyph(status), parent);
     l->setAlignment(Qt::AlignCenter);
     l->setAutoFillBackground(true);
+    l->setBackgroundRole(QPalette::Window); // not the grid viewport's white
     QPalette p = l->palette();
     p.setColor(QPalette::Window, QColor::fromRgb(AlarmStatusColour(status)));
     p.setColor(QPalette::WindowText, Qt::black);
@@ -426,8 +452,7 @@ void ResultsView::buildCalculator(int tab, MeasurementGroup& g, int set, int fol
     const QVector<int> widths = table.widths;
     model->setTable(std::move(table), folderIndex, groupIndex);
     QTableView* grid = gridCalculator[t];
-    for (int c = 0; c < widths.size(); ++c)
-        grid->setColumnWidth(c, Px(widths[c]));
+    SizeColumns(grid, widths);
     if (!allRows)
         FitToContent(grid);
 }
@@ -438,8 +463,7 @@ void ResultsView::fillCumulative(QTableWidget* grid, const Measurement& m, int s
     grid->setColumnCount(static_cast<int>(t.headers.size()));
     grid->setRowCount(static_cast<int>(t.rows.size()));
     grid->setHorizontalHeaderLabels(t.headers);
-    for (int c = 0; c < t.widths.size(); ++c)
-        grid->setColumnWidth(c, Px(t.widths[c]));
+    SizeColumns(grid, t.widths);
     for (int r = 0; r < t.rows.size(); ++r)
         for (int c = 0; c < t.rows[r].size(); ++c) {
             auto* item = new QTableWidgetItem(t.rows[r][c]);
