@@ -277,15 +277,9 @@ QString ContextMenuForKind(const QString& kind) {
 QString EditMenuForKind(const QString& kind, bool hasCurrentMeasurement) {
     if (kind == QLatin1String("R"))
         return QStringLiteral("mnuPopupLocation");
-    if (kind == QLatin1String("E"))
-        return hasCurrentMeasurement ? QStringLiteral("mnuPopupGroup") : QString();
     if (kind == QLatin1String("S"))
         return QStringLiteral("mnuPopupOctave");
-    if (kind == QLatin1String("T"))
-        return QStringLiteral("mnuPopupTreeGroup");
-    if (kind == QLatin1String("I"))
-        return QStringLiteral("mnuPopupTreeTop");
-    if (kind == QLatin1String("H"))
-        return QStringLiteral("mnuPopupGroupTop");
-    return {};
+    if (kind == QLatin1String("E") && !hasCurrentMeasurement)
+        return {};
+    return ContextMenuForKind(kind);
 }
