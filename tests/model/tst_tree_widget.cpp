@@ -58,6 +58,13 @@ private slots:
         QCOMPARE(clicked.count(), 1);
         QCOMPARE(clicked.at(0).at(0).toString(), QString("I/2"));
         QCOMPARE(tree.selectedKey(), QString("I/2"));
+        // Moving with the keyboard clicks the node it lands on, once.
+        QTest::keyClick(&widget, Qt::Key_Up);
+        QCOMPARE(clicked.count(), 2);
+        QCOMPARE(clicked.at(1).at(0).toString(), QString("I/1"));
+        QCOMPARE(tree.selectedKey(), QString("I/1"));
+        QTest::keyClick(&widget, Qt::Key_Up); // already at the top: nothing new
+        QCOMPARE(clicked.count(), 2);
         // Collapsing in the widget is remembered by the control.
         tree.add("I/2", "H/2", "Tools", "Tool");
         tree.setExpanded("I/2", true);

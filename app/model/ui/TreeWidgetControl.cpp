@@ -1,6 +1,7 @@
 #include "model/ui/TreeWidgetControl.h"
 
 #include <QHash>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QTreeWidget>
 
@@ -27,10 +28,25 @@ TreeWidgetControl::TreeWidgetControl(QTreeWidget* widget, QObject* parent) : QOb
         emit nodeClicked(key);
         emit nodeRightClicked(key, widget_->viewport()->mapToGlobal(pos));
     });
+    widget_->installEventFilter(this);
     connect(widget_, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { MemoryTreeControl::setExpanded(keyOf(item), true); });
     connect(widget_, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem* item) { MemoryTreeControl::setExpanded(keyOf(item), false); });
+}
+
+bool TreeWidgetControl::eventFilter(QObject* watched, QEvent* event) {
+    // Moving through the tree with the keyboard clicks the node it lands on, as a mouse
+    // click would; the release is used so that a held key clicks only once.
+    if (watched == widget_ && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString current = keyOf(widget_->currentItem());
+        if (!key->isAutoRepeat() && !current.isEmpty() && current != selectedKey()) {
+            setSelectedQuietly(current);
+            emit nodeClicked(current);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QIcon TreeWidgetControl::treeImage(const QString& image) {

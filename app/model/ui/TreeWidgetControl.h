@@ -26,6 +26,7 @@ signals:
     void nodeRightClicked(const QString& key, const QPoint& globalPos);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void nodeAdded(const QString& key, const QString& parent, int siblingIndex) override;
     void nodeRemoved(const QStringList& removedKeys) override;
     void nodeChanged(const QString& key) override;
