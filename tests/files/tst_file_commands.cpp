@@ -265,6 +265,42 @@ private slots:
         QCOMPARE(ws.tree.rootKeys(), QStringList({"I/1", "I/2", "I/3"}));
     }
 
+    void closeAllAsksForEveryUnsavedFolder() {
+        TestWorkspace ws;
+        OpenExamples(ws, 3);
+        gWorkspace.gFolders.at(1).bSaved = false;
+        gWorkspace.gFolders.at(3).bSaved = false;
+        gWorkspace.gFolders.at(3).sName = "Changed";
+        ws.prompts.answers.enqueue(Answer::Yes); // folder 3, written to its own file
+        ws.prompts.answers.enqueue(Answer::No);  // folder 1
+        const QString path = gWorkspace.gFolders.at(3).sFileName;
+        QVERIFY(SaveOrClose(SaveOrCloseMode::CloseAll));
+        QCOMPARE(ws.prompts.messages(), QStringList({kSaveQuestion, kSaveQuestion}));
+        QVERIFY(ReadAll(path).startsWith("1/Employee\r\nChanged\r\n"));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(0));
+        QCOMPARE(ws.tree.count(), 0);
+    }
+
+    void openStartsInTheDocumentsFolderWithoutPreference() {
+        TestWorkspace ws;
+        gPrefs.gDataPath.clear();
+        QVERIFY(!OpenDataFile());
+        QCOMPARE(ws.prompts.asked[0].title, DefaultDataPath());
+        QVERIFY(!DefaultDataPath().isEmpty());
+    }
+
+    void failedOpenThroughTheDialogChangesNothing() {
+        TestWorkspace ws;
+        OpenExamples(ws, 1);
+        const QStringList keys = ws.treeKeys();
+        ws.prompts.files.enqueue(CopyFixture(ws, "damaged_out_of_range.cd3"));
+        QVERIFY(!OpenDataFile());
+        QCOMPARE(ws.prompts.messages(),
+                 QStringList({"Number out of range \"40000\" (line 20 of damaged_out_of_range.cd3)"}));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
+        QCOMPARE(ws.treeKeys(), keys);
+    }
+
     void multiFolderFileLimitsCommandsUntilClosed() {
         TestWorkspace ws;
         const QStringList one = Example37Lines();
