@@ -79,8 +79,10 @@ std::optional<int64_t> ExposurePoints(const Measurement& m, int mode, PointsSpan
         reference = c.action[CritWbvRms];
     }
     const int64_t p = PointsFor(magnitude, reference, hours);
-    if (span == PointsSpan::Exposure && totals && IsIncluded(m))
-        totals->gTotalPoints += p;
+    if (span == PointsSpan::Exposure && totals && IsIncluded(m)) {
+        // Saturates rather than wrapping round on absurd values.
+        totals->gTotalPoints = p > INT64_MAX - totals->gTotalPoints ? INT64_MAX : totals->gTotalPoints + p;
+    }
     return p;
 }
 
@@ -110,6 +112,8 @@ QString DurationHoursText(double hours) {
     static const QString kOver = QStringLiteral(">24 hrs");
     if (std::isnan(hours) || hours >= 1e9)
         return kOver;
+    if (hours < 0) // only a damaged duration gets here: no time is left
+        return QStringLiteral("00:00");
     double h = std::trunc(hours);
     double minutes = std::nearbyint(60.0 * (hours - h)); // ties to even in the default mode
     if (minutes == 60) {

@@ -213,6 +213,7 @@ private slots:
         QTest::newRow("32") << 32.0 << ">24 hrs";
         QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << ">24 hrs";
         QTest::newRow("zero") << 0.0 << "00:00";
+        QTest::newRow("negative from a damaged duration") << -3.5 << "00:00";
     }
     void durationText() {
         QFETCH(double, hours);
@@ -298,6 +299,16 @@ private slots:
         const QLocale de(QLocale::German, QLocale::Germany);
         QCOMPARE(FormatValue(1234.5, 2, 2, 0, {}, de), QString("1.234,50"));
         QCOMPARE(FormatValue(0.5, 2, 2, 0, {}, de), QString("0,50"));
+    }
+
+    void pointsTotalSaturates() {
+        Criteria c = Defaults();
+        c.action[CritHav] = 0; // a zero criterion makes every non-zero magnitude unbounded
+        GroupTotals t;
+        const Measurement m = Axes(1, 0, 0);
+        QCOMPARE(*ExposurePoints(m, ModeHAV, PointsSpan::Exposure, c, &t), std::numeric_limits<int64_t>::max());
+        ExposurePoints(m, ModeHAV, PointsSpan::Exposure, c, &t);
+        QCOMPARE(t.gTotalPoints, std::numeric_limits<int64_t>::max());
     }
 
     void vectorAndDominant() {
