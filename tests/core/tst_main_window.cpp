@@ -7,6 +7,7 @@
 #include "core/HomeLayout.h"
 #include "core/Identity.h"
 #include "core/ScriptedPrompter.h"
+#include "core/SettingsStore.h"
 #include "core/Shell.h"
 #include "core/ui/HomePage.h"
 #include "core/ui/Startup.h"
@@ -253,6 +254,28 @@ private slots:
             QVERIFY(top->objectName() != "frmSplash" || !top->isVisible());
         w.reset();
         QVERIFY(gApp.gTreeManager == nullptr);
+    }
+
+    void settingsRoundTrip() {
+        MemorySettingsStore store;
+        store.setValue("Settings", "MainLeft", "1500");
+        store.setValue("Settings", "MainTop", "900");
+        store.setValue("Settings", "MainWidth", "15000");
+        store.setValue("Settings", "MainHeight", "9000");
+        store.setValue("Settings", "SplitterPosition", "5250");
+        store.setValue("Preferences", "Toolbar", "False");
+        frmMain w;
+        RestoreMainWindowSettings(w, store);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.tbToolBar->isHidden());
+        QVERIFY(!w.mnuViewToolbar->isChecked());
+        QCOMPARE(w.tvTreeView->width(), 250); // splitter 5250 less the window's left 1500
+        MemorySettingsStore out;
+        StoreMainWindowSettings(w, out);
+        QCOMPARE(out.value("Settings", "MainWidth").value_or(""), QString("15000"));
+        QCOMPARE(out.value("Preferences", "Toolbar").value_or(""), QString("False"));
+        QVERIFY(w.minimumWidth() >= 200); // never narrower than 3000 twips
     }
 
     void screenshot() {

@@ -69,8 +69,7 @@ std::unique_ptr<frmMain> StartApplication(int splashPauseMs, const std::function
     return window;
 }
 
-// Window geometry, toolbar and preferences live in the per-user settings store.
-static void RestoreSettings(frmMain& window, SettingsStore& store) {
+void RestoreMainWindowSettings(frmMain& window, SettingsStore& store) {
     const WindowGeometry g = ReadWindowGeometry(store);
     window.setGeometry(TwipsToPixels(g.left), TwipsToPixels(g.top), TwipsToPixels(g.width), TwipsToPixels(g.height));
     if (auto* splitter = window.findChild<QSplitter*>(QStringLiteral("imgSplitterVertical"))) {
@@ -83,7 +82,7 @@ static void RestoreSettings(frmMain& window, SettingsStore& store) {
     LoadPreferences(store, s.storedVersion, ProgramVersionText());
 }
 
-static void StoreSettings(frmMain& window, SettingsStore& store) {
+void StoreMainWindowSettings(frmMain& window, SettingsStore& store) {
     const QRect r = window.normalGeometry();
     WindowGeometry g;
     g.left = PixelsToTwips(r.left());
@@ -99,8 +98,8 @@ static void StoreSettings(frmMain& window, SettingsStore& store) {
 
 int Main() {
     IniSettingsStore store;
-    auto window = StartApplication(kSplashPauseMs, [&store](frmMain& w) { RestoreSettings(w, store); });
-    QObject::connect(window.get(), &frmMain::windowClosing, [&store, w = window.get()] { StoreSettings(*w, store); });
+    auto window = StartApplication(kSplashPauseMs, [&store](frmMain& w) { RestoreMainWindowSettings(w, store); });
+    QObject::connect(window.get(), &frmMain::windowClosing, [&store, w = window.get()] { StoreMainWindowSettings(*w, store); });
     const int rc = QApplication::exec();
     setPrompter(nullptr);
     return rc;

@@ -5,6 +5,7 @@
 #include <memory>
 
 class frmMain;
+class SettingsStore;
 
 // Shows the splash, creates the one FileManager and TreeManager (with the main window),
 // resets the start-up state, pauses with the splash shown, then shows the main window
@@ -15,3 +16,8 @@ std::unique_ptr<frmMain> StartApplication(int splashPauseMs, const std::function
 
 // StartApplication with the 3000 ms splash, then the event loop until the window closes.
 int Main();
+
+// The main window's load and unload steps against the settings store: geometry and
+// splitter, toolbar, stored version and preferences.
+void RestoreMainWindowSettings(frmMain& window, SettingsStore& store);
+void StoreMainWindowSettings(frmMain& window, SettingsStore& store);

@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/Identity.h"
 #include "core/Shell.h"
+#include "core/Twips.h"
 #include "core/ui/HomePage.h"
 #include "core/ui/Localise.h"
 #include "files/ui/FileMenu.h"
@@ -51,6 +52,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     LocaliseForm(this, false);
     gApp.MergeFoldersChoice = true;
     gApp.CombineLogsChoice = true;
+    setMinimumWidth(TwipsToPixels(3000));
     resize(1280, 800);
 }
 
