@@ -66,6 +66,16 @@ QString ConnectFailedMessage() {
 }
 
 void RunDownload() {
+    // The waiting loops let events run; a second Download from a queued event must not
+    // start another run on the same port.
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    struct Done {
+        ~Done() { running = false; }
+    } done;
+
     gApp.InstrumentResponded = false;
     gApp.CancelRequested = false;
     gPermissionHint.clear();

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -34,7 +35,11 @@ void WhenDialogShows(const std::function<void(frmAcquireMain*)>& act) {
 class TestDownloadWindow : public QObject {
     Q_OBJECT
 
+    QTemporaryDir config;
+
 private slots:
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
+
     void downloadCommandImports() {
         DownloadRig rig;
         frmMain w; // installs its own tree manager and download UI

@@ -565,6 +565,20 @@ private slots:
         QCOMPARE(rig.prompts.messages(), message.isEmpty() ? QStringList() : QStringList({message}));
     }
 
+    void secondDownloadDuringARunIsIgnored() {
+        DownloadRig rig;
+        int serialRuns = 0;
+        SetSerialDownloadAttempt([&] {
+            ++serialRuns;
+            RunDownload(); // e.g. a queued click on Download while the run waits
+            return true;
+        });
+        RunDownload();
+        QCOMPARE(serialRuns, 1);
+        RunDownload(); // a later run starts normally
+        QCOMPARE(serialRuns, 2);
+    }
+
     void driverWithMeterWithoutLogs() {
         DownloadRig rig;
         rig.meterOn(1, Scenario("fault = zero-logs\n"));

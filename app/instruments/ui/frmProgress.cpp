@@ -16,7 +16,9 @@ frmProgress::frmProgress(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("frmProgress"));
     setWindowTitle(GetResText(3001)); // "Download Progress"
-    setModal(false);
+    // While a download waits, Cancel here is the only input that may act: the rest of
+    // the program is blocked although the waiting loops keep events flowing.
+    setWindowModality(Qt::ApplicationModal);
     lblProgress = new QLabel(this);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
     lblProgress->setMinimumWidth(280);
