@@ -1,6 +1,6 @@
 // Each write to the in-memory port is answered by the next piece of the input: two bytes
-// of length (mod 300), then that many reply bytes. When the input runs out the meter falls
-// silent and a simulated Cancel ends the wait.
+// of length (mod 300), then that many reply bytes. A reply too short for its exchange, or
+// the end of the input, leaves the program waiting; a simulated Cancel ends the wait.
 #include "core/AppState.h"
 #include "core/Preferences.h"
 #include "instruments/FakeSerialPort.h"
@@ -23,9 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gPrefs.gDefaultGroupBy = (size % 2) ? QStringLiteral("Tool") : QStringLiteral("Date");
 
     size_t at = 0;
+    int idle = 0; // waits since the last request
     FakeSerialPort port;
     FakeSerialPort::Device d;
     d.answer = [&](const QByteArray&) {
+        idle = 0;
         if (at + 2 > size)
             return QByteArray();
         const size_t len = (size_t(data[at]) | size_t(data[at + 1]) << 8) % 300;
@@ -36,9 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return r;
     };
     port.devices[1] = d;
-    int idle = 0;
     port.onWait = [&](int) {
-        if (at >= size && ++idle > 1000)
+        if (++idle > 1000)
             gApp.CancelRequested = true;
     };
     Quivra q(port);
