@@ -4,7 +4,9 @@
 #include "instruments/MeterProtocol.h"
 #include "instruments/Quivra.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTest>
 
 using tremora::sim::DownloadScenario;
@@ -161,6 +163,17 @@ private slots:
         QCOMPARE(rig.prompts.messages().size(), 1);
         QVERIFY(rig.prompts.messages().first().startsWith(ConnectFailedMessage() + QStringLiteral("\n\n")));
         QVERIFY(rig.prompts.messages().first().contains(QStringLiteral("dialout")));
+    }
+
+    void permissionHintNamesOwningGroup() {
+        // Without a device to look at, the usual group is named.
+        QVERIFY(PortPermissionHint(QStringLiteral("/nonexistent/ttyUSB0")).contains(QStringLiteral("(usually dialout)")));
+        QTemporaryFile device;
+        QVERIFY(device.open());
+        const QString group = QFileInfo(device.fileName()).group();
+        const QString hint = PortPermissionHint(device.fileName());
+        QVERIFY(hint.contains(device.fileName()));
+        QVERIFY(hint.contains(QStringLiteral("sudo usermod -aG %1 $USER").arg(group)));
     }
 
     void shortIdentifyReply() {
