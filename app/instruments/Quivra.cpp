@@ -231,11 +231,14 @@ QString Quivra::ReadLogs() {
             r = SendAndReceive(meter::BuildRequest(meter::CmdLogBody, k - 1, static_cast<int32_t>(offset)), n + 4, false);
             if (!r.ok())
                 return r.error;
-            body.append(r.bytes.mid(meter::kReplyLead, n));
+            // Only the data record at the start of the body is used: keep no more, so that
+            // a long log does not fill memory.
+            if (body.size() < meter::kDataRecordSize)
+                body.append(r.bytes.mid(meter::kReplyLead, n));
             offset += n;
             remaining -= n;
         }
-        logs_.append(MakeLogListEntry(header, meter::DecodeLogData(body.left(meter::kDataRecordSize)),
+        logs_.append(MakeLogListEntry(header, meter::DecodeLogData(body),
                                       gPrefs.gDefaultGroupBy, kind));
     }
     return {};
