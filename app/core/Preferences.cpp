@@ -3,6 +3,7 @@
 #include "analysis/FieldCatalogue.h"
 #include "core/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QStringList>
@@ -164,7 +165,14 @@ void SavePreferences(SettingsStore& store) {
     store.sync();
 }
 
-QString ProgramVersionText() { return QStringLiteral("100"); }
+QString ProgramVersionText() {
+    // The version the program announces, digits only (1.0.0 gives "100").
+    QString v = QCoreApplication::applicationVersion();
+    if (v.isEmpty())
+        v = QStringLiteral("1.0.0");
+    v.remove(QLatin1Char('.'));
+    return v;
+}
 
 namespace {
 const QString kSettings = QStringLiteral("Settings");
