@@ -77,6 +77,8 @@ private slots:
 
     void toolbarRunsMenuCommands() {
         frmMain w;
+        // Only the routing is under test here: a real download would search this machine's serial ports.
+        w.mnuFileAcquire->disconnect(SIGNAL(triggered(bool)));
         QSignalSpy open(w.mnuFileOpen, &QAction::triggered);
         QSignalSpy acquire(w.mnuFileAcquire, &QAction::triggered);
         w.findChild<QAction*>("tbOpen")->trigger();
