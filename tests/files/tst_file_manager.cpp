@@ -31,13 +31,6 @@ QStringList ThreeFolderLines() {
     return lines;
 }
 
-Folder LoadedFolder(const QString& name, int nodeNo) {
-    Folder f;
-    f.sName = name;
-    f.iNodeNo = int16_t(nodeNo);
-    f.bSaved = true;
-    return f;
-}
 } // namespace
 
 class TestFileManager : public QObject {
