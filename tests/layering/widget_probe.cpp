@@ -1,0 +1,4 @@
+// Must not compile: see CMakeLists.txt.
+#include <QWidget>
+
+int probe() { return sizeof(QWidget); }
