@@ -24,7 +24,7 @@ struct Preferences {
     QString gCompany;            // "Company" on printed reports
     QString gLogoFile;           // "Logo" picture path on printed reports
     QString gDataPath;           // "DataPath": initial folder of file dialogs, ends in '/'
-    QString gImagePath;          // "ImagePath": picture folder; leading '/' or '\' is relative to DataPath
+    QString gImagePath;          // "ImagePath": picture folder; a leading '\' means below DataPath
     int16_t gSerialPort = 1;     // "UsePort"
     QString gDefaultIntegration; // "Default_Integration_Type"; read only; "2" unless numeric
     bool gUse3D = false;         // "Use3D"

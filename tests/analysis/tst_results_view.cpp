@@ -241,6 +241,31 @@ private slots:
         QVERIFY(view->ToolPic->toolTip().isEmpty());
     }
 
+    void relativePictureFolderJoinsDataPath_data() {
+        QTest::addColumn<QString>("dataPath");
+        QTest::addColumn<QString>("imagePath");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("data path with separator") << "/nonexistent/data/" << "\\Images" << "/nonexistent/data/Images/x.jpg";
+        QTest::newRow("data path without separator") << "/nonexistent/data" << "\\Images" << "/nonexistent/data/Images/x.jpg";
+        QTest::newRow("nested below data path") << "/nonexistent/data/" << "\\a\\b\\" << "/nonexistent/data/a/b/x.jpg";
+        QTest::newRow("absolute folder unchanged") << "/nonexistent/data/" << "/nonexistent/pics" << "/nonexistent/pics/x.jpg";
+    }
+    void relativePictureFolderJoinsDataPath() {
+        QFETCH(QString, dataPath);
+        QFETCH(QString, imagePath);
+        QFETCH(QString, expected);
+        const QString oldData = gPrefs.gDataPath, oldImages = gPrefs.gImagePath;
+        gPrefs.gDataPath = dataPath;
+        gPrefs.gImagePath = imagePath;
+        gWorkspace.gFolders.at(1).aGroups.at(1).aMeasurements.at(1).sPicture = "x.jpg";
+        prompts.clear();
+        click(ModeHAV, 1);
+        gPrefs.gDataPath = oldData;
+        gPrefs.gImagePath = oldImages;
+        QCOMPARE(prompts.messages(), QStringList{"An Error Occurred Locating the Image: -\n\n" + expected +
+                                                 "\n\nReplacing measurement with the default image."});
+    }
+
     void pictureIsShownWithItsPath() {
         QTemporaryDir dir;
         QImage img(40, 30, QImage::Format_RGB32);

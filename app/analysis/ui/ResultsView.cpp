@@ -103,9 +103,12 @@ void UseGridFont(QTableView* t) {
 QString PictureFolder() {
     QString path = gPrefs.gImagePath;
     if (path.startsWith(QLatin1Char('\\'))) {
-        path.remove(0, 1);
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        path = gPrefs.gDataPath + path;
+        // The leading separator is dropped only when DataPath already ends with one.
+        const QString& data = gPrefs.gDataPath;
+        if (data.endsWith(QLatin1Char('/')) || data.endsWith(QLatin1Char('\\')))
+            path.remove(0, 1);
+        path = data + path;
     }
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
