@@ -85,14 +85,17 @@ std::optional<QString> QtPrompter::input(const QString& prompt, const QString& t
     return text;
 }
 
+// A filter reads "Label (patterns)": the dialog shows only the label and filters on the
+// patterns, so that a label carrying its own pattern text is shown as written.
 QString QtPrompter::openFile(const QString& title, const QString& folder, const QString& filter) {
-    return QFileDialog::getOpenFileName(owner_, title, folder, filter, nullptr, QFileDialog::ReadOnly);
+    return QFileDialog::getOpenFileName(owner_, title, folder, filter, nullptr,
+                                        QFileDialog::ReadOnly | QFileDialog::HideNameFilterDetails);
 }
 
 QString QtPrompter::saveFile(const QString& title, const QString& folder, const QString& filter,
                              const QString& fileName) {
     const QString start = fileName.isEmpty() ? folder : QDir(folder).filePath(fileName);
-    return QFileDialog::getSaveFileName(owner_, title, start, filter);
+    return QFileDialog::getSaveFileName(owner_, title, start, filter, nullptr, QFileDialog::HideNameFilterDetails);
 }
 
 QString QtPrompter::chooseFolder(const QString& title, const QString& folder) {
