@@ -283,8 +283,9 @@ QString Quivra::ReadLogsAndImport() {
         if (ok && k >= 1 && k <= logs_.size())
             chosen.append(&logs_.at(k - 1));
     }
-    const bool imported = ImportLogs(chosen);
+    // The ticks are read: the dialog goes before the import refreshes the commands.
     ui.unloadAcquireDialog();
+    const bool imported = ImportLogs(chosen);
     // The tree refused the new folder (the user was told); nothing was kept.
     return imported ? QString() : ErrorReplyText(kTreeError, QStringLiteral("Failed to create tree"));
 }

@@ -27,6 +27,7 @@ public:
     int progressUnloads = 0;
     bool progressVisible = false;
     AcquireDialogModel lastDialog; // as it was shown
+    QStringList events;            // dialog unloads, in order with what a test adds
     // Acts on the dialog; default: tick every row and press OK.
     std::function<void(AcquireDialogModel&)> dialog = [](AcquireDialogModel& m) {
         m.SelectMenu(0, true);
@@ -46,7 +47,7 @@ public:
         if (dialog)
             dialog(model);
     }
-    void unloadAcquireDialog() override {}
+    void unloadAcquireDialog() override { events << QStringLiteral("unload dialog"); }
 };
 
 struct DownloadRig {

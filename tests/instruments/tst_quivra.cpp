@@ -420,6 +420,19 @@ private slots:
         QVERIFY(!rig.treeControl.exists(QStringLiteral("T/1/3")));
     }
 
+    // The import ends by unloading the dialog and then refreshing the commands.
+    void dialogUnloadedBeforeCommandsRefresh() {
+        DownloadRig rig;
+        rig.meterOn(1, Scenario(kThreeLogs));
+        gShell.setTreeCommandsEnabled = [&rig](bool) { rig.ui.events << QStringLiteral("refresh commands"); };
+        Quivra q;
+        QVERIFY(q.DownloadData());
+        const qsizetype unload = rig.ui.events.indexOf(QStringLiteral("unload dialog"));
+        QVERIFY(unload >= 0);
+        QVERIFY2(unload < rig.ui.events.lastIndexOf(QStringLiteral("refresh commands")),
+                 qPrintable(rig.ui.events.join(QStringLiteral(", "))));
+    }
+
     void onlyTickedRowsInShownOrder() {
         DownloadRig rig;
         gPrefs.gDefaultGroupBy = QStringLiteral("Employee");
