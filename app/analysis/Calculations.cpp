@@ -78,6 +78,9 @@ std::optional<int64_t> ExposurePoints(const Measurement& m, int mode, PointsSpan
         magnitude = c.wbvExpPointsFromVectorSum ? VectorSum(m) : DominantRms(m);
         reference = c.action[CritWbvRms];
     }
+    // A zero action value leaves the points of any vibration undefined: no figure, nothing totalled.
+    if (reference == 0 && magnitude != 0)
+        return std::nullopt;
     const int64_t p = PointsFor(magnitude, reference, hours);
     if (span == PointsSpan::Exposure && totals && IsIncluded(m)) {
         // Saturates rather than wrapping round on absurd values.

@@ -26,6 +26,8 @@ QString Num(const FieldContext& ctx, double v, int decimals, int integration, co
 
 FieldText Points(const FieldContext& ctx, Measurement& m, PointsSpan span) {
     const auto p = ExposurePoints(m, ctx.mode, span, ctx.criteria, ctx.totals);
+    if (!p && (ctx.mode == ModeHAV || ctx.mode == ModeWBV))
+        return Fail(); // undefined (zero action value): reported like any field that cannot be produced
     return Ok(p ? QString::number(*p) : QString());
 }
 

@@ -303,12 +303,22 @@ private slots:
 
     void pointsTotalSaturates() {
         Criteria c = Defaults();
-        c.action[CritHav] = 0; // a zero criterion makes every non-zero magnitude unbounded
+        c.action[CritHav] = 1e-300; // a vanishing criterion makes every non-zero magnitude unbounded
         GroupTotals t;
         const Measurement m = Axes(1, 0, 0);
         QCOMPARE(*ExposurePoints(m, ModeHAV, PointsSpan::Exposure, c, &t), std::numeric_limits<int64_t>::max());
         ExposurePoints(m, ModeHAV, PointsSpan::Exposure, c, &t);
         QCOMPARE(t.gTotalPoints, std::numeric_limits<int64_t>::max());
+    }
+
+    void zeroActionValueLeavesPointsUndefined() {
+        Criteria c = Defaults();
+        c.action[CritHav] = 0;
+        GroupTotals t;
+        QVERIFY(!ExposurePoints(Axes(1, 0, 0), ModeHAV, PointsSpan::Exposure, c, &t).has_value());
+        QCOMPARE(t.gTotalPoints, int64_t(0));
+        // No vibration at all still gives 0 points.
+        QCOMPARE(*ExposurePoints(Axes(0, 0, 0), ModeHAV, PointsSpan::Exposure, c, &t), int64_t(0));
     }
 
     void vectorAndDominant() {

@@ -224,6 +224,18 @@ private slots:
         QCOMPARE(t.gSumVdv4, 0.0);
     }
 
+    void zeroActionValueMakesPointsAFieldError() {
+        Measurement m = Sample();
+        GroupTotals t;
+        FieldContext c = Context(SetHARM, ModeHAV);
+        c.totals = &t;
+        c.criteria.action[CritHav] = 0;
+        const FieldText points = FieldValueOf(c, "Exposure Points", m);
+        QVERIFY(points.error);
+        QCOMPARE(points.text, QString());
+        QCOMPARE(t.gTotalPoints, qint64(0));
+    }
+
     void outOfTableIndexIsAFieldError_data() {
         QTest::addColumn<QString>("header");
         QTest::addColumn<int>("sensitivity");
