@@ -217,3 +217,18 @@ void WriteMainWindowSettings(SettingsStore& store, bool toolbarVisible) {
     store.setValue(kPrefs, QStringLiteral("Toolbar"), toolbarVisible ? QStringLiteral("True") : QStringLiteral("False"));
     store.sync();
 }
+
+QString ImageFolderPath() {
+    QString path = gPrefs.gImagePath;
+    if (path.startsWith(QLatin1Char('\\'))) {
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        // The leading separator is dropped only when DataPath already ends with one.
+        const QString& data = gPrefs.gDataPath;
+        if (data.endsWith(QLatin1Char('/')) || data.endsWith(QLatin1Char('\\')))
+            path.remove(0, 1);
+        path = data + path;
+    }
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}

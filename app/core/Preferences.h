@@ -54,6 +54,8 @@ extern Preferences gPrefs;
 QString DefaultDataPath();
 // Default "ImagePath": DataPath's Images folder.
 QString DefaultImagePath();
+// The picture folder: "ImagePath", where a leading backslash means below "DataPath"; ends in '/'.
+QString ImageFolderPath();
 
 // Section names and criteria value names exactly as stored.
 extern const char* const kCriteriaActionNames[kCriteriaCount];

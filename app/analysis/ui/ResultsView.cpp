@@ -99,22 +99,6 @@ void UseGridFont(QTableView* t) {
     t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
-// The picture folder: "ImagePath", where a leading backslash means below "DataPath".
-QString PictureFolder() {
-    QString path = gPrefs.gImagePath;
-    if (path.startsWith(QLatin1Char('\\'))) {
-        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        // The leading separator is dropped only when DataPath already ends with one.
-        const QString& data = gPrefs.gDataPath;
-        if (data.endsWith(QLatin1Char('/')) || data.endsWith(QLatin1Char('\\')))
-            path.remove(0, 1);
-        path = data + path;
-    }
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
-}
-
 QString MarkerGlyph(int status) {
     switch (status) {
     case StatusNormal:
@@ -592,7 +576,7 @@ void ResultsView::showPicture(Measurement& m) {
         useDefault();
         return;
     }
-    const QString path = PictureFolder() + m.sPicture;
+    const QString path = ImageFolderPath() + m.sPicture;
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull()) {
