@@ -39,3 +39,17 @@ CumulativeTable BuildCumulativeTable(const Measurement& m, int set, int units, c
     }
     return t;
 }
+
+QString CumulativeClipboardText(const CumulativeTable& t) {
+    const QString tab = QStringLiteral("\t"), crlf = QStringLiteral("\r\n");
+    QString out;
+    for (const QString& h : t.headers)
+        out += h + tab;
+    out += crlf;
+    for (const QStringList& row : t.rows) {
+        for (int c = 0; c < t.headers.size(); ++c)
+            out += (c < row.size() ? row[c] : QString()) + tab;
+        out += crlf;
+    }
+    return out;
+}

@@ -17,3 +17,7 @@ struct CumulativeTable {
 // set: the group's field-list set (SingleAxis shows the X column only); units: the
 // group's display unit.
 CumulativeTable BuildCumulativeTable(const Measurement& m, int set, int units, const QLocale& locale = QLocale());
+
+// Clipboard text of the table: the header line, then one line per row; every cell is
+// followed by TAB and every line ends in CR LF.
+QString CumulativeClipboardText(const CumulativeTable& t);

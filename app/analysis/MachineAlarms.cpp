@@ -148,3 +148,16 @@ QString AlarmWordOfColour(QRgb colour) {
         return QStringLiteral("OK");
     return {};
 }
+
+QString AlarmClipboardText(const AlarmTable& t) {
+    QString out;
+    for (int r = 1; r <= t.rows; ++r) {
+        for (int c = 1; c <= t.cols; ++c) {
+            const AlarmCell& cell = t.at(r, c);
+            out += (cell.isStatus() ? AlarmWordOfColour(AlarmStatusColour(cell.status)) : cell.caption) +
+                   QStringLiteral("\t");
+        }
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}

@@ -56,3 +56,7 @@ constexpr QRgb kColourOrange = 0xFFFF8000; // RGB(255, 128, 0)
 constexpr QRgb kColourRed = 0xFFFF0000;    // RGB(255, 0, 0)
 // The clipboard word of a cell colour, or empty when the colour is none of the four.
 QString AlarmWordOfColour(QRgb colour);
+
+// Clipboard text of an alarm table, row by row: captions as they stand, status cells
+// as the word of their colour; every cell is followed by TAB, every row ends in CR LF.
+QString AlarmClipboardText(const AlarmTable& t);

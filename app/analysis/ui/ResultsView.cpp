@@ -139,30 +139,6 @@ namespace {
 ResultsView* gResultsView = nullptr;
 
 // Cells followed by TAB, rows by CR LF; words instead of the alarm colours.
-QString GridText(const QTableWidget* grid, bool withHeader, bool alarmWords) {
-    QString out;
-    if (withHeader) {
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            const QTableWidgetItem* h = grid->horizontalHeaderItem(c);
-            out += (h ? h->text() : QString()) + kTab;
-        }
-        out += kCrLf;
-    }
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            const QTableWidgetItem* item = grid->item(r, c);
-            QString text = item ? item->text() : QString();
-            if (alarmWords && item && item->background().style() != Qt::NoBrush) {
-                const QString word = AlarmWordOfColour(item->background().color().rgb());
-                if (!word.isEmpty())
-                    text = word;
-            }
-            out += text + kTab;
-        }
-        out += kCrLf;
-    }
-    return out;
-}
 } // namespace
 
 ResultsView* ResultsView::instance() { return gResultsView; }
@@ -183,9 +159,9 @@ QString ResultsView::ClipboardText() const {
         return GroupTableClipboardText(*g, set, gPrefs.gFieldIds[static_cast<size_t>(set)][OutputClipboard]);
     }
     case TabCumulative:
-        return GridText(gridCumulative2, true, false);
+        return CumulativeClipboardText(cumulativeShown_);
     case TabAlarms:
-        return GridText(gridAlarms, false, true);
+        return AlarmClipboardText(alarmsShown_);
     default:
         return {};
     }
@@ -446,6 +422,8 @@ void ResultsView::buildCalculator(int tab, MeasurementGroup& g, int set, int fol
 
 void ResultsView::fillCumulative(QTableWidget* grid, const Measurement& m, int set, int units) {
     const CumulativeTable t = BuildCumulativeTable(m, set, units);
+    if (grid == gridCumulative2)
+        cumulativeShown_ = t;
     grid->clear();
     grid->setColumnCount(static_cast<int>(t.headers.size()));
     grid->setRowCount(static_cast<int>(t.rows.size()));
@@ -469,9 +447,11 @@ void ResultsView::fillAlarms(const Measurement& m) {
     // Markers of the last fill would otherwise float over an emptied grid.
     qDeleteAll(markers_);
     markers_.clear();
+    alarmsShown_ = AlarmTable{};
     if (kind == AlarmNone)
         return;
     const AlarmTable t = MachineAlarmTable(kind, AlarmValue(m));
+    alarmsShown_ = t;
     gridAlarms->setRowCount(t.rows);
     gridAlarms->setColumnCount(t.cols);
     for (int c = 0; c < t.cols; ++c)

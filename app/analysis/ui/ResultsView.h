@@ -88,6 +88,8 @@ private:
     void reportFieldError(const QString& header);
 
     QList<QLabel*> markers_;
+    CumulativeTable cumulativeShown_; // what gridCumulative2 shows, for the clipboard
+    AlarmTable alarmsShown_;          // what gridAlarms shows, for the clipboard
     std::array<QLabel*, 4> legend_{};
     bool historyTableDrawn_ = false;
     bool historyGraphDrawn_ = false;
