@@ -49,8 +49,9 @@ double ExposureMagnitude(const Measurement& m, int mode);
 float PartialA8(Measurement& m, int mode, GroupTotals* totals);
 
 enum class PointsSpan { Exposure, Minutes15, Hour1 };
-// Exposure points of a measurement; nullopt for modes without points. Only the
-// exposure-time points of an included measurement add to the totals.
+// Exposure points of a measurement; nullopt for modes without points and, in HAV and
+// WBV, when they are undefined (a zero action value against non-zero vibration). Only
+// the exposure-time points of an included measurement add to the totals.
 std::optional<int64_t> ExposurePoints(const Measurement& m, int mode, PointsSpan span, const Criteria& c,
                                       GroupTotals* totals);
 // The rounding of points: the smallest whole number not below p, after p is rounded to
