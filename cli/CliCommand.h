@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+struct DataFileContents;
+
 struct CliCommand {
     const char* name;
     const char* usage; // one line, shown by "tremora-cli help"
@@ -17,3 +19,7 @@ struct CliRegistrar {
 };
 
 const std::vector<CliCommand>& CliCommands();
+
+// Reads a data file for a subcommand; the reader's warnings and, on failure, its error
+// go to stderr. False when the file could not be read.
+bool LoadDataFileForCli(const QString& path, DataFileContents& contents);

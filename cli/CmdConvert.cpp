@@ -15,14 +15,8 @@ int CmdConvert(const QStringList& args) {
         return 2;
     }
     DataFileContents contents;
-    QString error;
-    const bool ok = LoadDataFile(args[0], contents, error);
-    for (const QString& w : contents.warnings)
-        std::fprintf(stderr, "%s\n", qPrintable(w));
-    if (!ok) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!LoadDataFileForCli(args[0], contents))
         return 1;
-    }
     if (contents.folders.size() != 1) {
         std::fprintf(stderr, "Error. Cannot save a file with multiple folders \n");
         return 1;
@@ -31,6 +25,7 @@ int CmdConvert(const QStringList& args) {
     // The same order the program gives the logs when it opens the file.
     for (auto& g : folder.aGroups)
         SortGroupByTime(g);
+    QString error;
     if (!SaveFolderToFile(folder, args[1], error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;

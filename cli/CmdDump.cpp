@@ -106,14 +106,8 @@ int CmdDump(const QStringList& args) {
         return 2;
     }
     DataFileContents contents;
-    QString error;
-    const bool ok = LoadDataFile(args.front(), contents, error);
-    for (const QString& w : contents.warnings)
-        std::fprintf(stderr, "%s\n", qPrintable(w));
-    if (!ok) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!LoadDataFileForCli(args.front(), contents))
         return 1;
-    }
     Out o;
     o.line(0, QStringLiteral("file"), QFileInfo(args.front()).fileName());
     o.line(0, QStringLiteral("form"), IsOlderFormPath(args.front()) ? QStringLiteral("older") : QStringLiteral("newer"));

@@ -66,14 +66,8 @@ int CmdResults(const QStringList& args) {
     }
 
     DataFileContents contents;
-    QString error;
-    const bool ok = LoadDataFile(file, contents, error);
-    for (const QString& w : contents.warnings)
-        std::fprintf(stderr, "%s\n", qPrintable(w));
-    if (!ok) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!LoadDataFileForCli(file, contents))
         return 1;
-    }
 
     QString out;
     QStringList failed;

@@ -1,6 +1,8 @@
 // tremora-cli: batch work on data files, results and downloads, without a display.
 #include "CliCommand.h"
 
+#include "files/FileManager.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -22,6 +24,16 @@ int Usage(FILE* out) {
 
 CliRegistrar::CliRegistrar(CliCommand cmd) { Registry().push_back(std::move(cmd)); }
 const std::vector<CliCommand>& CliCommands() { return Registry(); }
+
+bool LoadDataFileForCli(const QString& path, DataFileContents& contents) {
+    QString error;
+    const bool ok = LoadDataFile(path, contents, error);
+    for (const QString& w : contents.warnings)
+        std::fprintf(stderr, "%s\n", qPrintable(w));
+    if (!ok)
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    return ok;
+}
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
