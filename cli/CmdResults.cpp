@@ -4,9 +4,9 @@
 // table of WBV and Custom groups that show one. Tables are separated by one empty line.
 #include "CliCommand.h"
 
-#include "analysis/FieldCatalogue.h"
 #include "analysis/FieldValue.h"
 #include "analysis/ResultsTable.h"
+#include "core/FieldCatalogue.h"
 #include "core/Preferences.h"
 #include "core/SettingsStore.h"
 #include "files/FileManager.h"

@@ -1,9 +1,9 @@
 #include "analysis/CumulativeTable.h"
 
 #include "analysis/Calculations.h"
-#include "analysis/FieldCatalogue.h"
 #include "analysis/FieldValue.h"
 #include "analysis/RangeTables.h"
+#include "core/FieldCatalogue.h"
 #include "core/Identity.h"
 #include "instruments/ModelCatalogue.h"
 

@@ -3,7 +3,7 @@
 // the clipboard and the printed report alike.
 
 #include "analysis/Calculations.h"
-#include "analysis/FieldCatalogue.h"
+#include "core/FieldCatalogue.h"
 #include "model/Records.h"
 
 #include <QLocale>

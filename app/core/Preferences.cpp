@@ -1,6 +1,6 @@
 #include "core/Preferences.h"
 
-#include "analysis/FieldCatalogue.h"
+#include "core/FieldCatalogue.h"
 #include "core/SettingsStore.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 
 class SettingsStore;
 
-// Field-list sets and outputs of the results tables (see analysis/FieldCatalogue.h).
+// Field-list sets and outputs of the results tables (see core/FieldCatalogue.h).
 constexpr int kFieldSetCount = 5;    // HARM, WBV, SingleAxis, Custom, VDV
 constexpr int kFieldOutputCount = 3; // Screen, Clipboard, Print
 constexpr int kMaxFieldSlots = 32;   // the largest catalogue (HARM)

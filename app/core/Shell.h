@@ -29,11 +29,3 @@ template <typename F, typename... A> void CallShell(const F& hook, A&&... args) 
     if (hook)
         hook(std::forward<A>(args)...);
 }
-
-// Refreshes file commands and the home page after any change of the tree; restarts node
-// numbering once the tree is empty.
-void UpdateCommandState();
-// Shows the home page and clears the current selection.
-void GoHome();
-// The window caption for the current folder: title " - " file name, or title " - Untitled".
-QString FolderCaption();

@@ -4,9 +4,9 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
-#include "core/Shell.h"
 #include "core/TextTable.h"
 #include "files/FileManager.h"
+#include "model/CommandState.h"
 #include "model/FolderTable.h"
 #include "model/TreeManager.h"
 

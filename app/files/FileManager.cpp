@@ -2,8 +2,8 @@
 
 #include "core/AppState.h"
 #include "core/Prompter.h"
-#include "core/Shell.h"
 #include "files/SafeSave.h"
+#include "model/CommandState.h"
 #include "model/FolderTable.h"
 #include "model/TreeManager.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/AppState.h"
 #include "core/Preferences.h"
-#include "core/Shell.h"
 #include "instruments/GroupOrder.h"
+#include "model/CommandState.h"
 #include "model/FolderTable.h"
 #include "model/TreeManager.h"
 

@@ -5,7 +5,7 @@
 #include "core/AppState.h"
 #include "core/Preferences.h"
 #include "core/ScriptedPrompter.h"
-#include "core/ui/frmMain.h"
+#include "shell/ui/frmMain.h"
 #include "files/FileManager.h"
 #include "model/FolderTable.h"
 #include "model/ui/TreeWidgetControl.h"

@@ -1,7 +1,7 @@
 // The Download command of the main window with the real progress box and dialog: the
 // user ticks the logs in the dialog and presses OK, or closes it.
 #include "DownloadRig.h"
-#include "core/ui/frmMain.h"
+#include "shell/ui/frmMain.h"
 #include "instruments/ui/frmAcquireMain.h"
 #include "instruments/ui/frmProgress.h"
 

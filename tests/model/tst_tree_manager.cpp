@@ -4,6 +4,7 @@
 #include "core/Identity.h"
 #include "core/ScriptedPrompter.h"
 #include "core/Shell.h"
+#include "model/CommandState.h"
 #include "model/FolderTable.h"
 #include "model/GroupMatching.h"
 #include "model/MemoryTreeControl.h"

@@ -1,6 +1,6 @@
 // The preference store: defaults, round trips through the INI file, the version reset,
 // field-list loading order, criteria ×100, unreadable numbers, window geometry.
-#include "analysis/FieldCatalogue.h"
+#include "core/FieldCatalogue.h"
 #include "core/Preferences.h"
 #include "core/SettingsStore.h"
 

@@ -1,10 +1,10 @@
 #include "analysis/ui/ResultsView.h"
 
-#include "analysis/FieldCatalogue.h"
 #include "analysis/RangeTables.h"
 #include "analysis/ResultsTable.h"
 #include "analysis/ui/ResultsTableModel.h"
 #include "core/AppState.h"
+#include "core/FieldCatalogue.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"

@@ -1,6 +1,6 @@
 #include "files/ui/FileMenu.h"
 
-#include "core/ui/frmMain.h"
+#include "shell/ui/frmMain.h"
 #include "files/FileCommands.h"
 
 #include <QAction>

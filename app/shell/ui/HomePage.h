@@ -2,7 +2,7 @@
 // The home page of the right pane (LogoBox): five tiles that light up under the pointer
 // and run their command when clicked.
 
-#include "core/HomeLayout.h"
+#include "shell/HomeLayout.h"
 
 #include <QWidget>
 

@@ -2,7 +2,8 @@
 // The main window shell: menus and toolbar (as public actions other parts connect), the
 // workspace tree on the left, the right pane (a stack of pages by view code, the home
 // page being view 9) and the status bar. Logic lives in the widget-free library; this
-// class only wires widgets to it and installs the window's handlers into gShell.
+// class only wires widgets to it and installs the window's handlers into gShell. The
+// areas connect their own commands and pages to it (AreaCommands).
 
 #include <QMainWindow>
 

@@ -1,18 +1,17 @@
-#include "core/ui/frmMain.h"
+#include "shell/ui/frmMain.h"
 
-#include "analysis/ui/ResultsView.h"
 #include "core/AppState.h"
 #include "core/Identity.h"
 #include "core/Shell.h"
 #include "core/Twips.h"
-#include "core/ui/HomePage.h"
 #include "core/ui/Localise.h"
-#include "files/ui/FileMenu.h"
-#include "instruments/ui/DownloadCommand.h"
+#include "model/CommandState.h"
 #include "model/FolderTable.h"
 #include "model/GroupMatching.h"
 #include "model/TreeManager.h"
 #include "model/ui/TreeWidgetControl.h"
+#include "shell/ui/AreaCommands.h"
+#include "shell/ui/HomePage.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -47,8 +46,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     createToolbar();
     createCentre();
     installShellHooks();
-    InstallDownloadCommand(this, mnuFileAcquire);
-    InstallFileCommands(*this);
+    InstallAreaCommands(*this);
     LocaliseForm(this, false);
     gApp.MergeFoldersChoice = true;
     gApp.CombineLogsChoice = true;
@@ -227,18 +225,6 @@ void frmMain::createCentre() {
     LogoBox->bindTile(TileSettings, mnuViewOptions);
     LogoBox->bindTile(TileManual, tileManual);
     LogoBox->bindTile(TileProducts, tileProducts);
-
-    // The result tabs of a clicked group; the group menu pops up on their pages.
-    auto* results = new ResultsView(rightPane_);
-    setPage(ViewGroupTable, results);
-    connect(this, &frmMain::groupNodeClicked, results, [this, results] {
-        results->SetupMeasurementDisplay(0, false);
-        showPage(ViewGroupTable);
-    });
-    connect(results, &ResultsView::popupRequested, this, [this](const QPoint& pos) { mnuPopupGroup->popup(pos); });
-    QAction* copy = mnuPopupGroup->addAction(QStringLiteral("&Copy To Clipboard"));
-    copy->setObjectName(QStringLiteral("mnupopupGroupCopy"));
-    connect(copy, &QAction::triggered, results, &ResultsView::CopyViewToClipboard);
 
     splitter_->addWidget(tvTreeView);
     splitter_->addWidget(rightPane_);

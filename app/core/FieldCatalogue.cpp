@@ -1,4 +1,4 @@
-#include "analysis/FieldCatalogue.h"
+#include "core/FieldCatalogue.h"
 
 #include <array>
 

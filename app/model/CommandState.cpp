@@ -1,10 +1,10 @@
+#include "model/CommandState.h"
+
 #include "core/AppState.h"
 #include "core/Identity.h"
 #include "core/Shell.h"
 #include "model/FolderTable.h"
 #include "model/TreeManager.h"
-
-ShellHooks gShell;
 
 void UpdateCommandState() {
     TreeControl* tree = gApp.gTreeManager ? &gApp.gTreeManager->tree() : nullptr;

@@ -4,17 +4,17 @@
 #include "DemoFolders.h"
 
 #include "core/AppState.h"
-#include "core/HomeLayout.h"
 #include "core/Identity.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SettingsStore.h"
-#include "core/Shell.h"
-#include "core/ui/HomePage.h"
-#include "core/ui/Startup.h"
-#include "core/ui/frmMain.h"
-#include "core/ui/frmSplash.h"
+#include "model/CommandState.h"
 #include "model/FolderTable.h"
 #include "model/ui/TreeWidgetControl.h"
+#include "shell/HomeLayout.h"
+#include "shell/ui/HomePage.h"
+#include "shell/ui/Startup.h"
+#include "shell/ui/frmMain.h"
+#include "shell/ui/frmSplash.h"
 
 #include <QApplication>
 #include <QClipboard>

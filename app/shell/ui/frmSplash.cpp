@@ -1,4 +1,4 @@
-#include "core/ui/frmSplash.h"
+#include "shell/ui/frmSplash.h"
 
 #include "core/Twips.h"
 #include "core/ui/Localise.h"

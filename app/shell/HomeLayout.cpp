@@ -1,4 +1,4 @@
-#include "core/HomeLayout.h"
+#include "shell/HomeLayout.h"
 
 namespace {
 constexpr double kTileWidth = 3300, kTileHeight = 1755;

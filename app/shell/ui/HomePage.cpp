@@ -1,4 +1,4 @@
-#include "core/ui/HomePage.h"
+#include "shell/ui/HomePage.h"
 
 #include "core/Twips.h"
 

@@ -3,7 +3,7 @@
 // file reader would leave them (branch built, folder appended, branch filled).
 
 #include "core/AppState.h"
-#include "core/Shell.h"
+#include "model/CommandState.h"
 #include "model/FolderTable.h"
 #include "model/TreeManager.h"
 

@@ -1,16 +1,16 @@
-#include "core/ui/Startup.h"
+#include "shell/ui/Startup.h"
 
 #include "core/AppState.h"
+#include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/SettingsStore.h"
 #include "core/Twips.h"
-#include "core/Identity.h"
-#include "core/Shell.h"
 #include "core/ui/QtPrompter.h"
-#include "core/ui/frmMain.h"
-#include "core/ui/frmSplash.h"
 #include "files/FileManager.h"
+#include "model/CommandState.h"
 #include "model/FolderTable.h"
+#include "shell/ui/frmMain.h"
+#include "shell/ui/frmSplash.h"
 
 #include <QApplication>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The Tremora program.
-#include "core/ui/Startup.h"
+#include "shell/ui/Startup.h"
 
 #include <QApplication>
 

@@ -1,0 +1,23 @@
+#include "analysis/ui/ResultsPage.h"
+
+#include "analysis/ui/ResultsView.h"
+#include "core/AppState.h"
+#include "shell/ui/frmMain.h"
+
+#include <QAction>
+#include <QMenu>
+
+void InstallResultsPage(frmMain& w) {
+    // The result tabs of a clicked group; the group menu pops up on their pages.
+    auto* results = new ResultsView;
+    w.setPage(ViewGroupTable, results);
+    QObject::connect(&w, &frmMain::groupNodeClicked, results, [&w, results] {
+        results->SetupMeasurementDisplay(0, false);
+        w.showPage(ViewGroupTable);
+    });
+    QObject::connect(results, &ResultsView::popupRequested, &w,
+                     [&w](const QPoint& pos) { w.mnuPopupGroup->popup(pos); });
+    QAction* copy = w.mnuPopupGroup->addAction(QStringLiteral("&Copy To Clipboard"));
+    copy->setObjectName(QStringLiteral("mnupopupGroupCopy"));
+    QObject::connect(copy, &QAction::triggered, results, &ResultsView::CopyViewToClipboard);
+}

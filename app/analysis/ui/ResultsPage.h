@@ -1,0 +1,7 @@
+#pragma once
+// Puts the result tabs into the main window: the page of a clicked group, and the group
+// menu's "&Copy To Clipboard".
+
+class frmMain;
+
+void InstallResultsPage(frmMain& window);

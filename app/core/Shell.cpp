@@ -1,0 +1,3 @@
+#include "core/Shell.h"
+
+ShellHooks gShell;

@@ -1,0 +1,14 @@
+#pragma once
+// The window state that follows the tree: which commands are on, what the caption says and
+// whether the home page shows. It lives with the tree it reads; the window is reached only
+// through the hooks in gShell.
+
+#include <QString>
+
+// Refreshes file commands and the home page after any change of the tree; restarts node
+// numbering once the tree is empty.
+void UpdateCommandState();
+// Shows the home page and clears the current selection.
+void GoHome();
+// The window caption for the current folder: title " - " file name, or title " - Untitled".
+QString FolderCaption();

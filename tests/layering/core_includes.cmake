@@ -1,0 +1,22 @@
+# cmake -DROOT=<app/core> -P core_includes.cmake
+# Fails, naming file and line, when a source under ROOT includes model/, files/,
+# instruments/, analysis/ or shell/.
+file(GLOB_RECURSE sources ${ROOT}/*.h ${ROOT}/*.cpp)
+if(NOT sources)
+  message(FATAL_ERROR "no sources under ${ROOT}")
+endif()
+set(bad "")
+foreach(source ${sources})
+  file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(line ${lines})
+    if(line MATCHES "include[ \t]*[\"<](model|files|instruments|analysis|shell)/")
+      file(RELATIVE_PATH rel ${ROOT} ${source})
+      string(APPEND bad "\n  ${rel}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "app/core includes from an area or the shell:${bad}")
+endif()
+list(LENGTH sources count)
+message(STATUS "app/core: ${count} files, no include from an area or the shell")
