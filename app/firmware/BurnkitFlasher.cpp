@@ -1,0 +1,43 @@
+#include "firmware/BurnkitFlasher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+BurnkitFlasher::BurnkitFlasher(QStringList candidates) : candidates_(std::move(candidates)) {
+    if (candidates_.isEmpty()) {
+        candidates_ << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libBurnkit.so"))
+                    << QStringLiteral("Burnkit");
+    }
+}
+
+bool BurnkitFlasher::load(QString& error) {
+    if (prog_)
+        return true;
+    QStringList tried;
+    for (const QString& name : candidates_) {
+        // A path that does not exist is skipped quietly; a bare name goes to the linker.
+        if (name.contains(QLatin1Char('/')) && !QFileInfo::exists(name))
+            continue;
+        library_.setFileName(name);
+        if (!library_.load()) {
+            tried << library_.errorString();
+            continue;
+        }
+        prog_ = reinterpret_cast<ProgFirmwareFn>(library_.resolve("ProgFirmware"));
+        if (prog_) {
+            loadedFrom_ = library_.fileName();
+            return true;
+        }
+        tried << QStringLiteral("%1 has no ProgFirmware").arg(library_.fileName());
+        library_.unload();
+    }
+    error = QStringLiteral("The programming library libBurnkit.so could not be loaded");
+    if (!tried.isEmpty())
+        error += QStringLiteral(": ") + tried.join(QStringLiteral("; "));
+    return false;
+}
+
+int32_t BurnkitFlasher::ProgFirmware(const QByteArray& path, const QByteArray& port) {
+    return prog_ ? prog_(path.constData(), port.constData()) : 1;
+}

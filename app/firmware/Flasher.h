@@ -1,0 +1,16 @@
+#pragma once
+// The programming library as the firmware update sees it. ProgFirmware blocks until the
+// meter is programmed (up to 20 minutes) and is called off the window's thread.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class Flasher {
+public:
+    virtual ~Flasher() = default;
+    // Makes ProgFirmware callable; false with a reason when the library cannot be loaded.
+    virtual bool load(QString& error) = 0;
+    // path: the firmware file in the local 8-bit encoding; port: the decimal port number.
+    virtual int32_t ProgFirmware(const QByteArray& path, const QByteArray& port) = 0;
+};
