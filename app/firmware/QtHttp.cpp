@@ -33,7 +33,10 @@ public:
         return n;
     }
     qint64 bytesAvailable() const override { return reply_->bytesAvailable(); }
-    QByteArray read(qint64 maxBytes) override { return reply_->read(maxBytes); }
+    QByteArray read(qint64 maxBytes) override {
+        // A reply that failed before its body began is closed: nothing to read.
+        return reply_->isOpen() ? reply_->read(maxBytes) : QByteArray();
+    }
     bool isFinished() const override { return reply_->isFinished(); }
     QString errorText() const override {
         const auto e = reply_->error();

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTimer>
 
 using namespace tremora::sim;
@@ -225,6 +227,38 @@ private slots:
         QCOMPARE(rig.flow->view().FirmwareUpdate,
                  QStringLiteral("Firmware update complete. Please restart instrument."));
         QVERIFY(rig.flow->Exit());
+    }
+
+    // https through Qt's TLS: a server whose certificate is not trusted is refused, one that
+    // is trusted serves the document and the firmware.
+    void https() {
+        if (!QSslSocket::supportsSsl())
+            QSKIP("no TLS backend on this machine");
+        const QString data = qEnvironmentVariable("TREMORA_TEST_DATA") + QStringLiteral("/firmware/");
+        FirmwareServerConfig config = Server("120");
+        config.certificateFile = data + QStringLiteral("loopback-cert.pem");
+        config.keyFile = data + QStringLiteral("loopback-key.pem");
+        {
+            FlowRig rig;
+            QVERIFY(rig.Start(config, QStringLiteral("116")));
+            QCOMPARE(rig.server->baseUrl().scheme(), QStringLiteral("https"));
+            QCOMPARE(rig.flow->state(), 1);
+            QVERIFY2(rig.flow->checkError().contains(QStringLiteral("SSL"), Qt::CaseInsensitive),
+                     qPrintable(rig.flow->checkError()));
+        }
+        const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = saved;
+        const auto certs = QSslCertificate::fromPath(config.certificateFile);
+        QCOMPARE(certs.size(), 1);
+        trusting.addCaCertificates(certs);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        FlowRig rig;
+        const bool started = rig.Start(config, QStringLiteral("116"));
+        const bool updated = started && rig.flow->state() == 0 && rig.Update();
+        QSslConfiguration::setDefaultConfiguration(saved);
+        QVERIFY(started);
+        QVERIFY2(updated, qPrintable(rig.flow->checkError() + rig.flow->downloadError()));
+        QCOMPARE(rig.flasher.fileBytes, config.firmware);
     }
 
     void libraryMissing() {
