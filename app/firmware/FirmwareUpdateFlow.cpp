@@ -102,8 +102,7 @@ void FirmwareUpdateFlow::DocumentFinished() {
     const QString transport = reply_->errorText();
     const int status = reply_->statusCode();
     const QString statusText = reply_->statusText();
-    reply_->disconnect(this);
-    reply_.release()->deleteLater();
+    DropReply();
 
     VersionDocument doc;
     if (document_.size() > kMaxDocument)
@@ -138,6 +137,16 @@ void FirmwareUpdateFlow::DocumentFinished() {
         }
     }
     SetActivity(Activity::Idle);
+}
+
+// The reply may be the sender of the signal being handled: it goes later, and with the flow
+// at the latest.
+void FirmwareUpdateFlow::DropReply(bool abort) {
+    reply_->disconnect(this); // before abort(), whose finished() must not come back here
+    if (abort)
+        reply_->abort();
+    reply_->setParent(this);
+    reply_.release()->deleteLater();
 }
 
 void FirmwareUpdateFlow::DownloadFirmware() {
@@ -236,8 +245,7 @@ void FirmwareUpdateFlow::DownloadFinished() {
         return FailDownload(QStringLiteral("cannot write %1 (%2)").arg(QDir::toNativeSeparators(setup_.destination),
                                                                       file_->errorString()));
     file_.reset();
-    reply_->disconnect(this);
-    reply_.release()->deleteLater();
+    DropReply();
     view_.downloadBarBusy = false;
     view_.downloadProgressBar = 100;
     view_.FirmwareUpdate = kUploading;
@@ -247,11 +255,8 @@ void FirmwareUpdateFlow::DownloadFinished() {
 
 void FirmwareUpdateFlow::FailDownload(const QString& why) {
     downloadError_ = why;
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-        reply_.release()->deleteLater();
-    }
+    if (reply_)
+        DropReply(true);
     if (file_) {
         file_->cancelWriting();
         file_.reset();
@@ -276,6 +281,7 @@ void FirmwareUpdateFlow::Update_Firmware() {
     const QByteArray port = setup_.port.toLatin1();
     auto result = std::make_shared<int32_t>(0);
     worker_ = QThread::create([this, path, port, result] { *result = flasher_.ProgFirmware(path, port); });
+    worker_->setParent(this);
     connect(worker_, &QThread::finished, this, [this, result] { ProgrammingFinished(*result); });
     worker_->start();
 }
@@ -303,11 +309,8 @@ bool FirmwareUpdateFlow::Exit(QString* why) {
         return false;
     case Activity::Checking:
     case Activity::Downloading:
-        if (reply_) {
-            reply_->disconnect(this);
-            reply_->abort();
-            reply_.release()->deleteLater();
-        }
+        if (reply_)
+            DropReply(true);
         if (file_) {
             file_->cancelWriting();
             file_.reset();

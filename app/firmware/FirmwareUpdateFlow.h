@@ -102,6 +102,7 @@ private:
     void ReadChunks(bool final);
     void DownloadFinished();
     void FailDownload(const QString& why);
+    void DropReply(bool abort = false);
     void ProgrammingFinished(int32_t result);
     void SetActivity(Activity a);
     void Changed() { emit changed(); }

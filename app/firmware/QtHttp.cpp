@@ -50,7 +50,7 @@ public:
                                  (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
         if (statusError && statusCode() >= 400)
             return {};
-        return reply_->errorString();
+        return QStringLiteral("the connection failed (%1)").arg(reply_->errorString());
     }
     void abort() override {
         aborted_ = true;
