@@ -2,6 +2,7 @@
 
 #include "analysis/ui/ResultsPage.h"
 #include "files/ui/FileMenu.h"
+#include "firmware/ui/frmUpdateFirmware.h"
 #include "instruments/ui/DownloadCommand.h"
 #include "shell/ui/frmMain.h"
 
@@ -10,6 +11,7 @@ const AreaInstaller kAreas[] = {
     InstallResultsPage,
     [](frmMain& w) { InstallDownloadCommand(&w, w.mnuFileAcquire); },
     InstallFileCommands,
+    [](frmMain& w) { InstallUpdateFirmwareCommand(&w, w.mnuHelpUpdateFirmware); },
 };
 } // namespace
 
