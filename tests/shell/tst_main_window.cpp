@@ -7,6 +7,7 @@
 #include "core/Identity.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SettingsStore.h"
+#include "instruments/FakeSerialPort.h"
 #include "model/CommandState.h"
 #include "model/FolderTable.h"
 #include "model/ui/TreeWidgetControl.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -73,6 +75,17 @@ private slots:
         QCOMPARE(w.findChild<QAction*>("tbAcquire")->toolTip(), QString("Download Data"));
         QCOMPARE(w.findChild<QAction*>("tbNew")->toolTip(), QString("New Measurement Folder"));
         QVERIFY(gApp.MergeFoldersChoice && gApp.CombineLogsChoice);
+    }
+
+    // Help > Update Instrument identifies the meter first; with none it says so and shows no dialog.
+    void updateInstrumentWithoutMeter() {
+        FakeSerialPort noPorts;
+        SetMainSerialPort(&noPorts);
+        frmMain w;
+        w.mnuHelpUpdateFirmware->trigger();
+        SetMainSerialPort(nullptr);
+        QCOMPARE(prompts.messages(), QStringList{"No instrument or wrong model connected"});
+        QVERIFY(!w.findChild<QDialog*>("frmUpdateFirmware"));
     }
 
     void toolbarRunsMenuCommands() {
