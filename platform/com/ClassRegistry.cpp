@@ -79,6 +79,46 @@ std::string ClassRegistry::DefaultPath() {
     return base + "/Tremora/classes.reg";
 }
 
+std::vector<std::string> ClassRegistry::SystemPaths() {
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    const std::string list = dirs && *dirs ? dirs : "/usr/local/share/:/usr/share/";
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos)
+            end = list.size();
+        std::string dir = list.substr(start, end - start);
+        while (dir.size() > 1 && dir.back() == '/')
+            dir.pop_back();
+        if (!dir.empty() && dir[0] == '/') // relative entries are not valid here
+            out.push_back(dir + "/Tremora/classes.reg");
+        start = end + 1;
+    }
+    return out;
+}
+
+bool ClassRegistry::Lookup(std::string_view key, std::string_view name, std::string* value, std::string* error) {
+    std::vector<std::string> files{DefaultPath()};
+    for (std::string& p : SystemPaths())
+        files.push_back(std::move(p));
+    std::string damaged;
+    for (const std::string& f : files) {
+        ClassRegistry reg(f);
+        std::string why;
+        if (!reg.Load(&why)) {
+            if (damaged.empty())
+                damaged = why;
+            continue;
+        }
+        if (reg.GetValue(key, name, value))
+            return true;
+    }
+    if (error)
+        *error = damaged;
+    return false;
+}
+
 ClassRegistry::ClassRegistry(std::string path) : m_path(std::move(path)) {}
 
 bool ClassRegistry::Load(std::string* error) {

@@ -1,6 +1,7 @@
 #pragma once
-// The class registry: a per-user text file of keys and string values in place of a system
-// registry. Keys are paths like "CLSID\{...}\InprocServer32"; names and keys compare without
+// The class registry: text files of keys and string values in place of a system registry.
+// Lookups read the user's file first, then one machine-wide file per entry of $XDG_DATA_DIRS,
+// so per-user classes override machine classes; registration writes the user's file. Keys are paths like "CLSID\{...}\InprocServer32"; names and keys compare without
 // regard to ASCII case. A key exists when it was created or holds values; parents are implied.
 //
 // File form (one key per bracketed line, "@" is the default value):
@@ -18,6 +19,14 @@ class TCOM_API ClassRegistry {
 public:
     // $XDG_DATA_HOME/Tremora/classes.reg, or ~/.local/share/Tremora/classes.reg.
     static std::string DefaultPath();
+
+    // <dir>/Tremora/classes.reg for every absolute entry of $XDG_DATA_DIRS (default
+    // /usr/local/share:/usr/share), in order.
+    static std::vector<std::string> SystemPaths();
+    // The value in the first registry of DefaultPath() then SystemPaths() that holds it. A
+    // damaged file is passed over; when no registry holds the value, *error names it.
+    static bool Lookup(std::string_view key, std::string_view name, std::string* value,
+                       std::string* error = nullptr);
 
     explicit ClassRegistry(std::string path = DefaultPath());
 

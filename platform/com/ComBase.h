@@ -310,5 +310,9 @@ TCOM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context
 TCOM_API void CoFreeUnusedLibraries();
 }
 
+// Loads an in-process server file by its full path and calls its DllRegisterServer (or
+// DllUnregisterServer); on failure *error says why.
+TCOM_API HRESULT RegisterServerFile(const std::string& file, bool unregister, std::string* error);
+
 // Convenience for our own code: sets the thread's error record and returns hr.
 TCOM_API HRESULT SetComError(HRESULT hr, const IID& iid, std::string_view source, std::string_view description);

@@ -2,6 +2,8 @@
 #include "ClassRegistry.h"
 #include "ComBase.h"
 
+#include <climits>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <mutex>
 #include <vector>
@@ -29,13 +31,13 @@ constexpr const char* kSource = "Tremora component layer";
 HRESULT LoadError(HRESULT hr, const std::string& text) { return SetComError(hr, IID_NULL, kSource, text); }
 
 HRESULT ServerPath(REFCLSID clsid, std::string* path) {
-    ClassRegistry reg;
-    std::string error;
-    if (!reg.Load(&error))
-        return LoadError(REGDB_E_READREGDB, error);
+    std::string damaged;
     const std::string key = "CLSID\\" + GuidToText(clsid) + "\\InprocServer32";
-    if (!reg.GetValue(key, "", path) || path->empty())
+    if (!ClassRegistry::Lookup(key, "", path, &damaged) || path->empty()) {
+        if (!damaged.empty())
+            return LoadError(REGDB_E_READREGDB, damaged);
         return LoadError(REGDB_E_CLASSNOTREG, "Class " + GuidToText(clsid) + " is not registered");
+    }
     return S_OK;
 }
 
@@ -94,15 +96,15 @@ extern "C" HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {
     const std::string name = Utf16ToUtf8(progId);
     if (GuidFromText(name, clsid))
         return S_OK;
-    ClassRegistry reg;
-    std::string error;
-    if (!reg.Load(&error))
-        return LoadError(REGDB_E_READREGDB, error);
-    std::string text, curVer;
-    if (!reg.GetValue(name + "\\CLSID", "", &text) && reg.GetValue(name + "\\CurVer", "", &curVer))
-        reg.GetValue(curVer + "\\CLSID", "", &text);
-    if (text.empty() || !GuidFromText(text, clsid))
+    std::string text, curVer, damaged;
+    if (!ClassRegistry::Lookup(name + "\\CLSID", "", &text, &damaged) &&
+        ClassRegistry::Lookup(name + "\\CurVer", "", &curVer))
+        ClassRegistry::Lookup(curVer + "\\CLSID", "", &text);
+    if (text.empty() || !GuidFromText(text, clsid)) {
+        if (!damaged.empty())
+            return LoadError(REGDB_E_READREGDB, damaged);
         return LoadError(CO_E_CLASSSTRING, "\"" + name + "\" is not a registered programmatic identifier");
+    }
     return S_OK;
 }
 
@@ -136,6 +138,34 @@ extern "C" HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD conte
     hr = factory->CreateInstance(outer, riid, ppv);
     factory->Release();
     return hr;
+}
+
+HRESULT RegisterServerFile(const std::string& file, bool unregister, std::string* error) {
+    auto fail = [&](HRESULT hr, const std::string& why) {
+        if (error)
+            *error = why;
+        return hr;
+    };
+    // The server records the path it was loaded from, so load it by its full path.
+    char full[PATH_MAX];
+    if (!::realpath(file.c_str(), full))
+        return fail(CO_E_DLLNOTFOUND, "cannot find " + file);
+    void* h = ::dlopen(full, RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        const char* why = ::dlerror();
+        return fail(CO_E_DLLNOTFOUND, std::string("cannot load ") + full + ": " + (why ? why : "unknown reason"));
+    }
+    const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
+    auto fn = reinterpret_cast<HRESULT (*)()>(::dlsym(h, entry));
+    if (!fn) {
+        ::dlclose(h);
+        return fail(CO_E_ERRORINDLL, std::string(full) + " has no entry point " + entry);
+    }
+    const HRESULT hr = fn();
+    ::dlclose(h);
+    if (FAILED(hr))
+        return fail(hr, std::string(entry) + " in " + full + " failed; registry " + ClassRegistry::DefaultPath());
+    return S_OK;
 }
 
 extern "C" void CoFreeUnusedLibraries() {

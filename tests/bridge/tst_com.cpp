@@ -190,9 +190,51 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("[Good]\n@=\"x\"\ngarbage line\n"));
     }
 
+    void registryLookupUserThenSystem() {
+        QTemporaryDir dir;
+        const QString user = dir.filePath(QStringLiteral("user")), sys1 = dir.filePath(QStringLiteral("sys1")),
+                      sys2 = dir.filePath(QStringLiteral("sys2"));
+        qputenv("XDG_DATA_HOME", user.toUtf8());
+        // A relative entry is not a valid data folder and is passed over.
+        qputenv("XDG_DATA_DIRS", (sys1 + QStringLiteral("/:relative:") + sys2).toUtf8());
+        const std::vector<std::string> expected{sys1.toStdString() + "/Tremora/classes.reg",
+                                                sys2.toStdString() + "/Tremora/classes.reg"};
+        QCOMPARE(ClassRegistry::SystemPaths(), expected);
+
+        ClassRegistry machine1(expected[0]), machine2(expected[1]), mine;
+        machine1.SetValue("Both", "", "machine 1");
+        machine1.SetValue("MachineOnly", "", "machine 1");
+        machine2.SetValue("MachineOnly", "", "machine 2");
+        machine2.SetValue("Second", "", "machine 2");
+        mine.SetValue("Both", "", "user");
+        QVERIFY(machine1.Save() && machine2.Save() && mine.Save());
+        const std::pair<const char*, const char*> cases[] = {
+            {"Both", "user"}, {"MachineOnly", "machine 1"}, {"Second", "machine 2"}};
+        for (const auto& [key, want] : cases) {
+            std::string v;
+            QVERIFY2(ClassRegistry::Lookup(key, "", &v), key);
+            QCOMPARE(v, std::string(want));
+        }
+        std::string v, error;
+        QVERIFY(!ClassRegistry::Lookup("Nowhere", "", &v, &error));
+        QVERIFY(error.empty());
+
+        // A damaged user file does not hide the machine's classes, and is named when nothing is found.
+        QFile f(QString::fromStdString(mine.Path()));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("garbage\n");
+        f.close();
+        QVERIFY(ClassRegistry::Lookup("Both", "", &v, &error));
+        QCOMPARE(v, std::string("machine 1"));
+        QVERIFY(!ClassRegistry::Lookup("Nowhere", "", &v, &error));
+        QVERIFY2(error.find(mine.Path()) != std::string::npos, error.c_str());
+        qunsetenv("XDG_DATA_DIRS");
+    }
+
     void creationFailures() {
         QTemporaryDir dir;
         qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+        qputenv("XDG_DATA_DIRS", dir.filePath(QStringLiteral("none")).toUtf8());
         GUID g{};
         const GUID unknown{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
         void* p = nullptr;
