@@ -17,13 +17,8 @@ DownloadAttempt gSerialAttempt;
 QString gPermissionHint;
 
 bool SerialAttempt() {
-    Quivra q;
-    const bool ok = q.DownloadData();
-    gPermissionHint = q.permissionHint();
-    // A port that is not open (or went away) means no serial meter: let the next type try.
-    if (!ok && q.lastResult().startsWith(ErrorReplyText(SerialPort::PortNotOpen, QString())))
-        gApp.InstrumentResponded = false;
-    return ok;
+    QString result;
+    return SerialDownloadAttempt(MainSerialPort(), &result, &gPermissionHint);
 }
 
 bool RunAttempt(int type) {
@@ -52,6 +47,17 @@ QVector<int> AttemptOrder(int useMeter) {
     }
 }
 
+bool SerialDownloadAttempt(SerialPort& port, QString* result, QString* permissionHint) {
+    Quivra q(port);
+    const bool ok = q.DownloadData();
+    *result = q.lastResult();
+    *permissionHint = q.permissionHint();
+    // A port that is not open (or went away) means no serial meter: let the next type try.
+    if (!ok && q.lastResult().startsWith(ErrorReplyText(SerialPort::PortNotOpen, QString())))
+        gApp.InstrumentResponded = false;
+    return ok;
+}
+
 void SetUsbDownloadAttempt(DownloadAttempt attempt) { gUsbAttempt = std::move(attempt); }
 void SetSerialDownloadAttempt(DownloadAttempt attempt) { gSerialAttempt = std::move(attempt); }
 
@@ -63,6 +69,22 @@ QString ConnectFailedMessage() {
     return gAppTitle +
            QStringLiteral(" Failed to Connect to Your Instrument.  Please Ensure Your Download Cable is Connected and "
                           "Try Again.");
+}
+
+int RunDownloadAttempts(const QVector<int>& order) {
+    for (int type : order) {
+        if (gApp.InstrumentResponded)
+            break;
+        if (RunAttempt(type)) {
+            gPrefs.gUseMeter = static_cast<int16_t>(type);
+            CallShell(gShell.setStatusText, QStringLiteral(" "));
+            CatchUp();
+            return type;
+        }
+        if (gApp.CancelRequested)
+            return 0;
+    }
+    return 0;
 }
 
 void RunDownload() {
@@ -80,18 +102,8 @@ void RunDownload() {
     gApp.CancelRequested = false;
     gPermissionHint.clear();
 
-    for (int type : AttemptOrder(gPrefs.gUseMeter)) {
-        if (gApp.InstrumentResponded)
-            break;
-        if (RunAttempt(type)) {
-            gPrefs.gUseMeter = static_cast<int16_t>(type);
-            CallShell(gShell.setStatusText, QStringLiteral(" "));
-            CatchUp();
-            return;
-        }
-        if (gApp.CancelRequested)
-            return;
-    }
+    if (RunDownloadAttempts(AttemptOrder(gPrefs.gUseMeter)) || gApp.CancelRequested)
+        return;
 
     CatchUp();
     if (gApp.InstrumentResponded) {

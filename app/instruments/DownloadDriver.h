@@ -12,7 +12,8 @@ enum InstrumentType { InstrumentNone = 1, InstrumentUsb = 2, InstrumentSerial = 
 QVector<int> AttemptOrder(int useMeter);
 
 // One attempt of a type; true on success. The serial attempt is built in; the USB one
-// is installed by the USB instrument download (until then it fails without an answer).
+// (OndrixDownloadAttempt) is installed by the program's Download command and by tremora-cli,
+// so that tests of the serial path never reach for the bridge.
 // An attempt sets gApp.InstrumentResponded when its instrument answered (the USB one once
 // its bridge object initialised, with the status bar text set to one blank), so that the
 // driver tries no further type and shows the right message.
@@ -20,6 +21,16 @@ using DownloadAttempt = std::function<bool()>;
 void SetUsbDownloadAttempt(DownloadAttempt attempt);
 // Tests replace the serial attempt; an empty function restores the built-in one.
 void SetSerialDownloadAttempt(DownloadAttempt attempt);
+
+// The serial attempt on a port: Quivra's download; its last result ("0", an error reply or
+// empty) and permission hint come back. A port that is not open clears InstrumentResponded.
+class SerialPort;
+bool SerialDownloadAttempt(SerialPort& port, QString* result, QString* permissionHint);
+
+// Runs the attempts in this order until one succeeds, an instrument answered or Cancel was
+// pressed; on success "UseMeter" becomes the type and the status bar text one blank.
+// Returns the type that succeeded, or 0.
+int RunDownloadAttempts(const QVector<int>& order);
 
 // The two final messages.
 QString NoFilesMessage();

@@ -7,12 +7,19 @@
 #include "model/FolderTable.h"
 #include "model/TreeManager.h"
 
-Folder BuildImportFolder(const QList<const LogListEntry*>& logs, bool merge) {
+Folder StartImportFolder(bool merge) {
     Folder folder;
     if (merge && CurrentFolder())
         folder = *CurrentFolder();
     else
         folder.sGroupBy = gPrefs.gDefaultGroupBy;
+    return folder;
+}
+
+bool ImportMerges() { return gApp.MergeFoldersChoice && CurrentFolder(); }
+
+Folder BuildImportFolder(const QList<const LogListEntry*>& logs, bool merge) {
+    Folder folder = StartImportFolder(merge);
     for (const LogListEntry* e : logs) {
         MeasurementGroup g;
         g.iMode = LogGroupMode(*e);
@@ -25,9 +32,8 @@ Folder BuildImportFolder(const QList<const LogListEntry*>& logs, bool merge) {
     return folder;
 }
 
-bool ImportLogs(const QList<const LogListEntry*>& logs) {
-    const bool merge = gApp.MergeFoldersChoice && CurrentFolder();
-    Folder folder = BuildImportFolder(logs, merge);
+bool FinishImport(Folder folder, bool merge, const QString& family) {
+    merge = merge && CurrentFolder();
     SortGroups(folder);
     if (gApp.CombineLogsChoice)
         CombineGroups(folder);
@@ -35,7 +41,7 @@ bool ImportLogs(const QList<const LogListEntry*>& logs) {
     TreeManager* tree = gApp.gTreeManager;
     if (!merge) {
         folder.sGroupBy = gPrefs.gDefaultGroupBy;
-        folder.sName = QStringLiteral("Talix ") + TreeManager::GenerateName();
+        folder.sName = family + QLatin1Char(' ') + TreeManager::GenerateName();
         const int16_t index = AppendFolder(std::move(folder));
         const int node =
             tree ? tree->CreateFolderBranch(false, gWorkspace.gFolders.at(index).sName, gPrefs.gDefaultGroupBy) : 0;
@@ -61,4 +67,9 @@ bool ImportLogs(const QList<const LogListEntry*>& logs) {
     target.bSaved = false;
     UpdateCommandState();
     return true;
+}
+
+bool ImportLogs(const QList<const LogListEntry*>& logs) {
+    const bool merge = ImportMerges();
+    return FinishImport(BuildImportFolder(logs, merge), merge, QStringLiteral("Talix"));
 }

@@ -78,7 +78,7 @@ std::string OndrixInstrument::HeaderText(size_t i) const {
     std::vector<std::string> items = {m_sc.serial, m_sc.calDue, m_sc.version, l.label,
                                       l.record,    l.employee,  l.tool,       l.location,
                                       l.time,      m_sc.Fault("bad-date") ? "99/99/9999" : l.date,
-                                      std::to_string(l.mode), "0", std::to_string(l.HistoryBytes())};
+                                      std::to_string(l.mode), "0", std::to_string(l.ClaimedHistoryBytes())};
     if (m_sc.Fault("few-items"))
         items.resize(11);
     std::string text;
@@ -126,7 +126,7 @@ std::vector<uint8_t> OndrixInstrument::HeaderReply(size_t log) const {
 std::vector<uint8_t> OndrixInstrument::RecordReply(size_t log) const {
     const OndrixLog& l = m_sc.logs.at(log);
     std::vector<uint8_t> d(kRecordBytes, 0);
-    Put32(d, 0, l.HistoryBytes());
+    Put32(d, 0, l.ClaimedHistoryBytes());
     Put16(d, 88, l.range);
     Put16(d, 90, l.integration);
     Put16(d, 92, l.units);

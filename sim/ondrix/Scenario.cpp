@@ -206,6 +206,10 @@ bool ParseOndrixScenario(std::string_view text, OndrixScenario* out, std::string
                          : key == "spare4"      ? &log->spare4
                                                 : &log->historyKind;
             *f = int16_t(n);
+        } else if (key == "historybytes") {
+            if (!Int(val, 0, 0xFFFFFFFFll, &n))
+                return fail("historybytes needs a byte count");
+            log->claimedHistoryBytes = uint32_t(n);
         } else if (key == "interval") {
             if (!Int(val, 0, 0xFFFFFFFFll, &n))
                 return fail("interval needs a count of seconds");

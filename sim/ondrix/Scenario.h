@@ -34,9 +34,13 @@ struct OndrixLog {
     int16_t expHours = 8, expMinutes = 0;
     std::vector<std::array<float, 9>> samples;
 
+    std::optional<uint32_t> claimedHistoryBytes; // a size field that disagrees with the samples
+
     // Bytes per time-history sample: 12 for single-axis logs, else 36.
     int SampleSize() const { return mode == 2 ? 12 : 36; }
     uint32_t HistoryBytes() const { return static_cast<uint32_t>(samples.size()) * uint32_t(SampleSize()); }
+    // The size the header and the record give.
+    uint32_t ClaimedHistoryBytes() const { return claimedHistoryBytes ? *claimedHistoryBytes : HistoryBytes(); }
 };
 
 enum class OndrixLead { None, AA, STX };

@@ -61,6 +61,8 @@ private slots:
         QVERIFY(config.isValid());
         // Before anything reads the port table.
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        // tremora-cli also tries the USB instrument: its bridge registration stays in here.
+        qputenv("XDG_DATA_HOME", config.filePath(QStringLiteral("data")).toUtf8());
         QVERIFY(QDir(config.path()).mkpath(QStringLiteral("Tremora")));
         confPath = config.filePath(QStringLiteral("Tremora/ports.conf"));
     }

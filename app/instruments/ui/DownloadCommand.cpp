@@ -1,6 +1,7 @@
 #include "instruments/ui/DownloadCommand.h"
 
 #include "instruments/DownloadDriver.h"
+#include "instruments/Ondrix.h"
 #include "instruments/ui/QtDownloadUi.h"
 
 #include <QAction>
@@ -10,10 +11,14 @@
 namespace {
 class DownloadCommand : public QObject {
 public:
-    explicit DownloadCommand(QWidget* owner) : QObject(owner), ui_(owner) { setDownloadUi(&ui_); }
+    explicit DownloadCommand(QWidget* owner) : QObject(owner), ui_(owner) {
+        setDownloadUi(&ui_);
+        SetUsbDownloadAttempt([] { return OndrixDownloadAttempt(); });
+    }
     ~DownloadCommand() override {
         if (&downloadUi() == &ui_)
             setDownloadUi(nullptr);
+        SetUsbDownloadAttempt({});
     }
 
 private:
