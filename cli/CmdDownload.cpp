@@ -1,14 +1,16 @@
-// tremora-cli download: identifies the serial meter as the program does, downloads every
-// log into a new folder (Merge Folders off) and saves it to OUT.
+// tremora-cli download: tries the instruments as the program's Download does (or the one
+// given), downloads every log into a new folder (Merge Folders off) and saves it to OUT.
 #include "CliCommand.h"
 
 #include "core/AppState.h"
 #include "core/Preferences.h"
+#include "core/ScriptedPrompter.h"
 #include "core/SettingsStore.h"
 #include "files/FileManager.h"
 #include "instruments/AcquireDialogModel.h"
 #include "instruments/DownloadDriver.h"
 #include "instruments/DownloadUi.h"
+#include "instruments/Ondrix.h"
 #include "instruments/Quivra.h"
 #include "model/FolderTable.h"
 #include "model/MemoryTreeControl.h"
@@ -81,6 +83,15 @@ private:
     QElapsedTimer quiet_;
 };
 
+// The program's messages (the USB instrument's reply checks) go to stderr.
+class CliPrompter : public ScriptedPrompter {
+public:
+    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return ScriptedPrompter::message(text, buttons, icon, title);
+    }
+};
+
 int Fail(const QString& text) {
     std::fprintf(stderr, "tremora-cli download: %s\n", qPrintable(text));
     return 1;
@@ -88,12 +99,13 @@ int Fail(const QString& text) {
 
 int CmdDownload(const QStringList& args) {
     IniSettingsStore store;
+    ReadMainWindowSettings(store); // "UseMeter" and the USB instrument's four settings
     gPrefs.gSerialPort = int16_t(store.integer(QStringLiteral("Preferences"), QStringLiteral("UsePort"), 1));
     gPrefs.gDefaultGroupBy =
         store.text(QStringLiteral("Preferences"), QStringLiteral("GroupBy"), gPrefs.gDefaultGroupBy);
     bool combine = true;
     int quietSeconds = 30;
-    QString out;
+    QString out, instrument = QStringLiteral("auto"), record, playback;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         bool ok = true;
@@ -105,6 +117,13 @@ int CmdDownload(const QStringList& args) {
             combine = false;
         else if (a == QLatin1String("--timeout") && i + 1 < args.size())
             quietSeconds = args[++i].toInt(&ok);
+        else if (a == QLatin1String("--instrument") && i + 1 < args.size())
+            instrument = args[++i], ok = instrument == QLatin1String("serial") ||
+                                         instrument == QLatin1String("usb") || instrument == QLatin1String("auto");
+        else if (a == QLatin1String("--record") && i + 1 < args.size() && record.isEmpty())
+            record = args[++i];
+        else if (a == QLatin1String("--playback") && i + 1 < args.size() && playback.isEmpty())
+            playback = args[++i];
         else if (!a.startsWith(QLatin1String("--")) && out.isEmpty())
             out = a;
         else
@@ -114,6 +133,20 @@ int CmdDownload(const QStringList& args) {
     }
     if (out.isEmpty())
         return Fail(QStringLiteral("no output file given")), 2;
+    if (!record.isEmpty() && !playback.isEmpty())
+        return Fail(QStringLiteral("--record and --playback exclude each other")), 2;
+    if ((!record.isEmpty() || !playback.isEmpty()) && instrument == QLatin1String("serial"))
+        return Fail(QStringLiteral("--record and --playback apply to the USB instrument only")), 2;
+    // The bridge's simulation modes for this run only: 1 records replies, 2 plays them back.
+    if (!record.isEmpty())
+        gPrefs.gOndrixSimPath = record, gPrefs.gSimulationMode = 1;
+    if (!playback.isEmpty())
+        gPrefs.gOndrixSimPath = playback, gPrefs.gSimulationMode = 2;
+    QVector<int> order = AttemptOrder(gPrefs.gUseMeter);
+    if (instrument == QLatin1String("serial"))
+        order = {InstrumentSerial};
+    else if (instrument == QLatin1String("usb"))
+        order = {InstrumentUsb};
 
     MemoryTreeControl treeControl;
     TreeManager tree(treeControl);
@@ -124,17 +157,31 @@ int CmdDownload(const QStringList& args) {
     setDownloadUi(&ui);
     WatchdogPort port(MainSerialPort(), quietSeconds);
 
-    bool ok = false;
-    QString result;
-    QString hint;
-    {
-        Quivra q(port);
-        ok = q.DownloadData();
-        result = q.lastResult();
-        hint = q.permissionHint();
-    }
+    CliPrompter prompts;
+    setPrompter(&prompts);
+    QString serialResult, usbResult, hint;
+    bool serialTried = false, serialAnswered = false;
+    SetSerialDownloadAttempt([&] {
+        serialTried = true;
+        const bool done = SerialDownloadAttempt(port, &serialResult, &hint);
+        serialAnswered = gApp.InstrumentResponded;
+        return done;
+    });
+    SetUsbDownloadAttempt([&] {
+        const bool done = OndrixDownloadAttempt(&usbResult);
+        usbResult = usbResult.trimmed();
+        return done;
+    });
+    gApp.InstrumentResponded = false;
+    gApp.CancelRequested = false;
+    const bool ok = RunDownloadAttempts(order) != 0;
+    SetSerialDownloadAttempt({});
+    SetUsbDownloadAttempt({});
+    setPrompter(nullptr);
     setDownloadUi(nullptr);
     gApp.gTreeManager = nullptr;
+    // The reason shown is the answering instrument's, else the serial meter's search.
+    const QString result = serialAnswered || (serialTried && !gApp.InstrumentResponded) ? serialResult : usbResult;
 
     if (!ok) {
         if (port.timedOut)
@@ -160,6 +207,9 @@ int CmdDownload(const QStringList& args) {
     return 0;
 }
 
-CliRegistrar reg({"download", "download [--port N] [--group-by KEY] [--no-combine] [--timeout S] OUT", &CmdDownload});
+CliRegistrar reg({"download",
+                  "download [--port N] [--group-by KEY] [--no-combine] [--timeout S] [--instrument serial|usb|auto] "
+                  "[--record FILE | --playback FILE] OUT",
+                  &CmdDownload});
 
 } // namespace
