@@ -102,7 +102,7 @@ bool BridgeObject::Create(const QString& progId) {
 
     // Registered nowhere, or the registered file is gone (a moved build tree): a bridge next
     // to the program is registered for this user, so nobody has to do it by hand.
-    const QString registered = RegisteredFile(progId);
+    QString registered = RegisteredFile(progId);
     if (registered.isEmpty() || !QFileInfo::exists(registered)) {
         for (const QString& local : LocalBridgeFiles()) {
             if (!QFileInfo::exists(local))
@@ -116,6 +116,7 @@ bool BridgeObject::Create(const QString& progId) {
         }
     }
     ComFailed(hr);
+    registered = RegisteredFile(progId); // as it stands after any registration above
     if (registered.isEmpty())
         missing_ =
             QStringLiteral("The component \"%1\" is not registered, and no bridge library (libLinkbridge.so) "

@@ -477,6 +477,22 @@ private slots:
         QVERIFY(!QFile::exists(none));
     }
 
+    void missingComponentNamed() {
+        DownloadRig rig;
+        QTemporaryDir empty;
+        const QByteArray user = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", empty.path().toUtf8()); // nothing registered for this user
+        QVERIFY(Load(kDemo));
+        Ondrix o;
+        QVERIFY(!o.OpenBridge());
+        qputenv("XDG_DATA_HOME", user);
+        QVERIFY2(o.statusText().startsWith(QStringLiteral("Ondrix Error: ERROR - ")), qPrintable(o.statusText()));
+        QCOMPARE(rig.prompts.messages().size(), 1);
+        QVERIFY2(rig.prompts.messages()[0].contains(QStringLiteral("\"Linkbridge.Comm.1\" is not registered")),
+                 qPrintable(rig.prompts.messages()[0]));
+        QVERIFY(rig.prompts.messages()[0].contains(QStringLiteral("libLinkbridge.so")));
+    }
+
     void recordStartAfterLeadBytes() {
         // 0x13 at byte 3: the record is read from byte 5 on.
         std::vector<uint8_t> r(ondrix::kRecordRead, 0);

@@ -51,6 +51,8 @@ frmAcquireMain::frmAcquireMain(AcquireDialogModel& model, QWidget* owner)
     listHeaders->header()->setSectionsClickable(true);
     listHeaders->header()->setStretchLastSection(false);
     listHeaders->setMinimumSize(560, 260);
+    // The widths are shares of the list's own width, which is only known once it is laid out.
+    listHeaders->viewport()->installEventFilter(this);
     connect(listHeaders->header(), &QHeaderView::sectionClicked, this, &frmAcquireMain::listHeaders_ColumnClick);
     connect(listHeaders, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int) {
         if (!filling_)
@@ -177,6 +179,12 @@ void frmAcquireMain::listHeaders_ColumnClick(int column) {
     readTicks();
     model_.ColumnClick(column);
     refresh();
+}
+
+bool frmAcquireMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == listHeaders->viewport() && event->type() == QEvent::Resize)
+        applyWidths();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmAcquireMain::resizeEvent(QResizeEvent* event) {
