@@ -86,12 +86,16 @@ bool Baseline(int logs, int historyBytes) {
     return true;
 }
 
+QString gLastStatus;
+
 bool Download(int retryWaitMs = Ondrix::kRetryWaitMs) {
     gWorkspace.reset();
     gApp.CancelRequested = false;
     Ondrix o;
     o.setRetryWaitMs(retryWaitMs);
-    return o.OpenBridge() && o.DownloadLogs();
+    const bool ok = o.OpenBridge() && o.DownloadLogs();
+    gLastStatus = o.statusText().isEmpty() ? o.lastResult() : o.statusText();
+    return ok;
 }
 } // namespace
 
@@ -158,7 +162,8 @@ int main(int argc, char** argv) {
             for (const auto& g : gWorkspace.gFolders.at(1).aGroups)
                 imported += g.iMeasurementCount();
         if (imported != logs) {
-            std::fprintf(stderr, "bench_ondrix: the download failed (%d of %d logs)\n", imported, logs);
+            std::fprintf(stderr, "bench_ondrix: the download failed (%d of %d logs) %s %s\n", imported, logs,
+                         qPrintable(gLastStatus), qPrintable(prompts.messages().join(QLatin1Char('|'))));
             return 1;
         }
     }
