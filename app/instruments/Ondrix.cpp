@@ -82,6 +82,15 @@ bool Ondrix::OpenBridge() {
     return true;
 }
 
+void Ondrix::CatchUp() {
+    // The window catches up after reads at a steady pace: a yield per 131-byte block would
+    // cost as much as the reads themselves.
+    if (sinceYield_.isValid() && sinceYield_.elapsed() < kWaitSliceMs)
+        return;
+    Yield();
+    sinceYield_.start();
+}
+
 void Ondrix::Wait(int ms) {
     // Short sleeps with the events run between them: the window repaints and Cancel is seen,
     // and no core spins.
@@ -105,7 +114,7 @@ bool Ondrix::Exchange(int instruction, const QString& index, int readLength, int
             Wait(retryWaitMs_);
         if (!bridge_.ReadBuffer(readLength))
             return BridgeFailed();
-        Yield();
+        CatchUp();
     }
     if (r[0] == 0) {
         SetStatus(kTimeOut);

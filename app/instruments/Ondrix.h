@@ -7,6 +7,7 @@
 #include "instruments/OndrixReply.h"
 #include "model/Records.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -45,6 +46,7 @@ private:
     bool ImportChosen(const QList<int>& chosen);
     bool ReadHistory(Measurement& m, const QString& label, int mode);
     void Wait(int ms);
+    void CatchUp();
     bool Fail(const QString& message); // a message box, then false
     bool BridgeFailed();               // the bridge's error in the status bar, then false
     bool RunError(int number, const QString& description);
@@ -61,6 +63,7 @@ private:
     QString statusText_;
     QString lastResult_;
     int retryWaitMs_ = kRetryWaitMs;
+    QElapsedTimer sinceYield_;
 };
 
 // The download driver's attempt of type 2: OpenBridge, then (the instrument having answered)

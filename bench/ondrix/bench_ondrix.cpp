@@ -89,12 +89,17 @@ bool Baseline(int logs, int historyBytes) {
 QString gLastStatus;
 
 bool Download(int retryWaitMs = Ondrix::kRetryWaitMs) {
+    // A fresh workspace and tree for every run.
     gWorkspace.reset();
+    MemoryTreeControl treeControl;
+    TreeManager tree(treeControl);
+    gApp.gTreeManager = &tree;
     gApp.CancelRequested = false;
     Ondrix o;
     o.setRetryWaitMs(retryWaitMs);
     const bool ok = o.OpenBridge() && o.DownloadLogs();
     gLastStatus = o.statusText().isEmpty() ? o.lastResult() : o.statusText();
+    gApp.gTreeManager = nullptr;
     return ok;
 }
 } // namespace
@@ -131,9 +136,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_ondrix: %s\n", why.c_str());
         return 1;
     }
-    MemoryTreeControl treeControl;
-    TreeManager tree(treeControl);
-    gApp.gTreeManager = &tree;
     gApp.MergeFoldersChoice = false;
     ScriptedPrompter prompts;
     setPrompter(&prompts);
@@ -186,6 +188,5 @@ int main(int argc, char** argv) {
     std::printf("  wall time %.2f s, CPU %.3f s = %.2f %% of one core (target < 5 %%)\n", seconds, cpu,
                 seconds > 0 ? 100.0 * cpu / seconds : 0);
     setPrompter(nullptr);
-    gApp.gTreeManager = nullptr;
     return 0;
 }
