@@ -18,7 +18,12 @@ int Usage() {
     return 2;
 }
 
-// Every registry value naming the loaded file is made to name the run-time path.
+std::string Folder(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Every registry value naming the loaded file (or its folder) is made to name the run-time one.
 bool RenameServer(const std::string& from, const std::string& to, std::string* error) {
     ClassRegistry reg;
     if (!reg.Load(error))
@@ -27,6 +32,8 @@ bool RenameServer(const std::string& from, const std::string& to, std::string* e
         for (const auto& [name, value] : key.values)
             if (value == from)
                 reg.SetValue(key.path, name, to);
+            else if (!Folder(from).empty() && value == Folder(from))
+                reg.SetValue(key.path, name, Folder(to));
     return reg.Save(error);
 }
 } // namespace
