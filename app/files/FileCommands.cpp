@@ -165,6 +165,16 @@ bool OpenDataFile() {
     return Files().ReadDataFile(path);
 }
 
+bool OpenDataFiles(const QStringList& paths) {
+    bool all = true;
+    for (const QString& path : paths) {
+        // The tree shows and later saves to this name: keep it absolute.
+        if (!Files().ReadDataFile(QFileInfo(path).absoluteFilePath()))
+            all = false;
+    }
+    return all;
+}
+
 bool SaveOrClose(SaveOrCloseMode mode) {
     auto& w = gWorkspace;
     QList<int> folders;

@@ -4,6 +4,7 @@
 // prompter(), so tests drive these with a scripted one.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 enum class SaveOrCloseMode : int16_t { Save = 1, SaveAs = 2, Close = 3, CloseAll = 4 };
@@ -12,6 +13,9 @@ enum class SaveOrCloseMode : int16_t { Save = 1, SaveAs = 2, Close = 3, CloseAll
 void NewFolder();
 // Asks for a .cd3/.cd5 file and reads it; false when cancelled or the read failed.
 bool OpenDataFile();
+// Reads each file as Open does (same messages for a damaged or missing file), in order;
+// true when every one was read. Used for the files named on the command line.
+bool OpenDataFiles(const QStringList& paths);
 // True when the command completed, false when it was refused, cancelled or failed.
 bool SaveOrClose(SaveOrCloseMode mode);
 // Index of the folder named by a node key's second part; 0 when there is none.

@@ -6,8 +6,13 @@
 
 BurnkitFlasher::BurnkitFlasher(QStringList candidates) : candidates_(std::move(candidates)) {
     if (candidates_.isEmpty()) {
-        candidates_ << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libBurnkit.so"))
-                    << QStringLiteral("Burnkit");
+        const QDir bin(QCoreApplication::applicationDirPath());
+        candidates_ << bin.filePath(QStringLiteral("libBurnkit.so"));
+#ifdef TREMORA_PRIVATE_LIBDIR_FROM_BIN
+        // An installed program keeps its libraries in a private folder.
+        candidates_ << QDir::cleanPath(bin.filePath(QStringLiteral(TREMORA_PRIVATE_LIBDIR_FROM_BIN "/libBurnkit.so")));
+#endif
+        candidates_ << QStringLiteral("Burnkit");
     }
 }
 

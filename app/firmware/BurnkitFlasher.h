@@ -9,7 +9,8 @@
 
 class BurnkitFlasher : public Flasher {
 public:
-    // Without candidates: the program's folder, then the library's plain name.
+    // Without candidates: the program's folder, the installed private library folder, then
+    // the library's plain name.
     explicit BurnkitFlasher(QStringList candidates = {});
     bool load(QString& error) override;
     int32_t ProgFirmware(const QByteArray& path, const QByteArray& port) override;

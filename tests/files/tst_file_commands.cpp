@@ -4,6 +4,7 @@
 #include "Workspace.h"
 #include "files/FileCommands.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -287,6 +288,28 @@ private slots:
         QVERIFY(!OpenDataFile());
         QCOMPARE(ws.prompts.asked[0].title, DefaultDataPath());
         QVERIFY(!DefaultDataPath().isEmpty());
+    }
+
+    void filesFromTheCommandLineOpenAsOpenDoes() {
+        TestWorkspace ws;
+        const QString good = CopyFixture(ws, "example37.cd3");
+        const QString damaged = CopyFixture(ws, "damaged_out_of_range.cd3");
+        const QString missing = ws.path("gone.cd5");
+        QFile::remove(missing);
+        // A relative name is taken from the current folder and kept absolute for later saves.
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(QFileInfo(good).absolutePath());
+        const bool all = OpenDataFiles({damaged, "example37.cd3", missing, good});
+        QDir::setCurrent(before);
+        QVERIFY(!all);
+        const QStringList messages = ws.prompts.messages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[0], QString("Number out of range \"40000\" (line 20 of damaged_out_of_range.cd3)"));
+        QVERIFY2(messages[1].contains("gone.cd5"), qPrintable(messages[1]));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(2));
+        QCOMPARE(gWorkspace.gFolders.at(1).sFileName, QFileInfo(good).absoluteFilePath());
+        QCOMPARE(gWorkspace.gFolders.at(2).sFileName, QFileInfo(good).absoluteFilePath());
+        QVERIFY(OpenDataFiles({}));
     }
 
     void failedOpenThroughTheDialogChangesNothing() {

@@ -6,6 +6,7 @@
 #include "core/SettingsStore.h"
 #include "core/Twips.h"
 #include "core/ui/QtPrompter.h"
+#include "files/FileCommands.h"
 #include "files/FileManager.h"
 #include "model/CommandState.h"
 #include "model/FolderTable.h"
@@ -18,6 +19,7 @@
 #include <QIcon>
 #include <QSplitter>
 #include <QToolBar>
+#include <QTextStream>
 #include <QTimer>
 
 namespace {
@@ -32,6 +34,20 @@ QtPrompter& ThePrompter() {
     static QtPrompter prompter;
     return prompter;
 }
+
+// --check runs without anyone at the screen: messages go to stderr and every question
+// is declined.
+class ConsolePrompter : public Prompter {
+public:
+    Answer message(const QString& text, Buttons buttons, Icon, const QString&) override {
+        QTextStream(stderr) << text << '\n';
+        return buttons == Buttons::OK ? Answer::OK : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+};
 } // namespace
 
 std::unique_ptr<frmMain> StartApplication(int splashPauseMs, const std::function<void(frmMain&)>& load) {
@@ -96,10 +112,41 @@ void StoreMainWindowSettings(frmMain& window, SettingsStore& store) {
     SavePreferences(store);
 }
 
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    bool options = true;
+    for (const QString& a : arguments.mid(1)) {
+        if (options && a == QLatin1String("--"))
+            options = false;
+        else if (options && a == QLatin1String("--check"))
+            line.check = true;
+        else
+            line.files << a;
+    }
+    return line;
+}
+
 int Main() {
+    const CommandLine line = ParseCommandLine(QCoreApplication::arguments());
     IniSettingsStore store;
-    auto window = StartApplication(kSplashPauseMs, [&store](frmMain& w) { RestoreMainWindowSettings(w, store); });
+    auto window = StartApplication(line.check ? 0 : kSplashPauseMs,
+                                   [&store](frmMain& w) { RestoreMainWindowSettings(w, store); });
+    if (line.check) {
+        // Installation smoke check: open the files, list the open folders, leave without
+        // touching the stored settings.
+        ConsolePrompter console;
+        setPrompter(&console);
+        const bool opened = OpenDataFiles(line.files);
+        QTextStream out(stdout);
+        for (const Folder& f : gWorkspace.gFolders)
+            out << f.sName << '\t' << f.sFileName << '\n';
+        setPrompter(nullptr);
+        return opened ? 0 : 1;
+    }
     QObject::connect(window.get(), &frmMain::windowClosing, [&store, w = window.get()] { StoreMainWindowSettings(*w, store); });
+    // After the window is up, so that a message about a damaged file has its owner.
+    if (!line.files.isEmpty())
+        QTimer::singleShot(0, window.get(), [files = line.files] { OpenDataFiles(files); });
     const int rc = QApplication::exec();
     setPrompter(nullptr);
     return rc;
