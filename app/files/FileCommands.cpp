@@ -4,12 +4,14 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
+#include "core/SettingsStore.h"
 #include "core/TextTable.h"
 #include "files/FileManager.h"
 #include "model/CommandState.h"
 #include "model/FolderTable.h"
 #include "model/TreeManager.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -173,6 +175,31 @@ bool OpenDataFiles(const QStringList& paths) {
             all = false;
     }
     return all;
+}
+
+bool OpenRecentFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        Files().forgetRecentFile(path);
+        ShowMessage(QStringLiteral("The file %1 could not be found. It has been removed from the list of recent files.")
+                        .arg(QDir::toNativeSeparators(path)),
+                    Prompter::Icon::Exclamation);
+        return false;
+    }
+    return Files().ReadDataFile(path);
+}
+
+void LoadRecentFiles(const SettingsStore& store) {
+    QStringList paths;
+    for (int i = 1; i <= kRecentFileCount; ++i)
+        paths << store.text(QStringLiteral("Recent Files"), QStringLiteral("File%1").arg(i));
+    Files().setRecentFiles(paths);
+}
+
+void SaveRecentFiles(SettingsStore& store) {
+    // Every slot is written so that an entry taken off the list is cleared too.
+    const QStringList& paths = Files().recentFiles();
+    for (int i = 1; i <= kRecentFileCount; ++i)
+        store.setValue(QStringLiteral("Recent Files"), QStringLiteral("File%1").arg(i), paths.value(i - 1));
 }
 
 bool SaveOrClose(SaveOrCloseMode mode) {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <cstdint>
 
+class SettingsStore;
+
 enum class SaveOrCloseMode : int16_t { Save = 1, SaveAs = 2, Close = 3, CloseAll = 4 };
 
 // Adds an empty folder "New <n>" grouped by the default key; the current folder stays.
@@ -16,6 +18,12 @@ bool OpenDataFile();
 // Reads each file as Open does (same messages for a damaged or missing file), in order;
 // true when every one was read. Used for the files named on the command line.
 bool OpenDataFiles(const QStringList& paths);
+// File > Recent Files: reads the file as Open does; a file that is no longer there is
+// taken off the list with a message.
+bool OpenRecentFile(const QString& path);
+// The recent files list in the settings store, section "Recent Files", File1..File8.
+void LoadRecentFiles(const SettingsStore& store);
+void SaveRecentFiles(SettingsStore& store);
 // True when the command completed, false when it was refused, cancelled or failed.
 bool SaveOrClose(SaveOrCloseMode mode);
 // Index of the folder named by a node key's second part; 0 when there is none.

@@ -141,8 +141,25 @@ bool FileManager::ReadDataFile(const QString& path) {
         added.bViewAllModes = false;
         added.sFileName = path;
     }
+    noteRecentFile(path);
     return true;
 }
+
+void FileManager::setRecentFiles(const QStringList& paths) {
+    recentFiles_.clear();
+    for (const QString& p : paths)
+        if (!p.isEmpty() && !recentFiles_.contains(p) && recentFiles_.size() < kRecentFileCount)
+            recentFiles_ << p;
+}
+
+void FileManager::noteRecentFile(const QString& path) {
+    recentFiles_.removeAll(path);
+    recentFiles_.prepend(path);
+    while (recentFiles_.size() > kRecentFileCount)
+        recentFiles_.removeLast();
+}
+
+void FileManager::forgetRecentFile(const QString& path) { recentFiles_.removeAll(path); }
 
 bool FileManager::WriteDataFile(int folderIndex) {
     lastError_.clear();
@@ -151,5 +168,8 @@ bool FileManager::WriteDataFile(int folderIndex) {
         return false;
     }
     const Folder& folder = gWorkspace.gFolders.at(folderIndex);
-    return SaveFolderToFile(folder, folder.sFileName, lastError_);
+    if (!SaveFolderToFile(folder, folder.sFileName, lastError_))
+        return false;
+    noteRecentFile(folder.sFileName);
+    return true;
 }

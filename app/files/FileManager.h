@@ -7,6 +7,7 @@
 #include "files/DataFileFormat.h"
 
 #include <QString>
+#include <QStringList>
 
 class FileManager {
 public:
@@ -20,9 +21,19 @@ public:
     bool WriteDataFile(int folderIndex);
     QString lastError() const { return lastError_; }
 
+    // The last files read or written, newest first, at most kRecentFileCount; the main
+    // window keeps them in the preferences.
+    const QStringList& recentFiles() const { return recentFiles_; }
+    void setRecentFiles(const QStringList& paths);
+    void noteRecentFile(const QString& path);
+    void forgetRecentFile(const QString& path);
+
 private:
     QString lastError_;
+    QStringList recentFiles_;
 };
+
+constexpr int kRecentFileCount = 8;
 
 // Reads and parses a whole file without touching the folder table. On failure error holds
 // a one-line description (with the line number for damaged content).

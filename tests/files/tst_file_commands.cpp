@@ -2,6 +2,7 @@
 // scripted prompter.
 #include "FixtureFiles.h"
 #include "Workspace.h"
+#include "core/SettingsStore.h"
 #include "files/FileCommands.h"
 
 #include <QDir>
@@ -310,6 +311,69 @@ private slots:
         QCOMPARE(gWorkspace.gFolders.at(1).sFileName, QFileInfo(good).absoluteFilePath());
         QCOMPARE(gWorkspace.gFolders.at(2).sFileName, QFileInfo(good).absoluteFilePath());
         QVERIFY(OpenDataFiles({}));
+    }
+
+    void recentFilesKeepTheLastEightOpenedOrSaved() {
+        TestWorkspace ws;
+        const QString example = CopyFixture(ws, "example37.cd3");
+        QStringList names;
+        for (int i = 1; i <= 9; ++i) {
+            names << ws.path(QString("f%1.cd3").arg(i));
+            QFile::remove(names.last());
+            QVERIFY(QFile::copy(example, names.last()));
+            QVERIFY(ws.fileManager.ReadDataFile(names.last()));
+        }
+        QStringList expected;
+        for (int i = 9; i >= 2; --i)
+            expected << names[i - 1];
+        QCOMPARE(ws.fileManager.recentFiles(), expected);
+
+        // Opening one again moves it to the top without a second entry.
+        QVERIFY(ws.fileManager.ReadDataFile(names[4]));
+        QCOMPARE(ws.fileManager.recentFiles().first(), names[4]);
+        QCOMPARE(ws.fileManager.recentFiles().count(names[4]), 1);
+        QCOMPARE(ws.fileManager.recentFiles().size(), kRecentFileCount);
+
+        // A save (to a new name) counts; a failed open does not.
+        gWorkspace.gCurFolder = 1;
+        ws.prompts.files.enqueue(ws.path("saved.cd3"));
+        QVERIFY(SaveOrClose(SaveOrCloseMode::SaveAs));
+        QCOMPARE(ws.fileManager.recentFiles().first(), ws.path("saved.cd3"));
+        const QString damaged = CopyFixture(ws, "damaged_out_of_range.cd3");
+        QVERIFY(!ws.fileManager.ReadDataFile(damaged));
+        QVERIFY(!ws.fileManager.recentFiles().contains(damaged));
+    }
+
+    void recentFileThatIsGoneIsTakenOffTheList() {
+        TestWorkspace ws;
+        const QString good = CopyFixture(ws, "example37.cd3");
+        const QString gone = ws.path("gone.cd5");
+        ws.fileManager.setRecentFiles({gone, good});
+        QVERIFY(!OpenRecentFile(gone));
+        QCOMPARE(ws.prompts.messages(),
+                 QStringList({"The file " + QDir::toNativeSeparators(gone) +
+                              " could not be found. It has been removed from the list of recent files."}));
+        QCOMPARE(ws.fileManager.recentFiles(), QStringList({good}));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(0));
+        QVERIFY(OpenRecentFile(good));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
+        QCOMPARE(ws.fileManager.recentFiles(), QStringList({good}));
+    }
+
+    void recentFilesRoundTripThroughTheStore() {
+        TestWorkspace ws;
+        MemorySettingsStore store;
+        store.values["Recent Files/File1"] = "/a/one.cd5";
+        store.values["Recent Files/File2"] = "";
+        store.values["Recent Files/File3"] = "/b/two.cd3";
+        store.values["Recent Files/File4"] = "/a/one.cd5"; // a hand-edited duplicate
+        LoadRecentFiles(store);
+        QCOMPARE(ws.fileManager.recentFiles(), QStringList({"/a/one.cd5", "/b/two.cd3"}));
+        ws.fileManager.forgetRecentFile("/a/one.cd5");
+        SaveRecentFiles(store);
+        QCOMPARE(store.values.value("Recent Files/File1"), QString("/b/two.cd3"));
+        for (int i = 2; i <= kRecentFileCount; ++i)
+            QVERIFY(store.values.value(QString("Recent Files/File%1").arg(i)).isEmpty());
     }
 
     void failedOpenThroughTheDialogChangesNothing() {

@@ -11,6 +11,7 @@
 #include "model/ui/TreeWidgetControl.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +72,46 @@ private slots:
         QCOMPARE(w.tvTreeView->topLevelItemCount(), 0);
         QVERIFY(!w.mnuFileSave->isEnabled());
         QVERIFY(!w.mnuFileClose->isEnabled());
+    }
+
+    void recentFilesMenu() {
+        frmMain w;
+        auto* file = w.findChild<QMenu*>("mnuFile");
+        auto* recent = w.findChild<QMenu*>("mnuFileRecent");
+        QVERIFY(file && recent);
+        QVERIFY(!recent->isEnabled());
+        // Just above Exit.
+        const QList<QAction*> items = file->actions();
+        QCOMPARE(items.indexOf(recent->menuAction()), items.indexOf(w.mnuFileExit) - 2);
+
+        const QString path = dir.filePath("survey.cd5");
+        QFile::remove(path);
+        QVERIFY(QFile::copy(FixturePath("survey.cd5"), path));
+        prompts.files.enqueue(path);
+        w.mnuFileOpen->trigger();
+        w.mnuFileCloseAll->trigger();
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(0));
+
+        emit file->aboutToShow();
+        QVERIFY(recent->isEnabled());
+        QCOMPARE(recent->actions().size(), 1);
+        QAction* entry = recent->actions().first();
+        QCOMPARE(entry->text(), QString("&1 survey.cd5"));
+        QCOMPARE(entry->toolTip(), path);
+        entry->trigger();
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
+        QVERIFY(prompts.asked.size() == 1); // only the Open dialog
+
+        w.mnuFileCloseAll->trigger();
+        QVERIFY(QFile::remove(path));
+        emit recent->aboutToShow();
+        recent->actions().first()->trigger();
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(0));
+        QCOMPARE(prompts.messages().last(),
+                 "The file " + path + " could not be found. It has been removed from the list of recent files.");
+        emit file->aboutToShow();
+        QVERIFY(recent->actions().isEmpty());
+        QVERIFY(!recent->isEnabled());
     }
 
     void closingAsksAboutUnsavedFolders() {

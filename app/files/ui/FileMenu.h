@@ -6,3 +6,5 @@
 class frmMain;
 
 void InstallFileCommands(frmMain& window);
+// File > Recent Files, above Exit: the last files opened or saved, newest first.
+void InstallRecentFiles(frmMain& window);

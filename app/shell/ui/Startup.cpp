@@ -96,6 +96,7 @@ void RestoreMainWindowSettings(frmMain& window, SettingsStore& store) {
     window.tbToolBar->setVisible(s.toolbar);
     window.mnuViewToolbar->setChecked(s.toolbar);
     LoadPreferences(store, s.storedVersion, ProgramVersionText());
+    LoadRecentFiles(store);
 }
 
 void StoreMainWindowSettings(frmMain& window, SettingsStore& store) {
@@ -109,7 +110,8 @@ void StoreMainWindowSettings(frmMain& window, SettingsStore& store) {
         g.splitter = g.left + PixelsToTwips(splitter->sizes().value(0));
     WriteWindowGeometry(store, g, window.isMinimized());
     WriteMainWindowSettings(store, !window.tbToolBar->isHidden());
-    SavePreferences(store);
+    SaveRecentFiles(store);
+    SavePreferences(store); // syncs the store
 }
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
