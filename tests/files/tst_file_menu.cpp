@@ -75,6 +75,7 @@ private slots:
     }
 
     void recentFilesMenu() {
+        files.setRecentFiles({});
         frmMain w;
         auto* file = w.findChild<QMenu*>("mnuFile");
         auto* recent = w.findChild<QMenu*>("mnuFileRecent");
