@@ -17,6 +17,8 @@ endforeach()
 # tree), then from the private folder.
 if(TARGET burnkit)
   install(TARGETS burnkit LIBRARY DESTINATION ${TREMORA_INSTALL_PRIVATE_LIBDIR})
+endif()
+if(TARGET burnkit AND TARGET tremora_logic)
   set_property(SOURCE app/firmware/BurnkitFlasher.cpp DIRECTORY app APPEND PROPERTY
                COMPILE_DEFINITIONS "TREMORA_PRIVATE_LIBDIR_FROM_BIN=\"${_bin_to_private}\"")
 endif()
