@@ -43,6 +43,17 @@ struct AppState {
     int16_t gCompareSnapshot = 0;  // snapshot index
     QString gCompareKey;           // and node key
 
+    // Copy and drag of measurement table rows.
+    struct RowSpan {
+        int16_t first = 0; // 0 = nothing copied
+        int16_t last = 0;
+    };
+    RowSpan gSelRows;               // first and last selected (copied, dragged) row
+    int16_t gCopyFolder = 0;        // folder and group the rows were copied from
+    int16_t gCopyGroup = 0;
+    int16_t gDragMeasurement = 0;   // source group's current row at the drop
+    bool gGridDragging = false;     // a drag that began on the measurement table is on
+
     // Back to start values; the two object pointers are kept.
     void reset() {
         TreeManager* tm = gTreeManager;

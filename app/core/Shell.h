@@ -5,6 +5,15 @@
 
 #include <QString>
 #include <functional>
+#include <utility>
+
+// The location table's current row: its reading number (column 0), whether its include
+// column (7) reads "Yes", and the table's row count with the header.
+struct LocationTableRow {
+    int readingNo = 0;
+    bool included = false;
+    int rows = 0;
+};
 
 struct ShellHooks {
     std::function<void(const QString&)> setCaption;
@@ -18,6 +27,13 @@ struct ShellHooks {
     std::function<void()> showLocation;   // the survey location gCurGroup
     std::function<void()> showSnapshot;   // the octave snapshot gCurGroup
     std::function<void()> showComparison; // gCompareFolder/gCompareSnapshot against the current one
+    // The measurement table's current row and the other end of its selection (Row, RowSel),
+    // 1-based; (0, 0) when no table shows.
+    std::function<std::pair<int, int>()> measurementSelection;
+    // The results tab shown (0 = the first); -1 when none.
+    std::function<int()> resultsTab;
+    // The location table's current row; unset while no location table shows.
+    std::function<LocationTableRow()> locationTableRow;
 
     void reset() { *this = ShellHooks{}; }
 };

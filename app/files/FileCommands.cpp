@@ -9,6 +9,7 @@
 #include "files/FileManager.h"
 #include "model/CommandState.h"
 #include "model/FolderTable.h"
+#include "model/FolderUndo.h"
 #include "model/TreeManager.h"
 
 #include <QDir>
@@ -93,7 +94,7 @@ Step SaveOne(int index, SaveOrCloseMode mode) {
         ShowMessage(Files().lastError(), Prompter::Icon::Critical);
         return Step::Failed;
     }
-    gWorkspace.gFolders.at(index).bSaved = true;
+    MarkFolderSaved(index);
     return Step::Done;
 }
 

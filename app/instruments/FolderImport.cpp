@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Preferences.h"
 #include "instruments/GroupOrder.h"
+#include "model/FolderUndo.h"
 #include "model/CommandState.h"
 #include "model/FolderTable.h"
 #include "model/TreeManager.h"
@@ -65,6 +66,8 @@ bool FinishImport(Folder folder, bool merge, const QString& family) {
     }
     target.bViewAllModes = false;
     target.bSaved = false;
+    // Undo steps recorded before the import would put back records without its logs.
+    ForgetFolderUndo(cur);
     UpdateCommandState();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "core/Shell.h"
 #include "model/CommandState.h"
 #include "model/FolderTable.h"
+#include "model/FolderUndo.h"
 #include "model/GroupMatching.h"
 #include "model/NodeKeys.h"
 
@@ -259,6 +260,7 @@ void TreeManager::NodeClick(const QString& key) {
         CallShell(gShell.showLocation);
     else if (isGroup)
         CallShell(gShell.showGroup);
+    FollowCurrentFolderUndo();
     CallShell(gShell.sizeControls);
     CallShell(gShell.setCaption, FolderCaption());
 }

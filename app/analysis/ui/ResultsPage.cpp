@@ -1,5 +1,6 @@
 #include "analysis/ui/ResultsPage.h"
 
+#include "analysis/ui/MeasurementRowDrag.h"
 #include "analysis/ui/ResultsView.h"
 #include "core/AppState.h"
 #include "shell/ui/frmMain.h"
@@ -20,4 +21,5 @@ void InstallResultsPage(frmMain& w) {
     QAction* copy = w.mnuPopupGroup->addAction(QStringLiteral("&Copy To Clipboard"));
     copy->setObjectName(QStringLiteral("mnupopupGroupCopy"));
     QObject::connect(copy, &QAction::triggered, results, &ResultsView::CopyViewToClipboard);
+    InstallMeasurementTableCommands(*results, w.mnuPopupGroup);
 }

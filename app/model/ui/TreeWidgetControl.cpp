@@ -66,6 +66,8 @@ QString TreeWidgetControl::keyOf(QTreeWidgetItem* item) const {
 void TreeWidgetControl::nodeAdded(const QString& key, const QString& parent, int siblingIndex) {
     auto* item = new QTreeWidgetItem;
     item->setData(0, kKeyRole, key);
+    // The view's delegate decides, node by node, whether an edit may start.
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
     item->setText(0, text(key));
     item->setIcon(0, treeImage(image(key)));
     if (parent.isEmpty())

@@ -4,6 +4,7 @@
 #include "files/ui/FileMenu.h"
 #include "firmware/ui/frmUpdateFirmware.h"
 #include "instruments/ui/DownloadCommand.h"
+#include "model/ui/EditMenus.h"
 #include "shell/ui/frmMain.h"
 
 namespace {
@@ -12,6 +13,7 @@ const AreaInstaller kAreas[] = {
     [](frmMain& w) { InstallDownloadCommand(&w, w.mnuFileAcquire); },
     InstallFileCommands,
     [](frmMain& w) { InstallUpdateFirmwareCommand(&w, w.mnuHelpUpdateFirmware); },
+    InstallEditCommands, // after the results page: its group menu items sit around "&Copy To Clipboard"
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "core/ui/Localise.h"
 #include "model/CommandState.h"
 #include "model/FolderTable.h"
+#include "model/FolderUndo.h"
 #include "model/GroupMatching.h"
 #include "model/TreeManager.h"
 #include "model/ui/TreeWidgetControl.h"
@@ -124,7 +125,9 @@ void frmMain::createMenus() {
         mnuGroupFolder->addAction(a);
         mnuGroupBy[i] = a;
         connect(a, &QAction::triggered, this, [this, i] {
-            if (treeManager_->RegroupFolder(gWorkspace.gCurFolder, kGroupByKeys[i]))
+            // Regrouping rewrites the folder's groups: one undoable step like the edits.
+            if (RunFolderEdit(gWorkspace.gCurFolder, QStringLiteral("Group Folder By"),
+                              [this, i] { return treeManager_->RegroupFolder(gWorkspace.gCurFolder, kGroupByKeys[i]); }))
                 SizeControls();
         });
     }
@@ -139,10 +142,11 @@ void frmMain::createMenus() {
     mnuPopupEditGroup->setEnabled(false);
     connect(mnuPopupTreeTop, &QMenu::aboutToShow, this, &frmMain::prepareElementMenus);
     connect(mnuPopupGroupTop, &QMenu::aboutToShow, this, &frmMain::prepareElementMenus);
-    for (QMenu* m : {mnuPopupLocation, mnuPopupGroup, mnuPopupOctave, mnuPopupTreeGroup, mnuPopupTreeTop,
+    mnuEdit = ElementMenu(this, "mnuEdit");
+    for (QMenu* m : {mnuEdit, mnuPopupLocation, mnuPopupGroup, mnuPopupOctave, mnuPopupTreeGroup, mnuPopupTreeTop,
                      mnuPopupGroupTop, mnuPopupEditGroup}) {
         menuBar()->addMenu(m);
-        m->menuAction()->setVisible(false);
+        m->menuAction()->setVisible(m == mnuEdit);
     }
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -321,6 +325,7 @@ void frmMain::SizeControls() {
     for (QMenu* m : {mnuPopupLocation, mnuPopupGroup, mnuPopupOctave, mnuPopupTreeGroup, mnuPopupTreeTop,
                      mnuPopupGroupTop, mnuPopupEditGroup})
         m->menuAction()->setVisible(m->objectName() == editMenu);
+    mnuEdit->menuAction()->setVisible(menuByName(editMenu) == nullptr);
     const bool elementShown = kind == QLatin1String("R") || kind == QLatin1String("S") ||
                               (kind == QLatin1String("E") && hasMeasurement);
     if (!elementShown)

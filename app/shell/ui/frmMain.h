@@ -57,6 +57,7 @@ public:
     QMenu* mnuPopupTreeTop = nullptr;   // "&Rename Folder", "&Group Folder By"
     QMenu* mnuPopupGroupTop = nullptr;  // "&View All Modes"
     QMenu* mnuPopupEditGroup = nullptr; // never shown
+    QMenu* mnuEdit = nullptr;           // "&Edit" with Undo/Redo while no element menu shows
     QMenu* mnuGroupFolder = nullptr;
     QAction* mnuNewGroup = nullptr;
     QAction* mnuRenameFolder = nullptr;

@@ -1,0 +1,111 @@
+#include "analysis/ui/MeasurementRowDrag.h"
+
+#include "analysis/ui/ResultsView.h"
+#include "core/AppState.h"
+#include "core/Shell.h"
+#include "model/EditCommands.h"
+#include "model/FolderTable.h"
+#include "model/ui/TreeDrop.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+class TableDragFilter : public QObject {
+public:
+    TableDragFilter(ResultsView& view, QMenu* menu) : QObject(&view), view_(view), menu_(menu) {
+        view.gridCalculator[0]->viewport()->installEventFilter(this);
+        view.ToolPic->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == view_.ToolPic)
+            return pictureEvent(e);
+        QTableView* grid = view_.gridCalculator[0];
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            gApp.gGridDragging = false;
+            const QModelIndex index = grid->indexAt(me->position().toPoint());
+            // A press on a selected row may start a drag; elsewhere it selects as usual.
+            armed_ = me->button() == Qt::LeftButton && index.isValid() &&
+                     grid->selectionModel()->isRowSelected(index.row(), QModelIndex());
+            pressAt_ = me->position().toPoint();
+            return false;
+        }
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (!armed_ || !(me->buttons() & Qt::LeftButton)) {
+                armed_ = false;
+                return false;
+            }
+            if ((me->position().toPoint() - pressAt_).manhattanLength() < QApplication::startDragDistance())
+                return true;
+            armed_ = false;
+            startDrag(grid);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            armed_ = false;
+            gApp.gGridDragging = false;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void startDrag(QTableView* grid) {
+        gApp.gGridDragging = true;
+        auto* drag = new QDrag(grid);
+        auto* data = new QMimeData;
+        data->setData(kMeasurementRowsMime, QByteArray());
+        drag->setMimeData(data);
+        // A drop hands over to the tree, which ends the drag state after the drop runs.
+        if (drag->exec(Qt::CopyAction) == Qt::IgnoreAction)
+            gApp.gGridDragging = false;
+    }
+
+    bool pictureEvent(QEvent* e) {
+        if (e->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::LeftButton)
+            PictureThumbnailClicked();
+        else if (me->button() == Qt::RightButton && menu_)
+            menu_->popup(me->globalPosition().toPoint());
+        return true;
+    }
+
+    ResultsView& view_;
+    QMenu* menu_;
+    bool armed_ = false;
+    QPoint pressAt_;
+};
+} // namespace
+
+void InstallMeasurementTableCommands(ResultsView& view, QMenu* groupMenu) {
+    new TableDragFilter(view, groupMenu);
+    gShell.measurementSelection = [&view]() -> std::pair<int, int> {
+        QTableView* grid = view.gridCalculator[0];
+        if (gApp.gView != ViewGroupTable || !grid || !grid->selectionModel())
+            return {0, 0};
+        const QModelIndexList rows = grid->selectionModel()->selectedIndexes();
+        if (rows.isEmpty())
+            return {gWorkspace.gCurMeasurement, gWorkspace.gCurMeasurement};
+        int first = rows.first().row(), last = first;
+        for (const QModelIndex& i : rows) {
+            first = std::min(first, i.row());
+            last = std::max(last, i.row());
+        }
+        return {first + 1, last + 1};
+    };
+    gShell.resultsTab = [&view] { return view.listViewTab ? view.listViewTab->currentIndex() : -1; };
+}
