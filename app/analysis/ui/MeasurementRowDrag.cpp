@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
