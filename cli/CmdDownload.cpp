@@ -10,6 +10,7 @@
 #include "instruments/AcquireDialogModel.h"
 #include "instruments/DownloadDriver.h"
 #include "instruments/DownloadUi.h"
+#include "instruments/MeterProtocol.h"
 #include "instruments/Ondrix.h"
 #include "instruments/Quivra.h"
 #include "model/FolderTable.h"
@@ -38,8 +39,12 @@ private:
     QString last_;
 };
 
+const char* const kUsage = "download [--port N] [--group-by KEY] [--no-combine] [--timeout S] "
+                           "[--instrument serial|usb|auto] [--record FILE | --playback FILE] OUT";
+
 // A batch run has nobody to press Cancel: when the meter sends nothing for a while in
-// the middle of an exchange, give up as Cancel would.
+// the middle of an exchange, give up as Cancel would. Identification is left alone: it ends
+// by its own 2-second quiet rule, and a silent port must not stop the port scan.
 class WatchdogPort : public SerialPort {
 public:
     WatchdogPort(SerialPort& inner, int quietSeconds) : inner_(inner), quietMs_(qint64(quietSeconds) * 1000) {}
@@ -52,6 +57,7 @@ public:
     bool isOpen() const override { return inner_.isOpen(); }
     bool clearBuffers() override { return pass(inner_.clearBuffers()); }
     bool write(const QByteArray& b) override {
+        watching_ = b != meter::BuildRequest(meter::CmdIdentify);
         quiet_.start();
         return pass(inner_.write(b));
     }
@@ -60,9 +66,11 @@ public:
     void waitForBytes(int msecs) override {
         const int before = inner_.bytesWaiting();
         inner_.waitForBytes(msecs);
+        if (!inner_.isOpen() && inner_.errorNumber())
+            pass(false); // the device went away while waiting: keep its reason
         if (inner_.bytesWaiting() > before)
             quiet_.start();
-        if (quietMs_ > 0 && quiet_.isValid() && quiet_.elapsed() > quietMs_) {
+        if (watching_ && quietMs_ > 0 && quiet_.isValid() && quiet_.elapsed() > quietMs_) {
             timedOut = true;
             gApp.CancelRequested = true;
         }
@@ -81,6 +89,7 @@ private:
     SerialPort& inner_;
     qint64 quietMs_;
     QElapsedTimer quiet_;
+    bool watching_ = false;
 };
 
 // The program's messages (the USB instrument's reply checks) go to stderr.
@@ -109,9 +118,15 @@ int CmdDownload(const QStringList& args) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         bool ok = true;
-        if (a == QLatin1String("--port") && i + 1 < args.size())
-            gPrefs.gSerialPort = int16_t(args[++i].toInt(&ok));
-        else if (a == QLatin1String("--group-by") && i + 1 < args.size())
+        if (a == QLatin1String("--port") && i + 1 < args.size()) {
+            const int n = args[++i].toInt(&ok);
+            if (ok && (n < 0 || n > 255)) {
+                Fail(QStringLiteral("--port takes a number from 0 to 255"));
+                std::fprintf(stderr, "usage: tremora-cli %s\n", kUsage);
+                return 2;
+            }
+            gPrefs.gSerialPort = int16_t(n);
+        } else if (a == QLatin1String("--group-by") && i + 1 < args.size())
             gPrefs.gDefaultGroupBy = args[++i];
         else if (a == QLatin1String("--no-combine"))
             combine = false;
@@ -207,9 +222,6 @@ int CmdDownload(const QStringList& args) {
     return 0;
 }
 
-CliRegistrar reg({"download",
-                  "download [--port N] [--group-by KEY] [--no-combine] [--timeout S] [--instrument serial|usb|auto] "
-                  "[--record FILE | --playback FILE] OUT",
-                  &CmdDownload});
+CliRegistrar reg({"download", kUsage, &CmdDownload});
 
 } // namespace

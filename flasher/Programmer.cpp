@@ -27,6 +27,9 @@ bool SendBlock(ByteLink& port, const uint8_t* payload) {
     return UsbExchange(port, kCmdWriteBlock, payload, kBlockPayload, reply, sizeof reply, kBlockWaitMs) != -1;
 }
 
+// A bad line of ports.conf shows among the diagnostic texts too.
+void ReportPortsProblem(const std::string& report) { Diag(report); }
+
 }  // namespace
 
 uint32_t ImageChecksum(const uint8_t* image) {
@@ -107,6 +110,7 @@ int32_t ProgFirmware(const char* path, const char* portText) {
 
     Diag(kTag);
     Diag(portText ? portText : "");
+    tremora::ports::SetProblemListener(&ReportPortsProblem);
     int number = 0;
     if (!portText || !tremora::ports::ParsePortNumber(portText, number))
         return 3;
@@ -127,6 +131,7 @@ int32_t ProgFirmware(const char* path, const char* portText) {
 
 int32_t GetDeviceVersion() {
     Diag("Finding device");
+    tremora::ports::SetProblemListener(&ReportPortsProblem);
     int32_t result = 0;
     const auto ports = tremora::ports::ListPorts();
     for (int number = 0; number <= tremora::ports::kMaxPortNumber; ++number) {

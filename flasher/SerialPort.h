@@ -20,7 +20,8 @@ public:
     bool Open(const std::string& devicePath);
     // Reads the current line settings and timeouts.
     bool ReadSettings();
-    // 115200 baud, 8 data bits, binary; parity, stop bits and flow control stay as read.
+    // 115200 baud, 8 data bits, binary, no software flow control; parity, stop bits and
+    // hardware flow control stay as read.
     bool ApplyLineSettings();
     // The inter-byte read timeout the port had before, in milliseconds.
     unsigned OldInterByteTimeoutMs() const;

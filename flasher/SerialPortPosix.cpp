@@ -2,6 +2,7 @@
 #include "SerialPort.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -32,7 +33,8 @@ int SerialPort::lastError() const { return d->error; }
 bool SerialPort::Open(const std::string& devicePath) {
     Close();
     errno = 0;
-    // Non-blocking only for the open itself: a line without carrier must not hold it up.
+    // Non-blocking: a line without carrier must not hold up the open, and a write must be
+    // able to give up on a line that takes no more data (Write waits for room with a limit).
     d->fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (d->fd < 0)
         return d->Fail();
@@ -41,12 +43,6 @@ bool SerialPort::Open(const std::string& devicePath) {
         d->Fail();
         ::close(d->fd);
         d->fd = -1;
-        return false;
-    }
-    int flags = fcntl(d->fd, F_GETFL);
-    if (flags < 0 || fcntl(d->fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        d->Fail();
-        Close();
         return false;
     }
     // A freshly opened port starts with empty buffers: nothing stale reaches the first reply.
@@ -64,9 +60,11 @@ bool SerialPort::ReadSettings() {
 bool SerialPort::ApplyLineSettings() {
     termios t = d->settings;
     // Binary like any serial line elsewhere: no echo, line editing, signals, character
-    // translation or output processing. IXON/IXOFF/IXANY, INPCK, PARENB, PARODD, CSTOPB and
-    // CRTSCTS are left as they were.
-    t.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IUCLC | IMAXBEL);
+    // translation or output processing. Software flow control goes too: a fresh Linux serial
+    // device has IXON on, which would swallow 0x11/0x13 in replies and let a reply byte 0x13
+    // stop our output. INPCK, PARENB, PARODD, CSTOPB and CRTSCTS are left as they were.
+    t.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IUCLC | IMAXBEL | IXON |
+                           IXOFF | IXANY);
     t.c_oflag &= ~tcflag_t(OPOST);
     t.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
     t.c_cflag = (t.c_cflag & ~tcflag_t(CSIZE)) | CS8 | CREAD | CLOCAL;
@@ -101,18 +99,35 @@ void SerialPort::Close() {
 }
 
 long SerialPort::Write(const uint8_t* data, size_t size) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(kWriteTimeoutMs);
     size_t done = 0;
     while (done < size) {
         ssize_t n = ::write(d->fd, data + done, size - done);
+        if (n > 0) {
+            done += size_t(n);
+            continue;
+        }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
+        if (n < 0 && errno != EAGAIN) {
             d->Fail();
             return -1;
         }
-        if (n == 0)
-            break;
-        done += size_t(n);
+        // The line takes nothing now (held by flow control, or its buffer is full): wait for
+        // room, but not for ever.
+        const long left = long(duration_cast<milliseconds>(deadline - steady_clock::now()).count());
+        pollfd p{d->fd, POLLOUT, 0};
+        const int ready = left > 0 ? ::poll(&p, 1, int(left)) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || !(p.revents & POLLOUT)) {
+            errno = ready < 0 ? errno : ready == 0 ? ETIMEDOUT : EIO;
+            d->Fail();
+            // What is stuck in the driver would otherwise hold up the close as well.
+            tcflush(d->fd, TCOFLUSH);
+            return -1;
+        }
     }
     return long(done);
 }

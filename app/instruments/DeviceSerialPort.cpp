@@ -3,11 +3,13 @@
 #include "PortResolver.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cerrno>
 #include <memory>
 #include <grp.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,14 +37,26 @@ double SerialPort::clockSeconds() const {
 
 QString PortPermissionHint(const QString& devicePath) {
     QString group = QStringLiteral("dialout");
+    bool groupMayUse = true;
     struct stat st {};
-    if (::stat(devicePath.toLocal8Bit().constData(), &st) == 0)
-        if (const struct group* g = ::getgrgid(st.st_gid))
-            group = QString::fromLocal8Bit(g->gr_name);
-    return QStringLiteral("The serial port %1 exists but you do not have permission to open it. "
-                          "Add your user to the group that owns it (usually %2), for example with "
-                          "\"sudo usermod -aG %2 $USER\", then log out and in again.")
-        .arg(devicePath, group);
+    if (::stat(devicePath.toLocal8Bit().constData(), &st) == 0) {
+        const struct group* g = ::getgrgid(st.st_gid);
+        group = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
+        groupMayUse = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    }
+    const QString head =
+        QStringLiteral("The serial port %1 exists but you do not have permission to open it. ").arg(devicePath);
+    // Joining root's group would hand out far more than one port, and joining a group that
+    // may not use the device changes nothing.
+    if (groupMayUse && group != QLatin1String("root"))
+        return head + QStringLiteral("Add your user to the group that owns it (usually %1), for example with "
+                                     "\"sudo usermod -aG %1 $USER\", then log out and in again.")
+                          .arg(group);
+    return head + QStringLiteral("Joining its group (%1) would not help: the device's permissions must be changed, "
+                                 "for example with a udev rule such as SUBSYSTEM==\"tty\", KERNEL==\"%2\", "
+                                 "GROUP=\"dialout\", MODE=\"0660\" in a file under /etc/udev/rules.d, then unplug "
+                                 "the meter, plug it in again and make sure your user is in the group dialout.")
+                      .arg(group, QFileInfo(devicePath).fileName());
 }
 
 namespace {
@@ -116,8 +130,8 @@ bool DeviceSerialPort::checkDevice() {
         // which the driver treats as "no serial meter".
         const QString text = port_.errorString();
         port_.clearError();
-        port_.close();
-        return fail(PortNotOpen, QStringLiteral("Serial device lost: %1").arg(text));
+        lose(text);
+        return false;
     }
     return true;
 }
@@ -159,6 +173,31 @@ void DeviceSerialPort::waitForBytes(int msecs) {
         return;
     }
     // Sleeps in poll() on the device: no busy loop, and new bytes end the wait at once.
-    if (!port_.waitForReadyRead(msecs) && port_.error() == QSerialPort::TimeoutError)
+    // Qt raises no error for a line that hung up (it stays "readable" and every read gives
+    // 0 bytes), so that is recognised here: otherwise every wait would return at once.
+    pollfd p{static_cast<int>(port_.handle()), POLLIN, 0};
+    const int ready = ::poll(&p, 1, msecs);
+    if (ready < 0)
+        return; // a signal: the caller polls again
+    if (ready == 0) {
+        struct stat st {};
+        if (::stat(path_.toLocal8Bit().constData(), &st) != 0 && errno == ENOENT)
+            lose(QStringLiteral("the device is gone"));
+        return;
+    }
+    const qint64 before = port_.bytesAvailable();
+    port_.waitForReadyRead(0); // Qt reads what arrived into its buffer
+    if (port_.error() == QSerialPort::TimeoutError)
         port_.clearError();
+    if (!checkDevice())
+        return;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL))
+        lose(QStringLiteral("the line hung up"));
+    else if (port_.bytesAvailable() == before)
+        lose(QStringLiteral("the line hung up (no data after it signalled data)"));
+}
+
+void DeviceSerialPort::lose(const QString& why) {
+    port_.close();
+    fail(PortNotOpen, QStringLiteral("Serial device lost: %1").arg(why));
 }

@@ -25,6 +25,8 @@ public:
 
 private:
     bool checkDevice();
+    // A device that went away (unplugged, line hung up) is a port that is not open.
+    void lose(const QString& why);
 
     QSerialPort port_;
     int number_ = 1;

@@ -69,7 +69,7 @@ void FakeSerialPort::waitForBytes(int msecs) {
         pending_.remove(0, n);
         clockMs_ += 1;
     } else {
-        clockMs_ += msecs;
+        clockMs_ += idleWaitMs > 0 ? idleWaitMs : msecs;
     }
     if (onWait)
         onWait(waits_);

@@ -29,6 +29,10 @@ public:
     QList<QPair<int, QByteArray>> writes;
     // Called at every wait, after the virtual clock moved; tests use it to press Cancel.
     std::function<void(int waits)> onWait;
+    // Virtual milliseconds that a wait with nothing arriving takes; 0: the time asked for.
+    // A host may sleep longer than it asked, so the waiting loops must hold up under larger
+    // steps, and large steps let a fuzzer get through quiet-time rules in a few waits.
+    int idleWaitMs = 0;
 
     bool setPortNumber(int n) override;
     int portNumber() const override { return port_; }

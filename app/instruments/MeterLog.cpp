@@ -1,6 +1,7 @@
 #include "instruments/MeterLog.h"
 
 #include "core/Format.h"
+#include "files/TextCodec1252.h"
 
 #include <QLocale>
 
@@ -46,8 +47,8 @@ LogListEntry MakeLogListEntry(const meter::LogHeaderRecord& rawHeader, const met
     e.sTime = TwoDigits(h.hour) + QLatin1Char(':') + TwoDigits(h.minute) + QLatin1Char(':') + TwoDigits(h.second);
     e.sTimeOrder = QStringLiteral("20") + TwoDigits(h.year) + TwoDigits(h.month) + TwoDigits(h.day) + TwoDigits(h.hour) +
                    TwoDigits(h.minute) + TwoDigits(h.second);
-    // Names are plain 8-bit characters on the meter.
-    e.sName = QString::fromLatin1(data.name).trimmed();
+    // The meter's texts are Windows-1252, as the data files that keep them.
+    e.sName = DecodeCp1252(std::string_view(data.name.constData(), size_t(data.name.size()))).trimmed();
 
     if (groupBy == QLatin1String("Date"))
         e.sGroupKey = e.sDate;

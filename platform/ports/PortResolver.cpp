@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -75,17 +77,27 @@ bool ParsePortNumber(std::string_view text, int& number) {
     return true;
 }
 
-PortTable ParsePortsConf(std::string_view text) {
+PortTable ParsePortsConf(std::string_view text, std::vector<std::string>* problems) {
     PortTable table;
+    int number = 0;
     while (!text.empty()) {
+        ++number;
         size_t eol = text.find('\n');
-        std::string_view line = Trim(text.substr(0, eol));
+        std::string_view raw = text.substr(0, eol);
         text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
-        if (line.empty() || line.front() == '#')
+        std::string_view line = Trim(raw.substr(0, raw.find('#')));
+        if (line.empty())
             continue;
+        auto bad = [&] {
+            if (problems)
+                problems->push_back("line " + std::to_string(number) + ": \"" + std::string(Trim(raw)) +
+                                    "\" is not COM<n>=<device path> (n 0..255) or auto=yes|no; ignored");
+        };
         size_t eq = line.find('=');
-        if (eq == std::string_view::npos)
+        if (eq == std::string_view::npos) {
+            bad();
             continue;
+        }
         std::string_view key = Trim(line.substr(0, eq));
         std::string_view value = Trim(line.substr(eq + 1));
         int n = 0;
@@ -95,12 +107,44 @@ PortTable ParsePortsConf(std::string_view text) {
             else
                 table.listed[n] = std::string(value);
         } else if (EqualsNoCase(key, "auto")) {
-            table.autoMap = !(EqualsNoCase(value, "no") || EqualsNoCase(value, "off") ||
-                              EqualsNoCase(value, "false") || value == "0");
+            bool on = false;
+            for (std::string_view yes : {"yes", "on", "true", "1"})
+                on = on || EqualsNoCase(value, yes);
+            bool off = false;
+            for (std::string_view no : {"no", "off", "false", "0"})
+                off = off || EqualsNoCase(value, no);
+            if (on || off)
+                table.autoMap = on;
+            else
+                bad();
+        } else {
+            bad();
         }
     }
     return table;
 }
+
+namespace {
+ProblemListener gListener = nullptr;
+
+// The resolver runs for every port number of a scan: say each bad line once per process,
+// not 255 times.
+void Report(const std::string& path, const std::vector<std::string>& problems) {
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    std::lock_guard lock(mutex);
+    for (const std::string& p : problems) {
+        const std::string report = path + ", " + p;
+        if (!told.insert(report).second)
+            continue;
+        std::fprintf(stderr, "%s\n", report.c_str());
+        if (gListener)
+            gListener(report);
+    }
+}
+}  // namespace
+
+void SetProblemListener(ProblemListener listener) { gListener = listener; }
 
 PortTable ReadPortsConf(const std::string& path) {
     if (path.empty())
@@ -110,7 +154,11 @@ PortTable ReadPortsConf(const std::string& path) {
         return {};
     std::ostringstream text;
     text << in.rdbuf();
-    return ParsePortsConf(text.str());
+    std::vector<std::string> problems;
+    PortTable table = ParsePortsConf(text.str(), &problems);
+    if (!problems.empty())
+        Report(path, problems);
+    return table;
 }
 
 std::vector<std::string> MachineSerialDevices(const std::string& devDir, const std::string& sysTtyDir) {

@@ -3,7 +3,9 @@
 // $XDG_CONFIG_HOME/Tremora/ports.conf (default ~/.config/Tremora/ports.conf), plain text:
 //   COM3=/dev/ttyUSB0     a number pinned to a device (ptys only ever get a number this way)
 //   auto=no               unlisted numbers name no device (default: yes)
-//   # comment
+//   # comment             "#" starts a comment anywhere on a line
+// Any other line is reported (once per process, on stderr and to the problem listener)
+// with its line number, and ignored.
 // Unlisted numbers 1..255, ascending, take the machine's real serial devices that are not
 // listed, in a stable order: ttyUSB*, ttyACM*, then ttyS* that have a UART.
 #pragma once
@@ -33,7 +35,12 @@ std::string ConfigFilePath();
 
 // Reads the table; a missing or unreadable file gives an empty table with autoMap on.
 PortTable ReadPortsConf(const std::string& path);
-PortTable ParsePortsConf(std::string_view text);
+// problems, when given, receives one "line N: ..." text per bad line.
+PortTable ParsePortsConf(std::string_view text, std::vector<std::string>* problems = nullptr);
+
+// Also told of each bad line reported (Burnkit passes it to its diagnostic texts).
+using ProblemListener = void (*)(const std::string& report);
+void SetProblemListener(ProblemListener listener);
 
 // Real serial devices under devDir, in the stable order above. sysTtyDir tells which
 // ttyS* have a UART (their "type" is not 0).

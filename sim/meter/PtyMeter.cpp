@@ -93,10 +93,12 @@ bool PtyMeter::Start(std::string* error) {
     m_keeper = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_keeper < 0)
         return fail("open slave");
-    // Start like a fresh serial line at 9600 baud; a host that sets 115200 is visible.
+    // Start like a freshly plugged serial device at 9600 baud: software flow control on,
+    // which a host must turn off for binary replies; a host that sets 115200 is visible.
     termios t{};
     if (tcgetattr(m_keeper, &t) == 0) {
         cfmakeraw(&t);
+        t.c_iflag |= IXON;
         cfsetispeed(&t, B9600);
         cfsetospeed(&t, B9600);
         tcsetattr(m_keeper, TCSANOW, &t);
@@ -267,6 +269,10 @@ void PtyMeter::Serve(const Frame& request) {
         return;
     case FaultKind::StallThenHangUp:
         break;
+    case FaultKind::StallLine:
+        // Held before the reply goes out: the host's very next write must not slip through.
+        HoldLine();
+        break;
     }
     SendPaced(r);
 }
@@ -314,17 +320,11 @@ void PtyMeter::HangUpNow() {
     m_master = -1;
 }
 
-// XOFF holds the host's output (its flow-control setting is kept when it opens the port),
-// so its first write cannot get out before the line goes away. Done before Start() returns
-// so that the host cannot open the port first.
+// Stopping the line (TCOOFF) holds the host's output whatever its flow-control settings
+// are, so a write of the host cannot get out. Done before Start() returns for a stall from
+// the start, so that the host cannot open the port first.
 void PtyMeter::HoldLine() {
-    termios t{};
-    if (tcgetattr(m_keeper, &t) == 0) {
-        t.c_iflag |= IXON;
-        tcsetattr(m_keeper, TCSANOW, &t);
-    }
-    const uint8_t xoff = t.c_cc[VSTOP] ? t.c_cc[VSTOP] : 0x13;
-    WriteAll(m_master, &xoff, 1);
+    tcflow(m_keeper, TCOOFF);
     // A stopped line offers no room for output.
     for (int i = 0; i < 1000; ++i) {
         pollfd p{m_keeper, POLLOUT, 0};

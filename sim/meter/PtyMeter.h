@@ -32,7 +32,8 @@ enum class FaultKind {
     BadEtx,          // the closing byte is 0x55
     Truncate,        // only the first param bytes of the reply are sent
     HangUp,          // the first param bytes are sent, then the meter disappears (pty closed)
-    StallThenHangUp  // holds the line with XOFF, hangs up once the host has set the port up
+    StallThenHangUp, // holds the host's output from the start, hangs up once the host has set the port up
+    StallLine        // holds the host's output for good, then replies (the meter stays)
 };
 
 struct Fault {
@@ -82,7 +83,7 @@ private:
     void HangUpNow();
     int CurrentBaud() const;
     std::optional<Fault> TakeFault(uint8_t command);
-    void HoldLine();
+    void HoldLine();  // stops the host's output as a held handshake line would
     void StallUntilConfigured();
 
     int m_master = -1;

@@ -1,7 +1,8 @@
 // tremora-sim-meter: serves a simulated meter on a pty and prints the pty's path.
 //   tremora-sim-meter [--baud N|host] [--version N] [--model N] [--serial N]
 //                     [--fault KIND[:COMMAND[:SKIP[:PARAM]]]]... [--dump FILE] [--scenario FILE]
-// KIND: silent, wrong-start, wrong-code, extra-byte, drop-etx, bad-etx, truncate, hangup, stall.
+// KIND: silent, wrong-start, wrong-code, extra-byte, drop-etx, bad-etx, truncate, hangup, stall,
+// stall-line.
 // --scenario serves the log download protocol from a scenario file (DownloadScenario.h).
 // Put "COM<n>=<path>" into ports.conf to let the program or Burnkit find it.
 #include "Bootloader.h"
@@ -29,7 +30,7 @@ bool ParseFault(const std::string& text, Fault& f) {
         {"wrong-code", FaultKind::WrongCode}, {"extra-byte", FaultKind::ExtraByte},
         {"drop-etx", FaultKind::DropEtx},     {"bad-etx", FaultKind::BadEtx},
         {"truncate", FaultKind::Truncate},    {"hangup", FaultKind::HangUp},
-        {"stall", FaultKind::StallThenHangUp}};
+        {"stall", FaultKind::StallThenHangUp}, {"stall-line", FaultKind::StallLine}};
     std::string parts[4];
     size_t at = 0;
     for (int i = 0; i < 4 && at != std::string::npos; ++i) {

@@ -3,7 +3,9 @@
 
 #include <QTest>
 
+#include <chrono>
 #include <dlfcn.h>
+#include <future>
 #include <fcntl.h>
 #include <sys/file.h>
 
@@ -48,6 +50,18 @@ class TestBurnkit : public QObject {
         if (!kit::WriteFile(file, elf))
             return 1000;
         return m_prog(file.toLocal8Bit().constData(), port);
+    }
+
+    // A run still going after the limit is ended by unplugging the meter (which frees a
+    // blocked write) and reported as kHung.
+    static constexpr int32_t kHung = 1001;
+    int32_t ProgramWithin(kit::Workbench& wb, kit::Meter& m, const QByteArray& elf, int seconds) {
+        auto run = std::async(std::launch::async, [&] { return Program(wb, elf); });
+        if (run.wait_for(std::chrono::seconds(seconds)) == std::future_status::ready)
+            return run.get();
+        m.pty.Stop();
+        run.get();
+        return kHung;
     }
 
     bool StartMeter(kit::Meter& m, kit::Workbench& wb, const QStringList& extra = {}) {
@@ -297,21 +311,25 @@ private slots:
         QCOMPARE(m.pty.framesReceived(kCmdWriteBlock), size_t(0));
     }
 
-    // Block replies are not examined: wrong answers still finish with 0.
+    // Block replies are not examined: wrong answers still finish with 0. A reply byte 0x13
+    // (XOFF) must not stop our output, although the port starts with software flow control on.
     void blockRepliesNotExamined_data() {
         QTest::addColumn<FaultKind>("fault");
-        QTest::newRow("wrong code") << FaultKind::WrongCode;
-        QTest::newRow("wrong first byte") << FaultKind::WrongStart;
-        QTest::newRow("bad closing byte") << FaultKind::BadEtx;
-        QTest::newRow("extra payload byte") << FaultKind::ExtraByte;
+        QTest::addColumn<int>("param");
+        QTest::newRow("wrong code") << FaultKind::WrongCode << 0;
+        QTest::newRow("wrong first byte") << FaultKind::WrongStart << 0;
+        QTest::newRow("bad closing byte") << FaultKind::BadEtx << 0;
+        QTest::newRow("extra payload byte") << FaultKind::ExtraByte << 0x55;
+        QTest::newRow("extra payload byte XOFF") << FaultKind::ExtraByte << 0x13;
     }
     void blockRepliesNotExamined() {
         QFETCH(FaultKind, fault);
+        QFETCH(int, param);
         kit::Workbench wb;
         kit::Meter m;
-        m.pty.AddFault({fault, kCmdWriteBlock, 0, -1, 0x55});
+        m.pty.AddFault({fault, kCmdWriteBlock, 0, -1, param});
         QVERIFY(StartMeter(m, wb));
-        QCOMPARE(Program(wb, kit::BuildElf({{0x1000, kit::Pattern(1024, 11)}})), 0);
+        QCOMPARE(ProgramWithin(wb, m, kit::BuildElf({{0x1000, kit::Pattern(1024, 11)}}), 60), 0);
         // Out of step with the replies, the host may finish before the meter has read it all.
         QVERIFY(m.pty.waitForFrames(10, std::chrono::seconds(30)));
         QCOMPARE(m.pty.framesReceived(kCmdWriteBlock), size_t(9));
@@ -326,6 +344,18 @@ private slots:
         QVERIFY(StartMeter(m, wb));
         QCOMPARE(Program(wb, kit::BuildElf({{0x1000, kit::Pattern(64 * 128, 12)}})), -1);
         QCOMPARE(m.pty.framesReceived(kCmdWriteBlock), size_t(21));
+        QVERIFY(!m.boot.checksumWord());
+    }
+
+    // A line that stops taking data (the meter still there) ends the run with an error
+    // instead of a write that never returns.
+    void stalledLineGivesUp() {
+        kit::Workbench wb;
+        kit::Meter m;
+        m.pty.AddFault({FaultKind::StallLine, kCmdWriteBlock, 0, 1, 0});
+        QVERIFY(StartMeter(m, wb));
+        QCOMPARE(ProgramWithin(wb, m, kit::BuildElf({{0x1000, kit::Pattern(1024, 16)}}), 20), -1);
+        QCOMPARE(m.pty.framesReceived(kCmdWriteBlock), size_t(1));
         QVERIFY(!m.boot.checksumWord());
     }
 
@@ -351,23 +381,27 @@ private slots:
     }
 
     void versionFromIdentify_data() {
+        QTest::addColumn<uint32_t>("version");
         QTest::addColumn<FaultKind>("fault");
         QTest::addColumn<int>("param");
         QTest::addColumn<int32_t>("result");
         const int32_t version = 0x04030201;
-        QTest::newRow("12-byte record") << FaultKind::Silent << -1 << version;
-        QTest::newRow("N=13") << FaultKind::ExtraByte << 0x55 << int32_t(-7);
-        QTest::newRow("N=13, 13th byte 0x03") << FaultKind::ExtraByte << 0x03 << version;
-        QTest::newRow("silent") << FaultKind::Silent << 0 << int32_t(-7);
-        QTest::newRow("wrong code") << FaultKind::WrongCode << 0 << int32_t(-7);
-        QTest::newRow("short record") << FaultKind::Truncate << 10 << int32_t(-7);
+        QTest::newRow("12-byte record") << uint32_t(version) << FaultKind::Silent << -1 << version;
+        // XOFF and XON in the reply arrive as data, although the port starts with them active.
+        QTest::newRow("version holds 0x13 0x11") << 0x04131105u << FaultKind::Silent << -1 << int32_t(0x04131105);
+        QTest::newRow("N=13") << uint32_t(version) << FaultKind::ExtraByte << 0x55 << int32_t(-7);
+        QTest::newRow("N=13, 13th byte 0x03") << uint32_t(version) << FaultKind::ExtraByte << 0x03 << version;
+        QTest::newRow("silent") << uint32_t(version) << FaultKind::Silent << 0 << int32_t(-7);
+        QTest::newRow("wrong code") << uint32_t(version) << FaultKind::WrongCode << 0 << int32_t(-7);
+        QTest::newRow("short record") << uint32_t(version) << FaultKind::Truncate << 10 << int32_t(-7);
     }
     void versionFromIdentify() {
+        QFETCH(uint32_t, version);
         QFETCH(FaultKind, fault);
         QFETCH(int, param);
         QFETCH(int32_t, result);
         kit::Workbench wb;
-        kit::Meter m(MeterIdentity{0x04030201, 7, 99});
+        kit::Meter m(MeterIdentity{version, 7, 99});
         if (param >= 0)
             m.pty.AddFault({fault, kCmdIdentify, 0, -1, param});
         QVERIFY(StartMeter(m, wb));

@@ -50,22 +50,49 @@ private slots:
     }
 
     void parsePortsConf() {
+        std::vector<std::string> problems;
         PortTable t = ParsePortsConf(
             "# test ports\n"
             "COM3=/dev/pts/7\n"
             "  com12 = /dev/ttyUSB4  \r\n"
-            "COM5\n"            // no '=': ignored
-            "COM999=/dev/x\n"   // not a port number: ignored
+            "COM5\n"            // no '='
+            "COM999=/dev/x\n"   // not a port number
             "COMx=/dev/y\n"
             "COM4=/dev/a\n"
             "COM4=\n"           // an empty value removes the line before
-            "auto=no");
-        QCOMPARE(t.listed.size(), size_t(2));
+            "COM9=/dev/ttyUSB0 # the grinder's meter\n"
+            "   # indented comment\n"
+            "auto=maybe\n"
+            "auto=no",
+            &problems);
+        QCOMPARE(t.listed.size(), size_t(3));
         QCOMPARE(t.listed.at(3), std::string("/dev/pts/7"));
         QCOMPARE(t.listed.at(12), std::string("/dev/ttyUSB4"));
+        QCOMPARE(t.listed.at(9), std::string("/dev/ttyUSB0"));
         QVERIFY(!t.autoMap);
+        QCOMPARE(problems.size(), size_t(4));
+        const char* badLines[] = {"line 4: \"COM5\"", "line 5: \"COM999=/dev/x\"", "line 6: \"COMx=/dev/y\"",
+                                  "line 11: \"auto=maybe\""};
+        for (size_t i = 0; i < problems.size(); ++i)
+            QVERIFY2(problems[i].rfind(badLines[i], 0) == 0, problems[i].c_str());
         QVERIFY(ParsePortsConf("").autoMap);
         QVERIFY(ParsePortsConf("auto=yes").autoMap);
+    }
+
+    // A scan resolves every number: a bad line is still reported once, with its line number.
+    void badLineReportedOnce() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("ports.conf");
+        WriteFile(path, "auto=no\nCOM1 /dev/ttyUSB0\n");
+        static std::vector<std::string> reports;
+        reports.clear();
+        SetProblemListener([](const std::string& r) { reports.push_back(r); });
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(ReadPortsConf(path.toStdString()).listed.empty());
+        SetProblemListener(nullptr);
+        QCOMPARE(reports.size(), size_t(1));
+        QCOMPARE(reports[0].rfind(path.toStdString() + ", line 2: \"COM1 /dev/ttyUSB0\"", 0), size_t(0));
     }
 
     // Listed numbers win; unlisted numbers take the unlisted devices in order, from COM1.

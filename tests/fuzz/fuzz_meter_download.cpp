@@ -1,6 +1,8 @@
 // Each write to the in-memory port is answered by the next piece of the input: two bytes
 // of length (mod 300), then that many reply bytes. A reply too short for its exchange, or
-// the end of the input, leaves the program waiting; a simulated Cancel ends the wait.
+// the end of the input, leaves the program waiting; a simulated Cancel ends the wait once
+// the port's virtual clock shows a long silence. Silent waits take large virtual steps, so
+// the 2-second quiet rule and the silence before Cancel pass in a few dozen polls.
 #include "core/AppState.h"
 #include "core/Preferences.h"
 #include "instruments/FakeSerialPort.h"
@@ -23,11 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gPrefs.gDefaultGroupBy = (size % 2) ? QStringLiteral("Tool") : QStringLiteral("Date");
 
     size_t at = 0;
-    int idle = 0; // waits since the last request
     FakeSerialPort port;
+    port.idleWaitMs = 250;
+    double lastRequest = 0; // virtual seconds
     FakeSerialPort::Device d;
     d.answer = [&](const QByteArray&) {
-        idle = 0;
+        lastRequest = port.clockSeconds();
         if (at + 2 > size)
             return QByteArray();
         const size_t len = (size_t(data[at]) | size_t(data[at + 1]) << 8) % 300;
@@ -39,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     port.devices[1] = d;
     port.onWait = [&](int) {
-        if (++idle > 1000)
+        if (port.clockSeconds() - lastRequest > 10.0)
             gApp.CancelRequested = true;
     };
     Quivra q(port);

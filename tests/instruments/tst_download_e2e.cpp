@@ -7,11 +7,14 @@
 #include "instruments/DeviceSerialPort.h"
 #include "instruments/Quivra.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 using namespace tremora::sim;
 
@@ -42,6 +45,13 @@ model = 0
 start = 04/03/09 08:30:00
 name = PUMP
 )";
+// CPU seconds used so far by the calling thread (the program's waits run on it), or by the
+// children that have been waited for.
+double CpuSeconds(int who) {
+    rusage u {};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 } // namespace
 
 class TestDownloadE2E : public QObject {
@@ -50,10 +60,22 @@ class TestDownloadE2E : public QObject {
     QTemporaryDir config;
     QString confPath;
 
-    void listPort(int n, const std::string& path) {
+    void listPort(int n, const std::string& path) { listPorts({{n, path}}); }
+    void listPorts(const QList<QPair<int, std::string>>& ports) {
         QFile f(confPath);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("auto=no\nCOM%1=%2\n").arg(n).arg(QString::fromStdString(path)).toUtf8());
+        f.write("auto=no\n");
+        for (const auto& [n, path] : ports)
+            f.write(QStringLiteral("COM%1=%2\n").arg(n).arg(QString::fromStdString(path)).toUtf8());
+    }
+    QProcess::ProcessError runCli(QProcess& p, const QStringList& args, int limitMs = 60000) {
+        p.start(qEnvironmentVariable("TREMORA_CLI"), args);
+        if (!p.waitForFinished(limitMs)) {
+            p.kill();
+            p.waitForFinished();
+            return QProcess::Timedout;
+        }
+        return QProcess::UnknownError;
     }
 
 private slots:
@@ -132,6 +154,45 @@ private slots:
         QCOMPARE(gWorkspace.gFolderCount(), int16_t(0));
         QCOMPARE(rig.ui.dialogsShown, 0);
         QVERIFY(!port.isOpen());
+        meter.Stop();
+    }
+
+    // A meter unplugged during the download is a lost port (8012): the attempt fails, the
+    // driver ends with its connect message, and the wait costs next to no CPU. Cancel after
+    // 5 s stands in for a user who gives up on a program that would spin instead.
+    void unplugDuringDownload_data() {
+        QTest::addColumn<bool>("replyCutShort");
+        QTest::newRow("hangs up inside a log body reply") << true;
+        QTest::newRow("unplugged while the meter is silent") << false;
+    }
+    void unplugDuringDownload() {
+        QFETCH(bool, replyCutShort);
+        PtyMeter meter;
+        DownloadProtocol proto(meter, Scenario(replyCutShort ? kLogs : (std::string("fault = stop-after:2\n") + kLogs).c_str()));
+        if (replyCutShort)
+            meter.AddFault({FaultKind::HangUp, 0x04, 1, -1, 40});
+        std::string error;
+        QVERIFY2(meter.Start(&error), error.c_str());
+        listPort(6, meter.slavePath());
+
+        DownloadRig rig;
+        DeviceSerialPort port;
+        SetMainSerialPort(&port);
+        gPrefs.gSerialPort = 6;
+        if (!replyCutShort)
+            QTimer::singleShot(700, [&meter] { meter.Stop(); });
+        QTimer::singleShot(5000, [] { gApp.CancelRequested = true; });
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuBefore = CpuSeconds(RUSAGE_THREAD);
+        RunDownload();
+        const double cpu = CpuSeconds(RUSAGE_THREAD) - cpuBefore;
+        QVERIFY2(!gApp.CancelRequested, "the wait did not end by itself");
+        QCOMPARE(rig.prompts.messages(), QStringList{ConnectFailedMessage()});
+        QVERIFY(!port.isOpen());
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(0));
+        QVERIFY2(cpu < 0.5,
+                 qPrintable(QStringLiteral("%1 s CPU in %2 ms").arg(cpu).arg(wall.elapsed())));
         meter.Stop();
     }
 
@@ -231,6 +292,84 @@ private slots:
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(ConnectFailedMessage()));
         QVERIFY(!QFile::exists(out2));
+    }
+
+    // A port number beyond 0..255 is refused, not cut to 16 bits (65541 would be port 5).
+    void cliRefusesPortOutOfRange_data() {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("65541") << QStringLiteral("65541");
+        QTest::newRow("256") << QStringLiteral("256");
+        QTest::newRow("-1") << QStringLiteral("-1");
+    }
+    void cliRefusesPortOutOfRange() {
+        QFETCH(QString, port);
+        if (qEnvironmentVariable("TREMORA_CLI").isEmpty())
+            QSKIP("tremora-cli not built");
+        listPort(5, "/nonexistent/ttyX");
+        QTemporaryDir outDir;
+        const QString out = outDir.filePath(QStringLiteral("x.cd5"));
+        QProcess p;
+        QCOMPARE(runCli(p, {QStringLiteral("download"), QStringLiteral("--port"), port, out}), QProcess::UnknownError);
+        QCOMPARE(p.exitCode(), 2);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("0 to 255")) && err.contains(QStringLiteral("usage: tremora-cli download")),
+                 qPrintable(err));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // The watchdog leaves identification to its 2-second quiet rule: with --timeout 1 a
+    // silent preferred port is passed over, the meter on the next port is identified, and
+    // only its stalled log exchange ends the run.
+    void cliShortTimeoutKeepsIdentification() {
+        if (qEnvironmentVariable("TREMORA_CLI").isEmpty())
+            QSKIP("tremora-cli not built");
+        PtyMeter silent;
+        DownloadProtocol mute(silent, Scenario("fault = silent\n"));
+        PtyMeter meter;
+        DownloadProtocol proto(meter, Scenario((std::string("fault = stop-after:2\n") + kLogs).c_str()));
+        std::string error;
+        QVERIFY2(silent.Start(&error) && meter.Start(&error), error.c_str());
+        listPorts({{1, silent.slavePath()}, {2, meter.slavePath()}});
+        QTemporaryDir outDir;
+        const QString out = outDir.filePath(QStringLiteral("meter.cd5"));
+        QProcess p;
+        QCOMPARE(runCli(p, {QStringLiteral("download"), QStringLiteral("--port"), QStringLiteral("1"),
+                            QStringLiteral("--timeout"), QStringLiteral("1"), out}),
+                 QProcess::UnknownError);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("Acquiring list of logs...")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("stopped answering for 1 s")), qPrintable(err));
+        QCOMPARE(meter.framesReceived(0x03), size_t(1));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // Without the watchdog (--timeout 0, as the program runs) an unplug still ends the run:
+    // non-zero exit, nothing written, hardly any CPU.
+    void cliUnplugWithoutWatchdog() {
+        if (qEnvironmentVariable("TREMORA_CLI").isEmpty())
+            QSKIP("tremora-cli not built");
+        PtyMeter meter;
+        DownloadProtocol proto(meter, Scenario(kLogs));
+        meter.AddFault({FaultKind::HangUp, 0x04, 0, -1, 10});
+        std::string error;
+        QVERIFY2(meter.Start(&error), error.c_str());
+        listPort(4, meter.slavePath());
+        QTemporaryDir outDir;
+        const QString out = outDir.filePath(QStringLiteral("meter.cd5"));
+        const double cpuBefore = CpuSeconds(RUSAGE_CHILDREN);
+        QProcess p;
+        if (runCli(p, {QStringLiteral("download"), QStringLiteral("--port"), QStringLiteral("4"),
+                       QStringLiteral("--timeout"), QStringLiteral("0"), out},
+                   8000) == QProcess::Timedout)
+            QFAIL("tremora-cli still waits on an unplugged meter");
+        const double cpu = CpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("(ERROR - 8012: Serial device lost")), qPrintable(err));
+        QVERIFY(!QFile::exists(out));
+        QVERIFY2(cpu < 1.0, qPrintable(QStringLiteral("%1 s CPU").arg(cpu)));
     }
 };
 

@@ -1,6 +1,7 @@
 // Byte-level decoding of the serial meter's replies and the texts and fields a log turns
 // into, plus the folder-level group ordering.
 #include "DownloadScenario.h"
+#include "files/TextCodec1252.h"
 #include "instruments/GroupOrder.h"
 #include "instruments/MeterLog.h"
 #include "instruments/MeterProtocol.h"
@@ -179,6 +180,16 @@ private slots:
         QTEST(int(h.lUnits), "units2");
         QTEST(int(h.lRange), "range2");
         QTEST(int(h.lIntegration), "integration2");
+    }
+
+    // Bytes 0x80..0x9F of a name are Windows-1252 letters, and the data file gets them back.
+    void logNameIsWindows1252() {
+        LogDataRecord d = SampleData();
+        d.name = QByteArray("\x80" "A\x8A\x9F\xE9");
+        ModelKind kind = ModelKind::HandArm;
+        const LogListEntry e = MakeLogListEntry(SampleHeader(), d, QStringLiteral("Tool"), kind);
+        QCOMPARE(e.sName, QStringLiteral(u"\u20ACA\u0160\u0178\u00E9"));
+        QCOMPARE(EncodeCp1252(e.sName), d.name);
     }
 
     void listEntryTexts() {

@@ -9,6 +9,10 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using tremora::sim::DownloadScenario;
 
 namespace {
@@ -168,12 +172,43 @@ private slots:
     void permissionHintNamesOwningGroup() {
         // Without a device to look at, the usual group is named.
         QVERIFY(PortPermissionHint(QStringLiteral("/nonexistent/ttyUSB0")).contains(QStringLiteral("(usually dialout)")));
-        QTemporaryFile device;
-        QVERIFY(device.open());
-        const QString group = QFileInfo(device.fileName()).group();
-        const QString hint = PortPermissionHint(device.fileName());
-        QVERIFY(hint.contains(device.fileName()));
-        QVERIFY(hint.contains(QStringLiteral("sudo usermod -aG %1 $USER").arg(group)));
+    }
+
+    // Joining the device's group is advised only when that helps and is safe; otherwise
+    // the device's permissions have to change (a udev rule).
+    void permissionHintAdvice_data() {
+        QTest::addColumn<QString>("device"); // empty: a temporary file
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("joinGroup");
+        QTest::newRow("group may read and write") << QString() << 0660 << true;
+        QTest::newRow("no group permission") << QString() << 0600 << false;
+        QTest::newRow("group root") << QStringLiteral("/dev/null") << 0 << false;
+    }
+    void permissionHintAdvice() {
+        QFETCH(QString, device);
+        QFETCH(int, mode);
+        QFETCH(bool, joinGroup);
+        QTemporaryFile file;
+        if (device.isEmpty()) {
+            QVERIFY(file.open());
+            device = file.fileName();
+            QCOMPARE(::chmod(QFile::encodeName(device).constData(), mode_t(mode)), 0);
+            if (QFileInfo(device).group() == QLatin1String("root")) {
+                // Running as root: give the file an ordinary group.
+                const struct group* g = ::getgrnam("users");
+                if (!g || ::chown(QFile::encodeName(device).constData(), uid_t(-1), g->gr_gid) != 0)
+                    QSKIP("no ordinary group to give the file");
+            }
+        }
+        const QString group = QFileInfo(device).group();
+        const QString hint = PortPermissionHint(device);
+        QVERIFY(hint.contains(device));
+        QCOMPARE(hint.contains(QStringLiteral("usermod")), joinGroup);
+        if (joinGroup)
+            QVERIFY(hint.contains(QStringLiteral("sudo usermod -aG %1 $USER").arg(group)));
+        else
+            QVERIFY2(hint.contains(QStringLiteral("permissions must be changed")) && hint.contains(QStringLiteral("udev rule")),
+                     qPrintable(hint));
     }
 
     void shortIdentifyReply() {
