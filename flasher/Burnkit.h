@@ -20,7 +20,8 @@ int32_t GetDeviceVersion(void);
  *   0 done; 1 file cannot be opened; 2 shorter than the 52-byte header;
  *   3 port cannot be opened; 4 port settings unreadable; 5 settings not applied;
  *   6, 7 program header beyond the end of the file; 8 segment data cut short;
- *   -1 .. -6 the erase exchange failed (-1 also: the port stopped taking data later on). */
+ *   -1 .. -6 the erase exchange failed (-1 also: the port stopped taking data later on, or a
+ *   write could not get out within 2 s because the line is stalled). */
 int32_t ProgFirmware(const char* path, const char* port);
 
 #ifdef __cplusplus

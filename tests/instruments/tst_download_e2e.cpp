@@ -230,6 +230,8 @@ private slots:
 
     void allByteValuesPass() {
         // Raw bytes through the pty: the meter echoes a frame whose payload is 0x00..0xFF.
+        // The pty starts with software flow control on, as a fresh serial device does: 0x11
+        // and 0x13 arrive only if the port turns it off itself.
         PtyMeter meter;
         meter.SetHandler(0x09, [](const Frame& f) { return std::optional(EncodeFrame(0x09, f.payload)); });
         std::string error;
