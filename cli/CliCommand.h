@@ -10,6 +10,7 @@ struct CliCommand {
     const char* name;
     const char* usage; // one line, shown by "tremora-cli help"
     std::function<int(const QStringList& args)> run; // args after the subcommand; returns the exit code
+    bool drawsOffscreen = false; // needs the widget library, drawn on the offscreen platform
 };
 
 // Adds a subcommand; call from a static object's constructor:

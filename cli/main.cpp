@@ -3,9 +3,11 @@
 
 #include "files/FileManager.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -35,8 +37,26 @@ bool LoadDataFileForCli(const QString& path, DataFileContents& contents) {
     return ok;
 }
 
+// Chart pictures need the widget library; they are drawn offscreen so that no display is
+// needed. Every other command runs without it.
+bool DrawsOffscreen(int argc, char** argv) {
+    if (argc < 2)
+        return false;
+    for (const auto& c : Registry())
+        if (std::strcmp(argv[1], c.name) == 0)
+            return c.drawsOffscreen;
+    return false;
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> owner;
+    if (DrawsOffscreen(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        owner = std::make_unique<QApplication>(argc, argv);
+    } else {
+        owner = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *owner;
     QCoreApplication::setApplicationName(QStringLiteral("Tremora"));
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())

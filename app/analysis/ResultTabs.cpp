@@ -1,7 +1,7 @@
 #include "analysis/ResultTabs.h"
 
 #include "analysis/CumulativeTable.h"
-#include "analysis/FieldCatalogue.h"
+#include "core/FieldCatalogue.h"
 #include "analysis/FieldValue.h"
 #include "analysis/HistoryCharts.h"
 #include "analysis/MachineAlarms.h"

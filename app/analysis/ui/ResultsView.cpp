@@ -1,5 +1,6 @@
 #include "analysis/ui/ResultsView.h"
 
+#include "analysis/HistoryCharts.h"
 #include "analysis/RangeTables.h"
 #include "analysis/ResultsTable.h"
 #include "analysis/ui/ResultsTableModel.h"
@@ -162,6 +163,11 @@ QString ResultsView::ClipboardText() const {
         return CumulativeClipboardText(cumulativeShown_);
     case TabAlarms:
         return AlarmClipboardText(alarmsShown_);
+    case TabHistoryTable: {
+        const Measurement* m = CurrentMeasurement();
+        return m ? TimeHistoryClipboardText(*m, g->iMode, HistoryParamChoice(comboChartData[0]->currentIndex()))
+                 : QString();
+    }
     default:
         return {};
     }
@@ -170,10 +176,22 @@ QString ResultsView::ClipboardText() const {
 void ResultsView::CopyViewToClipboard() const {
     if (gApp.gView != ViewGroupTable)
         return;
-    const QString text = ClipboardText();
-    QGuiApplication::clipboard()->clear();
-    if (!text.isEmpty())
+    try {
+        gGroupTotals.reset();
+        const int tab = listViewTab->currentIndex();
+        if (tab == TabHistoryGraph || tab == TabTrend) {
+            if (copyChart)
+                copyChart(tab); // the chart copies itself: picture and data
+            return;
+        }
+        const QString text = ClipboardText();
+        QGuiApplication::clipboard()->clear();
         QGuiApplication::clipboard()->setText(text);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(QStringLiteral("Error7 Out of memory"));
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("Error5 ") + QString::fromLocal8Bit(e.what()));
+    }
 }
 
 ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {

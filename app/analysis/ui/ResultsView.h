@@ -52,14 +52,17 @@ public:
     std::function<void()> drawHistoryTable;   // first display of "History (Table)"
     std::function<void()> drawHistoryGraph;   // first display of "History (Graph)"
     std::function<void()> displaySummaryText; // after every rebuild
+    std::function<void(int tab)> copyChart;   // "History (Graph)" or "Trend Analysis" copies its chart
 
     bool tabVisible(int tab) const;
 
     // The clipboard text of the shown tab: the group table (Clipboard field list) on
     // "Calculator" and "VDV Calculator", the cells of the cumulative table on "Cumulative
-    // Data", the alarm table with status words on "Alarms"; empty on the chart tabs.
+    // Data", the alarm table with status words on "Alarms", the time history on "History
+    // (Table)"; empty on the chart tabs.
     QString ClipboardText() const;
-    // Puts ClipboardText on the clipboard (the group menu's "&Copy To Clipboard").
+    // Puts ClipboardText on the clipboard (the group menu's "&Copy To Clipboard"); the chart
+    // tabs copy their chart instead.
     void CopyViewToClipboard() const;
 
     // The view the program shows (the last one made), for the global form below.

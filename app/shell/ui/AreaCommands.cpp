@@ -1,5 +1,6 @@
 #include "shell/ui/AreaCommands.h"
 
+#include "analysis/ui/ElementViews.h"
 #include "analysis/ui/ResultsPage.h"
 #include "files/ui/FileMenu.h"
 #include "firmware/ui/frmUpdateFirmware.h"
@@ -10,6 +11,7 @@
 namespace {
 const AreaInstaller kAreas[] = {
     InstallResultsPage,
+    InstallElementViews, // after the results page, whose view it completes
     [](frmMain& w) { InstallDownloadCommand(&w, w.mnuFileAcquire); },
     InstallFileCommands,
     [](frmMain& w) { InstallUpdateFirmwareCommand(&w, w.mnuHelpUpdateFirmware); },

@@ -1,0 +1,187 @@
+#include "analysis/ui/ElementViews.h"
+
+#include "analysis/LocationView.h"
+#include "analysis/OctaveCharts.h"
+#include "analysis/ui/Chart3DView.h"
+#include "analysis/ui/ChartBox.h"
+#include "analysis/ui/ChartWidget.h"
+#include "analysis/ui/ResultsCharts.h"
+#include "analysis/ui/ResultsView.h"
+#include "core/AppState.h"
+#include "core/Preferences.h"
+#include "core/Prompter.h"
+#include "core/Shell.h"
+#include "model/FolderTable.h"
+#include "model/TreeManager.h"
+#include "shell/ui/frmMain.h"
+
+#include <QMenu>
+
+namespace {
+// The views of the chart box and the location table; lives as long as the window.
+class ElementViews : public QObject {
+public:
+    ElementViews(frmMain& w) : QObject(&w), w_(w) {
+        box_ = new ChartBox;
+        table_ = new LocationTablePage;
+        w.setPage(ViewOctaveChart, box_);
+        w.setPage(ViewLocationTable, table_);
+        connect(box_, &ChartBox::popupRequested, this, &ElementViews::chartPopup);
+        connect(table_, &LocationTablePage::popupRequested, this,
+                [this](const QPoint& pos) { w_.mnuPopupLocation->popup(pos); });
+        connect(&w, &frmMain::snapshotNodeClicked, this, &ElementViews::ShowSnapshot);
+        connect(&w, &frmMain::locationNodeClicked, this, &ElementViews::ShowLocationTable);
+        connect(&w, &frmMain::comparisonRequested, this, &ElementViews::ShowComparison);
+        connect(w.tbCopy, &QAction::triggered, box_, &ChartBox::copyChart);
+        addMenuItems();
+    }
+
+    void ShowSnapshot() {
+        const OctaveSnapshot* s = currentSnapshot();
+        if (!s)
+            return;
+        show(SnapshotChart(*s, gPrefs.gUse3D), ViewOctaveChart);
+    }
+
+    void ShowComparison() {
+        const OctaveSnapshot* cur = currentSnapshot();
+        if (!cur || !gWorkspace.gFolders.valid(gApp.gCompareFolder))
+            return;
+        const Folder& f = gWorkspace.gFolders.at(gApp.gCompareFolder);
+        if (!f.aOctaves.valid(gApp.gCompareSnapshot))
+            return;
+        const auto chart = CompareSnapshots(*cur, f.aOctaves.at(gApp.gCompareSnapshot), gPrefs.gUse3D, prompter());
+        if (chart)
+            show(*chart, ViewOctaveCompare);
+    }
+
+    void ArmComparison() {
+        prompter().message(QString::fromLatin1(kCompareArmText), Prompter::Buttons::OK, Prompter::Icon::None,
+                           QString::fromLatin1(kCompareArmTitle));
+        gApp.gCompareFolder = gWorkspace.gCurFolder;
+        gApp.gCompareSnapshot = gWorkspace.gCurGroup;
+        gApp.gCompareKey = gApp.gCurKey;
+        gApp.gCompareMode = true;
+    }
+
+    void ShowLocationTable() {
+        SurveyLocation* loc = currentLocation();
+        if (!loc || deletedAsEmpty(*loc))
+            return;
+        table_->showLocation(*loc);
+        gApp.gView = ViewLocationTable;
+        w_.showPage(ViewLocationTable);
+        w_.UpdateStatusText(QStringLiteral(" "));
+    }
+
+    void ShowLocationChart() {
+        SurveyLocation* loc = currentLocation();
+        if (!loc || deletedAsEmpty(*loc) || !ConfirmLocationChart(*loc, gPrefs.gUse3D, prompter()))
+            return;
+        show(LocationChart(*loc, gPrefs.gUse3D, gPrefs.gLineWidth), ViewLocationChart);
+    }
+
+private:
+    void addMenuItems() {
+        QAction* compare = w_.mnuPopupOctave->addAction(QStringLiteral("Compare with &Snapshot"));
+        compare->setObjectName(QStringLiteral("mnuPopupOctaveCompare"));
+        connect(compare, &QAction::triggered, this, &ElementViews::ArmComparison);
+        QAction* octaveCopy = w_.mnuPopupOctave->addAction(QStringLiteral("&Copy To Clipboard"));
+        octaveCopy->setObjectName(QStringLiteral("mnuPopupOctaveCopy"));
+        connect(octaveCopy, &QAction::triggered, this, [this] {
+            if (chartView())
+                box_->copyChart();
+        });
+
+        QAction* showAs = w_.mnuPopupLocation->addAction(QStringLiteral("Show As Chart"));
+        showAs->setObjectName(QStringLiteral("mnuPopupLocationShowAs"));
+        connect(showAs, &QAction::triggered, this, [this] {
+            if (gApp.gView == ViewLocationTable)
+                ShowLocationChart();
+            else
+                ShowLocationTable();
+            CallShell(gShell.sizeControls);
+        });
+        QAction* locationCopy = w_.mnuPopupLocation->addAction(QStringLiteral("Copy to Clipboard"));
+        locationCopy->setObjectName(QStringLiteral("mnuPopupLocationCopy"));
+        connect(locationCopy, &QAction::triggered, this, [this] {
+            if (chartView())
+                box_->copyChart();
+            else if (gApp.gView == ViewLocationTable)
+                copyLocationTable();
+        });
+    }
+
+    static bool chartView() {
+        return gApp.gView == ViewLocationChart || gApp.gView == ViewOctaveChart || gApp.gView == ViewOctaveCompare;
+    }
+
+    void copyLocationTable() {
+        if (const SurveyLocation* loc = currentLocation())
+            SetClipboardTextAndImage(LocationClipboardText(*loc), QImage());
+    }
+
+    void chartPopup(const QPoint& pos) {
+        switch (gApp.gView) {
+        case ViewLocationChart:
+        case ViewLocationTable: w_.mnuPopupLocation->popup(pos); break;
+        case ViewOctaveChart:
+        case ViewOctaveCompare: w_.mnuPopupOctave->popup(pos); break;
+        case ViewGroupTable: w_.mnuPopupGroup->popup(pos); break;
+        default: break;
+        }
+    }
+
+    void show(const ChartData& chart, int view) {
+        const bool as3D = box_->showChart(chart);
+        gApp.gView = static_cast<int16_t>(view);
+        w_.showPage(ViewOctaveChart);
+        w_.UpdateStatusText(as3D ? QStringLiteral(" ") : ThreeDFallbackNote());
+    }
+
+    // An empty location offers its deletion; true when the location was not shown.
+    bool deletedAsEmpty(SurveyLocation& loc) {
+        if (loc.iReadingCount() > 0)
+            return false;
+        Folder* f = CurrentFolder();
+        TreeControl* tree = gApp.gTreeManager ? &gApp.gTreeManager->tree() : nullptr;
+        if (f && OfferEmptyLocationDeletion(*f, gWorkspace.gCurGroup, tree, prompter())) {
+            gApp.gView = ViewHome;
+            CallShell(gShell.showHomePage);
+        }
+        return true;
+    }
+
+    static OctaveSnapshot* currentSnapshot() {
+        Folder* f = CurrentFolder();
+        return f && f->aOctaves.valid(gWorkspace.gCurGroup) ? &f->aOctaves.at(gWorkspace.gCurGroup) : nullptr;
+    }
+    static SurveyLocation* currentLocation() {
+        Folder* f = CurrentFolder();
+        return f && f->aLocations.valid(gWorkspace.gCurGroup) ? &f->aLocations.at(gWorkspace.gCurGroup) : nullptr;
+    }
+
+    frmMain& w_;
+    ChartBox* box_ = nullptr;
+    LocationTablePage* table_ = nullptr;
+};
+
+QMenu* LogInformationMenu(QMenu* group) {
+    for (QAction* a : group->actions())
+        if (a->menu() && a->menu()->objectName() == QLatin1String("mnuPopupGroupLogInfo"))
+            return a->menu();
+    QMenu* m = group->addMenu(QStringLiteral("Log Information"));
+    m->setObjectName(QStringLiteral("mnuPopupGroupLogInfo"));
+    return m;
+}
+} // namespace
+
+void InstallElementViews(frmMain& w) {
+    new ElementViews(w);
+    if (ResultsView* results = w.findChild<ResultsView*>()) {
+        auto* charts = new ResultsCharts(*results);
+        QAction* logInfo = LogInformationMenu(w.mnuPopupGroup)->addAction(QStringLiteral("C&opy to Clipboard"));
+        logInfo->setObjectName(QStringLiteral("mnuPopupGroupClipboardLogInfo"));
+        QObject::connect(logInfo, &QAction::triggered, charts, &ResultsCharts::CopyLogInformation);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Options shared by the view commands (copy, summary, chart): which file, folder, group,
+// measurement, location or snapshot, parsed from "--name value" pairs.
+
+#include "files/FileManager.h"
+#include "model/Records.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+struct CliOptions {
+    QString file;
+    QHash<QString, QString> values; // "--group" -> "2"
+    bool has(const char* name) const { return values.contains(QString::fromLatin1(name)); }
+    QString value(const char* name) const { return values.value(QString::fromLatin1(name)); }
+};
+
+// Parses FILE and "--name value" pairs with names from allowed; false (message on stderr)
+// on an unknown option, a missing value or a second file.
+bool ParseCliOptions(const QStringList& args, const QStringList& allowed, CliOptions& out);
+
+// A whole number option: fallback when absent; false (message on stderr) when it is not
+// a number within [min, max].
+bool CliNumber(const CliOptions& o, const char* name, int fallback, int min, int max, int& out);
+
+// Reads the file and the program's preferences; groups come in time order, as a file
+// shows once open. False (message on stderr) when the file cannot be read.
+bool LoadForView(const CliOptions& o, DataFileContents& contents);
+
+// The folder of --folder (1-based, default 1); null with a message when there is none.
+Folder* CliFolder(const CliOptions& o, DataFileContents& contents);
+
+// Writes UTF-8 text to stdout as it is.
+void WriteOut(const QString& text);
+// A message on stderr; returns the exit code 1.
+int CliFail(const QString& message);
