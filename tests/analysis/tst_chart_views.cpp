@@ -30,6 +30,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <cmath>
 #include <qcustomplot.h>
 
 namespace {
@@ -268,6 +269,73 @@ private slots:
         QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Time\tX\tY\tZ\r\n08:00:01\t")));
         view->listViewTab->setCurrentIndex(ResultsView::TabTrend);
         QCOMPARE(charts->chartLocation->chart().categoryCount(), 2);
+    }
+
+    // With TREMORA_SCREENSHOT_DIR set, pictures of the views to look at (run it on a display
+    // to see the 3D chart too).
+    void screenshots() {
+        const QString dir = QString::fromLocal8Bit(qgetenv("TREMORA_SCREENSHOT_DIR"));
+        if (dir.isEmpty())
+            QSKIP("TREMORA_SCREENSHOT_DIR not set");
+        const auto shot = [&](const QString& name) {
+            QTest::qWait(200);
+            QVERIFY(w->grab().save(dir + "/" + name + ".png"));
+        };
+        Folder& f = gWorkspace.gFolders.at(1);
+        MeasurementGroup& g = f.aGroups.at(1);
+        Measurement& m = g.aMeasurements.at(1);
+        m.aHistory.clear();
+        for (int i = 0; i < 1500; ++i) {
+            TimeHistorySample s;
+            for (int a = 0; a < 3; ++a)
+                for (int p = 0; p < 3; ++p)
+                    s.at(a, p) = float((a + 1) * (1.5 + std::sin(i / (40.0 + a * 9)) + (p ? 0.6 : 0)));
+            m.aHistory.push_back(s);
+        }
+        for (int i = 0; i < 14; ++i) {
+            Measurement extra = HistoryLog(3);
+            extra.iStartHour = int16_t(8 + i % 10);
+            extra.iStartDay = int16_t(1 + i);
+            extra.dX = 1 + i % 5;
+            extra.dY = 2;
+            AppendMeasurement(g, extra);
+        }
+        f.aOctaves.at(1).asngBand = {0.8f, 1.9f, 3.5f, 6.2f, 12.5f, 9.1f, 4.4f, 2.2f, 1.1f, 0.5f};
+        f.aOctaves.at(1).sNote = QStringLiteral("Pump bearing, drive end");
+        f.aOctaves.at(3).asngBand = {0.6f, 1.2f, 2.9f, 7.7f, 10.1f, 11.3f, 5.0f, 2.0f, 0.9f, 0.3f};
+        SurveyLocation& loc = f.aLocations.at(1);
+        for (int i = 5; i <= 40; ++i) {
+            LocationReading r = Reading(i, float(2 + std::sin(i / 4.0)));
+            r.lHour = 9 + i / 6;
+            r.lMinute = (i * 7) % 60;
+            r.iDay = 15;
+            r.iMonth = 3;
+            r.iYear = 11;
+            r.sDetector = QStringLiteral("RMS");
+            r.sFilter = QStringLiteral("Linear");
+            loc.aReadings.append(r);
+        }
+        click(NodeKeys::Group(node, ModeHAV, 1));
+        auto* view = w->findChild<ResultsView*>();
+        view->listViewTab->setCurrentIndex(ResultsView::TabHistoryTable);
+        shot("history-table");
+        view->listViewTab->setCurrentIndex(ResultsView::TabHistoryGraph);
+        shot("history-chart");
+        view->listViewTab->setCurrentIndex(ResultsView::TabTrend);
+        shot("trend");
+        click(NodeKeys::Snapshot(node, 1));
+        shot("snapshot");
+        action("mnuPopupOctaveCompare")->trigger();
+        click(NodeKeys::Snapshot(node, 3));
+        shot("comparison");
+        click(NodeKeys::Location(node, 1));
+        shot("location-table");
+        action("mnuPopupLocationShowAs")->trigger();
+        shot("location-chart");
+        gPrefs.gUse3D = true;
+        click(NodeKeys::Snapshot(node, 1));
+        shot("snapshot-3d");
+        gPrefs.gUse3D = false;
     }
 };
 
