@@ -62,7 +62,7 @@ double BaselineMs(const Measurement& m) {
     QPainter p(&pm);
     const double sx = (kSize.width() - 1) / double(std::max(1, n - 1));
     const double sy = (kSize.height() - 1) / 16.0;
-    std::vector<QPointF> pts(size_t(n));
+    std::vector<QPointF> pts(static_cast<size_t>(n));
     for (int series = 0; series < 4; ++series) {
         for (int i = 0; i < n; ++i) {
             const TimeHistorySample& s = m.aHistory[size_t(i)];

@@ -335,6 +335,9 @@ private slots:
         gPrefs.gUse3D = true;
         click(NodeKeys::Snapshot(node, 1));
         shot("snapshot-3d");
+        // The 3D scene is a native window that a widget grab does not see.
+        if (auto* v = w->findChild<Chart3DView*>())
+            QVERIFY(v->picture().save(dir + "/snapshot-3d-scene.png"));
         gPrefs.gUse3D = false;
     }
 };

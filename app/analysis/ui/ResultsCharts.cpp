@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -36,6 +37,31 @@ public:
 
 private:
     ResultsView& view_;
+};
+
+// A chart on a scrolling tab page is as wide as the visible part of the page, not as the
+// (often wider) results grid above it, so that its right side and legend stay in view.
+class FitToViewport : public QObject {
+public:
+    FitToViewport(QWidget* chart) : QObject(chart), chart_(chart) {
+        for (QWidget* p = chart->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->viewport()->installEventFilter(this);
+                break;
+            }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            const int left = chart_->mapTo(chart_->window(), QPoint()).x() -
+                             static_cast<QWidget*>(watched)->mapTo(chart_->window(), QPoint()).x();
+            chart_->setMaximumWidth(std::max(chart_->minimumWidth(),
+                                             static_cast<QWidget*>(watched)->width() - std::max(0, left) - 12));
+        }
+        return false;
+    }
+
+private:
+    QWidget* chart_;
 };
 
 void Format(QTextEdit* box, const QString& text) {
@@ -85,12 +111,14 @@ ResultsCharts::ResultsCharts(ResultsView& view) : QObject(&view), view_(view) {
     chartHistory->setObjectName(QStringLiteral("chartHistory"));
     chartHistory->setMinimumHeight(320);
     view.historyChartHost->layout()->addWidget(chartHistory);
+    new FitToViewport(chartHistory);
     connect(chartHistory, &ChartWidget::popupRequested, &view, &ResultsView::popupRequested);
 
     chartLocation = new ChartWidget(view.trendHost);
     chartLocation->setObjectName(QStringLiteral("chartLocation"));
     chartLocation->setMinimumHeight(320);
     view.trendHost->layout()->addWidget(chartLocation);
+    new FitToViewport(chartLocation);
     connect(chartLocation, &ChartWidget::popupRequested, &view, &ResultsView::popupRequested);
 
     rtfSummary = new QTextEdit(view.summaryHost);
