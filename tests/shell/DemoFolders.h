@@ -63,6 +63,13 @@ inline void LoadDemoFolders() {
     for (const char* name : {"Furnace platform", "Sand plant"}) {
         SurveyLocation loc;
         loc.sName = name;
+        // A location without readings would ask whether to delete it when clicked.
+        LocationReading r;
+        r.iNo = 1;
+        r.sngValue = 1.5f;
+        r.sQuantity = "ACC";
+        r.sInclude = "Y";
+        loc.aReadings.append(r);
         survey.aLocations.append(loc);
     }
     OctaveSnapshot snap;
