@@ -11,11 +11,11 @@
 namespace {
 const AreaInstaller kAreas[] = {
     InstallResultsPage,
-    InstallElementViews, // after the results page, whose view it completes
     [](frmMain& w) { InstallDownloadCommand(&w, w.mnuFileAcquire); },
     InstallFileCommands,
     [](frmMain& w) { InstallUpdateFirmwareCommand(&w, w.mnuHelpUpdateFirmware); },
     InstallEditCommands, // after the results page: its group menu items sit around "&Copy To Clipboard"
+    InstallElementViews, // after the results page it completes and the editing menus it adds to
 };
 } // namespace
 
