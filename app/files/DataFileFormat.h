@@ -22,8 +22,11 @@
 #include <string_view>
 #include <vector>
 
-// A path that contains ".cd3" (any letter case) is in the older form; any other path is
-// in the newer form.
+// The last component of a path: the data file's own name. Tests of the form look only
+// here, so that a folder called "survey.cd3" never decides how a file inside it is written.
+QString DataFileNameOf(const QString& path);
+// A file whose own name contains ".cd3" (any letter case) is in the older form
+// ("x.cd3.bak" too); any other file is in the newer form.
 bool IsOlderFormPath(const QString& path);
 
 // The first line of a file: the folder count text and the grouping key.

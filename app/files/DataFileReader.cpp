@@ -395,7 +395,11 @@ void ParseHeaderItem(const QString& headerItem, DataFileHeader& header) {
 
 } // namespace
 
-bool IsOlderFormPath(const QString& path) { return path.contains(QLatin1String(".cd3"), Qt::CaseInsensitive); }
+QString DataFileNameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+bool IsOlderFormPath(const QString& path) {
+    return DataFileNameOf(path).contains(QLatin1String(".cd3"), Qt::CaseInsensitive);
+}
 
 int16_t ModeFromFileCode(const QString& code) {
     if (code == QLatin1String("1"))

@@ -93,8 +93,45 @@ template <typename I> Status ParseIntegral(std::string_view s, I& out) {
     return Status::Ok;
 }
 
-// Writes v with at most `digits` significant digits in the short form.
-void AppendShort(QByteArray& out, double v, int digits) {
+// The first `digits` significant digits of v cut off (rounded toward zero), in the
+// exponent form: "1.79769313486231e+308". Only used where rounding to nearest would
+// leave the type's range, which happens at magnitudes far into the exponent form.
+std::string_view TruncatedExponentForm(char* buf, size_t size, double v, int digits) {
+    // 800 digits after the point hold every double exactly, so cutting this text is
+    // rounding toward zero.
+    char exact[1100];
+    auto res = std::to_chars(exact, exact + sizeof exact, v, std::chars_format::scientific, 800);
+    const std::string_view text(exact, static_cast<size_t>(res.ptr - exact));
+    const size_t e = text.find('e');
+    const size_t lead = text[0] == '-' ? 1 : 0;
+    // Sign, first digit, point and digits - 1 more; then drop the zeros that end the cut mantissa.
+    std::string_view mantissa = text.substr(0, lead + 2 + static_cast<size_t>(digits - 1));
+    while (mantissa.back() == '0')
+        mantissa.remove_suffix(1);
+    if (mantissa.back() == '.')
+        mantissa.remove_suffix(1);
+    std::string_view exponent = text.substr(e);
+    size_t n = 0;
+    for (char c : mantissa)
+        buf[n++] = c;
+    for (char c : exponent)
+        if (n < size)
+            buf[n++] = c;
+    return {buf, n};
+}
+
+// True when the text would be read back as a value beyond the largest of the type.
+template <typename T> bool LeavesRange(std::string_view text) {
+    T back{};
+    return std::from_chars(text.data(), text.data() + text.size(), back, std::chars_format::general).ec ==
+           std::errc::result_out_of_range;
+}
+
+// Writes v with at most `digits` significant digits in the short form. T is the type
+// the value is read back into: a rounding that would leave its range (the largest Double
+// to 15 digits is 1.79769313486232E+308, above the largest Double) rounds toward zero.
+template <typename T> void AppendShort(QByteArray& out, T value, int digits) {
+    const double v = static_cast<double>(value);
     if (v == 0) { // also -0: the earlier program wrote plain 0
         out.append('0');
         return;
@@ -102,6 +139,9 @@ void AppendShort(QByteArray& out, double v, int digits) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
     std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+    if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max()) / 10 &&
+        LeavesRange<T>(text))
+        text = TruncatedExponentForm(buf, sizeof buf, v, digits);
     size_t i = 0;
     if (!text.empty() && text[0] == '-') {
         out.append('-');
@@ -165,8 +205,8 @@ bool ParseWholeInt16(std::string_view s, int16_t& out) {
     return ParseInt16(s, out) == Status::Ok;
 }
 
-void AppendSingle(QByteArray& out, float v) { AppendShort(out, static_cast<double>(v), 7); }
-void AppendDouble(QByteArray& out, double v) { AppendShort(out, v, 15); }
+void AppendSingle(QByteArray& out, float v) { AppendShort<float>(out, v, 7); }
+void AppendDouble(QByteArray& out, double v) { AppendShort<double>(out, v, 15); }
 
 void AppendInteger(QByteArray& out, int64_t v) {
     char buf[24];

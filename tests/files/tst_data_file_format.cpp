@@ -473,7 +473,11 @@ private slots:
         QTest::addColumn<bool>("older");
         QTest::newRow("cd3") << "/data/a.cd3" << true;
         QTest::newRow("upper case") << "/data/A.CD3" << true;
-        QTest::newRow("cd3 inside the path") << "/data/old.cd3.backup/a.cd5" << true;
+        QTest::newRow("cd3 in a folder name") << "/data/old.cd3.backup/a.cd5" << false;
+        QTest::newRow("folder ending in cd3") << "/data/survey.cd3/site.cd5" << false;
+        QTest::newRow("folder and file") << "/data/survey.cd3/site.cd3" << true;
+        QTest::newRow("cd3 before another extension") << "/data/x.cd3.bak" << true;
+        QTest::newRow("relative, no folder") << "X.Cd3" << true;
         QTest::newRow("cd5") << "/data/a.cd5" << false;
         QTest::newRow("no extension") << "/data/a" << false;
         QTest::newRow("cd3 without point") << "/data/cd3/a" << false;

@@ -7,9 +7,56 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 using datanum::Status;
+
+namespace {
+template <typename T> void checkWrittenReadsBack(T v) {
+    QByteArray text;
+    T back{};
+    Status status;
+    if constexpr (std::is_same_v<T, float>) {
+        datanum::AppendSingle(text, v);
+        status = datanum::ParseSingle(std::string_view(text.constData(), size_t(text.size())), back);
+    } else {
+        datanum::AppendDouble(text, v);
+        status = datanum::ParseDouble(std::string_view(text.constData(), size_t(text.size())), back);
+    }
+    if (status != Status::Ok)
+        QFAIL(qPrintable(QStringLiteral("%1 does not read back").arg(QString::fromLatin1(text))));
+    // The unit of the last written digit: 10^(exponent - digits after the point).
+    const qsizetype e = text.indexOf('E');
+    const int exponent = e < 0 ? 0 : text.mid(e + 1).toInt();
+    const QByteArray mantissa = e < 0 ? text : text.left(e);
+    const qsizetype point = mantissa.indexOf('.');
+    const int decimals = point < 0 ? 0 : int(mantissa.size() - point - 1);
+    const long double unit = std::pow(10.0L, exponent - decimals);
+    const long double error = std::fabs(static_cast<long double>(back) - static_cast<long double>(v));
+    if (error > unit)
+        QFAIL(qPrintable(QStringLiteral("%1 read back %2 away").arg(QString::fromLatin1(text)).arg(double(error))));
+}
+template <typename T, typename Bits> void writtenValuesReadBack() {
+    Bits bits = Bits(0x9E3779B97F4A7C15ull);
+    for (int i = 0; i < 100000; ++i) {
+        bits = bits * Bits(6364136223846793005ull) + Bits(1442695040888963407ull);
+        T v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v))
+            checkWrittenReadsBack(v);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (T v : {std::numeric_limits<T>::max(), std::numeric_limits<T>::lowest(), std::numeric_limits<T>::min(),
+                std::numeric_limits<T>::denorm_min(), -std::numeric_limits<T>::denorm_min()}) {
+        T x = v;
+        for (int k = 0; k < 2000 && !QTest::currentTestFailed(); ++k, x = std::nextafter(x, T(0)))
+            checkWrittenReadsBack(x);
+    }
+}
+} // namespace
 
 class TestDataNumbers : public QObject {
     Q_OBJECT
@@ -136,6 +183,10 @@ private slots:
         QTest::newRow("tenth") << 0.1 << QByteArray(".1");
         QTest::newRow("negative") << -2.75 << QByteArray("-2.75");
         QTest::newRow("tiny") << 1e-100 << QByteArray("1E-100");
+        // Rounded to nearest these would be 1.79769313486232E+308, beyond the largest Double.
+        QTest::newRow("largest") << std::numeric_limits<double>::max() << QByteArray("1.79769313486231E+308");
+        QTest::newRow("lowest") << std::numeric_limits<double>::lowest() << QByteArray("-1.79769313486231E+308");
+        QTest::newRow("largest rounding up inside") << 1.7976931348623e308 << QByteArray("1.7976931348623E+308");
     }
     void writesDouble() {
         QFETCH(double, value);
@@ -188,6 +239,12 @@ private slots:
         }
         QVERIFY(checked > 100000);
     }
+
+    // Every finite value the writer is given reads back, within one unit of the last digit
+    // it wrote: random bit patterns (every magnitude, subnormals included) and the values
+    // next to the largest of each type.
+    void writtenDoublesReadBack() { writtenValuesReadBack<double, uint64_t>(); }
+    void writtenSinglesReadBack() { writtenValuesReadBack<float, uint32_t>(); }
 
     // What the writer gives, the reader gives back exactly, so a second save is identical.
     void singleTextRoundTrips() {

@@ -4,6 +4,7 @@
 #include "analysis/RangeTables.h"
 #include "analysis/ResultsTable.h"
 #include "analysis/ui/ResultsTableModel.h"
+#include "files/DataFileFormat.h"
 #include "core/AppState.h"
 #include "core/FieldCatalogue.h"
 #include "core/Identity.h"
@@ -356,7 +357,7 @@ void ResultsView::SetupMeasurementDisplay(int tab, bool keepCalculator) {
         const int units = GroupDisplayUnits(*g);
 
         const bool vdv = VdvTabVisible(*g);
-        const bool cumulative = !folder->sFileName.contains(QLatin1String("cd3"), Qt::CaseInsensitive) &&
+        const bool cumulative = !DataFileNameOf(folder->sFileName).contains(QLatin1String("cd3"), Qt::CaseInsensitive) &&
                                 !folder->sName.contains(QLatin1String("RM4410"), Qt::CaseInsensitive);
         const bool history = m.lHistoryBytes > 0;
         const bool trend = g->iMeasurementCount() > 1 && (g->iMode == ModeHAV || g->iMode == ModeSingle);
