@@ -38,7 +38,8 @@ float PartialA8(Measurement& m, int mode, GroupTotals* totals) {
     const float t = static_cast<float>(ExposureHours(m));
     const float a8 = static_cast<float>(ExposureMagnitude(m, mode) * std::sqrt(std::fabs(t) / 8.0));
     m.sngPartialA8 = a8;
-    if (totals && IsIncluded(m))
+    // A value beyond the float range has no Ai(8); it must not turn the total into "inf".
+    if (totals && IsIncluded(m) && std::isfinite(a8))
         totals->gSumA8Squares += static_cast<double>(a8) * static_cast<double>(a8);
     return a8;
 }
@@ -78,8 +79,10 @@ std::optional<int64_t> ExposurePoints(const Measurement& m, int mode, PointsSpan
         magnitude = c.wbvExpPointsFromVectorSum ? VectorSum(m) : DominantRms(m);
         reference = c.action[CritWbvRms];
     }
-    // A zero action value leaves the points of any vibration undefined: no figure, nothing totalled.
-    if (reference == 0 && magnitude != 0)
+    // A zero action value leaves the points of any vibration undefined: no figure, nothing
+    // totalled. So does a negative exposure time (points of negative hours mean nothing) and
+    // a magnitude beyond the range of numbers.
+    if ((reference == 0 && magnitude != 0) || hours < 0 || !std::isfinite(magnitude) || !std::isfinite(hours))
         return std::nullopt;
     const int64_t p = PointsFor(magnitude, reference, hours);
     if (span == PointsSpan::Exposure && totals && IsIncluded(m)) {
@@ -93,12 +96,21 @@ double ExtrapolateVdv(double vdv, double measuredSeconds, double exposureSeconds
     return vdv * std::pow(exposureSeconds / measuredSeconds, 0.25);
 }
 
-std::optional<float> ShiftVdv(Measurement& m, GroupTotals* totals) {
+std::optional<float> ShiftVdv(Measurement& m, GroupTotals* totals, bool* undefined) {
+    if (undefined)
+        *undefined = false;
     const double d = m.iDurHours * 3600.0 + m.iDurMinutes * 60.0 + m.iDurSeconds;
     if (d <= 0)
         return std::nullopt;
     const double exposure = m.lExpHours * 3600.0 + m.lExpMinutes * 60.0;
     const float vdv = static_cast<float>(ExtrapolateVdv(DominantVdv(m), d, exposure));
+    // A negative exposure time has no fourth root: the value is undefined, not a number to
+    // show or to add (a NaN would also wipe out the total of the valid logs).
+    if (exposure < 0 || !std::isfinite(vdv)) {
+        if (undefined)
+            *undefined = true;
+        return std::nullopt;
+    }
     m.sngShiftVdv = vdv;
     if (totals && IsIncluded(m)) {
         const double v2 = static_cast<double>(vdv) * static_cast<double>(vdv);
@@ -192,5 +204,7 @@ double ConvertValue(double value, int& decimals, int integration, int units, con
 QString FormatValue(double value, int decimals, int integration, int units, const QString& instrument,
                     const QLocale& locale) {
     const double v = ConvertValue(value, decimals, integration, units, instrument);
+    if (!std::isfinite(v)) // never "nan" or "inf" on screen; FieldValue reports such a field
+        return {};
     return locale.toString(v, 'f', std::max(0, decimals));
 }

@@ -4,6 +4,7 @@
 // conversion and formatting of every displayed quantity. Pure functions: the caller
 // passes the group's mode and display unit, the criteria and a totals accumulator.
 
+#include "core/Format.h"
 #include "core/Preferences.h"
 #include "model/Records.h"
 
@@ -50,7 +51,8 @@ float PartialA8(Measurement& m, int mode, GroupTotals* totals);
 
 enum class PointsSpan { Exposure, Minutes15, Hour1 };
 // Exposure points of a measurement; nullopt for modes without points and, in HAV and
-// WBV, when they are undefined (a zero action value against non-zero vibration). Only
+// WBV, when they are undefined (a zero action value against non-zero vibration, a
+// negative exposure time, a magnitude beyond the range of numbers). Only
 // the exposure-time points of an included measurement add to the totals.
 std::optional<int64_t> ExposurePoints(const Measurement& m, int mode, PointsSpan span, const Criteria& c,
                                       GroupTotals* totals);
@@ -60,9 +62,11 @@ int64_t RoundPointsUp(double p);
 // p = (magnitude / reference)² × hours / 8 × 100, rounded up as above.
 int64_t PointsFor(double magnitude, double reference, double hours);
 
-// Shift VDV in single precision; nullopt when the measured duration is not positive.
-// Stores it in sngShiftVdv and adds its fourth power to the totals when included.
-std::optional<float> ShiftVdv(Measurement& m, GroupTotals* totals);
+// Shift VDV in single precision; nullopt when the measured duration is not positive, and
+// also when the value is undefined (a negative exposure time, a result beyond the range of
+// numbers), which sets *undefined. Stores it in sngShiftVdv and adds its fourth power to
+// the totals when included; an undefined value stores and adds nothing.
+std::optional<float> ShiftVdv(Measurement& m, GroupTotals* totals, bool* undefined = nullptr);
 // VDV extrapolated from a measured duration to an exposure time (both in seconds).
 double ExtrapolateVdv(double vdv, double measuredSeconds, double exposureSeconds);
 
@@ -74,8 +78,9 @@ QString MaxDurationText(const Measurement& m, int mode, QChar level, const QStri
 // Hours as "HH:MM" (minutes rounded half to even, 60 carries) or ">24 hrs".
 QString DurationHoursText(double hours);
 
-// Converts a quantity into the unit code and formats it with the locale.
+// Converts a quantity into the unit code and formats it with the locale; empty when the
+// converted value is not a finite number.
 QString FormatValue(double value, int decimals, int integration, int units, const QString& instrument,
-                    const QLocale& locale = QLocale());
+                    const QLocale& locale = DisplayNumberLocale());
 // The converted number FormatValue shows, and the decimals it uses.
 double ConvertValue(double value, int& decimals, int integration, int units, const QString& instrument);

@@ -8,6 +8,7 @@
 #include "model/FolderTable.h"
 
 #include <QHash>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -20,8 +21,13 @@ using FieldFn = std::function<FieldText(const FieldContext&, Measurement&)>;
 FieldText Ok(const QString& s) { return {s, false}; }
 FieldText Fail() { return {QString(), true}; }
 
-QString Num(const FieldContext& ctx, double v, int decimals, int integration, const QString& instrument) {
-    return FormatValue(v, decimals, integration, ctx.units, instrument, ctx.locale);
+// A shown number; a value that is not finite after conversion (a NaN, an overflow) is a
+// field that cannot be produced, never a "nan" or "inf" cell.
+FieldText Num(const FieldContext& ctx, double v, int decimals, int integration, const QString& instrument) {
+    int shownDecimals = decimals;
+    if (!std::isfinite(ConvertValue(v, shownDecimals, integration, ctx.units, instrument)))
+        return Fail();
+    return Ok(FormatValue(v, decimals, integration, ctx.units, instrument, ctx.locale));
 }
 
 FieldText Points(const FieldContext& ctx, Measurement& m, PointsSpan span) {
@@ -44,22 +50,22 @@ const QHash<QString, FieldFn>& Fields() {
          }},
         {QStringLiteral("Note"), [](const FieldContext&, Measurement& m) { return Ok(m.sNote); }},
         {QStringLiteral("X"),
-         [](const FieldContext& c, Measurement& m) { return Ok(Num(c, m.dX, 2, m.iIntegration, m.sInstrument)); }},
+         [](const FieldContext& c, Measurement& m) { return Num(c, m.dX, 2, m.iIntegration, m.sInstrument); }},
         {QStringLiteral("Y"),
-         [](const FieldContext& c, Measurement& m) { return Ok(Num(c, m.dY, 2, m.iIntegration, m.sInstrument)); }},
+         [](const FieldContext& c, Measurement& m) { return Num(c, m.dY, 2, m.iIntegration, m.sInstrument); }},
         {QStringLiteral("Z"),
-         [](const FieldContext& c, Measurement& m) { return Ok(Num(c, m.dZ, 2, m.iIntegration, m.sInstrument)); }},
-        {QStringLiteral("X (vdv)"), [](const FieldContext& c, Measurement& m) { return Ok(Num(c, m.dVdvX, 2, 2, {})); }},
-        {QStringLiteral("Y (vdv)"), [](const FieldContext& c, Measurement& m) { return Ok(Num(c, m.dVdvY, 2, 2, {})); }},
-        {QStringLiteral("Z (vdv)"), [](const FieldContext& c, Measurement& m) { return Ok(Num(c, m.dVdvZ, 2, 2, {})); }},
+         [](const FieldContext& c, Measurement& m) { return Num(c, m.dZ, 2, m.iIntegration, m.sInstrument); }},
+        {QStringLiteral("X (vdv)"), [](const FieldContext& c, Measurement& m) { return Num(c, m.dVdvX, 2, 2, {}); }},
+        {QStringLiteral("Y (vdv)"), [](const FieldContext& c, Measurement& m) { return Num(c, m.dVdvY, 2, 2, {}); }},
+        {QStringLiteral("Z (vdv)"), [](const FieldContext& c, Measurement& m) { return Num(c, m.dVdvZ, 2, 2, {}); }},
         {QStringLiteral("Dominant"),
          [](const FieldContext& c, Measurement& m) {
              const double v = c.set == SetVDV ? DominantVdv(m) : DominantRms(m);
-             return Ok(Num(c, v, 2, m.iIntegration, m.sInstrument));
+             return Num(c, v, 2, m.iIntegration, m.sInstrument);
          }},
         {QStringLiteral("Vector Sum"),
          [](const FieldContext& c, Measurement& m) {
-             return Ok(Num(c, VectorSum(m), c.mode == ModeHAV ? 2 : 1, 2, m.sInstrument));
+             return Num(c, VectorSum(m), c.mode == ModeHAV ? 2 : 1, 2, m.sInstrument);
          }},
         {QStringLiteral("Exposure Points"),
          [](const FieldContext& c, Measurement& m) { return Points(c, m, PointsSpan::Exposure); }},
@@ -93,12 +99,15 @@ const QHash<QString, FieldFn>& Fields() {
         {QStringLiteral("Ai(8)"),
          [](const FieldContext& c, Measurement& m) {
              const float a8 = PartialA8(m, c.mode, c.totals);
-             return Ok(Num(c, a8, 2, 2, m.sInstrument));
+             return Num(c, a8, 2, 2, m.sInstrument);
          }},
         {QStringLiteral("Shift VDV"),
          [](const FieldContext& c, Measurement& m) {
-             const auto vdv = ShiftVdv(m, c.totals);
-             return Ok(vdv ? Num(c, *vdv, 2, 2, m.sInstrument) : QString());
+             bool undefined = false;
+             const auto vdv = ShiftVdv(m, c.totals, &undefined);
+             if (undefined)
+                 return Fail();
+             return vdv ? Num(c, *vdv, 2, 2, m.sInstrument) : Ok(QString());
          }},
         {QStringLiteral("Employee"), [](const FieldContext&, Measurement& m) { return Ok(m.sEmployee); }},
         {QStringLiteral("Record"), [](const FieldContext&, Measurement& m) { return Ok(m.sRecord); }},

@@ -17,7 +17,7 @@ struct FieldContext {
     int units = 0; // the group's display unit: iUnits of its first measurement
     Criteria criteria;
     GroupTotals* totals = nullptr;
-    QLocale locale;
+    QLocale locale = DisplayNumberLocale();
 
     // The context of a group with the program's preferences and the given totals.
     static FieldContext ForGroup(const MeasurementGroup& g, int set, GroupTotals* totals);

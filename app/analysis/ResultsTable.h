@@ -36,7 +36,7 @@ struct ResultsTable {
 // listed "Ai(8)", "Shift VDV" and "Exposure Points" fields of every row (which also
 // refreshes the measurements' Ai(8) and shift VDV); gGroupTotals is left holding them.
 ResultsTable BuildResultsTable(MeasurementGroup& g, int set, const FieldIdList& list, QVector<int16_t> rows,
-                               bool withTotalsRow, const QLocale& locale = QLocale());
+                               bool withTotalsRow, const QLocale& locale = DisplayNumberLocale());
 
 // The text of one cell (row 0-based, measurement rows then the totals row).
 FieldText ResultsCellText(const ResultsTable& t, MeasurementGroup& g, int row, int column);
@@ -53,7 +53,7 @@ QRgb ExposurePointsBandOfText(const QString& text, int limitThreshold);
 // by TAB), empty line, one line per row, and the totals line without line break.
 // errorHeaders receives the header of every field that failed.
 QString GroupTableClipboardText(MeasurementGroup& g, int set, const FieldIdList& list,
-                                const QLocale& locale = QLocale(), QStringList* errorHeaders = nullptr);
+                                const QLocale& locale = DisplayNumberLocale(), QStringList* errorHeaders = nullptr);
 
 // Visibility of the "VDV Calculator" tab: WBV or Custom group with at least one
 // acceleration log of time-history kind 1.

@@ -26,6 +26,13 @@ QString FormatClock(int hours, int minutes, int seconds, bool showSeconds) {
     return s;
 }
 
+QLocale DisplayNumberLocale(const QLocale& base) {
+    QLocale locale = base;
+    if (locale.language() == QLocale::C)
+        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
 double Log10Safe(double value) {
     if (!(value > 0) || !std::isfinite(value))
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Small text formatters shared by every view, file and report.
 
+#include <QLocale>
 #include <QString>
 #include <cstdint>
 
@@ -12,5 +13,9 @@ QString FormatHoursMinutes(int32_t hours, int32_t minutes);
 QString FormatClock(int hours, int minutes, int seconds, bool showSeconds);
 // Decimal logarithm; 0 where it is undefined (0, negative, NaN) or not finite.
 double Log10Safe(double value);
+// The locale numbers are shown in: the given one (by default the user's), but without digit
+// grouping where the locale has none. Qt's C locale, which stands for C/POSIX, groups unless
+// told not to; every real locale groups by its own rule. Data files never use this.
+QLocale DisplayNumberLocale(const QLocale& base = QLocale());
 // A number with at least two digits ("00" format); a minus sign goes in front of the digits.
 QString TwoDigits(int64_t n);

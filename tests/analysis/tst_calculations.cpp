@@ -1,6 +1,7 @@
 // Exposure arithmetic: points and their rounding, Ai(8), shift VDV, times to the
 // action/limit values, and unit conversion of displayed values.
 #include "analysis/Calculations.h"
+#include "analysis/FieldValue.h"
 
 #include <QTest>
 
@@ -299,6 +300,31 @@ private slots:
         const QLocale de(QLocale::German, QLocale::Germany);
         QCOMPARE(FormatValue(1234.5, 2, 2, 0, {}, de), QString("1.234,50"));
         QCOMPARE(FormatValue(0.5, 2, 2, 0, {}, de), QString("0,50"));
+    }
+
+    // Shown numbers group digits by the user's locale, and not at all under C/POSIX.
+    void displayGroupingFollowsLocale_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "1,640.42";
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "1.640,42";
+        QTest::newRow("C/POSIX") << QLocale::c() << "1640.42";
+        QTest::newRow("C by name") << QLocale(QStringLiteral("C")) << "1640.42";
+    }
+    void displayGroupingFollowsLocale() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QLocale::setDefault(locale);
+        const QString shown = FormatValue(1640.42, 2, 2, 0, {});
+        FieldContext ctx;
+        ctx.mode = ModeWBV;
+        Measurement m;
+        m.dX = 1640.42;
+        m.iIntegration = 2;
+        const QString cell = FieldValueOf(ctx, QStringLiteral("X"), m).text;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        QCOMPARE(shown, text);
+        QCOMPARE(cell, text);
     }
 
     void pointsTotalSaturates() {

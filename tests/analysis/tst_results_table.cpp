@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 namespace {
 Measurement Log(double x, int expHours, const char* include = "Y") {
     Measurement m;
@@ -41,6 +43,8 @@ FieldIdList List(std::initializer_list<int> ids) {
 
 const QLocale kUk(QLocale::English, QLocale::UnitedKingdom);
 } // namespace
+
+Q_DECLARE_METATYPE(Measurement)
 
 class TestResultsTable : public QObject {
     Q_OBJECT
@@ -174,6 +178,69 @@ private slots:
         }
         const QString text = GroupTableClipboardText(g, SetVDV, List({1, 13}), kUk);
         QCOMPARE(text, QString("Drill\r\nNo\tShift VDV\t\r\n\r\n1\t8.00\r\n2\t6.00\r\n3\t4.00\r\n\t8.67\t"));
+    }
+
+    // A log whose exposure time is negative has no shift VDV: that one cell is a field error,
+    // and the valid log keeps its value and the group its total.
+    void negativeExposureIsAFieldErrorOnly() {
+        MeasurementGroup g = Group(ModeWBV, {Log(0.5, 8), Log(0.5, -2)});
+        g.aMeasurements.at(1).dVdvX = 10.09;
+        g.aMeasurements.at(1).iDurHours = 8;
+        g.aMeasurements.at(2).dVdvX = 12;
+        const ResultsTable t = BuildResultsTable(g, SetVDV, List({1, 13, 4}), {}, true, kUk);
+        QStringList errors;
+        QCOMPARE(ResultsRowTexts(t, g, 0, &errors), (QStringList{"1", "10.09", "08:00:00"}));
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(ResultsRowTexts(t, g, 1, &errors), (QStringList{"2", "", "01:00:00"}));
+        QCOMPARE(errors, QStringList{"Shift VDV"});
+        QVERIFY(t.hasTotalsRow);
+        QCOMPARE(t.totalsRow, (QStringList{"", "10.09", ""}));
+    }
+
+    // Whatever a file or an instrument put into a log, no cell of any table and no total
+    // shows "nan" or "inf"; a field that has no value is reported and left empty.
+    void noCellShowsNanOrInf_data() {
+        QTest::addColumn<Measurement>("bad");
+        const double huge = std::numeric_limits<double>::max();
+        Measurement m = Log(1, -3);
+        m.dVdvX = 4;
+        QTest::newRow("negative exposure hours") << m;
+        m = Log(1, 0);
+        m.lExpMinutes = -30;
+        m.dVdvZ = 4;
+        QTest::newRow("negative exposure minutes") << m;
+        m = Log(huge, 8);
+        m.dY = huge;
+        m.dVdvX = huge;
+        QTest::newRow("largest values") << m;
+        m = Log(-huge, 8);
+        m.iUnits = 1; // feet overflow
+        m.dVdvY = -huge;
+        QTest::newRow("lowest values, imperial") << m;
+        m = Log(std::numeric_limits<double>::quiet_NaN(), 8);
+        m.dVdvX = std::numeric_limits<double>::infinity();
+        QTest::newRow("not a number") << m;
+    }
+    void noCellShowsNanOrInf() {
+        QFETCH(Measurement, bad);
+        const int modes[kFieldSetCount] = {ModeHAV, ModeWBV, ModeSingle, ModeCustom, ModeWBV};
+        for (int set = 0; set < kFieldSetCount; ++set) {
+            Measurement good = Log(2.5, 8);
+            good.dVdvX = 10.09;
+            good.iUnits = bad.iUnits;
+            MeasurementGroup g = Group(modes[set], {good, bad});
+            FieldIdList all{};
+            for (int slot = 0; slot < FieldCount(set); ++slot)
+                all[size_t(slot)] = int16_t(slot + 1);
+            const ResultsTable t = BuildResultsTable(g, set, all, {}, true, kUk);
+            for (int row = 0; row < t.rowCount(); ++row)
+                for (const QString& cell : ResultsRowTexts(t, g, row))
+                    if (cell.contains("nan", Qt::CaseInsensitive) || cell.contains("inf", Qt::CaseInsensitive))
+                        QFAIL(qPrintable(QString("set %1 row %2: %3").arg(set).arg(row).arg(cell)));
+            // The valid log's totals survive the damaged one.
+            if (t.columnOf("Ai(8)") >= 0)
+                QVERIFY(!t.totalsRow.value(t.columnOf("Ai(8)")).isEmpty());
+        }
     }
 
     void vdvTabVisibility_data() {

@@ -1,5 +1,6 @@
 // Any data file that reads: every field of every set, the totals, the cumulative and
-// alarm tables of each measurement must be made without fault (absurd values included).
+// alarm tables of each measurement must be made without fault (absurd values included),
+// and no number cell may show "nan" or "inf".
 #include "analysis/CumulativeTable.h"
 #include "analysis/MachineAlarms.h"
 #include "analysis/ResultsTable.h"
@@ -15,6 +16,28 @@ FieldIdList AllFields(int set) {
     for (int id = 1; id <= FieldCount(set); ++id)
         list[size_t(id - 1)] = int16_t(id);
     return list;
+}
+
+// Fields whose text comes from the file as it is: they may hold any word.
+bool IsFreeText(const QString& header) {
+    static const QStringList kText = {"Note",       "Employee",   "Record",  "Tool",       "Location",
+                                      "Serial No.", "Instrument", "Version", "Fac Cal Due"};
+    return kText.contains(header);
+}
+
+bool ShowsNonNumber(const QString& cell) {
+    return cell.contains(QLatin1String("nan"), Qt::CaseInsensitive) ||
+           cell.contains(QLatin1String("inf"), Qt::CaseInsensitive);
+}
+
+void CheckNumberCells(MeasurementGroup& g, int set, const QLocale& locale) {
+    const ResultsTable t = BuildResultsTable(g, set, AllFields(set), {}, true, locale);
+    for (int row = 0; row < t.rowCount(); ++row) {
+        const QStringList cells = ResultsRowTexts(t, g, row);
+        for (int c = 0; c < cells.size(); ++c)
+            if (!IsFreeText(t.headers.value(c)) && ShowsNonNumber(cells[c]))
+                std::abort();
+    }
 }
 } // namespace
 
@@ -37,8 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const QString vdv = GroupTableClipboardText(g, SetVDV, AllFields(SetVDV), locale);
             if (!text.startsWith(g.sName) || !vdv.startsWith(g.sName))
                 std::abort();
+            CheckNumberCells(g, set, locale);
+            CheckNumberCells(g, SetVDV, locale);
             for (const Measurement& m : g.aMeasurements) {
-                BuildCumulativeTable(m, set, GroupDisplayUnits(g), locale);
+                const CumulativeTable cumulative = BuildCumulativeTable(m, set, GroupDisplayUnits(g), locale);
+                for (const QStringList& row : cumulative.rows)
+                    for (int c = 1; c < row.size(); ++c)
+                        if (ShowsNonNumber(row[c]))
+                            std::abort();
                 const AlarmTable t = MachineAlarmTable(AlarmKindOf(m), AlarmValue(m));
                 if (t.cells.size() != size_t(t.rows * t.cols))
                     std::abort();
