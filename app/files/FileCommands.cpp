@@ -39,7 +39,7 @@ FileManager& Files() {
 }
 
 bool UsesOlderForm(const Folder& f) {
-    return f.sFileName.contains(QLatin1String("cd3"), Qt::CaseInsensitive) ||
+    return DataFileNameOf(f.sFileName).contains(QLatin1String("cd3"), Qt::CaseInsensitive) ||
            f.sName.contains(QLatin1String("RM4410"));
 }
 
@@ -145,6 +145,8 @@ void NewFolder() {
                     Prompter::Icon::Exclamation);
         return;
     }
+    if (!CheckRoomForFolders(1))
+        return;
     ++w.gNewFolderCounter;
     const QString name = QStringLiteral("New ") + QString::number(w.gNewFolderCounter);
     if (!gApp.gTreeManager)

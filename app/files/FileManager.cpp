@@ -9,6 +9,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,8 +60,9 @@ struct SelectionSnapshot {
         auto& w = gWorkspace;
         while (w.gFolderCount() >= firstNew)
             w.gFolders.removeAt(w.gFolderCount());
+        const QSet<QString> kept(roots.cbegin(), roots.cend());
         for (const QString& key : tree.rootKeys())
-            if (!roots.contains(key))
+            if (!kept.contains(key))
                 tree.remove(key);
         w.gCurFolder = curFolder;
         w.gCurGroup = curGroup;
@@ -111,6 +115,9 @@ bool FileManager::ReadDataFile(const QString& path) {
         return false;
     }
 
+    const size_t adding = contents.folders.size();
+    if (!CheckRoomForFolders(static_cast<int>(std::min<size_t>(adding, kMaxCollectionCount + 1))))
+        return false;
     TreeManager* tm = gApp.gTreeManager;
     if (!tm) { // no tree: nothing could be shown
         ShowMessage(QStringLiteral("System error. Failed to create tree view"), Prompter::Icon::Critical);
@@ -120,6 +127,7 @@ bool FileManager::ReadDataFile(const QString& path) {
     const int16_t firstNew = static_cast<int16_t>(gWorkspace.gFolderCount() + 1);
     if (contents.header.isMultiFolder())
         gWorkspace.gMultiFolderFile = true;
+    gWorkspace.gFolders.reserve(static_cast<size_t>(gWorkspace.gFolderCount()) + adding);
 
     for (Folder& folder : contents.folders) {
         const int16_t nodeNo = tm->CreateFolderBranch(true, folder.sName, folder.sGroupBy);

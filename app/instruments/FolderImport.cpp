@@ -2,11 +2,14 @@
 
 #include "core/AppState.h"
 #include "core/Preferences.h"
+#include "core/Prompter.h"
 #include "instruments/GroupOrder.h"
 #include "model/FolderUndo.h"
 #include "model/CommandState.h"
 #include "model/FolderTable.h"
 #include "model/TreeManager.h"
+
+#include <algorithm>
 
 Folder StartImportFolder(bool merge) {
     Folder folder;
@@ -35,9 +38,14 @@ Folder BuildImportFolder(const QList<const LogListEntry*>& logs, bool merge) {
 
 bool FinishImport(Folder folder, bool merge, const QString& family) {
     merge = merge && CurrentFolder();
+    // Room first: a refused import leaves the folder table as it was.
+    if (!merge && !CheckRoomForFolders(1))
+        return false;
     SortGroups(folder);
-    if (gApp.CombineLogsChoice)
-        CombineGroups(folder);
+    if (gApp.CombineLogsChoice && !CombineGroups(folder)) {
+        ShowMessage(TooManyMeasurementsMessage(), Prompter::Icon::Exclamation);
+        return false;
+    }
 
     TreeManager* tree = gApp.gTreeManager;
     if (!merge) {
@@ -74,5 +82,9 @@ bool FinishImport(Folder folder, bool merge, const QString& family) {
 
 bool ImportLogs(const QList<const LogListEntry*>& logs) {
     const bool merge = ImportMerges();
+    // One group per log: they must fit beside the groups of the folder they join.
+    const int adding = static_cast<int>(std::min<qsizetype>(logs.size(), kMaxCollectionCount + 1));
+    if (!CheckRoomForGroups(merge ? *CurrentFolder() : Folder(), adding))
+        return false;
     return FinishImport(BuildImportFolder(logs, merge), merge, QStringLiteral("Talix"));
 }

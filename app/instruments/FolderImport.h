@@ -11,7 +11,10 @@
 Folder StartImportFolder(bool merge);
 // Sorts and (Combine Logs) combines the working folder, then stores it: over the current
 // folder when merging, else as a new folder named family + " " + GenerateName(), with its
-// tree branch. False when the new folder's tree branch could not be made (nothing stored).
+// tree branch. False when the new folder's tree branch could not be made, or when the
+// folder table is full or a combined group would pass 32767 logs (the user is told):
+// nothing is stored then. Builders of the working folder check room for its groups first
+// (CheckRoomForGroups), as ImportLogs does.
 bool FinishImport(Folder folder, bool merge, const QString& family);
 // True when this import adds to the current folder (Merge Folders on and a folder open).
 bool ImportMerges();

@@ -13,7 +13,7 @@ void SortGroups(Folder& folder) {
     folder.aGroups.stableSort([](const MeasurementGroup& a, const MeasurementGroup& b) { return Key(b) < Key(a); });
 }
 
-void CombineGroups(Folder& folder) {
+bool CombineGroups(Folder& folder) {
     auto& groups = folder.aGroups;
     int i = 1;
     while (i < groups.count()) {
@@ -22,6 +22,8 @@ void CombineGroups(Folder& folder) {
             continue;
         }
         MeasurementGroup& first = groups.at(i);
+        if (!first.aMeasurements.hasRoomFor(groups.at(i + 1).iMeasurementCount()))
+            return false;
         for (Measurement m : groups.at(i + 1).aMeasurements) {
             m.iNo = static_cast<int16_t>(first.iMeasurementCount() + 1);
             first.aMeasurements.append(std::move(m));
@@ -30,4 +32,5 @@ void CombineGroups(Folder& folder) {
         // Earlier neighbours are unchanged by the merge, so scanning on from i finds
         // the same pairs as starting again from the first group.
     }
+    return true;
 }

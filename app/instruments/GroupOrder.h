@@ -9,4 +9,6 @@
 void SortGroups(Folder& folder);
 // Merges each pair of neighbouring groups with equal sName, iMode, iIntegration and
 // iUnits into the first one (measurements appended and renumbered); iGroupNo stays.
-void CombineGroups(Folder& folder);
+// False, with the folder part-merged, when a merged group would pass 32767 measurements:
+// the caller works on a copy and drops it.
+bool CombineGroups(Folder& folder);

@@ -1,6 +1,10 @@
 #pragma once
 // A 1-based collection with a count, as every table of the data model is addressed.
 // Elements are values, so copying a collection copies its records deeply.
+// Counts and positions are 16-bit (and the data file stores them so): a collection never
+// holds more than kMaxCount elements. Commands check for room first (FolderTable.h) so
+// that they can refuse with a message; append and insert refuse on their own as a last
+// guard, so a position can never wrap round to a negative number.
 
 #include <cstdint>
 #include <algorithm>
@@ -10,6 +14,8 @@
 
 template <typename T> class Collection {
 public:
+    static constexpr int kMaxCount = 32767;
+
     int16_t count() const { return static_cast<int16_t>(items_.size()); }
     bool empty() const { return items_.empty(); }
     bool valid(int i) const { return i >= 1 && i <= count(); }
@@ -19,13 +25,23 @@ public:
     T& operator[](int i) { return at(i); }
     const T& operator[](int i) const { return at(i); }
 
-    // Adds at the end and returns the new element's position.
+    // True when n more elements still fit.
+    bool hasRoomFor(int n) const { return n >= 0 && n <= kMaxCount - static_cast<int>(items_.size()); }
+
+    // Adds at the end and returns the new element's position; 0 when the collection is full
+    // (nothing is added).
     int16_t append(T item) {
+        if (!hasRoomFor(1))
+            return 0;
         items_.push_back(std::move(item));
         return count();
     }
-    void insert(int position, T item) {
+    // Inserts so that the item takes the given position; false when the collection is full.
+    bool insert(int position, T item) {
+        if (!hasRoomFor(1))
+            return false;
         items_.insert(items_.begin() + (position - 1), std::move(item));
+        return true;
     }
     // Removes element i; later elements move down one place and, when given, the
     // callback renumbers each element that took a new position.

@@ -1,5 +1,7 @@
 #include "model/FolderTable.h"
 
+#include "core/Prompter.h"
+
 WorkspaceState gWorkspace;
 
 QString FixedText(const QString& s, int n) {
@@ -27,6 +29,38 @@ Measurement* CurrentMeasurement() {
     return &g->aMeasurements.at(gWorkspace.gCurMeasurement);
 }
 
+QString TooManyFoldersMessage() {
+    return QStringLiteral("Error. No more than 32767 folders can be open at once. Nothing was changed.");
+}
+
+QString TooManyGroupsMessage() {
+    return QStringLiteral("Error. A folder cannot hold more than 32767 measurement groups. Nothing was changed.");
+}
+
+QString TooManyMeasurementsMessage() {
+    return QStringLiteral("Error. A measurement group cannot hold more than 32767 measurements. Nothing was changed.");
+}
+
+namespace {
+bool CheckRoom(bool room, const QString& message) {
+    if (!room)
+        ShowMessage(message, Prompter::Icon::Exclamation);
+    return room;
+}
+} // namespace
+
+bool CheckRoomForFolders(int adding) {
+    return CheckRoom(gWorkspace.gFolders.hasRoomFor(adding), TooManyFoldersMessage());
+}
+
+bool CheckRoomForGroups(const Folder& folder, int adding) {
+    return CheckRoom(folder.aGroups.hasRoomFor(adding), TooManyGroupsMessage());
+}
+
+bool CheckRoomForMeasurements(const MeasurementGroup& group, int adding) {
+    return CheckRoom(group.aMeasurements.hasRoomFor(adding), TooManyMeasurementsMessage());
+}
+
 int16_t AppendFolder(Folder folder) { return gWorkspace.gFolders.append(std::move(folder)); }
 
 void RemoveFolder(int index) {
@@ -44,11 +78,21 @@ void ClearFolders() {
 }
 
 int16_t FolderFromNodeNo(int nodeNo) {
-    const auto& folders = gWorkspace.gFolders;
-    for (int i = 1; i <= folders.count(); ++i)
-        if (folders.at(i).iNodeNo == nodeNo)
-            return static_cast<int16_t>(i);
-    return 0;
+    auto& w = gWorkspace;
+    const auto answer = [&w, nodeNo]() -> int16_t {
+        const auto it = w.nodeIndexCache.constFind(nodeNo);
+        if (it == w.nodeIndexCache.cend() || !w.gFolders.valid(*it) || w.gFolders.at(*it).iNodeNo != nodeNo)
+            return 0;
+        return *it;
+    };
+    // Every node key names its folder by number: a linear search here made opening,
+    // filling and closing many folders quadratic.
+    if (const int16_t index = answer())
+        return index;
+    w.nodeIndexCache.clear();
+    for (int i = w.gFolders.count(); i >= 1; --i) // the first folder with the number wins
+        w.nodeIndexCache.insert(w.gFolders.at(i).iNodeNo, static_cast<int16_t>(i));
+    return answer();
 }
 
 int16_t AppendGroup(Folder& folder, MeasurementGroup group) {

@@ -4,6 +4,8 @@
 
 #include "model/Records.h"
 
+#include <QHash>
+
 struct WorkspaceState {
     Collection<Folder> gFolders;
     int16_t gCurFolder = 0;      // index in gFolders; 0 = none
@@ -12,6 +14,9 @@ struct WorkspaceState {
     int16_t gNodeCounter = 0;    // last folder node number handed out
     int16_t gNewFolderCounter = 0;
     bool gMultiFolderFile = false;
+    // FolderFromNodeNo's memory of node number -> index; every answer is checked against
+    // the table and the memory rebuilt when wrong, so nothing has to keep it up to date.
+    QHash<int, int16_t> nodeIndexCache;
 
     int16_t gFolderCount() const { return gFolders.count(); }
     void reset() { *this = WorkspaceState{}; }
@@ -24,6 +29,21 @@ Folder* CurrentFolder();
 MeasurementGroup* CurrentGroup();
 Measurement* CurrentMeasurement();
 
+// Room checks for every command that adds folders, groups or measurements (open, New,
+// download import, regrouping, paste, drop, New group, log-information edits): call the
+// check for what the command will add before changing anything. On false the user has been
+// told why (through the Prompter) and the command must leave everything as it was.
+constexpr int kMaxCollectionCount = Collection<Folder>::kMaxCount;
+bool CheckRoomForFolders(int adding);
+bool CheckRoomForGroups(const Folder& folder, int adding);
+bool CheckRoomForMeasurements(const MeasurementGroup& group, int adding);
+// The messages those checks show.
+QString TooManyFoldersMessage();
+QString TooManyGroupsMessage();
+QString TooManyMeasurementsMessage();
+
+// The Append operations return the new position, or 0 when the collection is full (nothing
+// added): commands check for room first, so 0 only stops a command that did not.
 int16_t AppendFolder(Folder folder);
 void RemoveFolder(int index);
 void ClearFolders();

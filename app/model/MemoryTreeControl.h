@@ -1,14 +1,21 @@
 #pragma once
 // A complete tree control kept in memory. Subclasses mirror it into a visible widget by
 // overriding the protected notifications.
+//
+// Every operation on one node costs the same however large the tree grows: a hash finds a
+// node by key, siblings are a doubly linked list through the nodes (so removing a child
+// costs no search among its siblings) and the order of addition, which gives positions,
+// is a Fenwick tree of added slots (a position or a node at a position in O(log n)).
+// Opening a file of 32767 folders therefore grows linearly.
 
 #include "model/TreeControl.h"
 
 #include <QHash>
+#include <vector>
 
 class MemoryTreeControl : public TreeControl {
 public:
-    int count() const override { return static_cast<int>(order_.size()); }
+    int count() const override { return alive_; }
     QString keyAt(int position) const override;
     int position(const QString& key) const override;
 
@@ -28,7 +35,9 @@ public:
 
     QString parentKey(const QString& key) const override;
     QStringList childKeys(const QString& key) const override;
-    QStringList rootKeys() const override { return roots_; }
+    int childCount(const QString& key) const override;
+    QString firstChild(const QString& key) const override;
+    QStringList rootKeys() const override { return siblingsOf(roots_); }
 
     QString selectedKey() const override { return selected_; }
     void select(const QString& key) override;
@@ -47,20 +56,45 @@ protected:
     void setSelectedQuietly(const QString& key) { selected_ = key; }
 
 private:
+    // The children of a node (or the roots), in display order.
+    struct SiblingList {
+        QString first;
+        QString last;
+        int count = 0;
+    };
     struct Node {
         QString text;
         QString image;
         QString parent;
-        QStringList children;
+        QString prev; // siblings in display order
+        QString next;
+        SiblingList children;
+        size_t slot = 0; // 1-based place in the order of addition
         bool expanded = false;
         bool sorted = false;
     };
+    const Node* find(const QString& key) const;
+    SiblingList& listOf(const QString& parent) { return parent.isEmpty() ? roots_ : nodes_[parent].children; }
+    QStringList siblingsOf(const SiblingList& list) const;
+    void link(SiblingList& list, const QString& key, const QString& before);
+    void unlink(SiblingList& list, const QString& key);
     void collectSubtree(const QString& key, QStringList& out) const;
-    int sortedInsertIndex(const QStringList& siblings, const QString& text) const;
+    // Where a child with this text goes among sorted siblings: the key to insert before
+    // (empty: at the end) and its 0-based index.
+    QString sortedInsertPlace(const SiblingList& siblings, const QString& text, int& index) const;
+
+    // Order of addition: slots_[k - 1] is the k-th added key (empty once removed);
+    // fenwick_ counts the live slots.
+    void addSlot(const QString& key);
+    void dropSlot(size_t slot);
+    int liveUpTo(size_t slot) const;
+    void compactSlots();
 
     QHash<QString, Node> nodes_;
-    QStringList order_; // keys in the order they were added
-    QStringList roots_;
+    SiblingList roots_;
+    std::vector<QString> slots_;
+    std::vector<int> fenwick_;
+    int alive_ = 0;
     QString selected_;
     QString lastError_;
 };

@@ -41,8 +41,8 @@ public:
     virtual QString parentKey(const QString& key) const = 0;
     // Children in display order.
     virtual QStringList childKeys(const QString& key) const = 0;
-    int childCount(const QString& key) const { return static_cast<int>(childKeys(key).size()); }
-    QString firstChild(const QString& key) const {
+    virtual int childCount(const QString& key) const { return static_cast<int>(childKeys(key).size()); }
+    virtual QString firstChild(const QString& key) const {
         const QStringList c = childKeys(key);
         return c.isEmpty() ? QString() : c.first();
     }

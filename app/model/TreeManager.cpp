@@ -9,6 +9,7 @@
 #include "model/FolderUndo.h"
 #include "model/GroupMatching.h"
 #include "model/NodeKeys.h"
+#include "model/Regroup.h"
 
 namespace {
 // Mode nodes are added in this order; the sorted branch then shows them by text.
@@ -32,13 +33,30 @@ QString TreeManager::ModeImage(int mode) {
     }
 }
 
+int TreeManager::nextNodeNumber() {
+    // Node numbers are 16-bit like every count. Once 32767 branches were made without the
+    // tree ever becoming empty, the numbers of closed folders are handed out again rather
+    // than wrapping round to negative ones.
+    auto& counter = gWorkspace.gNodeCounter;
+    if (counter < kMaxCollectionCount)
+        return ++counter;
+    for (int n = 1; n <= kMaxCollectionCount; ++n)
+        if (!tree_.exists(NodeKeys::Folder(n)) && FolderFromNodeNo(n) == 0)
+            return n;
+    return -1;
+}
+
 bool TreeManager::addModeNode(int nodeNo, int mode) {
     return tree_.add(NodeKeys::Measurements(nodeNo), NodeKeys::Mode(nodeNo, mode), ModeName(mode), ModeImage(mode));
 }
 
 int16_t TreeManager::CreateFolderBranch(bool withLocationsAndOctaves, const QString& folderName,
                                         const QString& groupBy) {
-    const int n = ++gWorkspace.gNodeCounter;
+    const int n = nextNodeNumber();
+    if (n < 1) {
+        ShowMessage(QStringLiteral("Failed to create tree ") + TooManyFoldersMessage());
+        return -1;
+    }
     const QString measurements = NodeKeys::Measurements(n);
     bool ok = tree_.add({}, NodeKeys::Folder(n), folderName, QStringLiteral("Instrument"));
     if (ok) {
@@ -113,19 +131,20 @@ void TreeManager::FillFolderBranch(int folderIndex, bool measurementsOnly, const
                           QStringLiteral("Octave"));
         }
     }
-    removeEmptyModeNodes();
+    removeEmptyModeNodes(folder);
 }
 
-void TreeManager::removeEmptyModeNodes() {
-    for (int pos = tree_.count(); pos >= 1; --pos) {
-        const QString key = tree_.keyAt(pos);
-        if (!key.startsWith(QLatin1String("T/")) || tree_.childCount(key) > 0)
-            continue;
-        // A folder that shows all modes keeps its empty mode nodes.
-        const int folder = FolderFromNodeNo(ParseNodeKey(key).nodeNo);
-        if (folder > 0 && gWorkspace.gFolders.at(folder).bViewAllModes)
-            continue;
-        tree_.remove(key);
+void TreeManager::removeEmptyModeNodes(const Folder& folder) {
+    // Only this folder's branch changed, and every other branch had its empty mode nodes
+    // removed when it was last filled: looking at the four mode nodes here gives what a
+    // walk over the whole tree would, without making an open of many folders quadratic.
+    // A folder that shows all modes keeps its empty mode nodes.
+    if (folder.bViewAllModes)
+        return;
+    for (int m = 1; m <= 4; ++m) {
+        const QString key = NodeKeys::Mode(folder.iNodeNo, m);
+        if (tree_.exists(key) && tree_.childCount(key) == 0)
+            tree_.remove(key);
     }
 }
 
@@ -140,10 +159,9 @@ bool TreeManager::ClearBranch(TreeControl& tree, const QString& key) {
 }
 
 int TreeManager::GetNodeFromKey(const TreeControl& tree, const QString& key) {
-    for (int pos = tree.count(); pos >= 1; --pos)
-        if (tree.keyAt(pos) == key)
-            return pos;
-    return -1;
+    // Keys are unique, so the tree's own index gives what a search from the last node would.
+    const int pos = tree.position(key);
+    return pos > 0 ? pos : -1;
 }
 
 QString TreeManager::GenerateName(const QDateTime& now) {
@@ -154,30 +172,12 @@ bool TreeManager::RegroupFolder(int folderIndex, const QString& groupBy) {
     if (!gWorkspace.gFolders.valid(folderIndex))
         return false;
     Folder& folder = gWorkspace.gFolders.at(folderIndex);
-    if (folder.sGroupBy == groupBy)
+    const RegroupResult result = RegroupMeasurements(folder, groupBy);
+    if (result != RegroupResult::Regrouped) {
+        if (result != RegroupResult::AlreadyGrouped)
+            ShowMessage(RegroupRefusalMessage(result), Prompter::Icon::Exclamation);
         return false;
-
-    Collection<MeasurementGroup> regrouped;
-    for (const MeasurementGroup& source : folder.aGroups) {
-        for (const Measurement& m : source.aMeasurements) {
-            int16_t target = MatchingGroupIndex(regrouped, groupBy, source, m);
-            if (target < 0) {
-                MeasurementGroup group;
-                group.iMode = source.iMode;
-                group.iIntegration = source.iIntegration;
-                group.iUnits = source.iUnits;
-                group.sName = GroupKeyValue(m, groupBy);
-                group.iGroupNo = static_cast<int16_t>(regrouped.count() + 1);
-                target = regrouped.append(std::move(group));
-            }
-            AppendMeasurement(regrouped.at(target), m);
-        }
     }
-    folder.aGroups = std::move(regrouped);
-    folder.sGroupBy = groupBy;
-    for (MeasurementGroup& group : folder.aGroups)
-        SortGroupByTime(group);
-    folder.bSaved = false;
     FillFolderBranch(folderIndex, true, groupBy);
     if (folder.iGroupCount() == 0) {
         folder.bViewAllModes = true;

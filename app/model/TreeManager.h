@@ -24,7 +24,9 @@ public:
     void FillFolderBranch(int folderIndex, bool measurementsOnly, const QString& groupBy);
     int16_t FolderFromNode(int nodeNo) const;
 
-    // Regroups a folder by one of the five keys; false when it already is grouped so.
+    // Regroups a folder by one of the five keys (RegroupMeasurements) and rebuilds its branch;
+    // false when it already is grouped so, or when the new groups would not fit (the user
+    // is told and the folder stays as it was).
     bool RegroupFolder(int folderIndex, const QString& groupBy);
     // Adds the missing mode nodes of a folder (show) or removes its empty ones (!show), and
     // remembers the state in the folder.
@@ -46,7 +48,8 @@ public:
 
 private:
     bool addModeNode(int nodeNo, int mode);
-    void removeEmptyModeNodes();
+    int nextNodeNumber();
+    void removeEmptyModeNodes(const Folder& folder);
 
     TreeControl& tree_;
 };

@@ -117,6 +117,58 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.startsWith("Cannot write " + dir.filePath("no/such/dir/out.cd5").toUtf8()));
     }
+
+    void convertRegroupsLikeGroupFolderBy() {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("by-date.cd3");
+        Run r = Cli({"convert", "--group-by", "date", FixturePath("example37.cd3"), out});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QByteArray());
+        QStringList expected = Example37Lines();
+        expected[0] = "1/Date";
+        expected[12] = "15/03/11"; // the group is named by the log's start date
+        QCOMPARE(ReadAll(out), Lines(expected));
+        r = Cli({"convert", "--group-by", "Shift", FixturePath("example37.cd3"), out});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.startsWith("Error. --group-by takes Date, Location, Tool, Record or Employee"));
+    }
+
+    // Two groups of 16400 logs, every log on another date: by date they would need 32800
+    // groups, more than a folder can hold. Nothing is written.
+    void convertRefusesRegroupingPastTheLimit() {
+        QTemporaryDir dir;
+        const QStringList one = Example37Lines();
+        QStringList lines = one.mid(0, 11); // header, folder lines, no locations
+        lines[0] = "1/Tool";
+        lines << "2";
+        int n = 0;
+        for (int g = 0; g < 2; ++g) {
+            lines << QString("Tool %1").arg(g + 1) << QString::number(g + 1) << "" << "16400" << "1";
+            for (int i = 0; i < 16400; ++i, ++n) {
+                QStringList m = one.mid(17, 19);
+                m[4] = QString::number(1 + n % 31);        // day
+                m[5] = QString::number(1 + n / 31 % 12);   // month
+                m[6] = QString::number(n / (31 * 12));     // two-digit year
+                lines += m;
+            }
+        }
+        lines << "0";
+        const QString in = dir.filePath("survey.cd3");
+        QVERIFY(WriteAll(in, Lines(lines)));
+        const QString out = dir.filePath("out.cd5");
+        Run r = Cli({"convert", "--group-by", "Date", in, out});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QByteArray("Error. A folder cannot hold more than 32767 measurement groups. Nothing was changed.\n"));
+        QVERIFY(!QFile::exists(out));
+        // The older form has no employee: by employee all 32800 logs would share one group.
+        r = Cli({"convert", "--group-by", "Employee", in, out});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err,
+                 QByteArray("Error. A measurement group cannot hold more than 32767 measurements. Nothing was changed.\n"));
+        QVERIFY(!QFile::exists(out));
+        r = Cli({"convert", in, out});
+        QCOMPARE(r.code, 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliFiles)

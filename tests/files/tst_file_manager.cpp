@@ -31,6 +31,47 @@ QStringList ThreeFolderLines() {
     return lines;
 }
 
+// A file of n empty folders, every one named "F<i>".
+QByteArray EmptyFolders(int n) {
+    QStringList lines{QString::number(n) + "/Employee"};
+    for (int i = 1; i <= n; ++i)
+        lines << QString("F%1").arg(i) << "" << "" << "0" << "0" << "0" << "0" << "0" << "0" << "0" << "0" << "0";
+    return Lines(lines);
+}
+
+// Counts how many nodes the tree's users walk: positions asked for and child or root
+// lists handed out, each listed key counted once.
+struct CountingTree : MemoryTreeControl {
+    mutable qint64 visited = 0;
+    QString keyAt(int position) const override {
+        ++visited;
+        return MemoryTreeControl::keyAt(position);
+    }
+    QStringList childKeys(const QString& key) const override {
+        const QStringList c = MemoryTreeControl::childKeys(key);
+        visited += 1 + c.size();
+        return c;
+    }
+    QStringList rootKeys() const override {
+        const QStringList r = MemoryTreeControl::rootKeys();
+        visited += 1 + r.size();
+        return r;
+    }
+};
+
+qint64 NodesVisitedOpening(int folders) {
+    TestWorkspace ws;
+    CountingTree tree;
+    TreeManager treeManager(tree);
+    gApp.gTreeManager = &treeManager;
+    const QString path = ws.path("many.cd5");
+    WriteAll(path, EmptyFolders(folders));
+    const bool read = ws.fileManager.ReadDataFile(path);
+    const bool all = gWorkspace.gFolderCount() == folders && tree.rootKeys().size() == folders;
+    gApp.gTreeManager = &ws.treeManager;
+    return read && all ? tree.visited : -1;
+}
+
 } // namespace
 
 class TestFileManager : public QObject {
@@ -179,6 +220,31 @@ private slots:
         QCOMPARE(gWorkspace.gNodeCounter, int16_t(0));
     }
 
+    // Opening grows with the number of folders, not with its square: the open walks a
+    // bounded number of tree nodes per folder. (Its speed is measured by bench_files.)
+    void openWalksTheTreeLinearly() {
+        const qint64 small = NodesVisitedOpening(250);
+        const qint64 large = NodesVisitedOpening(1000);
+        QVERIFY(small > 0);
+        QVERIFY(large > 0);
+        QVERIFY2(large <= 5 * small, qPrintable(QString("%1 nodes for 250 folders, %2 for 1000").arg(small).arg(large)));
+    }
+
+    // The table cannot take more than 32767 folders: opening one more is refused with a
+    // message, before anything is read into the table or the tree.
+    void openRefusedWhenTheTableIsFull() {
+        TestWorkspace ws;
+        for (int i = 1; i <= 32767; ++i) {
+            Folder f;
+            f.iNodeNo = int16_t(i);
+            AppendFolder(std::move(f));
+        }
+        QVERIFY(!ws.fileManager.ReadDataFile(CopyFixture(ws, "example37.cd3")));
+        QCOMPARE(ws.prompts.messages(), QStringList{TooManyFoldersMessage()});
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(32767));
+        QCOMPARE(ws.tree.count(), 0);
+    }
+
     void writesWhatItReadByteForByte_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("older") << "example37.cd3";
@@ -208,6 +274,18 @@ private slots:
         QCOMPARE(gWorkspace.gFolders.at(2).aGroups.at(1).aMeasurements.at(1).iUnits, int16_t(2));
         QVERIFY(ws.fileManager.ReadDataFile(ws.path("plain")));
         QCOMPARE(gWorkspace.gFolders.at(3).aGroups.at(1).aMeasurements.at(1).sEmployee, QString("Smith, J"));
+    }
+
+    void folderNamedLikeAnOlderFileWritesTheNewerForm() {
+        TestWorkspace ws;
+        QVERIFY(ws.fileManager.ReadDataFile(CopyFixture(ws, "survey.cd5")));
+        QVERIFY(QDir().mkpath(ws.path("survey.cd3")));
+        Folder& f = gWorkspace.gFolders.at(1);
+        f.sFileName = ws.path("survey.cd3/site.cd5");
+        QVERIFY(ws.fileManager.WriteDataFile(1));
+        QCOMPARE(ReadAll(f.sFileName), ReadAll(FixturePath("survey.cd5")));
+        QVERIFY(ws.fileManager.ReadDataFile(f.sFileName));
+        QCOMPARE(gWorkspace.gFolders.at(2).aGroups.at(1).aMeasurements.at(1).sEmployee, QString("Smith, J"));
     }
 
     void reportsUnwritablePath() {

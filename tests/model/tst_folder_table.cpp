@@ -1,4 +1,5 @@
 // The folder table: dense positions, renumbering, stable chronological sort.
+#include "core/ScriptedPrompter.h"
 #include "model/FolderTable.h"
 
 #include <QTest>
@@ -51,6 +52,64 @@ private slots:
         QCOMPARE(gWorkspace.gCurGroup, 0);
         QCOMPARE(FolderFromNodeNo(3), 2);
         QCOMPARE(FolderFromNodeNo(2), 0);
+    }
+
+    // Counts and positions are 16-bit: a collection refuses the 32768th element rather
+    // than giving it position -32768.
+    void collectionsStopAt32767() {
+        Collection<int16_t> c;
+        for (int i = 1; i <= 32767; ++i)
+            QCOMPARE(c.append(int16_t(i)), int16_t(i));
+        QVERIFY(c.hasRoomFor(0));
+        QVERIFY(!c.hasRoomFor(1));
+        QCOMPARE(c.append(1), int16_t(0));
+        QVERIFY(!c.insert(1, 1));
+        QCOMPARE(c.count(), int16_t(32767));
+        QCOMPARE(c.at(32767), int16_t(32767));
+    }
+
+    void roomChecksTellTheUser_data() {
+        QTest::addColumn<int>("groups");
+        QTest::addColumn<int>("adding");
+        QTest::addColumn<bool>("room");
+        QTest::newRow("last one fits") << 32766 << 1 << true;
+        QTest::newRow("nothing added to a full folder") << 32767 << 0 << true;
+        QTest::newRow("one too many") << 32767 << 1 << false;
+        QTest::newRow("a batch too large") << 30000 << 2768 << false;
+    }
+    void roomChecksTellTheUser() {
+        QFETCH(int, groups);
+        QFETCH(int, adding);
+        QFETCH(bool, room);
+        ScriptedPrompter prompts;
+        setPrompter(&prompts);
+        Folder f;
+        for (int i = 0; i < groups; ++i)
+            AppendGroup(f, MeasurementGroup());
+        MeasurementGroup g;
+        for (int i = 0; i < groups; ++i)
+            AppendMeasurement(g, Measurement());
+        const bool groupsFit = CheckRoomForGroups(f, adding);
+        const bool logsFit = CheckRoomForMeasurements(g, adding);
+        setPrompter(nullptr);
+        QCOMPARE(groupsFit, room);
+        QCOMPARE(logsFit, room);
+        QCOMPARE(prompts.messages(), (room ? QStringList() : QStringList{TooManyGroupsMessage(), TooManyMeasurementsMessage()}));
+        QCOMPARE(f.iGroupCount(), int16_t(groups));
+    }
+
+    void folderFromNodeNoFollowsTheTable() {
+        for (int n : {5, 7, 9})
+            AppendFolder(NamedFolder("F", n));
+        QCOMPARE(FolderFromNodeNo(9), int16_t(3));
+        RemoveFolder(1);
+        QCOMPARE(FolderFromNodeNo(9), int16_t(2));
+        QCOMPARE(FolderFromNodeNo(5), int16_t(0));
+        AppendFolder(NamedFolder("G", 5));
+        QCOMPARE(FolderFromNodeNo(5), int16_t(3));
+        gWorkspace.gFolders.at(1).iNodeNo = 11; // changed behind its back
+        QCOMPARE(FolderFromNodeNo(7), int16_t(0));
+        QCOMPARE(FolderFromNodeNo(11), int16_t(1));
     }
 
     void closingOnlyFolderLeavesCurrentOutOfRange() {

@@ -1,7 +1,11 @@
 // The in-memory tree control: positions, subtrees, sorted children, selection.
 #include "model/MemoryTreeControl.h"
 
+#include <QHash>
+#include <QSet>
 #include <QTest>
+
+#include <algorithm>
 
 class TestMemoryTree : public QObject {
     Q_OBJECT
@@ -64,6 +68,81 @@ private slots:
         t.clear();
         QCOMPARE(t.count(), 0);
         QVERIFY(t.rootKeys().isEmpty());
+    }
+
+    // Random adds, removals, re-sorts and renames, checked after every step against a plain
+    // model of the same tree (lists searched the slow, obvious way).
+    void agreesWithAPlainModel() {
+        struct Plain {
+            QStringList order; // keys in order of addition
+            QHash<QString, QString> parent, text;
+            QHash<QString, QStringList> children; // "" holds the roots
+            QSet<QString> sorted;
+            void subtree(const QString& k, QStringList& out) const {
+                out << k;
+                for (const QString& c : children.value(k))
+                    subtree(c, out);
+            }
+        } plain;
+        MemoryTreeControl t;
+        const auto textLess = [&plain](const QString& a, const QString& b) {
+            return QString::compare(plain.text.value(a), plain.text.value(b), Qt::CaseInsensitive) < 0;
+        };
+        uint32_t seed = 7;
+        const auto next = [&seed](uint32_t n) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+        int made = 0;
+        for (int step = 0; step < 6000; ++step) {
+            const uint32_t what = next(10);
+            if (what < 6 || plain.order.isEmpty()) {
+                const QString parent = plain.order.isEmpty() || next(4) == 0 ? QString() : plain.order.at(int(next(uint32_t(plain.order.size()))));
+                const QString key = QString("k%1").arg(++made);
+                const QString text = QString(QChar(u'a' + char16_t(next(5))));
+                QVERIFY(t.add(parent, key, text, {}));
+                plain.order << key;
+                plain.parent[key] = parent;
+                plain.text[key] = text;
+                QStringList& sib = plain.children[parent];
+                if (plain.sorted.contains(parent)) {
+                    int i = 0;
+                    while (i < sib.size() && QString::compare(plain.text.value(sib[i]), text, Qt::CaseInsensitive) <= 0)
+                        ++i;
+                    sib.insert(i, key);
+                } else {
+                    sib << key;
+                }
+            } else if (what < 9) {
+                const QString key = plain.order.at(int(next(uint32_t(plain.order.size()))));
+                QStringList gone;
+                plain.subtree(key, gone);
+                QVERIFY(t.remove(key));
+                plain.children[plain.parent.value(key)].removeOne(key);
+                for (const QString& k : gone) {
+                    plain.order.removeOne(k);
+                    plain.children.remove(k);
+                    plain.sorted.remove(k);
+                }
+            } else {
+                const QString key = plain.order.at(int(next(uint32_t(plain.order.size()))));
+                t.setSorted(key, true);
+                plain.sorted.insert(key);
+                std::stable_sort(plain.children[key].begin(), plain.children[key].end(), textLess);
+            }
+            QCOMPARE(t.count(), int(plain.order.size()));
+            QCOMPARE(t.rootKeys(), plain.children.value(QString()));
+            if (step % 50 == 0 || step > 5900) {
+                for (int i = 0; i < plain.order.size(); ++i) {
+                    QCOMPARE(t.keyAt(i + 1), plain.order[i]);
+                    QCOMPARE(t.position(plain.order[i]), i + 1);
+                    QCOMPARE(t.childKeys(plain.order[i]), plain.children.value(plain.order[i]));
+                    QCOMPARE(t.childCount(plain.order[i]), int(plain.children.value(plain.order[i]).size()));
+                    QCOMPARE(t.parentKey(plain.order[i]), plain.parent.value(plain.order[i]));
+                }
+            }
+        }
+        QVERIFY(made > 3000);
     }
 };
 

@@ -270,6 +270,58 @@ private slots:
         QCOMPARE(tree->childKeys("H/1"), QStringList{"T/1/3"});
     }
 
+    // Two tool groups of 20000 logs: by employee they need 40000 groups when every log has
+    // its own employee, or one group of 40000 logs when all share one. Either passes what a
+    // 16-bit count holds: the user is told and the folder and its branch stay as they were.
+    void regroupPastTheLimitIsRefused_data() {
+        QTest::addColumn<bool>("distinctEmployees");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("too many groups") << true
+                                         << "Error. A folder cannot hold more than 32767 measurement groups. "
+                                            "Nothing was changed.";
+        QTest::newRow("too many logs in one group") << false
+                                                    << "Error. A measurement group cannot hold more than 32767 "
+                                                       "measurements. Nothing was changed.";
+    }
+    void regroupPastTheLimitIsRefused() {
+        QFETCH(bool, distinctEmployees);
+        QFETCH(QString, message);
+        Folder f;
+        f.sName = "Survey";
+        f.sGroupBy = "Tool";
+        f.bSaved = true;
+        int n = 0;
+        for (const QString tool : {"Drill", "Saw"}) {
+            MeasurementGroup g = Group(tool, ModeHAV, {});
+            for (int i = 0; i < 20000; ++i, ++n)
+                AppendMeasurement(g, Log(distinctEmployees ? QString::number(n) : QString("Ann"), tool, 1 + i % 28));
+            AppendGroup(f, std::move(g));
+        }
+        const int index = AddFolder(std::move(f), false);
+        const Folder before = gWorkspace.gFolders.at(index);
+        const QStringList groupNodes = tree->childKeys("T/1/1");
+        QVERIFY(!tm->RegroupFolder(index, "Employee"));
+        QCOMPARE(prompts.messages(), QStringList{message});
+        QVERIFY(gWorkspace.gFolders.at(index) == before);
+        QCOMPARE(tree->text("H/1"), QString("Tools"));
+        QCOMPARE(tree->childKeys("T/1/1"), groupNodes);
+    }
+
+    // Node numbers are 16-bit: after 32767 branches without the tree ever becoming empty,
+    // a closed folder's number is handed out again instead of a negative one.
+    void nodeNumbersAreReusedAfterTheLast() {
+        AddFolder(EmployeeFolder("A"), false);
+        AddFolder(EmployeeFolder("B"), false);
+        AddFolder(EmployeeFolder("C"), false);
+        QVERIFY(tree->remove("I/2"));
+        RemoveFolder(2);
+        gWorkspace.gNodeCounter = 32766;
+        QCOMPARE(tm->CreateFolderBranch(false, "D", "Employee"), int16_t(32767));
+        QCOMPARE(tm->CreateFolderBranch(false, "E", "Employee"), int16_t(2));
+        QVERIFY(tree->exists("I/2"));
+        QCOMPARE(gWorkspace.gNodeCounter, int16_t(32767));
+    }
+
     void regroupToCurrentKeyDoesNothing() {
         const int index = AddFolder(EmployeeFolder("A"));
         const Folder before = gWorkspace.gFolders.at(index);

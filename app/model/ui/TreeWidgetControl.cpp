@@ -75,9 +75,11 @@ void TreeWidgetControl::nodeAdded(const QString& key, const QString& parent, int
     else if (QTreeWidgetItem* p = items_.value(parent))
         p->insertChild(siblingIndex, item);
     items_.insert(key, item);
-    // A parent expanded before it had children shows as expanded once it has one.
-    if (!parent.isEmpty())
-        applyExpanded(parent);
+    // A parent expanded before it had children shows as expanded once it has one. Only the
+    // parent itself: its other descendants keep their state, and walking them for every
+    // added child would make filling a large branch quadratic.
+    if (QTreeWidgetItem* p = items_.value(parent); p && p->isExpanded() != expanded(parent))
+        p->setExpanded(expanded(parent));
 }
 
 void TreeWidgetControl::nodeRemoved(const QStringList& removedKeys) {
