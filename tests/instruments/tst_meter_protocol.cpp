@@ -5,6 +5,7 @@
 #include "instruments/GroupOrder.h"
 #include "instruments/MeterLog.h"
 #include "instruments/MeterProtocol.h"
+#include "model/FolderTable.h"
 
 #include <QTest>
 
@@ -356,6 +357,25 @@ private slots:
         QCOMPARE(notes, QStringList({"1.1", "2.1", "2.2", "3.1"}));
         QCOMPARE(QList<int>({f.aGroups.at(2).iGroupNo, f.aGroups.at(3).iGroupNo, f.aGroups.at(4).iGroupNo}),
                  QList<int>({4, 5, 6}));
+    }
+
+    // A merged group may not pass 32767 logs: combining says so instead of wrapping the count.
+    void combiningStopsAtTheLimit() {
+        Folder f;
+        for (int logs : {32000, 768}) {
+            MeasurementGroup g;
+            g.sName = QStringLiteral("A");
+            g.iMode = 1;
+            for (int i = 0; i < logs; ++i)
+                AppendMeasurement(g, Measurement());
+            AppendGroup(f, std::move(g));
+        }
+        Folder fits = f;
+        fits.aGroups.at(2).aMeasurements.removeAt(1);
+        QVERIFY(CombineGroups(fits));
+        QCOMPARE(fits.aGroups.at(1).iMeasurementCount(), int16_t(32767));
+        QVERIFY(!CombineGroups(f));
+        QCOMPARE(f.aGroups.at(1).iMeasurementCount(), int16_t(32000));
     }
 };
 
