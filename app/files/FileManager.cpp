@@ -90,7 +90,7 @@ bool SaveFolderToFile(const Folder& folder, const QString& path, QString& error)
     return SaveFileSafely(path, FormatDataFile(folder, IsOlderFormPath(path)), error);
 }
 
-bool FileManager::ReadDataFile(const QString& path) {
+bool FileManager::ReadDataFile(QString path) {
     QByteArray bytes;
     QString error;
     if (!ReadBytes(path, bytes, error)) {
@@ -160,7 +160,7 @@ void FileManager::setRecentFiles(const QStringList& paths) {
             recentFiles_ << p;
 }
 
-void FileManager::noteRecentFile(const QString& path) {
+void FileManager::noteRecentFile(QString path) {
     recentFiles_.removeAll(path);
     recentFiles_.prepend(path);
     while (recentFiles_.size() > kRecentFileCount)

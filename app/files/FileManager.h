@@ -14,7 +14,9 @@ public:
     // Reads every folder of the file, builds their branches and makes the last one current.
     // Messages go through prompter(). On any failure nothing stays added (folders, nodes,
     // selection and the multi-folder state are as before) and the result is false.
-    bool ReadDataFile(const QString& path);
+    // The path is taken by value: callers may pass a loaded folder's own file name, which the
+    // read moves when the folder table grows.
+    bool ReadDataFile(QString path);
     // Writes gFolders[folderIndex] to its sFileName in the form that name selects, through
     // a temporary file so the old file survives any failure. Shows nothing: on false,
     // lastError() holds the description for the caller to show.
@@ -25,7 +27,7 @@ public:
     // window keeps them in the preferences.
     const QStringList& recentFiles() const { return recentFiles_; }
     void setRecentFiles(const QStringList& paths);
-    void noteRecentFile(const QString& path);
+    void noteRecentFile(QString path);
     void forgetRecentFile(const QString& path);
 
 private:

@@ -14,22 +14,33 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
 
 namespace {
 class TableDragFilter : public QObject {
 public:
-    TableDragFilter(ResultsView& view, QMenu* menu) : QObject(&view), view_(view), menu_(menu) {
-        view.gridCalculator[0]->viewport()->installEventFilter(this);
-        view.ToolPic->installEventFilter(this);
+    // The widgets are remembered as guarded pointers: while the view is being destroyed its
+    // children still send events here, after the view itself has stopped being a ResultsView.
+    TableDragFilter(ResultsView& view, QMenu* menu)
+        : QObject(&view), grid_(view.gridCalculator[0]), picture_(view.ToolPic), menu_(menu) {
+        grid_->viewport()->installEventFilter(this);
+        picture_->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == view_.ToolPic)
+        // Only mouse events are handled; the watched widgets also report their own destruction
+        // here, when neither they nor the view may be touched any more.
+        const QEvent::Type type = e->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+            return false;
+        if (picture_ && watched == picture_)
             return pictureEvent(e);
-        QTableView* grid = view_.gridCalculator[0];
+        QTableView* grid = grid_;
+        if (!grid)
+            return false;
         switch (e->type()) {
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(e);
@@ -85,8 +96,9 @@ private:
         return true;
     }
 
-    ResultsView& view_;
-    QMenu* menu_;
+    QPointer<QTableView> grid_;
+    QPointer<QWidget> picture_;
+    QPointer<QMenu> menu_;
     bool armed_ = false;
     QPoint pressAt_;
 };
