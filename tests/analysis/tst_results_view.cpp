@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -148,6 +150,105 @@ private slots:
         QCOMPARE(gWorkspace.gCurMeasurement, int16_t(3));
         QCOMPARE(grid->selectionModel()->selectedIndexes().first().row(), 2);
         gWorkspace.gCurMeasurement = 1;
+    }
+
+    void keyboardMovesTheCurrentMeasurement_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("down") << int(Qt::Key_Down) << int(Qt::NoModifier) << 3;
+        QTest::newRow("up") << int(Qt::Key_Up) << int(Qt::NoModifier) << 1;
+        QTest::newRow("page down stops at the last measurement") << int(Qt::Key_PageDown) << int(Qt::NoModifier) << 3;
+        QTest::newRow("ctrl+home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("ctrl+end") << int(Qt::Key_End) << int(Qt::ControlModifier) << 3;
+    }
+    // The row of the selected cell becomes the current measurement, whichever way the cell
+    // was selected.
+    void keyboardMovesTheCurrentMeasurement() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, expected);
+        click(ModeHAV, 1);
+        QTableView* grid = view->gridCalculator[0];
+        const ResultsTableModel* m = view->calculatorModel[0];
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(1, 2)).center());
+        QTRY_COMPARE(gWorkspace.gCurMeasurement, int16_t(2));
+        QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(gWorkspace.gCurMeasurement, int16_t(expected));
+        // The whole row up to the band column is highlighted, as after a click.
+        QTRY_COMPARE(grid->selectionModel()->selectedIndexes().size(), 15);
+        for (const QModelIndex& i : grid->selectionModel()->selectedIndexes())
+            QCOMPARE(i.row(), expected - 1);
+        // A second move goes on from there.
+        QTest::keyClick(grid, Qt::Key_Up);
+        QTRY_COMPARE(gWorkspace.gCurMeasurement, int16_t(std::max(1, expected - 1)));
+        gWorkspace.gCurMeasurement = 1;
+    }
+
+    // Selecting a row leaves the grid scrolled sideways as the user left it.
+    void rowSelectionKeepsTheSidewaysScroll() {
+        view->resize(500, 800);
+        click(ModeHAV, 1);
+        QTableView* grid = view->gridCalculator[0];
+        const ResultsTableModel* m = view->calculatorModel[0];
+        QTRY_VERIFY(grid->horizontalScrollBar()->maximum() > 0);
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+        const int scrolled = grid->horizontalScrollBar()->value();
+        const int last = m->columnCount() - 2;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(2, last)).center());
+        QTRY_COMPARE(gWorkspace.gCurMeasurement, int16_t(3));
+        QCOMPARE(grid->horizontalScrollBar()->value(), scrolled);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QTRY_COMPARE(gWorkspace.gCurMeasurement, int16_t(2));
+        QCOMPARE(grid->horizontalScrollBar()->value(), scrolled);
+        view->resize(1200, 800);
+        gWorkspace.gCurMeasurement = 1;
+    }
+
+    // Every header fits as the header draws it: bold while a row is selected, with the
+    // style's margins.
+    void headersAreNeverCut_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("calculator") << int(ModeHAV) << 1 << int(ResultsView::TabCalculator);
+        QTest::newRow("vdv") << int(ModeWBV) << 2 << int(ResultsView::TabVdv);
+    }
+    void headersAreNeverCut() {
+        QFETCH(int, mode);
+        QFETCH(int, group);
+        QFETCH(int, tab);
+        click(mode, group);
+        QTableView* grid = view->gridCalculator[size_t(tab)];
+        QHeaderView* header = grid->horizontalHeader();
+        QFont bold = header->font();
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        for (int c = 0; c < header->count(); ++c) {
+            const QString text = grid->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(grid->columnWidth(c) >= header->sectionSizeHint(c), qPrintable(text));
+            QVERIFY2(grid->columnWidth(c) > fm.horizontalAdvance(text), qPrintable(text));
+        }
+    }
+
+    // A long note in a later row widens the Note column (up to a limit) and is shown whole
+    // in its tool-tip.
+    void longNoteWidensItsColumnAndShowsInTheToolTip() {
+        Measurement& m = gWorkspace.gFolders.at(1).aGroups.at(1).aMeasurements.at(3);
+        const QString old = m.sNote;
+        m.sNote = "grinder handle loose, operator reports tingling after the second hour";
+        click(ModeHAV, 1);
+        QTableView* grid = view->gridCalculator[0];
+        const ResultsTableModel* model = view->calculatorModel[0];
+        const int note = model->table().columnOf("Note");
+        const int needed = QFontMetrics(grid->font()).horizontalAdvance(m.sNote);
+        QVERIFY(grid->columnWidth(note) > needed || grid->columnWidth(note) >= 400);
+        QCOMPARE(model->data(model->index(2, note), Qt::ToolTipRole).toString(), m.sNote);
+        QCOMPARE(model->data(model->index(0, note), Qt::ToolTipRole).toString(), QString("note 1"));
+        m.sNote = QString(400, 'x');
+        click(ModeHAV, 1);
+        QVERIFY(grid->columnWidth(note) < QFontMetrics(grid->font()).horizontalAdvance(m.sNote));
+        m.sNote = old;
     }
 
     void wholeBodyGroupWithVdvTable() {

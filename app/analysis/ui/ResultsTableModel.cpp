@@ -67,9 +67,11 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
                 ExposurePointsBandOfText(cellText(index.row(), index.column()), table_.limitThreshold));
         return {};
     case Qt::ToolTipRole: {
+        const QString h = table_.headers.value(index.column());
+        if (h == QLatin1String("Note")) // a long note is cut in its cell
+            return cellText(index.row(), index.column());
         if (index.column() == 0 || unitToolTip_.isEmpty())
             return {};
-        const QString h = table_.headers.value(index.column());
         if (h == QLatin1String("X") || h == QLatin1String("Y") || h == QLatin1String("Z"))
             return unitToolTip_;
         return {};

@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -80,16 +81,35 @@ void FitToContent(QTableView* t) {
 }
 
 // Grids use the small font their design widths were made for; a column is never
-// narrower than its header text or the text of its first row (fonts here run wider).
+// narrower than its header as the header draws it (bold while a row is selected, with the
+// style's margins) or the text of its first row (fonts here run wider).
 void SizeColumns(QTableView* t, const QVector<int>& twips) {
-    const QFontMetrics fm(t->horizontalHeader()->font());
+    const QFontMetrics fm(t->font());
+    const QHeaderView* header = t->horizontalHeader();
     const QAbstractItemModel* m = t->model();
     for (int c = 0; c < twips.size(); ++c) {
-        int w = std::max(Px(twips[c]), fm.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 10);
+        int w = std::max(Px(twips[c]), header->sectionSizeHint(c));
         if (m->rowCount() > 0)
             w = std::max(w, fm.horizontalAdvance(m->index(0, c).data().toString()) + 10);
         t->setColumnWidth(c, w);
     }
+}
+
+// The widest note of the group, so that later rows' notes are not cut, up to a width that
+// leaves the results in view; the tool-tip shows a longer note whole.
+constexpr int kNoteWidthLimit = 480;
+
+void WidenNoteColumn(QTableView* t, const ResultsTable& table, const MeasurementGroup& g) {
+    const int c = table.columnOf(QStringLiteral("Note"));
+    if (c < 0)
+        return;
+    const QFontMetrics fm(t->font());
+    int widest = 0;
+    for (int16_t index : table.measurementRows)
+        if (g.aMeasurements.valid(index))
+            widest = std::max(widest, fm.horizontalAdvance(g.aMeasurements.at(index).sNote) + 10);
+    if (widest > t->columnWidth(c))
+        t->setColumnWidth(c, std::min(widest, kNoteWidthLimit));
 }
 
 void UseGridFont(QTableView* t) {
@@ -253,6 +273,17 @@ QWidget* ResultsView::makePage(int tab) {
         if (tab == TabCalculator || tab == TabVdv) {
             lay->addWidget(grid, 1);
             connect(grid, &QTableView::clicked, this, [this, tab](const QModelIndex& i) { onCalculatorClicked(tab, i); });
+            // Arrow keys, Page Up/Down, Home/End and the mouse all move the current cell;
+            // its row becomes the current measurement. The grid selects the cell itself
+            // after announcing the move, so the row is taken up once the event is over.
+            connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, tab, grid] {
+                if (selectingRow_ || building_)
+                    return;
+                QTimer::singleShot(0, this, [this, tab, grid] {
+                    if (!building_ && grid->currentIndex().isValid())
+                        onCalculatorClicked(tab, grid->currentIndex());
+                });
+            });
         } else {
             lay->addWidget(grid, 0, Qt::AlignLeft);
         }
@@ -432,9 +463,12 @@ void ResultsView::buildCalculator(int tab, MeasurementGroup& g, int set, int fol
     else
         model->setUnitToolTip(QString());
     const QVector<int> widths = table.widths;
-    model->setTable(std::move(table), folderIndex, groupIndex);
     QTableView* grid = gridCalculator[t];
+    const int hScroll = grid->horizontalScrollBar()->value();
+    model->setTable(std::move(table), folderIndex, groupIndex);
     SizeColumns(grid, widths);
+    WidenNoteColumn(grid, model->table(), g);
+    grid->horizontalScrollBar()->setValue(hScroll);
     if (!allRows)
         FitToContent(grid);
 }
@@ -530,9 +564,20 @@ void ResultsView::selectCurrentRow(int tab, int measurement) {
     if (last < 0)
         return;
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    // The row comes into view without moving the grid sideways: the user may have
+    // scrolled to the results on the right.
+    QScrollBar* sideways = grid->horizontalScrollBar();
+    const int hScroll = sideways->value();
+    selectingRow_ = true;
+    const QModelIndex current = grid->selectionModel()->currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    // Keyboard moves start from the current measurement's row.
+    grid->selectionModel()->setCurrentIndex(model->index(row, column), QItemSelectionModel::NoUpdate);
     const QItemSelection sel(model->index(row, 0), model->index(row, last));
     grid->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
-    grid->scrollTo(model->index(row, 0));
+    grid->scrollTo(model->index(row, column));
+    sideways->setValue(hScroll);
+    selectingRow_ = false;
 }
 
 void ResultsView::onCalculatorClicked(int tab, const QModelIndex& index) {

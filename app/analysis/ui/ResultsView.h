@@ -97,6 +97,7 @@ private:
     bool historyTableDrawn_ = false;
     bool historyGraphDrawn_ = false;
     bool building_ = false;
+    bool selectingRow_ = false; // the view itself moves the current cell
     QStringList pendingFieldErrors_;
 };
 
