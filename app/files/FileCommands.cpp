@@ -25,6 +25,19 @@ QString DataPath() {
     return gPrefs.gDataPath.isEmpty() ? DefaultDataPath() : gPrefs.gDataPath;
 }
 
+// Where a file dialog starts: the folder of the file being worked on, else the data folder;
+// a dialog given a folder that does not exist (a fresh account has no documents folder)
+// would start in the program's working folder, so the home folder stands in.
+QString StartFolder(const Folder* folder) {
+    if (folder && !folder->sFileName.isEmpty()) {
+        const QFileInfo file(folder->sFileName);
+        if (file.absoluteDir().exists())
+            return file.absolutePath();
+    }
+    const QString data = DataPath();
+    return QDir(data).exists() ? data : QDir::homePath();
+}
+
 // The label is the one users know from the earlier program; the patterns after it are
 // what the dialog filters on (a dialog may hide them behind the label).
 QString Filter(const QString& label, const QString& patterns) {
@@ -48,7 +61,8 @@ bool UsesOlderForm(const Folder& f) {
 // existing file under the completed name is asked about here.
 QString AskSaveName(const Folder& folder) {
     const bool older = UsesOlderForm(folder);
-    QString name = prompter().saveFile(GetResText(kTextSaveDatafile), DataPath(), SaveFileFilter(older), QString());
+    QString name =
+        prompter().saveFile(GetResText(kTextSaveDatafile), StartFolder(&folder), SaveFileFilter(older), QString());
     if (name.isEmpty())
         return {};
     if (QFileInfo(name).suffix().isEmpty()) {
@@ -164,7 +178,8 @@ void NewFolder() {
 }
 
 bool OpenDataFile() {
-    const QString path = prompter().openFile(GetResText(kTextOpenDatafile), DataPath(), OpenFileFilter());
+    const QString path =
+        prompter().openFile(GetResText(kTextOpenDatafile), StartFolder(CurrentFolder()), OpenFileFilter());
     if (path.isEmpty())
         return false;
     return Files().ReadDataFile(path);

@@ -287,8 +287,38 @@ private slots:
         TestWorkspace ws;
         gPrefs.gDataPath.clear();
         QVERIFY(!OpenDataFile());
-        QCOMPARE(ws.prompts.asked[0].title, DefaultDataPath());
         QVERIFY(!DefaultDataPath().isEmpty());
+        const QString expected = QDir(DefaultDataPath()).exists() ? DefaultDataPath() : QDir::homePath();
+        QCOMPARE(ws.prompts.asked[0].title, expected);
+    }
+
+    // The dialogs start in the current file's folder, else the data folder; a data folder
+    // that does not exist would leave them in the working folder, so home stands in.
+    void dialogsStartInAFolderThatExists_data() {
+        QTest::addColumn<bool>("dataFolderExists");
+        QTest::addColumn<bool>("currentFile");
+        QTest::newRow("data folder") << true << false;
+        QTest::newRow("missing data folder") << false << false;
+        QTest::newRow("current file") << false << true;
+    }
+    void dialogsStartInAFolderThatExists() {
+        QFETCH(bool, dataFolderExists);
+        QFETCH(bool, currentFile);
+        TestWorkspace ws;
+        if (currentFile)
+            OpenExamples(ws, 1);
+        if (!dataFolderExists)
+            gPrefs.gDataPath = ws.path("not-made-yet/");
+        const QString expected = currentFile        ? ws.dir.path()
+                                 : dataFolderExists ? gPrefs.gDataPath
+                                                    : QDir::homePath();
+        QVERIFY(!OpenDataFile());
+        QCOMPARE(ws.prompts.asked.last().title, expected);
+        if (currentFile) {
+            QVERIFY(!SaveOrClose(SaveOrCloseMode::SaveAs));
+            QCOMPARE(ws.prompts.asked.last().kind, QString("save"));
+            QCOMPARE(ws.prompts.asked.last().title, expected);
+        }
     }
 
     void filesFromTheCommandLineOpenAsOpenDoes() {
