@@ -5,6 +5,7 @@
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "core/Shell.h"
+#include "instruments/DownloadOutcome.h"
 #include "instruments/DownloadUi.h"
 #include "instruments/Quivra.h"
 
@@ -102,7 +103,13 @@ void RunDownload() {
     gApp.CancelRequested = false;
     gPermissionHint.clear();
 
-    if (RunDownloadAttempts(AttemptOrder(gPrefs.gUseMeter)) || gApp.CancelRequested)
+    const DownloadTally before = DownloadTally::Take();
+    if (RunDownloadAttempts(AttemptOrder(gPrefs.gUseMeter))) {
+        // Show where the logs went; the blank status of a success gives way to the count.
+        ShowDownloadOutcome(before.compare());
+        return;
+    }
+    if (gApp.CancelRequested)
         return;
 
     CatchUp();

@@ -62,9 +62,45 @@ private slots:
         QCOMPARE(gWorkspace.gFolders.at(1).iGroupCount(), int16_t(2));
         QCOMPARE(w.tvTreeView->topLevelItemCount(), 1);
         QVERIFY(w.tvTreeView->topLevelItem(0)->text(0).startsWith(QStringLiteral("Talix ")));
+        // The new folder is selected and opened, and the status bar says what happened.
+        QTreeWidgetItem* root = w.tvTreeView->topLevelItem(0);
+        QCOMPARE(w.tvTreeView->currentItem(), root);
+        QVERIFY(root->isExpanded());
+        QCOMPARE(gWorkspace.gCurFolder, int16_t(1));
+        QCOMPARE(w.statusText(), "2 logs downloaded into " + gWorkspace.gFolders.at(1).sName);
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<frmProgress*>(top))
                 QVERIFY(!p->isVisible());
+    }
+
+    // With Merge Folders the group that received the log is selected and shown.
+    void mergedDownloadSelectsTheGroup() {
+        DownloadRig rig;
+        frmMain w;
+        gPrefs.gDefaultGroupBy = QStringLiteral("Tool");
+        rig.meterOn(1, Scenario("[log]\nname = A\nstart = 01/01/10 10:00:00\n"));
+        WhenDialogShows([](frmAcquireMain* d) {
+            d->mnuSelect[0]->trigger();
+            d->chkMergeFolders->setChecked(false);
+            d->cmdOK->click();
+        });
+        w.mnuFileAcquire->trigger();
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
+        rig.meterOn(1, Scenario("[log]\nname = C\nstart = 02/01/10 10:00:00\n"));
+        WhenDialogShows([](frmAcquireMain* d) {
+            d->mnuSelect[0]->trigger();
+            d->chkMergeFolders->setChecked(true);
+            d->cmdOK->click();
+        });
+        w.mnuFileAcquire->trigger();
+        QVERIFY2(rig.prompts.messages().isEmpty(), qPrintable(rig.prompts.messages().join('|')));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
+        QCOMPARE(gWorkspace.gFolders.at(1).iGroupCount(), int16_t(2));
+        QTreeWidgetItem* current = w.tvTreeView->currentItem();
+        QVERIFY(current);
+        QCOMPARE(current->text(0), QStringLiteral("C"));
+        QCOMPARE(gApp.gCurNodeKind, QStringLiteral("E"));
+        QCOMPARE(w.statusText(), "1 logs downloaded into " + gWorkspace.gFolders.at(1).sName);
     }
 
     void closingTheDialogImportsNothing() {
