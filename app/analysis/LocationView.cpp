@@ -2,6 +2,7 @@
 
 #include "core/Format.h"
 #include "core/Prompter.h"
+#include "model/CommandState.h"
 #include "model/NodeKeys.h"
 #include "model/TreeControl.h"
 
@@ -102,6 +103,6 @@ bool OfferEmptyLocationDeletion(Folder& folder, int locationIndex, TreeControl* 
             tree->remove(parent);
     }
     folder.aLocations.at(locationIndex).sDeleted = QStringLiteral("D");
-    folder.bSaved = false;
+    SetFolderSaved(folder, false);
     return true;
 }

@@ -185,6 +185,7 @@ WindowGeometry ReadWindowGeometry(const SettingsStore& store) {
     g.width = store.number(kSettings, QStringLiteral("MainWidth"), 6000);
     g.height = store.number(kSettings, QStringLiteral("MainHeight"), 6000);
     g.splitter = store.number(kSettings, QStringLiteral("SplitterPosition"), g.left + g.width / 4);
+    g.splitterStored = store.value(kSettings, QStringLiteral("SplitterPosition")).has_value();
     return g;
 }
 

@@ -78,6 +78,9 @@ QString ProgramVersionText();
 struct WindowGeometry {
     double left = 1000, top = 1000, width = 6000, height = 6000;
     double splitter = 2500; // left edge of the tree/pane splitter
+    // False when "SplitterPosition" is not stored: the window then takes a quarter of the
+    // width it is shown at, since the default window is maximised before anyone sees it.
+    bool splitterStored = false;
 };
 // Missing values read as their defaults; the splitter defaults to the window's left
 // edge plus a quarter of its width.

@@ -17,6 +17,8 @@ struct LocationTableRow {
 
 struct ShellHooks {
     std::function<void(const QString&)> setCaption;
+    // The caption's modified marker: the folder it names has unsaved changes.
+    std::function<void(bool)> setModified;
     // Close, Print, Save, Save As, the toolbar's Print and Save, and the chart.
     std::function<void(bool)> setTreeCommandsEnabled;
     std::function<void()> showHomePage; // bring the home page to the front

@@ -73,7 +73,7 @@ bool FinishImport(Folder folder, bool merge, const QString& family) {
         tree->ViewAllModes(false, cur);
     }
     target.bViewAllModes = false;
-    target.bSaved = false;
+    SetFolderSaved(target, false);
     // Undo steps recorded before the import would put back records without its logs.
     ForgetFolderUndo(cur);
     UpdateCommandState();

@@ -42,3 +42,17 @@ QString FolderCaption() {
         return gAppTitle + QStringLiteral(" - ") + folder->sFileName;
     return gAppTitle + QStringLiteral(" - Untitled");
 }
+
+void ShowFolderCaption() {
+    const Folder* folder = CurrentFolder();
+    CallShell(gShell.setCaption, FolderCaption());
+    CallShell(gShell.setModified, folder && !folder->bSaved);
+}
+
+void SetFolderSaved(Folder& folder, bool saved) {
+    folder.bSaved = saved;
+    // The caption names the current folder only; another folder's change shows when it is
+    // clicked.
+    if (CurrentFolder() == &folder)
+        ShowFolderCaption();
+}

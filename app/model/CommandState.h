@@ -5,6 +5,8 @@
 
 #include <QString>
 
+struct Folder;
+
 // Refreshes file commands and the home page after any change of the tree; restarts node
 // numbering once the tree is empty.
 void UpdateCommandState();
@@ -12,3 +14,9 @@ void UpdateCommandState();
 void GoHome();
 // The window caption for the current folder: title " - " file name, or title " - Untitled".
 QString FolderCaption();
+// Shows the current folder's caption with its modified marker (no current folder: the
+// caption of "Untitled", unmarked).
+void ShowFolderCaption();
+// Sets a folder's saved flag. Every change of the flag goes through here so that the
+// caption's marker follows it, and a save under a new name shows that name at once.
+void SetFolderSaved(Folder& folder, bool saved);

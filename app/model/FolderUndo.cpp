@@ -78,7 +78,7 @@ private:
         folder = state;
         // The mark follows the stack once undo or redo has run.
         if (QUndoStack* stack = FolderUndoStack(index))
-            folder.bSaved = pendingClean(stack);
+            SetFolderSaved(folder, pendingClean(stack));
         if (TreeManager* tm = gApp.gTreeManager) {
             tm->tree().setText(NodeKeys::Folder(nodeNo_), folder.sName);
             tm->FillFolderBranch(index, false, folder.sGroupBy);
@@ -160,12 +160,12 @@ bool RunFolderEdit(int folderIndex, const QString& text, const std::function<boo
     return changed;
 }
 
-void MarkFolderChanged(Folder& folder) { folder.bSaved = false; }
+void MarkFolderChanged(Folder& folder) { SetFolderSaved(folder, false); }
 
 void MarkFolderSaved(int folderIndex) {
     if (!gWorkspace.gFolders.valid(folderIndex))
         return;
-    gWorkspace.gFolders.at(folderIndex).bSaved = true;
+    SetFolderSaved(gWorkspace.gFolders.at(folderIndex), true);
     if (QUndoStack* stack = R().stacks.value(gWorkspace.gFolders.at(folderIndex).iNodeNo))
         stack->setClean();
 }

@@ -178,6 +178,7 @@ bool TreeManager::RegroupFolder(int folderIndex, const QString& groupBy) {
             ShowMessage(RegroupRefusalMessage(result), Prompter::Icon::Exclamation);
         return false;
     }
+    SetFolderSaved(folder, false); // refreshes the caption's changed mark
     FillFolderBranch(folderIndex, true, groupBy);
     if (folder.iGroupCount() == 0) {
         folder.bViewAllModes = true;
@@ -262,7 +263,7 @@ void TreeManager::NodeClick(const QString& key) {
         CallShell(gShell.showGroup);
     FollowCurrentFolderUndo();
     CallShell(gShell.sizeControls);
-    CallShell(gShell.setCaption, FolderCaption());
+    ShowFolderCaption();
 }
 
 QString ContextMenuForKind(const QString& kind) {

@@ -222,6 +222,48 @@ private slots:
         QVERIFY(Checked(m).isEmpty());
     }
 
+    void columnWidthsFollowTheList_data() {
+        QTest::addColumn<bool>("usb");
+        QTest::newRow("serial") << false;
+        QTest::newRow("usb") << true;
+    }
+    // The widths are shares of the list's real width: when shown at the dialog's own size
+    // and again after a resize.
+    void columnWidthsFollowTheList() {
+        QFETCH(bool, usb);
+        AcquireDialogModel m = SerialModel();
+        if (usb) {
+            m.SetUsbLayout(QStringLiteral("Tool"));
+            m.rows.clear();
+            m.AddRow("k0", {"DRILL", "05/03/2009", "10:00:00", "", "", "", "HARM"});
+        }
+        QWidget owner;
+        owner.resize(1600, 1000);
+        owner.show();
+        frmAcquireMain f(m, &owner);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const auto check = [&] {
+            const int width = f.listHeaders->viewport()->width();
+            QVERIFY(width > 400);
+            int sum = 0, expected = 0;
+            for (int c = 0; c < m.columns.size(); ++c) {
+                const double pct = m.columns[c].widthPercent;
+                if (pct <= 0)
+                    continue;
+                QCOMPARE(f.listHeaders->columnWidth(c), int(width * pct / 100.0));
+                sum += f.listHeaders->columnWidth(c);
+                expected += int(width * pct / 100.0);
+            }
+            QCOMPARE(sum, expected);
+            QVERIFY(sum > width * 0.85);
+        };
+        check();
+        f.resize(f.width() + 300, f.height());
+        QTRY_VERIFY(f.listHeaders->viewport()->width() > 700);
+        check();
+    }
+
     void formHeaderClick() {
         AcquireDialogModel m = SerialModel();
         frmAcquireMain f(m);

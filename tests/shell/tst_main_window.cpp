@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -34,6 +36,11 @@ QStringList VisibleEditMenus(frmMain& w) {
         if (a->isVisible() && a->menu() && a->menu()->objectName().startsWith("mnuPopup"))
             out << a->menu()->objectName();
     return out;
+}
+
+// The caption as the window manager shows it: "[*]" becomes "*" while modified.
+QString ShownTitle(const QWidget& w) {
+    return QString(w.windowTitle()).replace("[*]", w.isWindowModified() ? "*" : "");
 }
 
 QStringList ItemTexts(QTreeWidgetItem* parent) {
@@ -167,7 +174,7 @@ private slots:
         QCOMPARE(gWorkspace.gCurFolder, int16_t(1));
         QCOMPARE(gWorkspace.gCurGroup, int16_t(2));
         QCOMPARE(w.shownPage(), int(ViewGroupTable));
-        QCOMPARE(w.windowTitle(), QString("Tremora Pro - /home/user/Tremora/foundry.cd5"));
+        QCOMPARE(ShownTitle(w), QString("Tremora Pro - /home/user/Tremora/foundry.cd5"));
         QCOMPARE(VisibleEditMenus(w), QStringList{"mnuPopupGroup"});
 
         w.treeManager().NodeClick("R/1/2");
@@ -176,7 +183,7 @@ private slots:
 
         w.treeManager().NodeClick("I/2");
         QCOMPARE(w.shownPage(), int(ViewHome));
-        QCOMPARE(w.windowTitle(), QString("Tremora Pro - Untitled"));
+        QCOMPARE(ShownTitle(w), QString("Tremora Pro - Untitled*")); // a download not yet saved
         QCOMPARE(VisibleEditMenus(w), QStringList{"mnuPopupTreeTop"});
         QVERIFY(w.mnuGroupBy[2]->isChecked()); // Tool
         QVERIFY(!w.mnuGroupBy[4]->isChecked());
@@ -191,6 +198,65 @@ private slots:
         QCOMPARE(gWorkspace.gCurFolder, int16_t(0));
         QVERIFY(w.tvTreeView->selectedItems().isEmpty());
         QVERIFY(prompts.messages().isEmpty());
+    }
+
+    void elementNodeNeverShowsAnotherElement_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("element");
+        QTest::newRow("group, location") << "E/1/1/2" << "R/1/2";
+        QTest::newRow("folder, location") << "I/1" << "R/1/1";
+        QTest::newRow("group, snapshot") << "E/1/1/1" << "S/1/1";
+    }
+    // Until a location or snapshot view exists, its node clears the pane instead of leaving
+    // the previous group's results (or the home page) on screen.
+    void elementNodeNeverShowsAnotherElement() {
+        QFETCH(QString, before);
+        QFETCH(QString, element);
+        frmMain w;
+        w.show();
+        demo::LoadDemoFolders();
+        w.treeManager().NodeClick(before);
+        const int first = w.shownPage();
+        QVERIFY(first == ViewGroupTable || first == ViewHome);
+        w.treeManager().NodeClick(element);
+        QVERIFY(w.shownPage() != ViewGroupTable);
+        QVERIFY(w.shownPage() != ViewHome);
+        // An installed element view is left in front.
+        auto* chart = new QLabel("location chart");
+        w.setPage(element.startsWith('R') ? ViewLocationChart : ViewOctaveChart, chart);
+        connect(&w, &frmMain::locationNodeClicked, chart, [&] { w.showPage(ViewLocationChart); });
+        connect(&w, &frmMain::snapshotNodeClicked, chart, [&] { w.showPage(ViewOctaveChart); });
+        w.treeManager().NodeClick(before);
+        w.treeManager().NodeClick(element);
+        QCOMPARE(w.shownPage(), element.startsWith('R') ? int(ViewLocationChart) : int(ViewOctaveChart));
+    }
+
+    // The caption marks unsaved changes of its folder; a save clears the mark and Save As
+    // shows the new name at once.
+    void captionMarksUnsavedChanges() {
+        QTemporaryDir dir;
+        frmMain w;
+        w.show();
+        demo::LoadDemoFolders();
+        w.treeControl().select("I/1");
+        w.treeManager().NodeClick("I/1");
+        QCOMPARE(ShownTitle(w), QString("Tremora Pro - /home/user/Tremora/foundry.cd5"));
+        w.mnuGroupBy[3]->trigger(); // Record: a change of the folder
+        QVERIFY(!gWorkspace.gFolders.at(1).bSaved);
+        QCOMPARE(ShownTitle(w), QString("Tremora Pro - /home/user/Tremora/foundry.cd5*"));
+        const QString path = dir.filePath("site.cd5");
+        prompts.files.enqueue(path);
+        w.mnuFileSaveAs->trigger();
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(ShownTitle(w), "Tremora Pro - " + path);
+        w.mnuGroupBy[4]->trigger();
+        QCOMPARE(ShownTitle(w), "Tremora Pro - " + path + "*");
+        w.mnuFileSave->trigger();
+        QCOMPARE(ShownTitle(w), "Tremora Pro - " + path);
+        prompts.answers.enqueue(Prompter::Answer::No); // the download stays unsaved
+        w.mnuFileCloseAll->trigger();
+        QCOMPARE(prompts.messages(), QStringList{"Your data has not been saved. Do you want to save now ? "});
+        QCOMPARE(ShownTitle(w), gAppTitle);
     }
 
     void groupByMenuRegroupsCurrentFolder() {
@@ -291,6 +357,20 @@ private slots:
         QCOMPARE(out.value("Settings", "MainWidth").value_or(""), QString("15000"));
         QCOMPARE(out.value("Preferences", "Toolbar").value_or(""), QString("False"));
         QVERIFY(w.minimumWidth() >= 200); // never narrower than 3000 twips
+    }
+
+    // A first start has no stored splitter: the tree takes a quarter of the window as it is
+    // shown, not of the small default window it was placed in before being maximised.
+    void firstStartSplitterFollowsShownWindow() {
+        MemorySettingsStore store;
+        frmMain w;
+        RestoreMainWindowSettings(w, store);
+        w.resize(1600, 1000);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.tvTreeView->width(), 400);
+        w.resize(1200, 900);
+        QTRY_COMPARE(w.tvTreeView->width(), 300);
     }
 
     void screenshot() {

@@ -88,7 +88,9 @@ std::unique_ptr<frmMain> StartApplication(int splashPauseMs, const std::function
 void RestoreMainWindowSettings(frmMain& window, SettingsStore& store) {
     const WindowGeometry g = ReadWindowGeometry(store);
     window.setGeometry(TwipsToPixels(g.left), TwipsToPixels(g.top), TwipsToPixels(g.width), TwipsToPixels(g.height));
-    if (auto* splitter = window.findChild<QSplitter*>(QStringLiteral("imgSplitterVertical"))) {
+    if (!g.splitterStored) {
+        window.useDefaultSplitter();
+    } else if (auto* splitter = window.findChild<QSplitter*>(QStringLiteral("imgSplitterVertical"))) {
         const int tree = std::max(TwipsToPixels(g.splitter - g.left), TwipsToPixels(500));
         splitter->setSizes({tree, std::max(1, window.width() - tree)});
     }

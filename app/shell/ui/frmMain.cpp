@@ -15,6 +15,7 @@
 #include "shell/ui/HomePage.h"
 
 #include <QActionGroup>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
@@ -222,6 +223,10 @@ void frmMain::createCentre() {
 
     rightPane_ = new QStackedWidget(splitter_);
     rightPane_->setObjectName(QStringLiteral("rightPane"));
+    elementPane_ = new QWidget(rightPane_);
+    elementPane_->setObjectName(QStringLiteral("elementPane"));
+    elementPane_->setProperty("viewCode", -1);
+    rightPane_->addWidget(elementPane_);
     LogoBox = new HomePage(rightPane_);
     setPage(ViewHome, LogoBox);
     LogoBox->bindTile(TileDownload, mnuFileAcquire);
@@ -235,6 +240,7 @@ void frmMain::createCentre() {
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({260, 1000});
     splitter_->setChildrenCollapsible(false);
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] { defaultSplitter_ = false; });
     setCentralWidget(splitter_);
 
     statusLabel_ = new QLabel(this);
@@ -243,7 +249,17 @@ void frmMain::createCentre() {
 }
 
 void frmMain::installShellHooks() {
-    gShell.setCaption = [this](const QString& caption) { setWindowTitle(caption); };
+    // A folder's caption carries the "[*]" place of the modified marker; the bare title
+    // names no folder and so has none.
+    gShell.setCaption = [this](const QString& caption) {
+        if (caption == gAppTitle) {
+            setWindowModified(false);
+            setWindowTitle(caption);
+        } else {
+            setWindowTitle(caption + QStringLiteral("[*]"));
+        }
+    };
+    gShell.setModified = [this](bool on) { setWindowModified(on); };
     gShell.setTreeCommandsEnabled = [this](bool on) {
         for (QAction* a : treeCommands_)
             a->setEnabled(on);
@@ -328,8 +344,30 @@ void frmMain::SizeControls() {
     mnuEdit->menuAction()->setVisible(menuByName(editMenu) == nullptr);
     const bool elementShown = kind == QLatin1String("R") || kind == QLatin1String("S") ||
                               (kind == QLatin1String("E") && hasMeasurement);
-    if (!elementShown)
+    if (!elementShown) {
         showPage(ViewHome);
+        return;
+    }
+    // A location or snapshot shows its own view when one is installed, and never the page
+    // of the element clicked before it.
+    const int shown = shownPage();
+    const bool ownView = kind == QLatin1String("R") ? (shown == ViewLocationChart || shown == ViewLocationTable)
+                       : kind == QLatin1String("S") ? (shown == ViewOctaveChart || shown == ViewOctaveCompare)
+                                                    : true;
+    if (!ownView)
+        rightPane_->setCurrentWidget(elementPane_);
+}
+
+void frmMain::useDefaultSplitter() {
+    defaultSplitter_ = true;
+    const int tree = std::max(width() / 4, TwipsToPixels(500));
+    splitter_->setSizes({tree, std::max(1, width() - tree)});
+}
+
+void frmMain::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    if (defaultSplitter_)
+        useDefaultSplitter();
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {

@@ -85,6 +85,10 @@ public:
     // The menu of a name given by ContextMenuForKind / EditMenuForKind.
     QMenu* menuByName(const QString& name) const;
 
+    // With no stored splitter position the tree takes a quarter of the window's width as
+    // it is shown (and after each resize) until the user drags the splitter.
+    void useDefaultSplitter();
+
     // Asked before the window closes (the save question); false keeps the window open.
     std::function<bool()> queryClose;
 
@@ -99,6 +103,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void createActions();
@@ -113,6 +118,8 @@ private:
     TreeManager* treeManager_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QStackedWidget* rightPane_ = nullptr;
+    QWidget* elementPane_ = nullptr; // an empty pane for a location or snapshot without a view
     QLabel* statusLabel_ = nullptr;
     QList<QAction*> treeCommands_; // enabled only while the tree has nodes
+    bool defaultSplitter_ = false;
 };
