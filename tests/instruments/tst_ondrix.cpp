@@ -404,7 +404,8 @@ private slots:
         QCOMPARE(serialTries, 1);
         QCOMPARE(gPrefs.gUseMeter, int16_t(2));
         QCOMPARE(gWorkspace.gFolders.count(), int16_t(1));
-        QCOMPARE(statusTexts.last(), QStringLiteral(" "));
+        QCOMPARE(statusTexts.at(statusTexts.size() - 2), QStringLiteral(" "));
+        QCOMPARE(statusTexts.last(), QStringLiteral("2 logs downloaded into ") + gWorkspace.gFolders.at(1).sName);
         QCOMPARE(rig.prompts.messages(), QStringList());
 
         // An instrument that answers but holds no log: the no-files message.

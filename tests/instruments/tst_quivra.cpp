@@ -672,8 +672,9 @@ private slots:
         RunDownload();
         QVERIFY(rig.prompts.messages().isEmpty());
         QCOMPARE(int(gPrefs.gUseMeter), 3);
-        QCOMPARE(status, QStringLiteral(" "));
         QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
+        // The blank status of a success, then what went where.
+        QCOMPARE(status, QStringLiteral("3 logs downloaded into ") + gWorkspace.gFolders.at(1).sName);
     }
 };
 
