@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -231,6 +232,37 @@ private slots:
         QCOMPARE(box()->Chart1->yAxis->label(), QStringLiteral("Acceleration / ms-2"));
         action("mnuPopupLocationShowAs")->trigger();
         QCOMPARE(gApp.gView, int16_t(ViewLocationTable));
+    }
+
+    // The location menu acts on the reading of the table's selected row.
+    void locationRowCommands() {
+        click(NodeKeys::Location(node, 1));
+        auto* grid = w->findChild<QTableWidget*>(QStringLiteral("gridCalculator0"));
+        grid->selectRow(1);
+        QMenu* menu = w->mnuPopupLocation;
+        emit menu->aboutToShow();
+        QVERIFY(action("mnuPopupLocationIncExc")->isEnabled());
+        QCOMPARE(action("mnuPopupLocationIncExc")->text(), QStringLiteral("Exclude Measurement"));
+        action("mnuPopupLocationIncExc")->trigger();
+        // Every edit replaces the folder record (an undo step), so the location is read anew.
+        auto location = [] { return gWorkspace.gFolders.at(1).aLocations.at(1); };
+        QCOMPARE(location().aReadings.at(2).sInclude, QStringLiteral("N"));
+        QCOMPARE(location().aReadings.at(1).sInclude, QStringLiteral("Y"));
+        QCOMPARE(grid->item(1, 7)->text(), QStringLiteral("No"));
+
+        grid->selectRow(1);
+        emit menu->aboutToShow();
+        QCOMPARE(action("mnuPopupLocationIncExc")->text(), QStringLiteral("Include Measurement"));
+        prompts.answers.enqueue(Prompter::Answer::OK);
+        action("mnuPopupLocationDelMeasure")->trigger();
+        QCOMPARE(prompts.messages(), QStringList{QStringLiteral("Are you sure you wish to delete this measurement?")});
+        QCOMPARE(location().iReadingCount(), int16_t(3));
+        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(grid->item(1, 3)->text(), QStringLiteral("3.00um"));
+        // Undo puts the reading back with its mark.
+        action("mnuEditUndo")->trigger();
+        QCOMPARE(location().iReadingCount(), int16_t(4));
+        QCOMPARE(location().aReadings.at(2).sInclude, QStringLiteral("N"));
     }
 
     void emptyLocationIsOfferedForDeletion() {

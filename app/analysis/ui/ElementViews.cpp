@@ -16,6 +16,7 @@
 #include "shell/ui/frmMain.h"
 
 #include <QMenu>
+#include <QTableWidget>
 
 namespace {
 // The views of the chart box and the location table; lives as long as the window.
@@ -34,6 +35,8 @@ public:
         connect(&w, &frmMain::comparisonRequested, this, &ElementViews::ShowComparison);
         connect(w.tbCopy, &QAction::triggered, box_, &ChartBox::copyChart);
         addMenuItems();
+        // The window resets the hooks before its pages go, so the table outlives this one.
+        gShell.locationTableRow = [this] { return currentTableRow(); };
     }
 
     void ShowSnapshot() {
@@ -82,6 +85,25 @@ public:
     }
 
 private:
+    // The reading of the table's selected row (its number in column 0, "Yes" in the include
+    // column); no reading while the table is not in front.
+    LocationTableRow currentTableRow() const {
+        QTableWidget* grid = table_->grid;
+        LocationTableRow row;
+        row.rows = grid->rowCount() + 1; // the header row counts
+        if (gApp.gView != ViewLocationTable)
+            return row;
+        int r = grid->currentRow();
+        const QModelIndexList selected = grid->selectionModel()->selectedRows();
+        if (!selected.isEmpty())
+            r = selected.first().row();
+        if (r < 0 || r >= grid->rowCount() || !grid->item(r, 0) || !grid->item(r, 7))
+            return row;
+        row.readingNo = grid->item(r, 0)->text().toInt();
+        row.included = grid->item(r, 7)->text() == QLatin1String("Yes");
+        return row;
+    }
+
     void addMenuItems() {
         QAction* compare = w_.mnuPopupOctave->addAction(QStringLiteral("Compare with &Snapshot"));
         compare->setObjectName(QStringLiteral("mnuPopupOctaveCompare"));
