@@ -235,7 +235,7 @@ private slots:
         if (usb) {
             m.SetUsbLayout(QStringLiteral("Tool"));
             m.rows.clear();
-            m.AddRow("k0", {"DRILL", "05/03/2009", "10:00:00", "", "", "", "HARM"});
+            m.AddRow("k0", {"DRILL", "05/03/2009", "10:00:00", "", QStringLiteral("Rec 7").rightJustified(16), "", "HARM"});
         }
         QWidget owner;
         owner.resize(1600, 1000);
@@ -259,6 +259,13 @@ private slots:
             QVERIFY(sum > width * 0.85);
         };
         check();
+        if (usb) { // the record, padded to 16 on the left, shows right-aligned and readable
+            QTreeWidgetItem* item = f.listHeaders->topLevelItem(0);
+            QCOMPARE(f.listHeaders->headerItem()->text(4), QStringLiteral("Record"));
+            QCOMPARE(item->text(4), QStringLiteral("Rec 7"));
+            QCOMPARE(item->textAlignment(4), int(Qt::AlignRight | Qt::AlignVCenter));
+            QCOMPARE(item->text(2), QStringLiteral("10:00:00"));
+        }
         f.resize(f.width() + 300, f.height());
         QTRY_VERIFY(f.listHeaders->viewport()->width() > 700);
         check();

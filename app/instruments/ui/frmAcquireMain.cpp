@@ -109,6 +109,13 @@ void frmAcquireMain::refresh() {
     listHeaders->clear();
     for (const auto& r : model_.rows) {
         auto* item = new QTreeWidgetItem(listHeaders, r.texts);
+        // A key padded on the left (the record, right-aligned in 16) would show only its
+        // blanks in a narrow column: it is shown right-aligned without them.
+        for (int c = 0; c < r.texts.size(); ++c)
+            if (r.texts[c].startsWith(QLatin1Char(' '))) {
+                item->setText(c, r.texts[c].trimmed());
+                item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+            }
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, r.checked ? Qt::Checked : Qt::Unchecked);
         item->setData(0, kKeyRole, r.key);
