@@ -19,8 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
 
+    // Building the default field lists is most of a reset's cost: it is done once and copied.
+    static const Preferences defaults = [] {
+        gPrefs.reset();
+        return gPrefs;
+    }();
     gApp.reset();
-    gPrefs.reset();
+    gPrefs = defaults;
     gWorkspace.reset();
     gPrefs.gDefaultGroupBy = (size % 2) ? QStringLiteral("Tool") : QStringLiteral("Date");
 
