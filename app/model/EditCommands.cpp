@@ -166,10 +166,8 @@ void NewGroupCommand() {
     const int folderIndex = CurFolder();
     RunFolderEdit(folderIndex, QStringLiteral("New ") + key, [&] {
         Folder& folder = gWorkspace.gFolders.at(folderIndex);
-        if (folder.iGroupCount() >= 32767) {
-            ShowMessage(QStringLiteral("Error. The folder cannot hold more than 32767 groups"));
+        if (!CheckRoomForGroups(folder, 1))
             return false;
-        }
         const QString& kind = gApp.gCurNodeKind;
         const int mode = kind == QLatin1String("T") || kind == QLatin1String("E") ? ParseNodeKey(gApp.gCurKey).mode : 0;
         MeasurementGroup g;
@@ -316,16 +314,16 @@ void EditLogInformation() {
         wanted.sLocation = d.sLocation;
         const QString* typed = KeyField(wanted, key);
         const bool move = stored && typed && *stored != *typed;
+        // A move that needs a new group in a full folder is refused before anything changes.
+        if (move && MatchingGroupIndex(folder.aGroups, key, folder.aGroups.at(CurGroup()), wanted) == -1 &&
+            !CheckRoomForGroups(folder, 1))
+            return false;
         cur = wanted;
         if (move) {
             const int from = CurGroup();
             const int measurementIndex = gWorkspace.gCurMeasurement;
             int target = MatchingGroupIndex(folder.aGroups, key, folder.aGroups.at(from), cur);
             if (target == -1) {
-                if (folder.iGroupCount() >= 32767) {
-                    ShowMessage(QStringLiteral("Error. The folder cannot hold more than 32767 groups"));
-                    return true; // the new texts are kept in the present group
-                }
                 MeasurementGroup g;
                 g.iIntegration = folder.aGroups.at(from).iIntegration;
                 g.iUnits = folder.aGroups.at(from).iUnits;

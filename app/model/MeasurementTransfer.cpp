@@ -15,7 +15,6 @@
 #include <vector>
 
 namespace {
-constexpr int kMaxCount = 32767;
 
 QString* KeyField(Measurement& m, int code) {
     switch (code) {
@@ -34,17 +33,6 @@ QString* KeyField(Measurement& m, int code) {
 
 int16_t UnitsOf(const MeasurementGroup& g) {
     return g.iMeasurementCount() > 0 ? g.aMeasurements.at(1).iUnits : g.iUnits;
-}
-
-// The one place a copy refuses to grow a collection past what the file can hold.
-bool RoomFor(int count, int adding, const QString& what) {
-    if (count + adding <= kMaxCount)
-        return true;
-    ShowMessage(QStringLiteral("Error. Cannot add %1: the %2 would hold more than %3.")
-                    .arg(adding)
-                    .arg(what)
-                    .arg(kMaxCount));
-    return false;
 }
 
 void ClearCopy() { gApp.gSelRows = {}; }
@@ -177,7 +165,7 @@ bool PasteSelectedMeasurements() {
         ShowMessage(QStringLiteral("Error. No measurements selected"));
         return false;
     }
-    if (!RoomFor(g->iMeasurementCount(), static_cast<int>(rows.size()), QStringLiteral("group")))
+    if (!CheckRoomForMeasurements(*g, static_cast<int>(rows.size())))
         return false;
     Folder& t = *CurrentFolder();
     const int code = CheckGrouping(t.sGroupBy);
@@ -252,18 +240,25 @@ bool DragDropSelectedMeasurements(const QString& dropKey) {
     const QString key = t->sGroupBy;
     int created = 0;
     int last = 0;
+    // A drop that runs out of room part way is undone whole: the folder stays as it was.
+    Folder unchanged = *t;
+    auto refuse = [&] {
+        *t = std::move(unchanged);
+        sel = {};
+        return false;
+    };
     for (Measurement& row : rows) {
         const DropTarget choice = DropTargetFor(*t, dropKey, source, m, created);
         int target = choice.group;
         const bool isNew = target == 0;
         if (isNew) {
-            if (!RoomFor(t->iGroupCount(), 1, QStringLiteral("folder")))
-                break;
+            if (!CheckRoomForGroups(*t, 1))
+                return refuse();
             MeasurementGroup g = source;
             target = AppendGroup(*t, std::move(g));
             created = target;
-        } else if (!RoomFor(t->aGroups.at(target).iMeasurementCount(), 1, QStringLiteral("group"))) {
-            break;
+        } else if (!CheckRoomForMeasurements(t->aGroups.at(target), 1)) {
+            return refuse();
         }
         MeasurementGroup& g = t->aGroups.at(target);
         if (choice.takeIntegration)

@@ -202,6 +202,21 @@ private slots:
         QCOMPARE(CurrentGroup()->iMeasurementCount(), int16_t(2));
     }
 
+    // A move that needs a new group in a full folder is refused whole: the texts typed are
+    // not kept either, so no log sits in a group its key does not match.
+    void logInformationRefusedInAFullFolder() {
+        Folder& f = EditFixture::folder();
+        while (f.iGroupCount() < 32767)
+            AppendGroup(f, Group(QString("G%1").arg(f.iGroupCount()), ModeHAV, {}));
+        fx.click("E/1/1/2", 1);
+        const QByteArray before = EditFixture::bytes();
+        fx.forms.details.enqueue(LogDetails{"R4", "Dee", "Drill", "Yard"});
+        EditLogInformation();
+        QCOMPARE(fx.prompts.messages(), QStringList{TooManyGroupsMessage()});
+        QCOMPARE(EditFixture::bytes(), before);
+        QCOMPARE(CurrentMeasurement()->sEmployee, QString("Bob"));
+    }
+
     void logInformationCancelStoresNothing() {
         const QByteArray before = EditFixture::bytes();
         fx.click("E/1/1/1", 1);

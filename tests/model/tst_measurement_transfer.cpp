@@ -175,6 +175,37 @@ private slots:
         QCOMPARE(gApp.gSelRows.first, int16_t(0));
     }
 
+    // Two rows into a group with room for one: paste and drop both refuse with the limit's
+    // message and leave the folder exactly as it was (the drop would have added one row first).
+    void refusedAtTheLimitChangeNothing_data() {
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("paste") << false;
+        QTest::newRow("drop") << true;
+    }
+    void refusedAtTheLimitChangeNothing() {
+        Folder f;
+        f.sName = "Full";
+        f.sGroupBy = "Employee";
+        f.bSaved = true;
+        MeasurementGroup ann = Group("Ann", ModeHAV, {});
+        const Measurement log = Log("Ann", "Saw", 20);
+        for (int i = 0; i < 32766; ++i)
+            AppendMeasurement(ann, log);
+        AppendGroup(f, std::move(ann));
+        const int t = fx.addFolder(f);
+        const Folder before = EditFixture::folder(t);
+        copyRows("E/1/1/1", 1, 2);
+        if (FETCHED(bool, drop)) {
+            DropOnTree("E/2/1/1");
+        } else {
+            fx.click("E/2/1/1");
+            PasteMeasurementCommand();
+        }
+        QCOMPARE(fx.prompts.messages(), QStringList{TooManyMeasurementsMessage()});
+        QVERIFY(EditFixture::folder(t) == before);
+        QCOMPARE(EditFixture::folder(t).aGroups.at(1).iMeasurementCount(), int16_t(32766));
+    }
+
     void dropOnEmptyModeNodeNamesGroupByFirstRowsTool() {
         const int tools = addToolFolder();
         fx.click("E/1/1/1", 1);
