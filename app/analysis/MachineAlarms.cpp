@@ -161,3 +161,12 @@ QString AlarmClipboardText(const AlarmTable& t) {
     }
     return out;
 }
+
+QString AlarmMarkerText(int status) {
+    switch (status) {
+    case StatusNormal:
+    case StatusAlert: return QStringLiteral("\u2611");
+    case StatusWarning: return QStringLiteral("\u2717");
+    default: return QStringLiteral("\u2612");
+    }
+}

@@ -49,6 +49,10 @@ int ZoneStatus(double value, double b1, double b2, double b3);
 
 QRgb AlarmStatusColour(int status);
 QString AlarmStatusWord(int status); // "OK", "Alert", "Warning", "Danger"
+// The symbol a status cell's marker box shows (a ticked box for OK and Alert, a cross for
+// Warning, a crossed box for Danger), and the font that has these symbols.
+QString AlarmMarkerText(int status);
+inline const char* const kAlarmMarkerFont = "DejaVu Sans";
 // Colours shared with the results grid's exposure-points band.
 constexpr QRgb kColourGreen = 0xFF96FF96;  // RGB(150, 255, 150)
 constexpr QRgb kColourYellow = 0xFFFFFF00; // RGB(255, 255, 0)

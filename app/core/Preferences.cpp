@@ -74,6 +74,9 @@ QString DefaultDataPath() {
     return WithSlash(docs);
 }
 
+const char* const kDefaultContactLine =
+    "Tel: +44 (0)1632 960000   E-mail: support@norvane.example   Web: www.norvane.example";
+
 QString DefaultImagePath() { return DefaultDataPath() + QStringLiteral("Images"); }
 
 void Preferences::reset() {
@@ -82,6 +85,7 @@ void Preferences::reset() {
     gDbReference = QStringLiteral("e*10 -5");
     gCompany.clear();
     gLogoFile.clear();
+    gContactLine = QString::fromLatin1(kDefaultContactLine);
     gDataPath = DefaultDataPath();
     gImagePath = DefaultImagePath();
     gSerialPort = 1;
@@ -108,6 +112,7 @@ void LoadPreferences(const SettingsStore& store, const QString& storedVersion, c
     p.gDbReference = store.text(kPrefs, QStringLiteral("dBReferenceValue"), QStringLiteral("e*10 -5"));
     p.gCompany = store.text(kPrefs, QStringLiteral("Company"));
     p.gLogoFile = store.text(kPrefs, QStringLiteral("Logo"));
+    p.gContactLine = store.text(kPrefs, QStringLiteral("ContactLine"), QString::fromLatin1(kDefaultContactLine));
     p.gDataPath = store.text(kPrefs, QStringLiteral("DataPath"), DefaultDataPath());
     p.gImagePath = store.text(kPrefs, QStringLiteral("ImagePath"), DefaultImagePath());
     p.gSerialPort = Int16(store, kPrefs, QStringLiteral("UsePort"), 1);

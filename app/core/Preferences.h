@@ -23,6 +23,7 @@ struct Preferences {
     QString gDbReference;        // "dBReferenceValue": kept and saved only
     QString gCompany;            // "Company" on printed reports
     QString gLogoFile;           // "Logo" picture path on printed reports
+    QString gContactLine;        // "ContactLine": the maker's contact line in report footers; read only
     QString gDataPath;           // "DataPath": initial folder of file dialogs, ends in '/'
     QString gImagePath;          // "ImagePath": picture folder; a leading '\' means below DataPath
     int16_t gSerialPort = 1;     // "UsePort"
@@ -49,6 +50,9 @@ struct Preferences {
 };
 
 extern Preferences gPrefs;
+
+// The maker's contact line printed when the store names none.
+extern const char* const kDefaultContactLine;
 
 // The user's documents folder with a trailing '/', the default "DataPath".
 QString DefaultDataPath();

@@ -64,7 +64,7 @@ private slots:
         QMenu* m = w.mnuPopupGroup;
         emit m->aboutToShow();
         QCOMPARE(Texts(m), (QStringList{"&Undo", "&Redo", "-", "New Employee", "-", "Add Picture", "&Copy To Clipboard",
-                                        "Rename Employee", "Delete Employee", "-", "Delete Measurement",
+                                        "Rename Employee", "Delete Employee", "&Print Current View", "-", "Delete Measurement",
                                         "Copy Measurement", "Paste Measurement", "Exclude Measurement", "-",
                                         "Edit Exposure Time", "Log Information", "Edit Note"}));
         QVERIFY(Named(m, "mnuPopupGroupRename")->isEnabled());

@@ -121,17 +121,9 @@ void UseGridFont(QTableView* t) {
     t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
-QString MarkerGlyph(int status) {
-    switch (status) {
-    case StatusNormal:
-    case StatusAlert: return QStringLiteral("\u2611");
-    case StatusWarning: return QStringLiteral("\u2717");
-    default: return QStringLiteral("\u2612");
-    }
-}
-
 QLabel* MakeMarker(QWidget* parent, int status) {
-    auto* l = new QLabel(MarkerGlyph(status), parent);
+    auto* l = new QLabel(AlarmMarkerText(status), parent);
+    l->setFont(QFont(QString::fromLatin1(kAlarmMarkerFont), l->font().pointSize()));
     l->setAlignment(Qt::AlignCenter);
     l->setAutoFillBackground(true);
     l->setBackgroundRole(QPalette::Window); // not the grid viewport's white

@@ -6,6 +6,7 @@
 #include "firmware/ui/frmUpdateFirmware.h"
 #include "instruments/ui/DownloadCommand.h"
 #include "model/ui/EditMenus.h"
+#include "print/ui/PrintCommands.h"
 #include "shell/ui/frmMain.h"
 
 namespace {
@@ -16,6 +17,7 @@ const AreaInstaller kAreas[] = {
     [](frmMain& w) { InstallUpdateFirmwareCommand(&w, w.mnuHelpUpdateFirmware); },
     InstallEditCommands, // after the results page: its group menu items sit around "&Copy To Clipboard"
     InstallElementViews, // after the results page it completes and the editing menus it adds to
+    InstallPrintCommands, // after the editing menus: its items go in front of their separators
 };
 } // namespace
 

@@ -1,0 +1,136 @@
+#include "print/PainterPrinter.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+
+#include <cmath>
+
+PainterPrinter::PainterPrinter(QPagedPaintDevice& device) : device_(device), dpi_(device.logicalDpiX()) {}
+
+PainterPrinter::~PainterPrinter() {
+    if (painter_.isActive())
+        painter_.end();
+}
+
+void PainterPrinter::setLandscape(bool landscape) {
+    if (!painter_.isActive())
+        device_.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+bool PainterPrinter::landscape() const { return device_.pageLayout().orientation() == QPageLayout::Landscape; }
+
+double PainterPrinter::scaleWidth() const { return device_.width() * 2.54 / dpi_; }
+double PainterPrinter::scaleHeight() const { return device_.height() * 2.54 / dpi_; }
+
+QString PainterPrinter::FamilyFor(const QString& name) {
+    if (name.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0 && !QFontDatabase::hasFamily(name) &&
+        QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
+        return QStringLiteral("Liberation Sans");
+    return name;
+}
+
+const QFont& PainterPrinter::currentFont() const {
+    FontCache& c = cache_;
+    if (c.metrics && c.name == fontName() && c.size == fontSize() && c.bold == fontBold() && c.italic == fontItalic())
+        return c.font;
+    c.name = fontName();
+    c.size = fontSize();
+    c.bold = fontBold();
+    c.italic = fontItalic();
+    QFont f(FamilyFor(c.name));
+    f.setPointSizeF(c.size > 0 ? c.size : 1);
+    f.setBold(c.bold);
+    f.setItalic(c.italic);
+    c.font = QFont(f, &device_);
+    c.metrics.emplace(c.font, &device_);
+    return c.font;
+}
+
+const QFontMetricsF& PainterPrinter::metrics() const {
+    currentFont();
+    return *cache_.metrics;
+}
+
+namespace {
+// A soft hyphen is a visible hyphen on paper (units such as mm s-1 use it); fonts here
+// would draw nothing.
+QString Visible(QString text) { return text.replace(QChar(0x00AD), QLatin1Char('-')); }
+
+// Print zones of 14 average characters: a TAB moves on to the next zone from the left edge.
+double ZoneWidth(const QFontMetricsF& fm) { return 14 * fm.averageCharWidth(); }
+
+// Device x after drawing text from x (TABs expanded); draws when painter is set.
+double RunText(const QFontMetricsF& fm, double x, double baseline, const QString& text, QPainter* painter) {
+    const QStringList parts = Visible(text).split(QLatin1Char('\t'));
+    const double zone = ZoneWidth(fm);
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0 && zone > 0)
+            x = (std::floor(x / zone + 1e-9) + 1) * zone;
+        if (painter && !parts[i].isEmpty())
+            painter->drawText(QPointF(x, baseline), parts[i]);
+        x += fm.horizontalAdvance(parts[i]);
+    }
+    return x;
+}
+} // namespace
+
+double PainterPrinter::textWidth(const QString& text) const {
+    return RunText(metrics(), 0, 0, text, nullptr) * 2.54 / dpi_;
+}
+
+double PainterPrinter::textHeight(const QString&) const {
+    return metrics().lineSpacing() * 2.54 / dpi_;
+}
+
+QPainter& PainterPrinter::painter() {
+    if (!painter_.isActive()) {
+        if (ended_ || !painter_.begin(&device_))
+            throw ReportError("the printer could not be opened");
+        painter_.setRenderHint(QPainter::Antialiasing);
+        painter_.setRenderHint(QPainter::TextAntialiasing);
+    }
+    return painter_;
+}
+
+void PainterPrinter::drawText(double x, double y, const QString& text) {
+    QPainter& p = painter();
+    const QFont& f = currentFont();
+    if (p.font() != f)
+        p.setFont(f);
+    p.setPen(Qt::black);
+    const QFontMetricsF& fm = metrics();
+    RunText(fm, px(x), px(y) + fm.ascent(), text, &p);
+}
+
+void PainterPrinter::line(double x1, double y1, double x2, double y2) {
+    QPainter& p = painter();
+    // Line widths count pixels of a 300 dpi printer, whatever the device's resolution.
+    p.setPen(QPen(Qt::black, drawWidth() * dpi_ / 300.0, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(px(x1), px(y1)), QPointF(px(x2), px(y2)));
+}
+
+void PainterPrinter::paintPicture(const ReportPicture& picture, double x, double y, double width, double height,
+                                  const QRectF& source) {
+    QPainter& p = painter();
+    if (picture.isNull() || width <= 0 || height <= 0)
+        return;
+    p.save();
+    const QRectF target(px(x), px(y), px(width), px(height));
+    p.setClipRect(target);
+    picture.paint(p, target, source);
+    p.restore();
+}
+
+void PainterPrinter::startPage() {
+    painter();
+    if (!device_.newPage())
+        throw ReportError("a new page could not be started");
+}
+
+void PainterPrinter::endDoc() {
+    painter();
+    painter_.end();
+    ended_ = true;
+}

@@ -1,0 +1,85 @@
+#include "print/ui/PrintCommands.h"
+
+#include "analysis/HistoryCharts.h"
+#include "analysis/ui/HistoryTableView.h"
+#include "analysis/ui/ResultsView.h"
+#include "core/AppState.h"
+#include "core/Prompter.h"
+#include "print/PainterPrinter.h"
+#include "print/PrintManager.h"
+#include "print/ui/ReportCharts.h"
+#include "shell/ui/frmMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+bool Printable(int view) {
+    return view == ViewGroupTable || view == ViewLocationTable || view == ViewLocationChart ||
+           view == ViewOctaveChart || view == ViewOctaveCompare;
+}
+
+// Puts an item in front of the separator of that name (the end when there is none).
+void InsertBefore(QMenu* menu, const char* separator, const char* name, const QString& text, QWidget* parent) {
+    QAction* before = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String(separator))
+            before = a;
+    auto* item = new QAction(text, menu);
+    item->setObjectName(QString::fromLatin1(name));
+    menu->insertAction(before, item);
+    QObject::connect(item, &QAction::triggered, parent, [parent] { PrintCurrentView(parent); });
+}
+} // namespace
+
+ReportSelection CurrentViewSelection() {
+    ReportSelection s = CurrentReportSelection();
+    if (ResultsView* v = ResultsView::instance()) {
+        s.tab = v->listViewTab->currentIndex();
+        s.historyTableParam = HistoryParamChoice(v->comboChartData[0]->currentIndex());
+        s.historyGraphParam = HistoryParamChoice(v->comboChartData[1]->currentIndex());
+        if (auto* table = v->findChild<HistoryTableView*>())
+            s.historyTableStart = table->pageStart();
+    }
+    return s;
+}
+
+bool PrintCurrentViewTo(QPrinter& printer) {
+    PainterPrinter page(printer);
+    PrintManager pm(page, prompter());
+    pm.chartPicture = ChartReportPicture;
+    return pm.PrintData(CurrentViewSelection());
+}
+
+void PrintCurrentView(QWidget* parent) {
+    if (!Printable(gApp.gView))
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    // Tables are preset to landscape; the chart reports of locations and snapshots stack
+    // a chart over a text block and need a tall page.
+    const bool tall = gApp.gView == ViewLocationChart || gApp.gView == ViewOctaveChart || gApp.gView == ViewOctaveCompare;
+    printer.setPageOrientation(tall ? QPageLayout::Portrait : QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, parent);
+    // The whole report always prints; "Print to File (PDF)" stays offered for machines
+    // without a printer.
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintCurrentViewTo(printer);
+}
+
+void InstallPrintCommands(frmMain& w) {
+    QObject::connect(w.mnuFilePrint, &QAction::triggered, &w, [&w] { PrintCurrentView(&w); });
+    InsertBefore(w.mnuPopupGroup, "mnuPopupGroupBar1", "mnuPopupGroupPrint", QStringLiteral("&Print Current View"), &w);
+    InsertBefore(w.mnuPopupLocation, "mnuPopupLocationBar1", "mnuPopupLocationPrint",
+                 QStringLiteral("Print Current View"), &w);
+    InsertBefore(w.mnuPopupOctave, "mnuPopupOctaveBar1", "mnuPopupOctavePrint", QStringLiteral("&Print Current View"),
+                 &w);
+}

@@ -1,0 +1,600 @@
+// The report layout on the recording printer: texts, fonts and positions in centimetres.
+// The recording printer's text is 0.02 cm wide per point and character and 0.04 cm high
+// per point, so a 10-point line is 0.4 cm.
+#include "analysis/Calculations.h"
+#include "analysis/ResultTabs.h"
+#include "core/AppState.h"
+#include "core/FieldCatalogue.h"
+#include "core/Identity.h"
+#include "core/Preferences.h"
+#include "core/ScriptedPrompter.h"
+#include "print/PrintManager.h"
+#include "print/RecordingPrinter.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Entry = RecordingPrinter::Entry;
+
+namespace {
+Measurement MakeMeasurement(int no, bool included = true) {
+    Measurement m;
+    m.iNo = int16_t(no);
+    m.dX = 2.5;
+    m.dY = 3.0;
+    m.dZ = 1.5;
+    m.iIntegration = 2;
+    m.lExpHours = 2;
+    m.iDurHours = 1;
+    m.iStartHour = 9;
+    m.iStartDay = 3;
+    m.iStartMonth = 4;
+    m.iStartYear = 26;
+    m.sInclude = included ? "Y" : "N";
+    m.sInstrument = "VM-31";
+    return m;
+}
+
+Folder MakeFolder(int measurements, int mode = ModeHAV) {
+    Folder f;
+    f.sName = "Survey";
+    f.sFileName = "/tmp/survey.cd5";
+    MeasurementGroup g;
+    g.sName = "Breakers";
+    g.iMode = int16_t(mode);
+    for (int i = 1; i <= measurements; ++i)
+        g.aMeasurements.append(MakeMeasurement(i));
+    f.aGroups.append(g);
+    return f;
+}
+
+FieldIdList List(std::initializer_list<int> ids) {
+    FieldIdList l{};
+    size_t i = 0;
+    for (int id : ids)
+        l[i++] = int16_t(id);
+    return l;
+}
+
+ReportSelection GroupView(Folder& f, int tab, int measurement = 1) {
+    ReportSelection s;
+    s.view = ViewGroupTable;
+    s.folder = &f;
+    s.index = 1;
+    s.measurement = measurement;
+    s.tab = tab;
+    return s;
+}
+
+// Texts of a page printed in the table area (below the group name), in order.
+QVector<Entry> Body(const RecordingPrinter& p, int page) {
+    QVector<Entry> out;
+    for (const Entry& e : p.texts(page))
+        if (e.y > 6.0 && e.y < p.scaleHeight() - 1.6)
+            out << e;
+    return out;
+}
+
+const Entry* Find(const QVector<Entry>& es, const QString& text) {
+    for (const Entry& e : es)
+        if (e.text == text)
+            return &e;
+    return nullptr;
+}
+
+} // namespace
+
+class TestReportLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        gPrefs.reset();
+        gApp.reset();
+    }
+
+    void columnFormat_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<double>("width");
+        QTest::newRow("rms limit") << "Max Dur(LV)(rms)" << "MaxL(A)" << 1.6;
+        QTest::newRow("vdv limit") << "Max Dur(LV)(vdv)" << "MaxD(L)" << 1.6;
+        QTest::newRow("vdv axis") << "Y (vdv)" << "Y" << 1.1;
+        QTest::newRow("note") << "Note" << "Note" << 6.0;
+        QTest::newRow("calibration") << "Fac Cal Due" << "Calibration Due" << 2.8;
+        QTest::newRow("unknown") << "Record" << "Record" << 1.9;
+    }
+    void columnFormat() {
+        QFETCH(QString, field);
+        QFETCH(QString, header);
+        QFETCH(double, width);
+        const PrintColumn c = PrintManager::PrintColumnFormat(field);
+        QCOMPARE(c.header, header);
+        QCOMPARE(c.width, width);
+    }
+
+    void notePieces_data() {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QStringList>("pieces");
+        QTest::newRow("60 characters")
+            << "Breaker used on the north wall with gloves and a long chisel"
+            << QStringList{"Breaker used on the north", "wall with gloves and a", "long chisel"};
+        QTest::newRow("short") << "ok" << QStringList{"ok"};
+        QTest::newRow("long word") << "Ref:ABCDEFGHIJKLMNOPQRSTUVWXYZ0123 done"
+                                   << QStringList{"Ref:ABCDEFGHIJKLMNOPQRSTU", "VWXYZ0123 done"};
+        QTest::newRow("26 at the end") << "abcdefghijklmnopqrstuvwxyz" << QStringList{"abcdefghijklmnopqrstuvwxyz"};
+    }
+    void notePieces() {
+        QFETCH(QString, note);
+        QFETCH(QStringList, pieces);
+        QCOMPARE(PrintManager::NotePieces(note), pieces);
+        for (const QString& p : pieces)
+            QVERIFY2(p.size() <= 26, qPrintable(p));
+    }
+
+    // Header row at 6.5, one row per measurement below it, then the totals lines; the
+    // exposure points line only when the points add up to more than 0.
+    void calculatorRowsAndTotals_data() {
+        QTest::addColumn<bool>("withPoints");
+        QTest::newRow("points listed") << true;
+        QTest::newRow("no points field") << false;
+    }
+    void calculatorRowsAndTotals() {
+        QFETCH(bool, withPoints);
+        Folder f = MakeFolder(3);
+        gPrefs.gFieldIds[SetHARM][OutputPrint] = withPoints ? List({1, 5, 14, 19}) : List({1, 5, 14});
+        RecordingPrinter p(19.0, 27.7);
+        ScriptedPrompter prompts;
+        PrintManager pm(p, prompts);
+        QVERIFY(pm.PrintData(GroupView(f, TabCalculator)));
+        QVERIFY(prompts.messages().isEmpty());
+
+        const QVector<Entry> body = Body(p, 1);
+        const QStringList headers = withPoints ? QStringList{"No", "Note", "Ai(8)", "Exp Pts"}
+                                               : QStringList{"No", "Note", "Ai(8)"};
+        const double xs[] = {1.5, 2.5, 8.5, 10.1};
+        for (int i = 0; i < headers.size(); ++i) {
+            QCOMPARE(body[i].text, headers[i]);
+            QCOMPARE(body[i].y, 6.5);
+            QCOMPARE(body[i].x, xs[i]);
+            QVERIFY(body[i].bold);
+        }
+        // Rows: the number at 1.5 and Ai(8) at 8.5, one line (0.4) apart, not bold.
+        for (int r = 1; r <= 3; ++r) {
+            const Entry* no = Find(body, QString::number(r));
+            QVERIFY(no);
+            QCOMPARE(no->x, 1.5);
+            QVERIFY(qAbs(no->y - (6.5 + 0.4 * r)) < 1e-9);
+            QVERIFY(!no->bold);
+        }
+        const Entry* total = nullptr;
+        for (const Entry& e : body)
+            if (e.text.startsWith("Total A(8): "))
+                total = &e;
+        QVERIFY(total);
+        QCOMPARE(total->x, 1.5);
+        QVERIFY(total->bold);
+        QVERIFY(qAbs(total->y - (6.5 + 0.4 * 4)) < 1e-9);
+        QCOMPARE(total->text, "Total A(8): " + FormatValue(TotalA8(gGroupTotals), 2, 2, 0, QString()));
+        bool pointsLine = false;
+        for (const Entry& e : body)
+            if (e.text.startsWith("Tot Exposure Points: ")) {
+                pointsLine = true;
+                QCOMPARE(e.text, "Tot Exposure Points: " + QString::number(gGroupTotals.gTotalPoints));
+                QVERIFY(gGroupTotals.gTotalPoints > 0);
+            }
+        QCOMPARE(pointsLine, withPoints);
+    }
+
+    // L = 30: page 1 holds the header row and 30 rows, the next pages 31 rows each,
+    // without headers, below the centred group name; pages numbered from 1.
+    void pageBreaks() {
+        Folder f = MakeFolder(70);
+        gPrefs.gFieldIds[SetHARM][OutputPrint] = List({1});
+        RecordingPrinter p(19.0, 21.1); // (21.1 - 9) / 0.4 -> L = 30
+        ScriptedPrompter prompts;
+        PrintManager pm(p, prompts);
+        QVERIFY(pm.PrintData(GroupView(f, TabCalculator)));
+        QCOMPARE(pm.pages(), 3);
+        const QVector<int> rows = {30, 31, 9};
+        for (int page = 1; page <= 3; ++page) {
+            const QVector<Entry> body = Body(p, page);
+            int count = 0;
+            for (const Entry& e : body)
+                if (e.text != "No" && !e.text.startsWith("Total")) {
+                    ++count;
+                    QVERIFY2(!e.bold, qPrintable(e.text));
+                }
+            QCOMPARE(count, rows[page - 1]);
+            QCOMPARE(bool(Find(body, "No")), page == 1);
+            const QVector<Entry> all = p.texts(page);
+            const Entry* number = Find(all, QStringLiteral("Page %1").arg(page));
+            QVERIFY(number);
+            QVERIFY(qAbs(number->x + 9 * 0.02 * number->text.size() - (p.scaleWidth() - 1.5)) < 1e-9);
+            const Entry* name = Find(all, "Breakers");
+            QVERIFY(name);
+            QCOMPARE(name->y, 5.5);
+            QCOMPARE(name->size, 16.0);
+        }
+        // Page 2 starts right under the group name.
+        QVERIFY(qAbs(Body(p, 2).first().y - (5.5 + 0.64)) < 1e-9);
+    }
+
+    // Notes print at the Note column's x in pieces, wherever the column stands; a list
+    // without a Note column prints no notes.
+    void notes_data() {
+        QTest::addColumn<QVector<int>>("ids");
+        QTest::addColumn<double>("noteX");
+        QTest::newRow("first") << QVector<int>{5, 1} << 1.5;
+        QTest::newRow("second") << QVector<int>{1, 5} << 2.5;
+        QTest::newRow("none") << QVector<int>{1, 3} << -1.0;
+    }
+    void notes() {
+        QFETCH(QVector<int>, ids);
+        QFETCH(double, noteX);
+        Folder f = MakeFolder(2);
+        f.aGroups.at(1).aMeasurements.at(1).sNote = "Breaker used on the north wall with gloves and a long chisel";
+        FieldIdList l{};
+        for (int i = 0; i < ids.size(); ++i)
+            l[size_t(i)] = int16_t(ids[i]);
+        gPrefs.gFieldIds[SetHARM][OutputPrint] = l;
+        RecordingPrinter p(19.0, 27.7);
+        ScriptedPrompter prompts;
+        PrintManager pm(p, prompts);
+        QVERIFY(pm.PrintData(GroupView(f, TabCalculator)));
+        const QVector<Entry> body = Body(p, 1);
+        const Entry* first = Find(body, "Breaker used on the north");
+        if (noteX < 0) {
+            QVERIFY(!first);
+            return;
+        }
+        QVERIFY(first);
+        QCOMPARE(first->x, noteX);
+        QVERIFY(qAbs(first->y - 6.9) < 1e-9);
+        const Entry* second = Find(body, "wall with gloves and a");
+        const Entry* third = Find(body, "long chisel");
+        QVERIFY(second && third);
+        QCOMPARE(second->x, noteX);
+        QVERIFY(qAbs(second->y - 7.3) < 1e-9);
+        QVERIFY(qAbs(third->y - 7.7) < 1e-9);
+        // The next row follows the note's last piece.
+        const Entry* next = Find(body, "2");
+        QVERIFY(next);
+        QVERIFY(qAbs(next->y - 8.1) < 1e-9);
+    }
+
+    // A list whose first id is below 1: no columns, and every row an empty line.
+    void emptyFieldList() {
+        Folder f = MakeFolder(3);
+        gPrefs.gFieldIds[SetHARM][OutputPrint] = List({0, 1, 2});
+        RecordingPrinter p(19.0, 27.7);
+        ScriptedPrompter prompts;
+        PrintManager pm(p, prompts);
+        QVERIFY(pm.PrintData(GroupView(f, TabCalculator)));
+        QVERIFY(Body(p, 1).isEmpty());
+        QCOMPARE(p.entries.last().kind, Entry::EndDoc);
+    }
+
+    // Cumulative Data: the current measurement's row, the parameter table, and the
+    // summary in the lower 6 cm of page 1.
+    void cumulativeData() {
+        Folder f = MakeFolder(3);
+        f.aGroups.at(1).aMeasurements.at(2).sRecord = "R-2";
+        gPrefs.gFieldIds[SetHARM][OutputPrint] = List({1});
+        RecordingPrinter p(27.7, 19.0);
+        ScriptedPrompter prompts;
+        PrintManager pm(p, prompts);
+        QVERIFY(pm.PrintData(GroupView(f, TabCumulativeData, 2)));
+        QCOMPARE(pm.pages(), 1);
+        const double H = p.scaleHeight();
+        const QVector<Entry> all = p.texts(1);
+        QStringList row; // texts of the one measurement line, under the header row
+        for (const Entry& e : all)
+            if (qAbs(e.y - 6.9) < 1e-9)
+                row << e.text;
+        QCOMPARE(row, QStringList{"2"});
+        const Entry* parameter = Find(all, "Parameter");
+        QVERIFY(parameter);
+        QVERIFY(parameter->bold);
+        QCOMPARE(parameter->x, 1.5);
+        QVERIFY(qAbs(parameter->y - (6.5 + 0.4 * 3)) < 1e-9); // header, row, empty line
+        const Entry* heading = Find(all, " Log Information: ");
+        QVERIFY(heading);
+        QCOMPARE(heading->y, H - 6);
+        QCOMPARE(heading->size, 12.0);
+        QVERIFY(heading->bold);
+        const Entry* record = Find(all, "Record: R-2");
+        QVERIFY(record);
+        QCOMPARE(record->x, 8.5);
+        QVERIFY(record->y > H - 6 && record->y < H - 1.5);
+    }
+
+    // The frame: company line and logo, footer line, page number.
+    void frame_data() {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("logo"); // "", "missing" or "png"
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("defaults") << "" << "" << "brand logo";
+        QTest::newRow("company and logo") << "Acme Surveys" << "png" << "logo";
+        QTest::newRow("unreadable logo") << "Acme Surveys" << "missing" << "brand logo";
+    }
+    void frame() {
+        QFETCH(QString, company);
+        QFETCH(QString, logo);
+        QFETCH(QString, picture);
+        QTemporaryDir dir;
+        if (logo == "png") {
+            QImage img(300, 100, QImage::Format_RGB32);
+            img.fill(Qt::red);
+            QVERIFY(img.save(dir.filePath("logo.png")));
+            gPrefs.gLogoFile = dir.filePath("logo.png");
+        } else if (logo == "missing") {
+            gPrefs.gLogoFile = dir.filePath("logo.wmf");
+        }
+        gPrefs.gCompany = company;
+        Folder f = MakeFolder(1);
+        RecordingPrinter p(27.7, 19.0);
+        ScriptedPrompter prompts;
+        PrintManager pm(p, prompts);
+        QVERIFY(pm.PrintData(GroupView(f, TabCalculator)));
+        const double W = p.scaleWidth(), H = p.scaleHeight();
+        QVector<Entry> pictures, lines;
+        for (const Entry& e : p.entries) {
+            if (e.kind == Entry::Picture)
+                pictures << e;
+            else if (e.kind == Entry::Line)
+                lines << e;
+        }
+        QCOMPARE(pictures.size(), 1);
+        QVERIFY(pictures[0].text.startsWith(picture));
+        QCOMPARE(pictures[0].x, 1.5);
+        QCOMPARE(pictures[0].y, 1.5);
+        QCOMPARE(pictures[0].y2, 2.0);
+        QCOMPARE(pictures[0].x2, 6.0); // the brand logo is three times as wide as high
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].y, 4.0);
+        QCOMPARE(lines[1].y, H - 1.5);
+        QCOMPARE(lines[0].x2, W - 1.5);
+        QCOMPARE(lines[0].drawWidth, 2);
+
+        const QVector<Entry> all = p.texts(1);
+        const Entry* title = Find(all, "HARM Data - Calculator");
+        QVERIFY(title);
+        QVERIFY(qAbs(title->y - (3.5 - 0.72)) < 1e-9);
+        QCOMPARE(title->size, 18.0);
+        QVERIFY(qAbs(title->x + 18 * 0.02 * title->text.size() - (W - 1.5)) < 1e-9);
+        const Entry* co = Find(all, "Acme Surveys");
+        QCOMPARE(bool(co), !company.isEmpty());
+        if (co) {
+            QVERIFY(qAbs(co->y - (2.5 - 0.72)) < 1e-9);
+            QVERIFY(co->bold);
+        }
+        const QString footer = "Produced using " + gBrand + " " + gAppTitle +
+                               " Vibration Analysis software. For more information: " + gPrefs.gContactLine;
+        const Entry* foot = Find(all, footer);
+        QVERIFY(foot);
+        QCOMPARE(foot->x, 1.5);
+        QCOMPARE(foot->size, 6.0);
+        QVERIFY(qAbs(foot->y - (H - 1.2 + 0.36)) < 1e-9);
+        const Entry* number = Find(all, "Page 1");
+        QVERIFY(number);
+        QCOMPARE(number->y, H - 1.2);
+        QCOMPARE(number->size, 9.0);
+    }
+
+    // L = 40, 100 readings of which 3 deleted: 39, 39 and 19 rows on Page 1 to Page 3.
+    void locationTablePages() {
+        Folder f;
+        SurveyLocation loc;
+        loc.sName = "Pump 4";
+        for (int i = 1; i <= 100; ++i) {
+            LocationReading r;
+            r.iNo = int16_t(i);
+            r.sngValue = 12.34f;
+            r.sQuantity = "VEL";
+            r.sDetector = "RMS";
+            r.sFilter = "10Hz-1kHz";
+            r.iDay = 5;
+            r.iMonth = 6;
+            r.iYear = 9;
+            r.lHour = 14;
+            r.lMinute = 7;
+            r.sDeleted = (i == 10 || i == 50 || i == 90) ? "D" : " ";
+            loc.aReadings.append(r);
+        }
+        f.aLocations.append(loc);
+        RecordingPrinter p(19.0, 25.1); // (25.1 - 9) / 0.4 -> L = 40
+        ScriptedPrompter prompts;
+        PrintManager pm(p, prompts);
+        ReportSelection s;
+        s.view = ViewLocationTable;
+        s.folder = &f;
+        s.index = 1;
+        QVERIFY(pm.PrintData(s));
+        const QVector<int> rows = {39, 39, 19};
+        for (int page = 1; page <= 3; ++page) {
+            const QVector<Entry> all = p.texts(page);
+            int count = 0;
+            for (const Entry& e : all)
+                if (e.text == "12.3mms-1") {
+                    ++count;
+                    // Right edge under the right edge of "Value".
+                    QVERIFY(qAbs(e.x + p.textWidth(e.text) - (7.5 + 5 * 0.2)) < 1e-9);
+                }
+            QCOMPARE(count, rows[page - 1]);
+            QVERIFY(Find(all, QStringLiteral("Page %1").arg(page)));
+            QVERIFY(Find(all, "Location Data Table"));
+            const Entry* value = Find(all, "Value");
+            QVERIFY(value && value->bold && value->y == 6.5 && value->x == 7.5);
+            const Entry* date = Find(all, "05/06/09");
+            QVERIFY(date && date->x == 1.5 && qAbs(date->y - 6.9) < 1e-9);
+            QVERIFY(Find(all, "14:07"));
+        }
+        QCOMPARE(p.texts(4).size(), 0);
+    }
+
+    // The comparison: brackets only where B differs; band lines with tabs.
+    void comparison_data() {
+        QTest::addColumn<QString>("filterB");
+        QTest::addColumn<QString>("rangeB");
+        QTest::addColumn<QString>("noteB");
+        QTest::addColumn<QString>("filterText");
+        QTest::addColumn<QString>("rangeText");
+        QTest::newRow("same") << "A" << "HI" << "" << "Filter: \tA" << "Range:\tHigh";
+        QTest::newRow("other filter") << "L" << "HI" << "" << "Filter: \tA (L)" << "Range:\tHigh";
+        QTest::newRow("other range") << "A" << "LO" << "worn" << "Filter: \tA" << "Range:\tHigh (Low)";
+        QTest::newRow("unknown range") << "A" << "??" << "" << "Filter: \tA" << "Range:\tHigh";
+    }
+    void comparison() {
+        QFETCH(QString, filterB);
+        QFETCH(QString, rangeB);
+        QFETCH(QString, noteB);
+        QFETCH(QString, filterText);
+        QFETCH(QString, rangeText);
+        Folder f;
+        OctaveSnapshot a, b;
+        a.sName = "Fan A";
+        a.sQuantity = "VEL";
+        a.sFilter = "A";
+        a.sRange = "HI";
+        a.sNote = "after service";
+        a.asngBand[0] = 1.2f;
+        b = a;
+        b.sName = "Fan B";
+        b.sFilter = filterB;
+        b.sRange = rangeB;
+        b.sNote = noteB;
+        b.asngBand[0] = 0.9f;
+        f.aOctaves.append(a);
+        RecordingPrinter p(19.0, 27.7);
+        ScriptedPrompter prompts;
+        PrintManager pm(p, prompts);
+        ReportSelection s;
+        s.view = ViewOctaveCompare;
+        s.folder = &f;
+        s.index = 1;
+        s.compare = &b;
+        QVERIFY(pm.PrintData(s));
+        const QVector<Entry> all = p.texts(1);
+        QVERIFY(Find(all, "Fan A / (Fan B)"));
+        QVERIFY(Find(all, "Octave Comparison"));
+        QVERIFY(Find(all, filterText));
+        QVERIFY(Find(all, rangeText));
+        const QString unit = QString("mms") + QChar(0xAD) + QChar(0xB9);
+        const Entry* band = Find(all, "16Hz:\t1.2" + unit + "\t(0.9" + unit + ")");
+        QVERIFY(band);
+        QCOMPARE(band->x, p.scaleWidth() / 2);
+        const Entry* note = Find(all, "after service");
+        QVERIFY(note && note->italic);
+        QCOMPARE(bool(Find(all, "(" + noteB + ")")), !noteB.isEmpty());
+        for (const Entry& e : all)
+            QVERIFY2(!e.text.startsWith("Page"), qPrintable(e.text));
+    }
+
+    // The location report: chart, then type, filter and detector of the first reading;
+    // a location without readings prints them empty.
+    void locationReport_data() {
+        QTest::addColumn<bool>("readings");
+        QTest::newRow("readings") << true;
+        QTest::newRow("none") << false;
+    }
+    void locationReport() {
+        QFETCH(bool, readings);
+        Folder f;
+        SurveyLocation loc;
+        loc.sName = "Pump 4";
+        loc.sNote = "bearing side";
+        if (readings) {
+            LocationReading r;
+            r.sQuantity = "ACC";
+            r.sFilter = "HP";
+            r.sDetector = "PK";
+            loc.aReadings.append(r);
+        }
+        f.aLocations.append(loc);
+        RecordingPrinter p(19.0, 27.7);
+        ScriptedPrompter prompts;
+        PrintManager pm(p, prompts);
+        ReportSelection s;
+        s.view = ViewLocationChart;
+        s.folder = &f;
+        s.index = 1;
+        QVERIFY(pm.PrintData(s));
+        const double W = p.scaleWidth();
+        const double chartH = (W - 5) / 1.5;
+        const QVector<Entry> all = p.texts(1);
+        const Entry* type = Find(all, readings ? "Type:\t\tAcceleration" : "Type:\t\t");
+        QVERIFY(type);
+        QVERIFY(qAbs(type->y - (chartH + 8)) < 1e-9);
+        QCOMPARE(type->size, 12.0);
+        const Entry* filter = Find(all, readings ? "Filter:\t\tHP" : "Filter:\t\t");
+        QVERIFY(filter);
+        QVERIFY(qAbs(filter->y - (chartH + 8 + 0.72)) < 1e-9);
+        QVERIFY(Find(all, readings ? "Detector:\tPK" : "Detector:\t"));
+        QVERIFY(Find(all, "bearing side")->italic);
+        bool chart = false;
+        for (const Entry& e : p.entries)
+            if (e.kind == Entry::Picture && e.text.startsWith("chart")) {
+                chart = true;
+                QCOMPARE(e.x, 1.5);
+                QCOMPARE(e.y, 7.0);
+                QCOMPARE(e.x2, W - 3);
+                QVERIFY(qAbs(e.y2 - chartH) < 1e-9);
+            }
+        QVERIFY(chart);
+    }
+
+    // Alarm status cells print their marker symbol in the marker font; the legend in order.
+    void alarmMarkers() {
+        Folder f = MakeFolder(1, ModeSingle);
+        Measurement& m = f.aGroups.at(1).aMeasurements.at(1);
+        m.sInstrument = "VM-11";
+        m.sApplication = "Machine";
+        m.iIntegration = 1;
+        m.adSecondB[0] = 20;
+        gPrefs.gFieldIds[SetSingleAxis][OutputPrint] = List({1});
+        RecordingPrinter p(27.7, 19.0);
+        ScriptedPrompter prompts;
+        PrintManager pm(p, prompts);
+        QVERIFY(pm.PrintData(GroupView(f, TabAlarms)));
+        const QVector<Entry> all = p.texts(0);
+        int markers = 0;
+        for (const Entry& e : all)
+            if (e.text.contains(QChar(0x2611)) || e.text.contains(QChar(0x2612)) || e.text.contains(QChar(0x2717))) {
+                ++markers;
+                QCOMPARE(e.font, QString("DejaVu Sans"));
+            }
+        QVERIFY(markers > 4);
+        const QStringList words = {"OK", "Alert", "Warning", "Danger"};
+        double y = -1;
+        for (const QString& w : words) {
+            const Entry* e = nullptr;
+            for (const Entry& x : all)
+                if (x.text == w && x.x == 3.5)
+                    e = &x;
+            QVERIFY2(e, qPrintable(w));
+            QCOMPARE(e->font, QString("Arial"));
+            QVERIFY(e->y > y);
+            y = e->y;
+        }
+    }
+
+    // An error abandons the report with the message of the print routine.
+    void errorMessage() {
+        Folder f = MakeFolder(1);
+        RecordingPrinter p;
+        ScriptedPrompter prompts;
+        PrintManager pm(p, prompts);
+        ReportSelection s = GroupView(f, TabCalculator);
+        s.index = 4;
+        QVERIFY(!pm.PrintData(s));
+        QCOMPARE(prompts.messages(), QStringList{"Error - the group to print does not exist occured in Routine "
+                                                 "PrintData.\nCalculations abandoned"});
+        s.view = ViewHome;
+        QVERIFY(!pm.PrintData(s));
+        QCOMPARE(prompts.messages().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportLayout)
+#include "tst_report_layout.moc"
