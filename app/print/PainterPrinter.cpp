@@ -58,8 +58,10 @@ namespace {
 // would draw nothing.
 QString Visible(QString text) { return text.replace(QChar(0x00AD), QLatin1Char('-')); }
 
-// Print zones of 14 average characters: a TAB moves on to the next zone from the left edge.
-double ZoneWidth(const QFontMetricsF& fm) { return 14 * fm.averageCharWidth(); }
+// Print zones of 14 characters from the left edge: a TAB moves on to the next zone. The
+// character is a lower-case x, whose width in these fonts lines the reports' labels up
+// ("Type:" with two TABs, "Detector:" with one).
+double ZoneWidth(const QFontMetricsF& fm) { return 14 * fm.horizontalAdvance(QLatin1Char('x')); }
 
 // Device x after drawing text from x (TABs expanded); draws when painter is set.
 double RunText(const QFontMetricsF& fm, double x, double baseline, const QString& text, QPainter* painter) {
