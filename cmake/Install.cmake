@@ -41,6 +41,12 @@ install(FILES resources/linux/tremora.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/i
 install(FILES resources/linux/tremora-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME tremora.xml)
 
+# Help pages and the manual printed from them, found by the program beside its data folder.
+if(TARGET tremora_help)
+  install(DIRECTORY resources/help/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tremora/help)
+  install(FILES ${TREMORA_MANUAL} DESTINATION ${CMAKE_INSTALL_DATADIR}/tremora/manuals)
+endif()
+
 # DEB package from the same rules: `cpack -G DEB --config build/CPackConfig.cmake`.
 # The desktop's launcher, icon and MIME caches are refreshed by Debian's own triggers.
 set(CPACK_GENERATOR DEB)

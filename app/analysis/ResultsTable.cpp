@@ -1,6 +1,7 @@
 #include "analysis/ResultsTable.h"
 
 #include "analysis/MachineAlarms.h"
+#include "core/Preferences.h"
 
 ResultsTable BuildResultsTable(MeasurementGroup& g, int set, const FieldIdList& list, QVector<int16_t> rows,
                                bool withTotalsRow, const QLocale& locale) {
@@ -109,4 +110,12 @@ bool VdvTabVisible(const MeasurementGroup& g) {
         if (m.iHistoryKind == 1 && m.iIntegration == 2)
             return true;
     return false;
+}
+
+void RememberColumnWidth(const ResultsTable& t, int column, int twips) {
+    if (column < 0 || column >= t.columnCount() || t.set < 0 || t.set >= kFieldSetCount || twips <= 0)
+        return;
+    const int slot = t.slotsShown.at(column);
+    if (slot >= 0 && slot < kMaxFieldSlots)
+        gPrefs.gFieldWidths[static_cast<size_t>(t.set)][static_cast<size_t>(slot)] = twips;
 }

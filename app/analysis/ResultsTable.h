@@ -45,6 +45,10 @@ QStringList ResultsRowTexts(const ResultsTable& t, MeasurementGroup& g, int row,
 
 // Exposure-points band colour of a cell's number: green below 100, orange below the
 // limit threshold, red from it.
+// The user resized a column of a results table: its field keeps that screen width (twips)
+// for the rest of the run. Widths are not stored.
+void RememberColumnWidth(const ResultsTable& t, int column, int twips);
+
 QRgb ExposurePointsBand(double points, int limitThreshold);
 // The band colour of a cell of the points column from its text (empty counts as 0).
 QRgb ExposurePointsBandOfText(const QString& text, int limitThreshold);

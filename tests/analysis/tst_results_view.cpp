@@ -4,6 +4,7 @@
 #include "analysis/ui/ResultsTableModel.h"
 #include "analysis/ui/ResultsView.h"
 #include "core/AppState.h"
+#include "core/FieldCatalogue.h"
 #include "core/Preferences.h"
 #include "core/ScriptedPrompter.h"
 #include "core/Shell.h"
@@ -134,6 +135,23 @@ private slots:
         QCOMPARE(cum->item(3, 1)->text(), QString("7.50"));
         QCOMPARE(cum->rowCount(), 4);
         QVERIFY(prompts.messages().isEmpty());
+    }
+
+    // A column the user resizes keeps its width for the run; building the table does not count.
+    void resizedColumnWidthLastsForTheRun() {
+        const auto before = gPrefs.gFieldWidths;
+        click(ModeHAV, 1);
+        QVERIFY(gPrefs.gFieldWidths == before);
+        QTableView* grid = view->gridCalculator[0];
+        const int duration = 3;
+        QCOMPARE(view->calculatorModel[0]->headerData(duration, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QString("Duration"));
+        grid->horizontalHeader()->resizeSection(duration, 250);
+        const int slot = FieldSlot(SetHARM, QStringLiteral("Duration"));
+        QCOMPARE(gPrefs.gFieldWidths[SetHARM][size_t(slot)], 3750);
+        click(ModeHAV, 1); // rebuilt from the remembered width
+        QCOMPARE(grid->columnWidth(duration), 250);
+        gPrefs.gFieldWidths = before;
     }
 
     void rowSelectionMovesTheCurrentMeasurement() {

@@ -16,7 +16,8 @@ foreach(f
     ${PRIVATE_LIBDIR}/libBurnkit.so
     share/applications/tremora.desktop
     share/icons/hicolor/scalable/apps/tremora.svg
-    share/mime/packages/tremora.xml)
+    share/mime/packages/tremora.xml
+    share/tremora/help/contents.txt share/tremora/help/index.html share/tremora/manuals/Tremora.pdf)
   if(NOT EXISTS "${PREFIX}/${f}")
     fail("${f} is not installed")
   endif()

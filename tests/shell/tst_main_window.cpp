@@ -7,6 +7,7 @@
 #include "core/Identity.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SettingsStore.h"
+#include "core/Twips.h"
 #include "instruments/FakeSerialPort.h"
 #include "model/CommandState.h"
 #include "model/FolderTable.h"
@@ -22,9 +23,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QFileInfo>
+#include <QSplitter>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -294,6 +297,58 @@ private slots:
         w.mnuFileExit->trigger();
         QVERIFY(!w.isVisible());
         QCOMPARE(closing.count(), 1);
+    }
+
+    // The vertical splitter keeps 500 twips from either edge, however far it is dragged.
+    void splitterKeepsItsMargins() {
+        frmMain w;
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* splitter = w.findChild<QSplitter*>(QStringLiteral("imgSplitterVertical"));
+        QVERIFY(splitter);
+        const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+        splitter->setSizes({0, total});
+        QCOMPARE(w.tvTreeView->width(), TwipsToPixels(500));
+        splitter->setSizes({total, 0});
+        QVERIFY(splitter->sizes().value(1) >= TwipsToPixels(500));
+    }
+
+    void closingUnloadsOtherWindows() {
+        frmMain w;
+        w.show();
+        QDialog other(&w);
+        other.setWindowTitle(QStringLiteral("left open"));
+        other.show();
+        QWidget loose;
+        loose.show();
+        bool otherOpenAtStore = true;
+        connect(&w, &frmMain::windowClosing, &w, [&] { otherOpenAtStore = other.isVisible() || loose.isVisible(); });
+        w.queryClose = [] { return true; };
+        w.close();
+        QVERIFY(!other.isVisible());
+        QVERIFY(!loose.isVisible());
+        QVERIFY(!otherOpenAtStore); // the geometry is stored after the other windows went
+    }
+
+    // Moving over a tile keeps it lit; moving over the page background darkens it.
+    void tileHoverHighlight() {
+        frmMain w;
+        w.show();
+        HomeTileWidget* tile = w.LogoBox->tile(TileSettings);
+        const QPointF inside(20, 20);
+        QMouseEvent move(QEvent::MouseMove, inside, tile->mapToGlobal(inside), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tile, &move);
+        QVERIFY(tile->isHighlighted());
+        QVERIFY(!w.LogoBox->tile(TileDownload)->isHighlighted());
+        QMouseEvent again(QEvent::MouseMove, inside + QPointF(5, 5), tile->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(tile, &again);
+        QVERIFY(tile->isHighlighted());
+        QMouseEvent background(QEvent::MouseMove, QPointF(1, 1), w.LogoBox->mapToGlobal(QPointF(1, 1)), Qt::NoButton,
+                               Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w.LogoBox, &background);
+        QVERIFY(!tile->isHighlighted());
     }
 
     void homeTiles_data() {

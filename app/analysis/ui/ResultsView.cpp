@@ -10,6 +10,7 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
+#include "core/Twips.h"
 #include "instruments/ModelCatalogue.h"
 #include "model/FolderTable.h"
 
@@ -276,6 +277,11 @@ QWidget* ResultsView::makePage(int tab) {
                         onCalculatorClicked(tab, grid->currentIndex());
                 });
             });
+            // A column the user widens or narrows keeps its width for the run.
+            connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this, model](int c, int, int size) {
+                if (!sizingColumns_ && !building_)
+                    RememberColumnWidth(model->table(), c, static_cast<int>(PixelsToTwips(size)));
+            });
         } else {
             lay->addWidget(grid, 0, Qt::AlignLeft);
         }
@@ -458,8 +464,10 @@ void ResultsView::buildCalculator(int tab, MeasurementGroup& g, int set, int fol
     QTableView* grid = gridCalculator[t];
     const int hScroll = grid->horizontalScrollBar()->value();
     model->setTable(std::move(table), folderIndex, groupIndex);
+    sizingColumns_ = true;
     SizeColumns(grid, widths);
     WidenNoteColumn(grid, model->table(), g);
+    sizingColumns_ = false;
     grid->horizontalScrollBar()->setValue(hScroll);
     if (!allRows)
         FitToContent(grid);

@@ -98,6 +98,7 @@ private:
     bool historyGraphDrawn_ = false;
     bool building_ = false;
     bool selectingRow_ = false; // the view itself moves the current cell
+    bool sizingColumns_ = false; // the view itself sets column widths
     QStringList pendingFieldErrors_;
 };
 

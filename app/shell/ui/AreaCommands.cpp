@@ -4,6 +4,7 @@
 #include "analysis/ui/ResultsPage.h"
 #include "files/ui/FileMenu.h"
 #include "firmware/ui/frmUpdateFirmware.h"
+#include "help/ui/HelpCommands.h"
 #include "instruments/ui/DownloadCommand.h"
 #include "model/ui/EditMenus.h"
 #include "print/ui/PrintCommands.h"
@@ -18,6 +19,9 @@ const AreaInstaller kAreas[] = {
     InstallEditCommands, // after the results page: its group menu items sit around "&Copy To Clipboard"
     InstallElementViews, // after the results page it completes and the editing menus it adds to
     InstallPrintCommands, // after the editing menus: its items go in front of their separators
+    [](frmMain& w) {
+        InstallHelpCommands(&w, {w.mnuHelpContents, w.mnuHelpConnect, w.mnuHelpAbout, w.tileManual, w.tileProducts});
+    },
 };
 } // namespace
 

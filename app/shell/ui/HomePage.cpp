@@ -39,6 +39,13 @@ void HomeTileWidget::enterEvent(QEnterEvent*) {
             t->setHighlighted(t == this);
 }
 
+void HomeTileWidget::mouseMoveEvent(QMouseEvent* e) {
+    // Kept here: passed on, the move would reach the page, whose background darkens every tile.
+    e->accept();
+    if (!highlighted_)
+        enterEvent(nullptr);
+}
+
 void HomeTileWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && highlighted_ && rect().contains(e->position().toPoint()))
         emit clicked();

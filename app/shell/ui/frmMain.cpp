@@ -5,6 +5,7 @@
 #include "core/Shell.h"
 #include "core/Twips.h"
 #include "core/ui/Localise.h"
+#include "core/ui/frmOptions.h"
 #include "model/CommandState.h"
 #include "model/FolderTable.h"
 #include "model/FolderUndo.h"
@@ -13,9 +14,11 @@
 #include "model/ui/TreeWidgetControl.h"
 #include "shell/ui/AreaCommands.h"
 #include "shell/ui/HomePage.h"
+#include "shell/WindowLayout.h"
 
 #include <QActionGroup>
 #include <algorithm>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
@@ -52,7 +55,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     LocaliseForm(this, false);
     gApp.MergeFoldersChoice = true;
     gApp.CombineLogsChoice = true;
-    setMinimumWidth(TwipsToPixels(3000));
+    setMinimumWidth(TwipsToPixels(kMinWindowWidth));
     resize(1280, 800);
 }
 
@@ -155,6 +158,7 @@ void frmMain::createMenus() {
     view->addAction(mnuViewToolbar);
     view->addSeparator();
     view->addAction(mnuViewOptions);
+    connect(mnuViewOptions, &QAction::triggered, this, &frmMain::showOptions);
     connect(view, &QMenu::aboutToShow, this, [this] { mnuViewToolbar->setChecked(tbToolBar->isVisible()); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -212,7 +216,8 @@ void frmMain::createCentre() {
     splitter_->setObjectName(QStringLiteral("imgSplitterVertical"));
     tvTreeView = new QTreeWidget(splitter_);
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
-    tvTreeView->setMinimumWidth(500 / 15); // never narrower than 500 twips
+    // The splitter stays 500 twips from either edge of the window.
+    tvTreeView->setMinimumWidth(TwipsToPixels(kSplitterMargin));
     tvTreeView->setIconSize(QSize(16, 16));
     treeControl_ = new TreeWidgetControl(tvTreeView, this);
     treeManager_ = new TreeManager(*treeControl_);
@@ -227,6 +232,7 @@ void frmMain::createCentre() {
     elementPane_->setObjectName(QStringLiteral("elementPane"));
     elementPane_->setProperty("viewCode", -1);
     rightPane_->addWidget(elementPane_);
+    rightPane_->setMinimumWidth(TwipsToPixels(kSplitterMargin));
     LogoBox = new HomePage(rightPane_);
     setPage(ViewHome, LogoBox);
     LogoBox->bindTile(TileDownload, mnuFileAcquire);
@@ -271,6 +277,14 @@ void frmMain::installShellHooks() {
     gShell.showLocation = [this] { emit locationNodeClicked(); };
     gShell.showSnapshot = [this] { emit snapshotNodeClicked(); };
     gShell.showComparison = [this] { emit comparisonRequested(); };
+}
+
+void frmMain::showOptions() {
+    ShowOptionsDialog(this);
+    // The field lists and criteria may have changed: a shown group is rebuilt from them.
+    if (gApp.gCurNodeKind == QLatin1String("E") && CurrentFolder() && CurrentGroup() && CurrentMeasurement())
+        CallShell(gShell.showGroup);
+    SizeControls();
 }
 
 void frmMain::setPage(int viewCode, QWidget* page) {
@@ -375,6 +389,10 @@ void frmMain::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    // Other windows (help, dialogs left open) go first, then the geometry and preferences.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->isAncestorOf(this))
+            w->close();
     emit windowClosing();
     e->accept();
 }

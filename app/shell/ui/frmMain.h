@@ -113,6 +113,7 @@ private:
     void installShellHooks();
     void showTreeMenu(const QString& key, const QPoint& globalPos);
     void prepareElementMenus();
+    void showOptions();
 
     TreeWidgetControl* treeControl_ = nullptr;
     TreeManager* treeManager_ = nullptr;
