@@ -44,7 +44,7 @@ install(FILES resources/linux/tremora-mime.xml DESTINATION ${CMAKE_INSTALL_DATAD
 # Help pages and the manual printed from them, found by the program beside its data folder.
 if(TARGET tremora_help)
   install(DIRECTORY resources/help/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tremora/help)
-  install(FILES ${TREMORA_MANUAL} DESTINATION ${CMAKE_INSTALL_DATADIR}/tremora/manuals)
+  install(FILES $<TARGET_FILE_DIR:tremora>/manuals/Tremora.pdf DESTINATION ${CMAKE_INSTALL_DATADIR}/tremora/manuals)
 endif()
 
 # DEB package from the same rules: `cpack -G DEB --config build/CPackConfig.cmake`.

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QSplitter>
 #include <QTest>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -312,6 +313,21 @@ private slots:
         QCOMPARE(w.tvTreeView->width(), TwipsToPixels(500));
         splitter->setSizes({total, 0});
         QVERIFY(splitter->sizes().value(1) >= TwipsToPixels(500));
+    }
+
+    // The window follows the layout rules: under the toolbar while it shows, at the top
+    // (under the menu bar) once it is hidden; the status bar spans the window's width.
+    void treeFollowsTheToolbar() {
+        frmMain w;
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto treeTop = [&w] { return w.tvTreeView->mapTo(&w, QPoint(0, 0)).y(); };
+        QCOMPARE(treeTop(), w.tbToolBar->geometry().bottom() + 1);
+        w.mnuViewToolbar->trigger();
+        QApplication::processEvents();
+        QCOMPARE(treeTop(), w.menuBar()->geometry().bottom() + 1);
+        QCOMPARE(w.statusBar()->width(), w.width());
     }
 
     void closingUnloadsOtherWindows() {
