@@ -9,6 +9,7 @@
 #include "model/FolderTable.h"
 #include "print/PainterPrinter.h"
 #include "print/PrintManager.h"
+#include "print/RecordingPrinter.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
@@ -181,9 +182,22 @@ int main(int argc, char** argv) {
         pages = pm.pages();
     }
     const double base = Baseline(ops);
+    // The layout and the field texts alone, without any drawing.
+    double layout = 0;
+    {
+        RecordingPrinter rec(20.0, 28.7);
+        rec.setLandscape(true);
+        ScriptedPrompter prompts;
+        QElapsedTimer t;
+        t.start();
+        PrintManager pm(rec, prompts);
+        pm.PrintData(s);
+        layout = t.nsecsElapsed() / 1e9;
+    }
     std::printf("Calculator report, 32767 measurements: %d pages, %zu drawing calls\n", pages, ops.size());
     std::printf("report   %.2f s  (%.1f pages/s)\n", report, pages / report);
     std::printf("baseline %.2f s  (%.1f pages/s)\n", base, pages / base);
+    std::printf("layout and field texts alone (recording printer) %.2f s\n", layout);
     std::printf("ratio    %.2f  (target <= 1.5)\n", report / base);
     return 0;
 }
