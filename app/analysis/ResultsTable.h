@@ -43,12 +43,12 @@ FieldText ResultsCellText(const ResultsTable& t, MeasurementGroup& g, int row, i
 // All texts of one measurement row; failing fields are empty and listed in errors.
 QStringList ResultsRowTexts(const ResultsTable& t, MeasurementGroup& g, int row, QStringList* errorHeaders = nullptr);
 
-// Exposure-points band colour of a cell's number: green below 100, orange below the
-// limit threshold, red from it.
 // The user resized a column of a results table: its field keeps that screen width (twips)
 // for the rest of the run. Widths are not stored.
 void RememberColumnWidth(const ResultsTable& t, int column, int twips);
 
+// Exposure-points band colour of a cell's number: green below 100, orange below the
+// limit threshold, red from it.
 QRgb ExposurePointsBand(double points, int limitThreshold);
 // The band colour of a cell of the points column from its text (empty counts as 0).
 QRgb ExposurePointsBandOfText(const QString& text, int limitThreshold);

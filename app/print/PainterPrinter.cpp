@@ -25,10 +25,13 @@ double PainterPrinter::scaleWidth() const { return device_.width() * 2.54 / dpi_
 double PainterPrinter::scaleHeight() const { return device_.height() * 2.54 / dpi_; }
 
 QString PainterPrinter::FamilyFor(const QString& name) {
-    if (name.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0 && !QFontDatabase::hasFamily(name) &&
-        QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
-        return QStringLiteral("Liberation Sans");
-    return name;
+    if (name.compare(QLatin1String("Arial"), Qt::CaseInsensitive) != 0)
+        return name;
+    // Each question to the font database resolves aliases through fontconfig, slow enough to
+    // dominate a long report: the answer is kept for the run.
+    static const bool useLiberation = !QFontDatabase::hasFamily(QStringLiteral("Arial")) &&
+                                      QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"));
+    return useLiberation ? QStringLiteral("Liberation Sans") : name;
 }
 
 const QFont& PainterPrinter::currentFont() const {
