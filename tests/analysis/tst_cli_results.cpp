@@ -6,25 +6,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../CliRun.h"
+
 class TestCliResults : public QObject {
     Q_OBJECT
     QTemporaryDir config;
 
-    struct Run {
-        int code = -1;
-        QByteArray out, err;
-    };
-    Run run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", config.path());
-        env.insert("LC_ALL", "C");
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(TREMORA_CLI), QStringList{"results"} + args);
-        if (!p.waitForFinished(60000))
-            return {};
-        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-    }
+    using Run = CliRun;
+    Run run(const QStringList& args) { return RunCli(config.path(), QStringList{"results"} + args); }
     QString data(const QString& name) const {
         return QString::fromLocal8Bit(qgetenv("TREMORA_TEST_DATA")) + "/analysis/" + name;
     }

@@ -7,27 +7,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../CliRun.h"
+
 class TestCliReport : public QObject {
     Q_OBJECT
     QTemporaryDir config;
     QTemporaryDir out;
 
-    struct Run {
-        int code = -1;
-        QByteArray out, err;
-    };
-    Run run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", config.path());
-        env.insert("LC_ALL", "C");
-        env.remove("DISPLAY");
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(TREMORA_CLI), args);
-        if (!p.waitForFinished(120000))
-            return {};
-        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-    }
+    using Run = CliRun;
+    Run run(const QStringList& args) { return RunCli(config.path(), args, 120000); }
     static QString data(const QString& name) { return QString::fromLocal8Bit(qgetenv("TREMORA_TEST_DATA")) + "/" + name; }
     static QString pdfText(const QString& pdf) {
         QProcess p;
