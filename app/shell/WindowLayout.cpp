@@ -1,5 +1,7 @@
 #include "shell/WindowLayout.h"
 
+#include "core/Twips.h"
+
 #include <algorithm>
 
 double ClampVerticalSplitter(double position, double windowWidth) {
@@ -13,13 +15,14 @@ WindowLayout SizeControls(const WindowLayoutInput& in) {
         return out;
     out.valid = true;
     const double barHeight = in.toolbarHeight;
+    const double statusHeight = in.statusBarHeight >= 0 ? in.statusBarHeight : barHeight;
     const double top = in.toolbarVisible ? barHeight : 0;
     if (in.toolbarVisible)
         out.toolbar = {0, 0, in.width, barHeight};
-    out.statusBar = {0, in.height - barHeight, in.width, barHeight};
+    out.statusBar = {0, in.height - statusHeight, in.width, statusHeight};
 
     const double treeWidth = std::max(0.0, in.splitter);
-    const double treeHeight = std::max(0.0, in.height - top - barHeight);
+    const double treeHeight = std::max(0.0, in.height - top - statusHeight);
     out.tree = {0, top, treeWidth, treeHeight};
     out.splitter = {treeWidth, top, kPaneGap, treeHeight};
     out.pane = {treeWidth + kPaneGap, top, std::max(0.0, in.width - treeWidth - kPaneWidthAllowance), treeHeight};
@@ -43,4 +46,9 @@ WindowLayout SizeControls(const WindowLayoutInput& in) {
         break;
     }
     return out;
+}
+
+QRect TwipsToPixelRect(const TwipsRect& r) {
+    const int left = TwipsToPixels(r.left), top = TwipsToPixels(r.top);
+    return {left, top, TwipsToPixels(r.left + r.width) - left, TwipsToPixels(r.top + r.height) - top};
 }

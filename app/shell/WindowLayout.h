@@ -5,6 +5,8 @@
 
 #include "shell/HomeLayout.h"
 
+#include <QRect>
+
 #include <array>
 
 // What the right pane shows: the home tiles, a group's result tabs, or a location's or
@@ -15,7 +17,9 @@ struct WindowLayoutInput {
     double width = 0, height = 0;  // the window's inner size
     double splitter = 0;           // the vertical splitter's position: the tree's width
     bool toolbarVisible = true;
-    double toolbarHeight = 0;      // the status bar is as high as the toolbar
+    double toolbarHeight = 0;
+    // The status bar is as high as the toolbar unless its own height is given (>= 0).
+    double statusBarHeight = -1;
     RightPane pane = RightPane::Home;
     bool minimised = false;
 };
@@ -42,3 +46,7 @@ constexpr double kTabStripHeight = 350;
 double ClampVerticalSplitter(double position, double windowWidth);
 
 WindowLayout SizeControls(const WindowLayoutInput& in);
+
+// A rectangle in pixels whose edges are the rectangle's edges rounded, so neighbouring
+// rectangles stay neighbours after the conversion.
+QRect TwipsToPixelRect(const TwipsRect& r);

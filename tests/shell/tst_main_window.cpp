@@ -13,6 +13,7 @@
 #include "model/FolderTable.h"
 #include "model/ui/TreeWidgetControl.h"
 #include "shell/HomeLayout.h"
+#include "shell/WindowLayout.h"
 #include "shell/ui/HomePage.h"
 #include "shell/ui/Startup.h"
 #include "shell/ui/frmMain.h"
@@ -28,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QFileInfo>
 #include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QStatusBar>
 #include <QToolBar>
@@ -311,8 +314,14 @@ private slots:
         const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
         splitter->setSizes({0, total});
         QCOMPARE(w.tvTreeView->width(), TwipsToPixels(500));
-        splitter->setSizes({total, 0});
-        QVERIFY(splitter->sizes().value(1) >= TwipsToPixels(500));
+        // A drag reports where the handle went; the window keeps it within the margins.
+        emit splitter->splitterMoved(-40, 1);
+        QCOMPARE(w.splitterPosition(), 500.0);
+        QCOMPARE(w.tvTreeView->width(), TwipsToPixels(500));
+        emit splitter->splitterMoved(w.width() + 40, 1);
+        QCOMPARE(w.splitterPosition(), PixelsToTwips(w.width()) - 500);
+        QCOMPARE(w.tvTreeView->width(), w.width() - TwipsToPixels(500));
+        QCOMPARE(w.tvTreeView->geometry().right() + 1 + splitter->handleWidth(), splitter->widget(1)->x());
     }
 
     // The window follows the layout rules: under the toolbar while it shows, at the top
@@ -328,6 +337,85 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(treeTop(), w.menuBar()->geometry().bottom() + 1);
         QCOMPARE(w.statusBar()->width(), w.width());
+    }
+
+    // The widgets sit where the layout function puts them for the window's size, whatever
+    // the pane shows and whether the toolbar shows.
+    void widgetsFollowSizeControls_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("toolbar");
+        QTest::addColumn<double>("splitter");
+        QTest::addColumn<QString>("node");
+        QTest::newRow("home 1600x1000") << 1600 << 1000 << true << 6000.0 << "";
+        QTest::newRow("home, no toolbar") << 1600 << 1000 << false << 4321.0 << "";
+        QTest::newRow("home, small") << 640 << 480 << true << 3000.0 << "";
+        QTest::newRow("home, splitter past the edge") << 700 << 500 << true << 20000.0 << "";
+        QTest::newRow("group 1600x1000") << 1600 << 1000 << true << 5000.0 << "E/1/1/1";
+        QTest::newRow("group, small, no toolbar") << 800 << 560 << false << 2500.0 << "E/1/1/1";
+        QTest::newRow("snapshot 1600x1000") << 1600 << 1000 << true << 6000.0 << "S/1/1";
+        QTest::newRow("snapshot, small, no toolbar") << 700 << 500 << false << 3333.0 << "S/1/1";
+    }
+    void widgetsFollowSizeControls() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, toolbar);
+        QFETCH(double, splitter);
+        QFETCH(QString, node);
+        frmMain w;
+        w.resize(width, height);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (!node.isEmpty()) {
+            demo::LoadDemoFolders();
+            w.treeManager().NodeClick(node);
+        }
+        if (!toolbar)
+            w.mnuViewToolbar->trigger();
+        w.setSplitterPosition(splitter);
+        QApplication::processEvents();
+
+        const int menu = w.menuBar()->height();
+        WindowLayoutInput in;
+        in.width = PixelsToTwips(w.width());
+        in.height = PixelsToTwips(w.height() - menu);
+        in.splitter = ClampVerticalSplitter(splitter, in.width);
+        in.toolbarVisible = toolbar;
+        in.toolbarHeight = toolbar ? PixelsToTwips(w.tbToolBar->height()) : 0;
+        in.statusBarHeight = PixelsToTwips(w.statusBar()->height());
+        in.pane = node.isEmpty() ? RightPane::Home : node.startsWith('E') ? RightPane::Group : RightPane::Chart;
+        const WindowLayout layout = SizeControls(in);
+        QVERIFY(layout.valid);
+        // Window coordinates with the origin under the menu bar, as the layout counts.
+        auto placed = [&w, menu](const QWidget* x) {
+            return QRect(x->mapTo(&w, QPoint(0, 0)) - QPoint(0, menu), x->size());
+        };
+        auto* pane = w.findChild<QStackedWidget*>(QStringLiteral("rightPane"));
+        QCOMPARE(placed(w.tvTreeView), TwipsToPixelRect(layout.tree));
+        QCOMPARE(placed(pane), TwipsToPixelRect(layout.pane));
+        QCOMPARE(placed(w.statusBar()), TwipsToPixelRect(layout.statusBar));
+        if (toolbar)
+            QCOMPARE(placed(w.tbToolBar), TwipsToPixelRect(layout.toolbar));
+        switch (in.pane) {
+        case RightPane::Home:
+            QCOMPARE(pane->currentWidget(), w.LogoBox);
+            for (size_t i = 0; i < layout.tiles.size(); ++i)
+                QCOMPARE(w.LogoBox->tile(static_cast<HomeTile>(i))->geometry(), TwipsToPixelRect(layout.tiles[i]));
+            break;
+        case RightPane::Group: {
+            auto* summary = pane->currentWidget()->findChild<QWidget*>(QStringLiteral("frameRTB"));
+            auto* tabs = pane->currentWidget()->findChild<QTabWidget*>(QStringLiteral("listViewTab"));
+            QVERIFY(summary && tabs);
+            QCOMPARE(placed(summary).top(), TwipsToPixelRect(layout.summary).top());
+            QCOMPARE(placed(summary).height(), TwipsToPixelRect(layout.summary).height());
+            QCOMPARE(placed(tabs).bottom() + 1, TwipsToPixelRect(layout.horizontalSplitter).top());
+            break;
+        }
+        case RightPane::Chart:
+            QCOMPARE(pane->currentWidget()->objectName(), QStringLiteral("ChartBox"));
+            QCOMPARE(placed(pane->currentWidget()), TwipsToPixelRect(layout.chart));
+            break;
+        }
     }
 
     void closingUnloadsOtherWindows() {

@@ -213,6 +213,7 @@ ResultsView::ResultsView(QWidget* parent) : QWidget(parent) {
     gResultsView = this;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0); // the summary starts where the tab strip ends
     auto* top = new QHBoxLayout;
     outer->addLayout(top, 1);
 

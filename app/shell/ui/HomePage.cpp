@@ -1,6 +1,7 @@
 #include "shell/ui/HomePage.h"
 
 #include "core/Twips.h"
+#include "shell/WindowLayout.h"
 
 #include <QAction>
 #include <QIcon>
@@ -14,7 +15,7 @@ HomeTileWidget::HomeTileWidget(const QString& title, const QString& subtitle, co
     setObjectName(QStringLiteral("img") + QString(title).remove(QLatin1Char(' ')));
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
-    setFixedSize(TwipsToPixels(3300), TwipsToPixels(1755));
+    resize(TwipsToPixels(3300), TwipsToPixels(1755)); // until the window places it
 }
 
 void HomeTileWidget::setInactive(bool inactive) {
@@ -102,12 +103,9 @@ void HomePage::bindTile(HomeTile t, QAction* action) {
     connect(tile(t), &HomeTileWidget::clicked, action, &QAction::trigger);
 }
 
-void HomePage::resizeEvent(QResizeEvent*) { placeTiles(); }
-
-void HomePage::placeTiles() {
-    const auto rects = HomeTileRects(PixelsToTwips(width()), PixelsToTwips(height()));
+void HomePage::placeTiles(const std::array<TwipsRect, 5>& rects) {
     for (size_t i = 0; i < tiles_.size(); ++i)
-        tiles_[i]->move(TwipsToPixels(rects[i].left), TwipsToPixels(rects[i].top));
+        tiles_[i]->setGeometry(TwipsToPixelRect(rects[i]));
 }
 
 void HomePage::mouseMoveEvent(QMouseEvent*) {

@@ -39,13 +39,13 @@ public:
     HomeTileWidget* tile(HomeTile t) const { return tiles_[static_cast<size_t>(t)]; }
     // Runs the action when the tile is clicked.
     void bindTile(HomeTile t, QAction* action);
+    // The window's layout places the tiles (twips, in page coordinates).
+    void placeTiles(const std::array<TwipsRect, 5>& rects);
 
 protected:
-    void resizeEvent(QResizeEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void paintEvent(QPaintEvent*) override;
 
 private:
-    void placeTiles();
     std::array<HomeTileWidget*, 5> tiles_{};
 };

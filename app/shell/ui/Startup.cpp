@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <QEventLoop>
 #include <QIcon>
-#include <QSplitter>
 #include <QToolBar>
 #include <QTextStream>
 #include <QTimer>
@@ -88,12 +87,10 @@ std::unique_ptr<frmMain> StartApplication(int splashPauseMs, const std::function
 void RestoreMainWindowSettings(frmMain& window, SettingsStore& store) {
     const WindowGeometry g = ReadWindowGeometry(store);
     window.setGeometry(TwipsToPixels(g.left), TwipsToPixels(g.top), TwipsToPixels(g.width), TwipsToPixels(g.height));
-    if (!g.splitterStored) {
+    if (!g.splitterStored)
         window.useDefaultSplitter();
-    } else if (auto* splitter = window.findChild<QSplitter*>(QStringLiteral("imgSplitterVertical"))) {
-        const int tree = std::max(TwipsToPixels(g.splitter - g.left), TwipsToPixels(500));
-        splitter->setSizes({tree, std::max(1, window.width() - tree)});
-    }
+    else
+        window.setSplitterPosition(g.splitter - g.left);
     const MainWindowSettings s = ReadMainWindowSettings(store);
     window.tbToolBar->setVisible(s.toolbar);
     window.mnuViewToolbar->setChecked(s.toolbar);
@@ -108,8 +105,7 @@ void StoreMainWindowSettings(frmMain& window, SettingsStore& store) {
     g.top = PixelsToTwips(r.top());
     g.width = PixelsToTwips(r.width());
     g.height = PixelsToTwips(r.height());
-    if (auto* splitter = window.findChild<QSplitter*>(QStringLiteral("imgSplitterVertical")))
-        g.splitter = g.left + PixelsToTwips(splitter->sizes().value(0));
+    g.splitter = g.left + window.splitterPosition();
     WriteWindowGeometry(store, g, window.isMinimized());
     WriteMainWindowSettings(store, !window.tbToolBar->isHidden());
     SaveRecentFiles(store);

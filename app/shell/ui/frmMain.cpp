@@ -232,7 +232,8 @@ void frmMain::createCentre() {
     elementPane_->setObjectName(QStringLiteral("elementPane"));
     elementPane_->setProperty("viewCode", -1);
     rightPane_->addWidget(elementPane_);
-    rightPane_->setMinimumWidth(TwipsToPixels(kSplitterMargin));
+    // The narrowest pane the layout gives: the window less the widest tree and the allowance.
+    rightPane_->setMinimumWidth(TwipsToPixels(kSplitterMargin - kPaneWidthAllowance));
     LogoBox = new HomePage(rightPane_);
     setPage(ViewHome, LogoBox);
     LogoBox->bindTile(TileDownload, mnuFileAcquire);
@@ -240,13 +241,18 @@ void frmMain::createCentre() {
     LogoBox->bindTile(TileSettings, mnuViewOptions);
     LogoBox->bindTile(TileManual, tileManual);
     LogoBox->bindTile(TileProducts, tileProducts);
+    rightPane_->setCurrentWidget(LogoBox); // nothing is selected yet
 
     splitter_->addWidget(tvTreeView);
     splitter_->addWidget(rightPane_);
     splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({260, 1000});
     splitter_->setChildrenCollapsible(false);
-    connect(splitter_, &QSplitter::splitterMoved, this, [this] { defaultSplitter_ = false; });
+    // A drag ends where the layout rules put it: 500 twips from either edge.
+    connect(splitter_, &QSplitter::splitterMoved, this, [this](int pos) {
+        defaultSplitter_ = false;
+        splitterTwips_ = ClampVerticalSplitter(PixelsToTwips(pos), PixelsToTwips(width()));
+        applyLayout();
+    });
     setCentralWidget(splitter_);
 
     statusLabel_ = new QLabel(this);
@@ -309,8 +315,11 @@ QWidget* frmMain::page(int viewCode) const {
 }
 
 void frmMain::showPage(int viewCode) {
-    if (QWidget* p = page(viewCode))
+    QWidget* p = page(viewCode);
+    if (p && p != rightPane_->currentWidget()) {
         rightPane_->setCurrentWidget(p);
+        applyLayout(); // a group page has its summary placed, the home page its tiles
+    }
 }
 
 int frmMain::shownPage() const {
@@ -360,28 +369,76 @@ void frmMain::SizeControls() {
                               (kind == QLatin1String("E") && hasMeasurement);
     if (!elementShown) {
         showPage(ViewHome);
-        return;
+    } else {
+        // A location or snapshot shows its own view when one is installed, and never the
+        // page of the element clicked before it.
+        const int shown = shownPage();
+        const bool ownView = kind == QLatin1String("R") ? (shown == ViewLocationChart || shown == ViewLocationTable)
+                           : kind == QLatin1String("S") ? (shown == ViewOctaveChart || shown == ViewOctaveCompare)
+                                                        : true;
+        if (!ownView)
+            rightPane_->setCurrentWidget(elementPane_);
     }
-    // A location or snapshot shows its own view when one is installed, and never the page
-    // of the element clicked before it.
+    applyLayout();
+}
+
+WindowLayoutInput frmMain::layoutInput() const {
+    WindowLayoutInput in;
+    const int menuHeight = menuBar()->isVisible() ? menuBar()->height() : 0;
+    in.width = PixelsToTwips(width());
+    in.height = PixelsToTwips(height() - menuHeight);
+    // A stored position wider than the window leaves the pane its margin.
+    in.splitter = ClampVerticalSplitter(splitterTwips_, in.width);
+    in.toolbarVisible = !tbToolBar->isHidden();
+    in.toolbarHeight = PixelsToTwips(tbToolBar->isHidden() ? 0 : tbToolBar->height());
+    // The status bar keeps its own (text) height: one as high as the toolbar's buttons
+    // with their captions would waste a line of the window.
+    in.statusBarHeight = PixelsToTwips(statusBar()->isHidden() ? 0 : statusBar()->height());
     const int shown = shownPage();
-    const bool ownView = kind == QLatin1String("R") ? (shown == ViewLocationChart || shown == ViewLocationTable)
-                       : kind == QLatin1String("S") ? (shown == ViewOctaveChart || shown == ViewOctaveCompare)
-                                                    : true;
-    if (!ownView)
-        rightPane_->setCurrentWidget(elementPane_);
+    in.pane = shown == ViewHome ? RightPane::Home : shown == ViewGroupTable ? RightPane::Group : RightPane::Chart;
+    in.minimised = isMinimized();
+    return in;
+}
+
+void frmMain::applyLayout() {
+    if (defaultSplitter_)
+        splitterTwips_ = std::max(PixelsToTwips(width()) / 4, kSplitterMargin);
+    layout_ = ::SizeControls(layoutInput());
+    if (!layout_.valid)
+        return;
+    // The splitter is the central widget: it spans the window's width under the toolbar.
+    // Tree and pane take their widths from the layout, the handle is the gap between them
+    // and whatever the layout leaves at the right stays a margin.
+    const QRect tree = TwipsToPixelRect(layout_.tree);
+    const QRect pane = TwipsToPixelRect(layout_.pane);
+    splitter_->setHandleWidth(std::max(1, pane.left() - tree.right() - 1));
+    splitter_->setContentsMargins(0, 0, std::max(0, width() - pane.right() - 1), 0);
+    splitter_->setSizes({tree.width(), pane.width()});
+
+    LogoBox->placeTiles(layout_.tiles);
+    if (layout_.pane.height > 0 && shownPage() == ViewGroupTable) {
+        // The summary under the result tabs keeps its fixed height.
+        const QRect summary = TwipsToPixelRect(layout_.summary);
+        if (auto* frame = rightPane_->currentWidget()->findChild<QWidget*>(QStringLiteral("frameRTB")))
+            frame->setFixedHeight(summary.height());
+    }
+}
+
+void frmMain::setSplitterPosition(double twips) {
+    defaultSplitter_ = false;
+    splitterTwips_ = std::max(kSplitterMargin, twips);
+    applyLayout();
 }
 
 void frmMain::useDefaultSplitter() {
     defaultSplitter_ = true;
-    const int tree = std::max(width() / 4, TwipsToPixels(500));
-    splitter_->setSizes({tree, std::max(1, width() - tree)});
+    applyLayout();
 }
 
 void frmMain::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    if (defaultSplitter_)
-        useDefaultSplitter();
+    // The window's own layout has placed the bars; the rest follows the layout rules.
+    applyLayout();
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {

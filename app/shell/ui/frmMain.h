@@ -5,6 +5,8 @@
 // class only wires widgets to it and installs the window's handlers into gShell. The
 // areas connect their own commands and pages to it (AreaCommands).
 
+#include "shell/WindowLayout.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -88,6 +90,13 @@ public:
     // With no stored splitter position the tree takes a quarter of the window's width as
     // it is shown (and after each resize) until the user drags the splitter.
     void useDefaultSplitter();
+    // The vertical splitter's position: the tree's width in twips.
+    void setSplitterPosition(double twips);
+    double splitterPosition() const { return splitterTwips_; }
+    // What the layout function is given for the window as it is now (twips, origin under
+    // the menu bar), and the layout last applied to the widgets.
+    WindowLayoutInput layoutInput() const;
+    const WindowLayout& layout() const { return layout_; }
 
     // Asked before the window closes (the save question); false keeps the window open.
     std::function<bool()> queryClose;
@@ -114,6 +123,9 @@ private:
     void showTreeMenu(const QString& key, const QPoint& globalPos);
     void prepareElementMenus();
     void showOptions();
+    // Places the widgets the window owns from the layout function: the splitter (tree and
+    // right pane), the home tiles, the group page's summary height.
+    void applyLayout();
 
     TreeWidgetControl* treeControl_ = nullptr;
     TreeManager* treeManager_ = nullptr;
@@ -123,4 +135,6 @@ private:
     QLabel* statusLabel_ = nullptr;
     QList<QAction*> treeCommands_; // enabled only while the tree has nodes
     bool defaultSplitter_ = false;
+    double splitterTwips_ = 3900; // 260 pixels until the window is placed
+    WindowLayout layout_;
 };
