@@ -66,6 +66,13 @@ QString Visible(QString text) { return text.replace(QChar(0x00AD), QLatin1Char('
 // ("Type:" with two TABs, "Detector:" with one).
 double ZoneWidth(const QFontMetricsF& fm) { return 14 * fm.horizontalAdvance(QLatin1Char('x')); }
 
+bool NeedsZones(const QString& text) {
+    for (QChar c : text)
+        if (c == QLatin1Char('\t') || c == QChar(0x00AD))
+            return true;
+    return false;
+}
+
 // Device x after drawing text from x (TABs expanded); draws when painter is set.
 double RunText(const QFontMetricsF& fm, double x, double baseline, const QString& text, QPainter* painter) {
     const QStringList parts = Visible(text).split(QLatin1Char('\t'));
@@ -75,14 +82,16 @@ double RunText(const QFontMetricsF& fm, double x, double baseline, const QString
             x = (std::floor(x / zone + 1e-9) + 1) * zone;
         if (painter && !parts[i].isEmpty())
             painter->drawText(QPointF(x, baseline), parts[i]);
-        x += fm.horizontalAdvance(parts[i]);
+        if (i + 1 < parts.size() || !painter)
+            x += fm.horizontalAdvance(parts[i]);
     }
     return x;
 }
 } // namespace
 
 double PainterPrinter::textWidth(const QString& text) const {
-    return RunText(metrics(), 0, 0, text, nullptr) * 2.54 / dpi_;
+    const QFontMetricsF& fm = metrics();
+    return (NeedsZones(text) ? RunText(fm, 0, 0, text, nullptr) : fm.horizontalAdvance(text)) * 2.54 / dpi_;
 }
 
 double PainterPrinter::textHeight(const QString&) const {
@@ -106,7 +115,11 @@ void PainterPrinter::drawText(double x, double y, const QString& text) {
         p.setFont(f);
     p.setPen(Qt::black);
     const QFontMetricsF& fm = metrics();
-    RunText(fm, px(x), px(y) + fm.ascent(), text, &p);
+    const QPointF at(px(x), px(y) + fm.ascent());
+    if (NeedsZones(text))
+        RunText(fm, at.x(), at.y(), text, &p);
+    else
+        p.drawText(at, text);
 }
 
 void PainterPrinter::line(double x1, double y1, double x2, double y2) {

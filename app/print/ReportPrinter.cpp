@@ -17,19 +17,28 @@ ReportPicture ReportPicture::FromImage(const QImage& image, const QString& name)
     return p;
 }
 
+void ReportPrinterBase::settleX() const {
+    if (advance_.isEmpty())
+        return;
+    x_ += textWidth(advance_);
+    advance_.clear();
+}
+
 void ReportPrinterBase::print(const QString& text, bool nextLine) {
+    settleX();
     if (!text.isEmpty())
         drawText(x_, y_, text);
     if (nextLine) {
         y_ += textHeight(QStringLiteral("Xy"));
         x_ = 0;
     } else {
-        x_ += textWidth(text);
+        advance_ = text;
     }
 }
 
 void ReportPrinterBase::newPage() {
     startPage();
+    advance_.clear();
     x_ = 0;
     y_ = 0;
 }

@@ -80,16 +80,18 @@ public:
 // after a text. Implementations add the page size, the measuring and the drawing.
 class ReportPrinterBase : public ReportPrinter {
 public:
-    void setFontName(const QString& name) override { font_ = name; }
+    // A font change settles the advance of a text printed before it, which was measured
+    // in the font it was printed in.
+    void setFontName(const QString& name) override { settleX(); font_ = name; }
     QString fontName() const override { return font_; }
-    void setFontSize(double points) override { size_ = points; }
+    void setFontSize(double points) override { settleX(); size_ = points; }
     double fontSize() const override { return size_; }
-    void setFontBold(bool bold) override { bold_ = bold; }
+    void setFontBold(bool bold) override { settleX(); bold_ = bold; }
     bool fontBold() const override { return bold_; }
-    void setFontItalic(bool italic) override { italic_ = italic; }
+    void setFontItalic(bool italic) override { settleX(); italic_ = italic; }
     bool fontItalic() const override { return italic_; }
-    void setCurrentX(double x) override { x_ = x; }
-    double currentX() const override { return x_; }
+    void setCurrentX(double x) override { advance_.clear(); x_ = x; }
+    double currentX() const override { settleX(); return x_; }
     void setCurrentY(double y) override { y_ = y; }
     double currentY() const override { return y_; }
     void setDrawWidth(int width) override { drawWidth_ = width < 1 ? 1 : width; }
@@ -105,11 +107,17 @@ protected:
     virtual void startPage() = 0;
 
 private:
+    // Measuring a text costs as much as drawing it, and most reports place the next text
+    // themselves: the x advance of a text printed on the line is measured only when
+    // something asks for the position.
+    void settleX() const;
+
     QString font_ = QStringLiteral("Arial");
     double size_ = 10;
     bool bold_ = false;
     bool italic_ = false;
-    double x_ = 0;
+    mutable double x_ = 0;
+    mutable QString advance_; // printed on the line, not yet added to x_
     double y_ = 0;
     int drawWidth_ = 1;
 };

@@ -93,6 +93,33 @@ private slots:
         gApp.reset();
     }
 
+    // A text printed on the line moves x by its width in the font it was printed in, also
+    // when the width is only asked for after a font change or not at all.
+    void printAdvance() {
+        RecordingPrinter p;
+        p.setFontSize(10);
+        p.print(QStringLiteral("abc"), false);
+        QCOMPARE(p.currentX(), 0.6);
+        p.print(QStringLiteral("de"), false);
+        p.setFontSize(20);
+        p.print(QStringLiteral("f"), false);
+        QCOMPARE(p.texts().at(1).x, 0.6);
+        QCOMPARE(p.texts().at(2).x, 1.0);
+        QCOMPARE(p.currentX(), 1.4);
+
+        p.setCurrentX(5);
+        p.print(QStringLiteral("g"), true);
+        QCOMPARE(p.texts().at(3).x, 5.0);
+        QCOMPARE(p.currentX(), 0.0);
+        QCOMPARE(p.currentY(), 0.8);
+
+        p.print(QStringLiteral("h"), false);
+        p.newPage();
+        QCOMPARE(p.currentX(), 0.0);
+        p.print(QStringLiteral("i"), false);
+        QCOMPARE(p.texts(2).at(0).x, 0.0);
+    }
+
     void columnFormat_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("header");
