@@ -78,6 +78,8 @@ const double kParameterColumns[4] = {1.5, 3.5, 5.0, 6.5};
 constexpr double kThumbnailCm = 1500.0 / 1440.0 * 2.54;
 // Keeps charts and text clear of the footer rule at H - 1.5.
 constexpr double kFooterClearance = 0.3;
+// The field table ends this far from the page's right edge at the latest.
+constexpr double kTableRightMargin = 1.0;
 
 // Marker fonts stay as the screen draws them; the report font comes back after them.
 struct FontKeeper {
@@ -496,20 +498,32 @@ void PrintManager::printGroupReport() {
             double x;
         };
         QVector<Column> columns;
-        p_.setFontSize(10);
-        p_.setFontBold(true);
+        QStringList headers;
         double x = 1.5;
         for (int slot : ShownSlots(set, gPrefs.gFieldIds[static_cast<size_t>(set)][OutputPrint])) {
             const QString field = FieldName(set, slot);
             const PrintColumn c = PrintColumnFormat(field);
-            p_.setCurrentY(6.5);
-            p_.setCurrentX(x);
-            p_.print(c.header, false);
-            if (field == QLatin1String("Note"))
-                noteX = x;
-            else
-                columns.push_back({field, x});
+            columns.push_back({field, x});
+            headers << c.header;
             x += c.width;
+        }
+        // A field list wider than the page (the hand-arm list on portrait paper) is drawn
+        // narrower, columns and font alike, rather than run off the paper.
+        const double fit = x > W - kTableRightMargin + 1e-6 ? (W - kTableRightMargin - 1.5) / (x - 1.5) : 1.0;
+        const double tableFontSize = 10 * fit;
+        p_.setFontSize(tableFontSize);
+        p_.setFontBold(true);
+        for (int i = 0; i < columns.size(); ++i) {
+            columns[i].x = 1.5 + (columns[i].x - 1.5) * fit;
+            p_.setCurrentY(6.5);
+            p_.setCurrentX(columns[i].x);
+            p_.print(headers[i], false);
+            if (columns[i].field == QLatin1String("Note")) {
+                noteX = columns[i].x;
+                columns.remove(i);
+                headers.removeAt(i);
+                --i;
+            }
         }
         p_.setCurrentY(6.5);
         p_.newLine();
@@ -543,6 +557,7 @@ void PrintManager::printGroupReport() {
             }
             countLine();
         }
+        p_.setFontSize(10);
 
         const int units = ctx.units;
         const auto totalLine = [&](const QString& text) {

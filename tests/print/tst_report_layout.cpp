@@ -159,6 +159,51 @@ private slots:
             QVERIFY2(p.size() <= 26, qPrintable(p));
     }
 
+    // The default hand-arm list is wider than a portrait page: the table is drawn narrower,
+    // in proportion, so every header and value stays on the paper. Where it fits it is
+    // left as laid out.
+    void wideFieldListFits_data() {
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("portrait") << false;
+        QTest::newRow("landscape") << true;
+    }
+    void wideFieldListFits() {
+        QFETCH(bool, landscape);
+        Folder f = MakeFolder(3);
+        f.aGroups.at(1).aMeasurements.at(2).sNote = "long note text that needs a few lines on paper";
+        double natural = 1.5;
+        QVector<double> xs;
+        for (int slot : ShownSlots(SetHARM, gPrefs.gFieldIds[SetHARM][OutputPrint])) {
+            xs << natural;
+            natural += PrintManager::PrintColumnFormat(FieldName(SetHARM, slot)).width;
+        }
+        RecordingPrinter p(20.0, 28.7);
+        p.setLandscape(landscape);
+        ScriptedPrompter prompts;
+        PrintManager pm(p, prompts);
+        QVERIFY(pm.PrintData(GroupView(f, TabCalculator)));
+        const double W = p.scaleWidth();
+        QCOMPARE(natural > W - 1.0 + 1e-6, !landscape); // the case each row stands for
+
+        const QVector<Entry> body = Body(p, 1);
+        QVERIFY(body.size() > xs.size());
+        const double fit = landscape ? 1.0 : (W - 1.0 - 1.5) / (natural - 1.5);
+        for (int i = 0; i < xs.size(); ++i) {
+            QVERIFY(qAbs(body[i].x - (1.5 + (xs[i] - 1.5) * fit)) < 1e-9);
+            QVERIFY(qAbs(body[i].size - 10 * fit) < 1e-9);
+        }
+        for (const Entry& e : body) {
+            const double right = e.x + 0.02 * e.size * e.text.size();
+            QVERIFY2(right <= W + 1e-9, qPrintable(e.text + " ends at " + QString::number(right)));
+        }
+        const Entry* total = nullptr;
+        for (const Entry& e : body)
+            if (e.text.startsWith("Total A(8): "))
+                total = &e;
+        QVERIFY(total);
+        QCOMPARE(total->size, 10.0);
+    }
+
     // Header row at 6.5, one row per measurement below it, then the totals lines; the
     // exposure points line only when the points add up to more than 0.
     void calculatorRowsAndTotals_data() {
