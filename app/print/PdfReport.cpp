@@ -9,20 +9,30 @@
 
 PdfReportResult WriteReportPdf(const QString& path, const ReportSelection& selection, bool landscape,
                                const std::function<ReportPicture(const ChartData&)>& chartPicture, Prompter& prompts) {
+    return WriteReportPdf(path, selection,
+                          QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter),
+                          0, chartPicture, prompts);
+}
+
+PdfReportResult WriteReportPdf(const QString& path, const ReportSelection& selection, const QPageLayout& layout,
+                               int resolution, const std::function<ReportPicture(const ChartData&)>& chartPicture,
+                               Prompter& prompts) {
     PdfReportResult result;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
+        result.fileError = true;
         result.error = QStringLiteral("could not write %1: %2").arg(path, file.errorString());
         return result;
     }
     {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Tremora"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                         landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                         QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
+        if (resolution > 0)
+            writer.setResolution(resolution);
+        writer.setPageLayout(layout);
         PainterPrinter printer(writer);
-        printer.setLandscape(landscape);
+        printer.setLandscape(layout.orientation() == QPageLayout::Landscape);
         PrintManager pm(printer, prompts);
         pm.chartPicture = chartPicture;
         result.ok = pm.PrintData(selection);
@@ -34,6 +44,7 @@ PdfReportResult WriteReportPdf(const QString& path, const ReportSelection& selec
         return result;
     }
     if (!file.commit()) {
+        result.fileError = true;
         result.error = QStringLiteral("could not write %1: %2").arg(path, file.errorString());
         result.ok = false;
     }

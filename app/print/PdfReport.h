@@ -7,11 +7,20 @@
 
 class Prompter;
 
+#include <QPageLayout>
+
 struct PdfReportResult {
     bool ok = false;
     int pages = 0;
+    bool fileError = false; // the file could not be written (else the report was abandoned)
     QString error; // why the file could not be written (messages of the report go to the prompter)
 };
 
 PdfReportResult WriteReportPdf(const QString& path, const ReportSelection& selection, bool landscape,
                                const std::function<ReportPicture(const ChartData&)>& chartPicture, Prompter& prompts);
+
+// The same on a page layout and resolution of the caller's (a print dialog's "print to
+// file" settings).
+PdfReportResult WriteReportPdf(const QString& path, const ReportSelection& selection, const QPageLayout& layout,
+                               int resolution, const std::function<ReportPicture(const ChartData&)>& chartPicture,
+                               Prompter& prompts);

@@ -3,6 +3,7 @@
 #include "../shell/DemoFolders.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
+#include "model/FolderTable.h"
 #include "model/ui/TreeWidgetControl.h"
 #include "core/ScriptedPrompter.h"
 #include "files/FileManager.h"
@@ -168,6 +169,41 @@ private slots:
         QVERIFY2(text.contains("HARM Data - Calculator"), qPrintable(text));
         QVERIFY(text.contains("A. Fletcher"));
         QVERIFY(text.contains("Page 1"));
+    }
+
+    // A report abandoned half way, or a file that cannot be written, leaves a PDF of that
+    // name as it was, with one message.
+    void failedPrintKeepsFile_data() {
+        QTest::addColumn<bool>("reportFails");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("report abandoned") << true << "Error - ";
+        QTest::newRow("file not writable") << false << "The report could not be written to ";
+    }
+    void failedPrintKeepsFile() {
+        QFETCH(bool, reportFails);
+        QFETCH(QString, message);
+        frmMain w;
+        demo::LoadDemoFolders();
+        w.treeControl().select("E/1/1/1");
+        w.treeManager().NodeClick("E/1/1/1");
+        const QString path = dir.filePath("kept.pdf");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older report");
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(reportFails ? path : dir.filePath("missing/folder/view.pdf"));
+        if (reportFails)
+            CurrentFolder()->aGroups[1].aMeasurements.clear(); // the shown measurement is gone
+        QVERIFY(!PrintCurrentViewTo(printer));
+        QCOMPARE(prompts.messages().size(), 1);
+        QVERIFY2(prompts.messages().at(0).startsWith(message), qPrintable(prompts.messages().at(0)));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("an older report"));
+        QVERIFY(!QFile::exists(dir.filePath("missing/folder/view.pdf")));
     }
 
     // Charts go onto the page as drawings: their axis and legend texts are in the PDF.
