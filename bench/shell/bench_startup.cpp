@@ -3,6 +3,7 @@
 // the baseline is a bare Qt main window shown the same way (what any Qt program pays).
 //   bench_startup [runs]      (uses the current QT_QPA_PLATFORM / DISPLAY)
 #include "core/SettingsStore.h"
+#include "core/Twips.h"
 #include "shell/ui/Startup.h"
 #include "shell/ui/frmMain.h"
 
@@ -28,6 +29,7 @@ int RunOnce(int& argc, char** argv, bool bare) {
         QCoreApplication::processEvents();
         w.repaint();
     } else {
+        SetScreenDpiFromPrimaryScreen(); // as the program's main does
         MemorySettingsStore store;
         auto w = StartApplication(0, [&store](frmMain& m) { RestoreMainWindowSettings(m, store); });
         QCoreApplication::processEvents();

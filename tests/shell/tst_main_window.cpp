@@ -480,6 +480,14 @@ private slots:
         QCOMPARE(r[TileProducts].height, 1755.0);
     }
 
+    // On a screen of 144 logical dpi a tile of 3300 x 1755 twips is 330 x 176 pixels.
+    void tilesFollowTheScreenDpi() {
+        SetScreenDpi(144);
+        HomePage page;
+        SetScreenDpi(96);
+        QCOMPARE(page.tile(TileDownload)->size(), QSize(330, 176));
+    }
+
     void startupLeavesClipboardAlone() {
         QApplication::clipboard()->setText("copied elsewhere");
         auto w = StartApplication(0);

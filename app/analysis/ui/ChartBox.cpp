@@ -1,5 +1,7 @@
 #include "analysis/ui/ChartBox.h"
 
+#include "core/Twips.h"
+
 #include "analysis/LocationView.h"
 #include "analysis/ui/Chart3DView.h"
 #include "analysis/ui/ChartWidget.h"
@@ -10,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-int Px(int twips) { return (twips + 7) / 15; }
+int Px(int twips) { return TwipsToPixels(twips); }
 
 Qt::Alignment AlignmentOf(QChar code) {
     if (code == QLatin1Char('<'))

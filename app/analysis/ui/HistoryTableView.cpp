@@ -1,5 +1,7 @@
 #include "analysis/ui/HistoryTableView.h"
 
+#include "core/Twips.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -8,7 +10,7 @@
 #include <QWheelEvent>
 
 namespace {
-int Px(int twips) { return (twips + 7) / 15; }
+int Px(int twips) { return TwipsToPixels(twips); }
 } // namespace
 
 HistoryTableView::HistoryTableView(QWidget* parent) : QWidget(parent) {

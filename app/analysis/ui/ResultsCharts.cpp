@@ -1,5 +1,7 @@
 #include "analysis/ui/ResultsCharts.h"
 
+#include "core/Twips.h"
+
 #include "analysis/HistoryCharts.h"
 #include "analysis/SummaryText.h"
 #include "analysis/ui/ChartWidget.h"
@@ -19,7 +21,6 @@
 #include <QTextEdit>
 
 namespace {
-constexpr double kTwipsPerPixel = 15.0;
 ResultsCharts* gResultsCharts = nullptr;
 
 // A right-button press on the summary box opens the group menu.
@@ -89,7 +90,7 @@ void Format(QTextEdit* box, const QString& text) {
     if (opt.tabs().size() != 4) {
         QList<QTextOption::Tab> tabs;
         for (int twips : kSummaryTabStops)
-            tabs << QTextOption::Tab(twips / kTwipsPerPixel, QTextOption::LeftTab);
+            tabs << QTextOption::Tab(twips / TwipsPerPixel(), QTextOption::LeftTab);
         opt.setTabs(tabs);
         doc->setDefaultTextOption(opt);
     }

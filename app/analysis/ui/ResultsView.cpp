@@ -38,7 +38,7 @@
 
 namespace {
 // Screen sizes are kept in twips; 15 twips make one pixel at 96 dpi.
-int Px(int twips) { return (twips + 7) / 15; }
+int Px(int twips) { return TwipsToPixels(twips); }
 
 const char* const kTabCaptions[ResultsView::TabCount] = {"Calculator",      "VDV Calculator",  "Cumulative Data",
                                                          "History (Table)", "History (Graph)", "Trend Analysis",
