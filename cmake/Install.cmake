@@ -38,6 +38,12 @@ endif()
 # Desktop integration: launcher, icon, and file types for .cd5/.cd3 opened by the program.
 install(FILES resources/linux/tremora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/linux/tremora.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+if(TARGET tremora_icons)
+  foreach(size ${TREMORA_ICON_SIZES})
+    install(FILES ${TREMORA_ICON_DIR}/${size}x${size}/tremora.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+endif()
 install(FILES resources/linux/tremora-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME tremora.xml)
 
