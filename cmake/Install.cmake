@@ -61,9 +61,11 @@ set(CPACK_PACKAGE_VENDOR "Tremora")
 set(CPACK_PACKAGE_CONTACT "Tremora maintainers <support@tremora.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Occupational and machine vibration analysis")
 set(CPACK_PACKAGE_DESCRIPTION "Downloads logs from hand-held vibration meters, judges hand-arm and whole-body exposure and machine alarm classes, charts and prints the results and updates meter firmware. Instrument simulators are included.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Install steps that write files named by their final paths (the class registry) need DESTDIR.
+# Install steps that write files named by their final paths (the class registry) need DESTDIR;
+# with DESTDIR staging the package's prefix is CPACK_INSTALL_PREFIX, not the build's own.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
