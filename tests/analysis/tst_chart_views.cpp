@@ -14,6 +14,7 @@
 #include "core/AppState.h"
 #include "core/Preferences.h"
 #include "core/ScriptedPrompter.h"
+#include "core/Twips.h"
 #include "core/Shell.h"
 #include "shell/ui/frmMain.h"
 #include "model/FolderTable.h"
@@ -281,6 +282,25 @@ private slots:
         QVERIFY(charts);
         QVERIFY(!charts->rtfSummary->toPlainText().isEmpty());
         QVERIFY(charts->rtfSummary->toPlainText().startsWith(QStringLiteral("  Log Information: ")));
+        // The labels line up in columns at the tab stops, whatever the width of the text
+        // before them.
+        {
+            QTextEdit* box = charts->rtfSummary;
+            box->resize(1200, 300);
+            const auto xOf = [box](const QString& label) {
+                QTextCursor c = box->document()->find(label);
+                c.setPosition(c.selectionStart());
+                return box->cursorRect(c).left() - box->cursorRect(QTextCursor(box->document())).left();
+            };
+            const int stops[] = {500, 3500, 6500};
+            const char* rows[][3] = {{"Mode: ", "Record: ", "Start Time: "},
+                                     {"Range: ", "Employee: ", "Start Date: "},
+                                     {"Integration: ", "Location: ", "Units: "}};
+            for (const auto& row : rows)
+                for (int i = 0; i < 3; ++i)
+                    QVERIFY2(qAbs(xOf(QString::fromLatin1(row[i])) - TwipsToPixels(stops[i])) <= 2,
+                             row[i]);
+        }
         view->listViewTab->setCurrentIndex(ResultsView::TabHistoryTable);
         QCOMPARE(charts->historyTable->gridTimeHistory->rowCount(), 250);
         QCOMPARE(charts->historyTable->gridTimeHistory->columnCount(), 5);

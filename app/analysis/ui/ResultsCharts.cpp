@@ -9,6 +9,7 @@
 #include "analysis/ui/ResultsView.h"
 #include "core/AppState.h"
 #include "core/Preferences.h"
+#include "core/Twips.h"
 #include "model/FolderTable.h"
 
 #include <QComboBox>
@@ -86,14 +87,16 @@ void Format(QTextEdit* box, const QString& text) {
         QTextCursor r = found;
         r.mergeCharFormat(blue);
     }
-    QTextOption opt = doc->defaultTextOption();
-    if (opt.tabs().size() != 4) {
-        QList<QTextOption::Tab> tabs;
-        for (int twips : kSummaryTabStops)
-            tabs << QTextOption::Tab(twips / TwipsPerPixel(), QTextOption::LeftTab);
-        opt.setTabs(tabs);
-        doc->setDefaultTextOption(opt);
-    }
+    // The tab stops go on every paragraph: the layout takes a paragraph's own tab
+    // positions and ignores the document's default ones.
+    QList<QTextOption::Tab> tabs;
+    for (int twips : kSummaryTabStops)
+        tabs << QTextOption::Tab(TwipsToPixels(twips), QTextOption::LeftTab);
+    QTextBlockFormat stops;
+    stops.setTabPositions(tabs);
+    QTextCursor all(doc);
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(stops);
 }
 } // namespace
 
