@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QEvent>
 #include <QFileInfo>
@@ -398,6 +399,9 @@ void ResultsView::SetupMeasurementDisplay(int tab, bool keepCalculator) {
         const QSignalBlocker block(listViewTab);
         for (int t = 0; t < TabCount; ++t)
             listViewTab->setTabVisible(t, visible[static_cast<size_t>(t)]);
+        // Tabs shown or hidden while the page is off screen can leave the strip as wide as
+        // it was before (scroll arrows over the last tabs): it is measured again once shown.
+        QCoreApplication::postEvent(listViewTab, new QEvent(QEvent::LayoutRequest));
 
         gApp.gView = ViewGroupTable;
         const int fi = gWorkspace.gCurFolder, gi = gWorkspace.gCurGroup;
