@@ -9,7 +9,6 @@
 #include "analysis/ui/ResultsView.h"
 #include "core/AppState.h"
 #include "core/Preferences.h"
-#include "core/Twips.h"
 #include "model/FolderTable.h"
 
 #include <QComboBox>
