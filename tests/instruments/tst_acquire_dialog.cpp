@@ -259,6 +259,15 @@ private slots:
             QVERIFY(sum > width * 0.85);
         };
         check();
+        // At the opening size every column shows its texts whole.
+        for (int c = 0; c < m.columns.size(); ++c)
+            if (m.columns[c].widthPercent > 0) {
+                const int opening = f.listHeaders->columnWidth(c);
+                f.listHeaders->resizeColumnToContents(c);
+                QVERIFY2(opening >= f.listHeaders->columnWidth(c), qPrintable(m.columns[c].title + QString(" %1 %2 %3").arg(opening).arg(f.listHeaders->columnWidth(c)).arg(f.width())));
+            }
+        f.resize(f.width() + 1, f.height()); // the shares again
+        QTRY_VERIFY(f.listHeaders->columnWidth(1) == int(f.listHeaders->viewport()->width() * m.columns[1].widthPercent / 100.0));
         if (usb) { // the record, padded to 16 on the left, shows right-aligned and readable
             QTreeWidgetItem* item = f.listHeaders->topLevelItem(0);
             QCOMPARE(f.listHeaders->headerItem()->text(4), QStringLiteral("Record"));

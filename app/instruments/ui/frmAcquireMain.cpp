@@ -4,12 +4,17 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
@@ -87,8 +92,12 @@ frmAcquireMain::frmAcquireMain(AcquireDialogModel& model, QWidget* owner)
     chkMergeFolders->setChecked(model_.mergeFolders);
     chkCombineLogs->setChecked(model_.combineLogs);
     refresh();
+    // The dialog opens wide enough for every column to show its texts at its share of
+    // the list (a cut time reads as another time); the user may still make it narrower.
+    listHeaders->setMinimumWidth(std::max(listHeaders->minimumWidth(), listWidthForTexts()));
+    adjustSize();
+    listHeaders->setMinimumWidth(560);
     if (owner) {
-        adjustSize();
         move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     }
 }
@@ -122,6 +131,24 @@ void frmAcquireMain::refresh() {
     }
     applyWidths();
     filling_ = false;
+}
+
+int frmAcquireMain::listWidthForTexts() {
+    int needed = 0;
+    for (int c = 0; c < model_.columns.size(); ++c) {
+        const double pct = model_.columns[c].widthPercent;
+        if (pct <= 0)
+            continue;
+        listHeaders->resizeColumnToContents(c); // the shares are applied again once laid out
+        const int text = listHeaders->columnWidth(c);
+        needed = std::max(needed, int(std::ceil(text * 100.0 / pct)));
+    }
+    // Room for the frame and a vertical scroll bar: the list is not laid out yet.
+    const int frame = 2 * listHeaders->frameWidth() + listHeaders->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int limit = 1200;
+    if (const QScreen* screen = this->screen())
+        limit = screen->availableGeometry().width() - 60; // the dialog's own frame and margins
+    return std::min(needed + frame, limit);
 }
 
 void frmAcquireMain::applyWidths() {

@@ -55,6 +55,7 @@ protected:
 private:
     void readTicks();
     void applyWidths();
+    int listWidthForTexts();
 
     AcquireDialogModel& model_;
     bool filling_ = false;
