@@ -91,7 +91,7 @@ QString TimeHistoryClipboardText(const Measurement& m, int mode, int param, cons
     const int axes = Axes(mode);
     QString out = HistoryHeaders(mode, param).join(tab) + crlf;
     const int64_t t0 = StartSeconds(m);
-    for (size_t i = 1; i <= m.aHistory.size(); ++i) {
+    for (qsizetype i = 1; i <= m.aHistory.size(); ++i) {
         const TimeHistorySample& s = m.aHistory[i - 1];
         out += SampleClock(t0 + int64_t(i) * m.iHistoryInterval) + tab;
         for (int a = 0; a < axes; ++a)

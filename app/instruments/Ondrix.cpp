@@ -224,7 +224,7 @@ bool Ondrix::ReadHistory(Measurement& m, const QString& label, int mode) {
         CopyBlock(bridge_.bytes(), b, bytes, s, history);
     }
     history.resize(size_t(SampleCount(bytes, s)));
-    m.aHistory = std::move(history);
+    m.aHistory = QList<TimeHistorySample>(history.begin(), history.end());
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "model/Collection.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -64,7 +65,9 @@ struct Measurement {
     double dVdvX = 0, dVdvY = 0, dVdvZ = 0;
     float sngPartialA8 = 0; // cache of the last computed A(8); never stored
     float sngShiftVdv = 0;  // cache of the last computed shift VDV; never stored
-    std::vector<TimeHistorySample> aHistory; // the one 0-based collection
+    // The one 0-based collection. Implicitly shared: the copies undo keeps of a folder
+    // share every history the edit did not touch, instead of holding each one twice.
+    QList<TimeHistorySample> aHistory;
     int16_t iNo = 0;
     QString sNote;
     QString sDeleted = QStringLiteral(" ");

@@ -191,6 +191,26 @@ private slots:
         QCOMPARE(a.aGroups.at(1).aMeasurements.at(1).sRecord, QString("orig"));
     }
 
+    // A copy of a folder (undo keeps one before and one after every edit) shares the time
+    // histories until one side changes its own.
+    void copiesShareHistoriesUntilChanged() {
+        Folder a;
+        MeasurementGroup g;
+        Measurement m = Log(1, 1, 1, 1, 1, 1, "orig");
+        m.aHistory.resize(20000);
+        m.aHistory[5].at(0, 0) = 1.5f;
+        AppendMeasurement(g, m);
+        AppendGroup(a, g);
+        Folder b = a;
+        const Measurement& ma = a.aGroups.at(1).aMeasurements.at(1);
+        Measurement& mb = b.aGroups.at(1).aMeasurements.at(1);
+        QCOMPARE(mb.aHistory.constData(), ma.aHistory.constData());
+        mb.aHistory[5].at(0, 0) = 2.5f;
+        QVERIFY(mb.aHistory.constData() != ma.aHistory.constData());
+        QCOMPARE(ma.aHistory.at(5).at(0, 0), 1.5f);
+        QCOMPARE(mb.aHistory.at(5).at(0, 0), 2.5f);
+    }
+
     void fixedText() {
         QCOMPARE(FixedText("", 1), QString(" "));
         QCOMPARE(FixedText("INSX", 3), QString("INS"));
