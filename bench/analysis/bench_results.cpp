@@ -1,6 +1,7 @@
 // Building and showing the results tabs of a group of 32767 measurements, against the
 // time to compute the group totals alone (Ai(8), shift VDV and exposure points of every
 // measurement). Prints the medians and their ratio; target: within 1.2x.
+#include "../BenchData.h"
 #include "analysis/Calculations.h"
 #include "analysis/ui/ResultsTableModel.h"
 #include "analysis/ui/ResultsView.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <random>
 #include <vector>
 
 namespace {
@@ -24,33 +24,9 @@ double Median(std::vector<double> v) {
 double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 void MakeGroup(int mode, int count) {
-    std::mt19937 rng(42);
-    std::uniform_real_distribution<double> acc(0.05, 8.0);
     Folder f;
     f.sName = "bench";
-    MeasurementGroup g;
-    g.iMode = int16_t(mode);
-    g.sName = "big";
-    g.aMeasurements.reserve(size_t(count));
-    for (int i = 1; i <= count; ++i) {
-        Measurement m;
-        m.dX = acc(rng);
-        m.dY = acc(rng);
-        m.dZ = acc(rng);
-        m.dVdvX = acc(rng) * 3;
-        m.lExpHours = i % 9;
-        m.lExpMinutes = i % 60;
-        m.iDurHours = 1;
-        m.iIntegration = 2;
-        m.iStartHour = int16_t(i % 24);
-        m.iStartDay = 1;
-        m.iStartMonth = 1;
-        m.iStartYear = 26;
-        m.sInclude = (i % 7) ? "Y" : "N";
-        m.sNote = QStringLiteral("log %1").arg(i);
-        m.iNo = int16_t(i);
-        g.aMeasurements.append(m);
-    }
+    MeasurementGroup g = BenchGroup(mode, count, 1);
     AppendGroup(f, g);
     gWorkspace.reset();
     gWorkspace.gCurFolder = AppendFolder(f);

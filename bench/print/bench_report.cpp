@@ -2,6 +2,7 @@
 // baseline that draws the same texts, lines and logos at the same device positions with
 // bare QPainter calls into the same kind of QPdfWriter. Prints pages per second and the
 // ratio of the two times (target: at most 1.5).
+#include "../BenchData.h"
 #include "analysis/ResultTabs.h"
 #include "core/AppState.h"
 #include "core/Preferences.h"
@@ -20,37 +21,13 @@
 #include <QPdfWriter>
 #include <QTemporaryFile>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 namespace {
 Folder MakeFolder(int count) {
-    std::mt19937 rng(42);
-    std::uniform_real_distribution<double> acc(0.05, 8.0);
     Folder f;
     f.sName = "bench";
-    MeasurementGroup g;
-    g.iMode = ModeHAV;
-    g.sName = "Large group";
-    for (int i = 1; i <= count; ++i) {
-        Measurement m;
-        m.dX = acc(rng);
-        m.dY = acc(rng);
-        m.dZ = acc(rng);
-        m.lExpHours = i % 9;
-        m.lExpMinutes = i % 60;
-        m.iDurHours = 1;
-        m.iIntegration = 2;
-        m.iStartHour = int16_t(i % 24);
-        m.iStartDay = 1;
-        m.iStartMonth = 1;
-        m.iStartYear = 26;
-        m.sInclude = (i % 7) ? "Y" : "N";
-        m.sNote = (i % 5) ? QStringLiteral("log %1").arg(i) : QString();
-        m.iNo = int16_t(i);
-        g.aMeasurements.append(m);
-    }
-    f.aGroups.append(g);
+    f.aGroups.append(BenchGroup(ModeHAV, count, 5));
     return f;
 }
 

@@ -266,6 +266,16 @@ private slots:
         m.sNote = QString(400, 'x');
         click(ModeHAV, 1);
         QVERIFY(grid->columnWidth(note) < QFontMetrics(grid->font()).horizontalAdvance(m.sNote));
+        // The widest note, not the one with the most characters.
+        Measurement& other = gWorkspace.gFolders.at(1).aGroups.at(1).aMeasurements.at(2);
+        const QString otherOld = other.sNote;
+        other.sNote = QString(30, 'i');
+        m.sNote = QString(22, 'W');
+        click(ModeHAV, 1);
+        QVERIFY(QFontMetrics(grid->font()).horizontalAdvance(m.sNote) >
+                QFontMetrics(grid->font()).horizontalAdvance(other.sNote));
+        QVERIFY(grid->columnWidth(note) > QFontMetrics(grid->font()).horizontalAdvance(m.sNote));
+        other.sNote = otherOld;
         m.sNote = old;
     }
 
