@@ -48,6 +48,7 @@ bool CliNumber(const CliOptions& o, const char* name, int fallback, int min, int
     return true;
 }
 
+namespace {
 bool LoadForView(const CliOptions& o, DataFileContents& contents) {
     gPrefs.reset();
     const IniSettingsStore store;
@@ -72,6 +73,11 @@ Folder* CliFolder(const CliOptions& o, DataFileContents& contents) {
         return nullptr;
     }
     return &contents.folders[static_cast<size_t>(n - 1)];
+}
+} // namespace
+
+Folder* LoadViewFolder(const CliOptions& o, DataFileContents& contents) {
+    return LoadForView(o, contents) ? CliFolder(o, contents) : nullptr;
 }
 
 void WriteOut(const QString& text) {

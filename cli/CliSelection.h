@@ -24,12 +24,10 @@ bool ParseCliOptions(const QStringList& args, const QStringList& allowed, CliOpt
 // a number within [min, max].
 bool CliNumber(const CliOptions& o, const char* name, int fallback, int min, int max, int& out);
 
-// Reads the file and the program's preferences; groups come in time order, as a file
-// shows once open. False (message on stderr) when the file cannot be read.
-bool LoadForView(const CliOptions& o, DataFileContents& contents);
-
-// The folder of --folder (1-based, default 1); null with a message when there is none.
-Folder* CliFolder(const CliOptions& o, DataFileContents& contents);
+// Reads the file and the program's preferences (groups in time order, as a file shows
+// once open) and returns the folder of --folder (1-based, default 1); null with a message
+// on stderr when the file cannot be read or has no such folder.
+Folder* LoadViewFolder(const CliOptions& o, DataFileContents& contents);
 
 // Writes UTF-8 text to stdout as it is.
 void WriteOut(const QString& text);

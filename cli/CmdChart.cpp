@@ -115,9 +115,7 @@ int CmdChart(const QStringList& args) {
             return CliFail(QStringLiteral("--size is at most 10000x10000"));
     }
     DataFileContents contents;
-    if (!LoadForView(o, contents))
-        return 1;
-    const Folder* folder = CliFolder(o, contents);
+    const Folder* folder = LoadViewFolder(o, contents);
     if (!folder)
         return 1;
     std::optional<ChartData> chart;

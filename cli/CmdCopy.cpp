@@ -30,9 +30,7 @@ int CmdCopy(const QStringList& args) {
     if (o.has("--location") == o.has("--group") || (o.has("--group") && !o.has("--tab")))
         return Usage();
     DataFileContents contents;
-    if (!LoadForView(o, contents))
-        return 1;
-    Folder* folder = CliFolder(o, contents);
+    Folder* folder = LoadViewFolder(o, contents);
     if (!folder)
         return 1;
 

@@ -98,9 +98,7 @@ int CmdReport(const QStringList& given) {
         (o.has("--compare") && !o.has("--snapshot")) || (chart && !o.has("--location")))
         return Usage();
     DataFileContents contents;
-    if (!LoadForView(o, contents))
-        return 1;
-    Folder* folder = CliFolder(o, contents);
+    Folder* folder = LoadViewFolder(o, contents);
     if (!folder)
         return 1;
     ReportSelection s;

@@ -20,9 +20,7 @@ int CmdSummary(const QStringList& args) {
         !o.has("--group"))
         return Usage();
     DataFileContents contents;
-    if (!LoadForView(o, contents))
-        return 1;
-    Folder* folder = CliFolder(o, contents);
+    Folder* folder = LoadViewFolder(o, contents);
     if (!folder)
         return 1;
     int n = 0, measurement = 1;

@@ -20,11 +20,15 @@ PdfReportResult WriteReportPdf(const QString& path, const ReportSelection& selec
                                Prompter& prompts) {
     PdfReportResult result;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const auto fileFailed = [&] {
+        result.ok = false;
         result.fileError = true;
-        result.error = QStringLiteral("could not write %1: %2").arg(path, file.errorString());
+        result.reason = file.errorString();
+        result.error = QStringLiteral("could not write %1: %2").arg(path, result.reason);
         return result;
-    }
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fileFailed();
     {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Tremora"));
@@ -43,10 +47,7 @@ PdfReportResult WriteReportPdf(const QString& path, const ReportSelection& selec
         result.error = QStringLiteral("the report was not written");
         return result;
     }
-    if (!file.commit()) {
-        result.fileError = true;
-        result.error = QStringLiteral("could not write %1: %2").arg(path, file.errorString());
-        result.ok = false;
-    }
+    if (!file.commit())
+        return fileFailed();
     return result;
 }

@@ -13,7 +13,8 @@ struct PdfReportResult {
     bool ok = false;
     int pages = 0;
     bool fileError = false; // the file could not be written (else the report was abandoned)
-    QString error; // why the file could not be written (messages of the report go to the prompter)
+    QString error;  // why the file could not be written (messages of the report go to the prompter)
+    QString reason; // the file's own error text, when fileError
 };
 
 PdfReportResult WriteReportPdf(const QString& path, const ReportSelection& selection, bool landscape,

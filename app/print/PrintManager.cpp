@@ -12,8 +12,10 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
+#include "core/ScriptedPrompter.h"
 #include "core/Shell.h"
 #include "model/FolderTable.h"
+#include "print/RecordingPrinter.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -495,36 +497,32 @@ void PrintManager::printGroupReport() {
     if (tab != TabTrendAnalysis) {
         struct Column {
             QString field;
+            QString header; // printed header
             double x;
         };
         QVector<Column> columns;
-        QStringList headers;
         double x = 1.5;
         for (int slot : ShownSlots(set, gPrefs.gFieldIds[static_cast<size_t>(set)][OutputPrint])) {
             const QString field = FieldName(set, slot);
             const PrintColumn c = PrintColumnFormat(field);
-            columns.push_back({field, x});
-            headers << c.header;
+            columns.push_back({field, c.header, x});
             x += c.width;
         }
         // A field list wider than the page (the hand-arm list on portrait paper) is drawn
         // narrower, columns and font alike, rather than run off the paper.
         const double fit = x > W - kTableRightMargin + 1e-6 ? (W - kTableRightMargin - 1.5) / (x - 1.5) : 1.0;
-        const double tableFontSize = 10 * fit;
-        p_.setFontSize(tableFontSize);
+        p_.setFontSize(10 * fit);
         p_.setFontBold(true);
-        for (int i = 0; i < columns.size(); ++i) {
-            columns[i].x = 1.5 + (columns[i].x - 1.5) * fit;
+        for (Column& c : columns) {
+            c.x = 1.5 + (c.x - 1.5) * fit;
             p_.setCurrentY(6.5);
-            p_.setCurrentX(columns[i].x);
-            p_.print(headers[i], false);
-            if (columns[i].field == QLatin1String("Note")) {
-                noteX = columns[i].x;
-                columns.remove(i);
-                headers.removeAt(i);
-                --i;
-            }
+            p_.setCurrentX(c.x);
+            p_.print(c.header, false);
+            if (c.field == QLatin1String("Note"))
+                noteX = c.x;
         }
+        // The note prints in pieces of its own after the other fields of a row.
+        columns.removeIf([](const Column& c) { return c.field == QLatin1String("Note"); });
         p_.setCurrentY(6.5);
         p_.newLine();
         p_.setFontBold(false);
@@ -686,4 +684,15 @@ void PrintManager::printGroupReport() {
         break;
     default: break;
     }
+}
+
+bool ReportPrintsWhole(const ReportSelection& selection, double pageWidth, double pageHeight, Prompter& prompts) {
+    RecordingPrinter dry(pageWidth, pageHeight);
+    ScriptedPrompter quiet;
+    PrintManager pm(dry, quiet);
+    if (pm.PrintData(selection))
+        return true;
+    for (const ScriptedPrompter::Record& m : quiet.asked)
+        prompts.message(m.text, m.buttons, m.icon, m.title);
+    return false;
 }

@@ -97,6 +97,11 @@ private:
     QStringList fieldErrors_;
 };
 
+// Lays the report out on a page of the given printable size (cm) without drawing it:
+// true when it would print whole; otherwise its messages go to prompts. A printer prints
+// whatever reached it, so a report that would be abandoned is found before a job starts.
+bool ReportPrintsWhole(const ReportSelection& selection, double pageWidth, double pageHeight, Prompter& prompts);
+
 // The brand's logo, drawn by the program (natural size 300 x 100).
 ReportPicture BrandLogoPicture();
 // A picture file (PNG, JPEG, BMP, SVG, ...); a null picture when it cannot be read.

@@ -57,11 +57,17 @@ FieldIdList List(std::initializer_list<int> ids) {
     return l;
 }
 
-ReportSelection GroupView(Folder& f, int tab, int measurement = 1) {
+// The first element of the folder shown in a view.
+ReportSelection View(int view, Folder& f) {
     ReportSelection s;
-    s.view = ViewGroupTable;
+    s.view = view;
     s.folder = &f;
     s.index = 1;
+    return s;
+}
+
+ReportSelection GroupView(Folder& f, int tab, int measurement = 1) {
+    ReportSelection s = View(ViewGroupTable, f);
     s.measurement = measurement;
     s.tab = tab;
     return s;
@@ -478,11 +484,7 @@ private slots:
         RecordingPrinter p(19.0, 25.1); // (25.1 - 9) / 0.4 -> L = 40
         ScriptedPrompter prompts;
         PrintManager pm(p, prompts);
-        ReportSelection s;
-        s.view = ViewLocationTable;
-        s.folder = &f;
-        s.index = 1;
-        QVERIFY(pm.PrintData(s));
+        QVERIFY(pm.PrintData(View(ViewLocationTable, f)));
         const QVector<int> rows = {39, 39, 19};
         for (int page = 1; page <= 3; ++page) {
             const QVector<Entry> all = p.texts(page);
@@ -541,10 +543,7 @@ private slots:
         RecordingPrinter p(19.0, 27.7);
         ScriptedPrompter prompts;
         PrintManager pm(p, prompts);
-        ReportSelection s;
-        s.view = ViewOctaveCompare;
-        s.folder = &f;
-        s.index = 1;
+        ReportSelection s = View(ViewOctaveCompare, f);
         s.compare = &b;
         QVERIFY(pm.PrintData(s));
         const QVector<Entry> all = p.texts(1);
@@ -587,11 +586,7 @@ private slots:
         RecordingPrinter p(19.0, 27.7);
         ScriptedPrompter prompts;
         PrintManager pm(p, prompts);
-        ReportSelection s;
-        s.view = ViewLocationChart;
-        s.folder = &f;
-        s.index = 1;
-        QVERIFY(pm.PrintData(s));
+        QVERIFY(pm.PrintData(View(ViewLocationChart, f)));
         const double W = p.scaleWidth();
         const double chartH = (W - 5) / 1.5;
         const QVector<Entry> all = p.texts(1);
@@ -649,6 +644,20 @@ private slots:
             QVERIFY(e->y > y);
             y = e->y;
         }
+    }
+
+    // Laid out without drawing: a report that would be abandoned says so once, before any
+    // printer is involved; one that prints whole says nothing.
+    void printsWholeBeforeAnyPrinter() {
+        Folder f = MakeFolder(3);
+        ScriptedPrompter prompts;
+        QVERIFY(ReportPrintsWhole(GroupView(f, TabCalculator), 19.0, 27.7, prompts));
+        QVERIFY(prompts.messages().isEmpty());
+        ReportSelection missing = GroupView(f, TabCalculator);
+        missing.index = 4;
+        QVERIFY(!ReportPrintsWhole(missing, 19.0, 27.7, prompts));
+        QCOMPARE(prompts.messages(), QStringList{"Error - the group to print does not exist occured in Routine "
+                                                 "PrintData.\nCalculations abandoned"});
     }
 
     // An error abandons the report with the message of the print routine.

@@ -121,6 +121,14 @@ QString NameAfter(QMenu* m, const QString& name) {
             return as[i + 1]->objectName();
     return {};
 }
+ReportSelection Selection(int view, Folder& f, int index, int tab) {
+    ReportSelection s;
+    s.view = view;
+    s.folder = &f;
+    s.index = index;
+    s.tab = tab;
+    return s;
+}
 } // namespace
 
 class TestReportPdf : public QObject {
@@ -231,11 +239,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(bool, numbered);
         Folder f = Survey();
-        ReportSelection s;
-        s.view = view;
-        s.folder = &f;
-        s.index = index;
-        s.tab = tab;
+        ReportSelection s = Selection(view, f, index, tab);
         s.compare = &f.aOctaves.at(2);
         const QString keep = QString::fromLocal8Bit(qgetenv("TREMORA_REPORT_PDF_DIR"));
         for (bool landscape : {true, false}) {
@@ -268,11 +272,7 @@ private slots:
         QFETCH(int, tab);
         QFETCH(int, page);
         Folder f = Survey();
-        ReportSelection s;
-        s.view = view;
-        s.folder = &f;
-        s.index = 1;
-        s.tab = tab;
+        const ReportSelection s = Selection(view, f, 1, tab);
         const QString pdf = dir.filePath(QString("chart%1-%2.pdf").arg(view).arg(tab));
         const PdfReportResult r = WriteReportPdf(pdf, s, true, ChartReportPicture, prompts);
         QVERIFY2(r.ok, qPrintable(r.error));

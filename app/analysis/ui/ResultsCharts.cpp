@@ -1,7 +1,5 @@
 #include "analysis/ui/ResultsCharts.h"
 
-#include "core/Twips.h"
-
 #include "analysis/HistoryCharts.h"
 #include "analysis/SummaryText.h"
 #include "analysis/ui/ChartWidget.h"
@@ -9,6 +7,7 @@
 #include "analysis/ui/ResultsView.h"
 #include "core/AppState.h"
 #include "core/Preferences.h"
+#include "core/Twips.h"
 #include "model/FolderTable.h"
 
 #include <QComboBox>

@@ -18,6 +18,7 @@
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
+constexpr int kListMinWidth = 560, kListMinHeight = 260;
 } // namespace
 
 frmAcquireMain::frmAcquireMain(AcquireDialogModel& model, QWidget* owner)
@@ -55,7 +56,7 @@ frmAcquireMain::frmAcquireMain(AcquireDialogModel& model, QWidget* owner)
     listHeaders->setSortingEnabled(false); // the model orders the rows
     listHeaders->header()->setSectionsClickable(true);
     listHeaders->header()->setStretchLastSection(false);
-    listHeaders->setMinimumSize(560, 260);
+    listHeaders->setMinimumSize(kListMinWidth, kListMinHeight);
     // The widths are shares of the list's own width, which is only known once it is laid out.
     listHeaders->viewport()->installEventFilter(this);
     connect(listHeaders->header(), &QHeaderView::sectionClicked, this, &frmAcquireMain::listHeaders_ColumnClick);
@@ -94,9 +95,9 @@ frmAcquireMain::frmAcquireMain(AcquireDialogModel& model, QWidget* owner)
     refresh();
     // The dialog opens wide enough for every column to show its texts at its share of
     // the list (a cut time reads as another time); the user may still make it narrower.
-    listHeaders->setMinimumWidth(std::max(listHeaders->minimumWidth(), listWidthForTexts()));
+    listHeaders->setMinimumWidth(std::max(kListMinWidth, listWidthForTexts()));
     adjustSize();
-    listHeaders->setMinimumWidth(560);
+    listHeaders->setMinimumWidth(kListMinWidth);
     if (owner) {
         move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     }
@@ -145,10 +146,9 @@ int frmAcquireMain::listWidthForTexts() {
     }
     // Room for the frame and a vertical scroll bar: the list is not laid out yet.
     const int frame = 2 * listHeaders->frameWidth() + listHeaders->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    int limit = 1200;
-    if (const QScreen* screen = this->screen())
-        limit = screen->availableGeometry().width() - 60; // the dialog's own frame and margins
-    return std::min(needed + frame, limit);
+    // No wider than the screen less the dialog's own frame and margins.
+    const QScreen* screen = this->screen();
+    return screen ? std::min(needed + frame, screen->availableGeometry().width() - 60) : needed + frame;
 }
 
 void frmAcquireMain::applyWidths() {

@@ -5,10 +5,8 @@
 #include "analysis/ui/ResultsView.h"
 #include "core/AppState.h"
 #include "core/Prompter.h"
-#include "core/ScriptedPrompter.h"
 #include "print/PainterPrinter.h"
 #include "print/PdfReport.h"
-#include "print/RecordingPrinter.h"
 #include "print/PrintManager.h"
 #include "print/ui/ReportCharts.h"
 #include "shell/ui/frmMain.h"
@@ -59,24 +57,13 @@ bool PrintCurrentViewTo(QPrinter& printer) {
                                                  printer.resolution(), ChartReportPicture, prompter());
         if (r.fileError)
             prompter().message(QStringLiteral("The report could not be written to %1.\n%2")
-                                   .arg(QDir::toNativeSeparators(printer.outputFileName()),
-                                        r.error.section(QStringLiteral(": "), 1)),
+                                   .arg(QDir::toNativeSeparators(printer.outputFileName()), r.reason),
                                Prompter::Buttons::OK, Prompter::Icon::Critical);
         return r.ok;
     }
-    // A printer prints whatever reached it: the report is laid out once without drawing
-    // first, so one that would be abandoned half way never starts a print job.
-    {
-        const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
-        RecordingPrinter dry(area.width() / 10, area.height() / 10);
-        ScriptedPrompter quiet;
-        PrintManager pm(dry, quiet);
-        if (!pm.PrintData(s)) {
-            for (const ScriptedPrompter::Record& m : quiet.asked)
-                prompter().message(m.text, m.buttons, m.icon, m.title);
-            return false;
-        }
-    }
+    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    if (!ReportPrintsWhole(s, area.width() / 10, area.height() / 10, prompter()))
+        return false;
     PainterPrinter page(printer);
     PrintManager pm(page, prompter());
     pm.chartPicture = ChartReportPicture;
