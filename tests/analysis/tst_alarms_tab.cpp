@@ -2,16 +2,9 @@
 // caption, coloured cells, a marker box over every status cell and the legend. With
 // TREMORA_SCREENSHOT=<file.png> it saves a picture of the tab per measurement and the
 // survey as alarms.cd5 beside it, to open in the program.
-#include "analysis/ui/ResultsView.h"
-#include "core/AppState.h"
-#include "core/Preferences.h"
-#include "core/ScriptedPrompter.h"
-#include "core/Shell.h"
+#include "ResultsViewRig.h"
 #include "files/FileManager.h"
-#include "model/FolderTable.h"
-#include "model/MemoryTreeControl.h"
 #include "model/NodeKeys.h"
-#include "model/TreeManager.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -56,46 +49,27 @@ MeasurementGroup SingleGroup(const Measurement& m) {
 
 class TestAlarmsTab : public QObject {
     Q_OBJECT
-    ScriptedPrompter prompts;
-    MemoryTreeControl treeControl;
+    ResultsViewRig rig;
     TreeManager* tree = nullptr;
     ResultsView* view = nullptr;
     int nodeNo = 0;
 
 private slots:
     void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        setPrompter(&prompts);
-        gPrefs.reset();
-        gWorkspace.reset();
-        gApp.reset();
-        tree = new TreeManager(treeControl);
-        gApp.gTreeManager = tree;
         Folder folder;
         folder.sName = "Plant room survey";
         folder.sGroupBy = "Tool";
         AppendGroup(folder, SingleGroup(SingleAxisLog("Machine", 1, 3.0, 9)));  // velocity, mm/s
         AppendGroup(folder, SingleGroup(SingleAxisLog("Pump", 1, 5.0, 10)));    // velocity, mm/s
         AppendGroup(folder, SingleGroup(SingleAxisLog("Bearing", 2, 1.0, 11))); // acceleration, g
-        nodeNo = tree->CreateFolderBranch(false, folder.sName, folder.sGroupBy);
-        folder.iNodeNo = int16_t(nodeNo);
-        const int index = AppendFolder(folder);
-        tree->FillFolderBranch(index, false, QString());
-        view = new ResultsView;
-        view->resize(1200, 900);
-        view->show();
+        rig.setUp(folder, false, QSize(1200, 900));
+        tree = rig.tree.get();
+        view = rig.view.get();
+        nodeNo = rig.nodeNo;
         QVERIFY(QTest::qWaitForWindowExposed(view));
-        gShell.showGroup = [this] { view->SetupMeasurementDisplay(0, false); };
     }
 
-    void cleanupTestCase() {
-        gShell.reset();
-        delete view;
-        gApp.gTreeManager = nullptr;
-        delete tree;
-        setPrompter(nullptr);
-        gWorkspace.reset();
-    }
+    void cleanupTestCase() { rig.tearDown(); }
 
     void markersCoverTheStatusCells_data() {
         QTest::addColumn<int>("group");

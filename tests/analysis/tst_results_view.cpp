@@ -1,18 +1,12 @@
 // End to end: open a data file, click its groups in the tree and compare what the result
 // tabs show (grid texts, band colours, visible tabs, alarms, selection) with the values
 // worked out by hand.
+#include "ResultsViewRig.h"
 #include "analysis/ui/ResultsTableModel.h"
-#include "analysis/ui/ResultsView.h"
-#include "core/AppState.h"
 #include "core/FieldCatalogue.h"
-#include "core/Preferences.h"
-#include "core/ScriptedPrompter.h"
-#include "core/Shell.h"
 #include "files/DataFileFormat.h"
 #include "model/FolderTable.h"
-#include "model/MemoryTreeControl.h"
 #include "model/NodeKeys.h"
-#include "model/TreeManager.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -42,21 +36,15 @@ const QColor kGreen(150, 255, 150), kOrange(255, 128, 0), kRed(255, 0, 0), kYell
 
 class TestResultsView : public QObject {
     Q_OBJECT
-    ScriptedPrompter prompts;
-    MemoryTreeControl treeControl;
+    ResultsViewRig rig;
+    ScriptedPrompter& prompts = rig.prompts;
     TreeManager* tree = nullptr;
     ResultsView* view = nullptr;
-    int nodeNo = 0;
 
-    void click(int mode, int group) { tree->NodeClick(NodeKeys::Group(nodeNo, mode, group)); }
+    void click(int mode, int group) { rig.click(mode, group); }
 
 private slots:
     void initTestCase() {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        setPrompter(&prompts);
-        gPrefs.reset();
-        gWorkspace.reset();
-        gApp.reset();
         const QString path = QString::fromLocal8Bit(qgetenv("TREMORA_TEST_DATA")) + "/analysis/results.cd5";
         QFile f(path);
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
@@ -66,27 +54,15 @@ private slots:
         QVERIFY2(ParseDataFile(std::string_view(bytes.constData(), size_t(bytes.size())), false, contents, error),
                  qPrintable(error.description));
         QCOMPARE(contents.folders.size(), size_t(1));
-        tree = new TreeManager(treeControl);
         Folder folder = contents.folders.front();
         folder.sFileName = path;
-        nodeNo = tree->CreateFolderBranch(true, folder.sName, folder.sGroupBy);
-        QVERIFY(nodeNo > 0);
-        folder.iNodeNo = int16_t(nodeNo);
-        const int index = AppendFolder(folder);
-        tree->FillFolderBranch(index, false, QString());
-        view = new ResultsView;
-        view->resize(1200, 800);
-        view->show();
-        gShell.showGroup = [this] { view->SetupMeasurementDisplay(0, false); };
+        rig.setUp(folder, true, QSize(1200, 800));
+        QVERIFY(rig.nodeNo > 0);
+        tree = rig.tree.get();
+        view = rig.view.get();
     }
 
-    void cleanupTestCase() {
-        gShell.reset();
-        delete view;
-        delete tree;
-        setPrompter(nullptr);
-        gWorkspace.reset();
-    }
+    void cleanupTestCase() { rig.tearDown(); }
 
     void handArmGroup() {
         click(ModeHAV, 1);

@@ -3,6 +3,7 @@
 // 131-byte time-history blocks, with lead bytes and every scripted fault. Also the scenario
 // file reader.
 #include "BridgeClient.h"
+#include "OndrixScenarios.h"
 #include "Scenario.h"
 
 #include <QDir>
@@ -32,43 +33,8 @@ float F32(const QByteArray& b, int at) {
 }
 int Bcd(const QByteArray& b, int at) { return (uint8_t(b[at]) >> 4) * 10 + (uint8_t(b[at]) & 0x0F); }
 
-const char* kFullLog = R"(
-serial SN-4711
-caldue 31/12/2010
-version 3.1
-log L042
-record 12
-employee A Jones
-tool Dumper
-location Quarry
-time 13:05:07
-date 06.03.2009
-mode 1
-range 3
-integration 4
-units 2
-overload 1
-weighting 1 2 3
-filter 1.4 2.6 3.5
-sensitivity 1000
-start 2009-03-06 13:05:07
-stop 2009-03-06 14:16:59
-duration 1 11 52
-spare3 -7
-interval 65537
-spare4 9
-historykind 2
-axis 1.5 2.25 -3.125
-seta 4 5 6
-setb 7 8 9
-exposure 3 45
-vdv 10.5 11.5 12.5
-sample 1 2 3 4 5 6 7 8 9
-sample 11 12 13 14 15 16 17 18 19
-log S001
-mode 2
-samples 25
-)";
+// An interval past 16 bits, and a second log behind the first.
+const QByteArray kFullLog = FullLogScenario("06.03.2009", 65537) + "log S001\nmode 2\nsamples 25\n";
 
 } // namespace
 
