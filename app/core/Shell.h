@@ -15,6 +15,11 @@ struct LocationTableRow {
     int rows = 0;
 };
 
+// What the tree reports after it changed: its nodes (a folder branch added or refilled), the
+// selected node (a node click), a folder's changed mark, or a node to bring into view,
+// select and click (the key names it; a missing node falls back to its folder).
+enum class TreeChange { Nodes, Selection, Marks, Reveal };
+
 struct ShellHooks {
     std::function<void(const QString&)> setCaption;
     // The caption's modified marker: the folder it names has unsaved changes.
@@ -29,6 +34,9 @@ struct ShellHooks {
     std::function<void()> showLocation;   // the survey location gCurGroup
     std::function<void()> showSnapshot;   // the octave snapshot gCurGroup
     std::function<void()> showComparison; // gCompareFolder/gCompareSnapshot against the current one
+    // The tree changed: the window's commands, caption, home page and the undo stack it
+    // follows are brought in step (FollowTreeChange installs the handler).
+    std::function<void(TreeChange, const QString& key)> treeChanged;
     // The measurement table's current row and the other end of its selection (Row, RowSel),
     // 1-based; (0, 0) when no table shows.
     std::function<std::pair<int, int>()> measurementSelection;

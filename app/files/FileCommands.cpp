@@ -8,6 +8,7 @@
 #include "core/TextTable.h"
 #include "files/FileManager.h"
 #include "model/CommandState.h"
+#include "model/TreeFollow.h"
 #include "model/FolderTable.h"
 #include "model/FolderUndo.h"
 #include "model/TreeManager.h"
@@ -128,7 +129,7 @@ bool RemoveFolderNodes(int index) {
 bool Finish(bool result) {
     if (gWorkspace.gFolderCount() == 0)
         gWorkspace.gMultiFolderFile = false;
-    UpdateCommandState();
+    FollowTreeChange(TreeChange::Nodes);
     return result;
 }
 

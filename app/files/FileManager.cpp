@@ -4,6 +4,7 @@
 #include "core/Prompter.h"
 #include "files/SafeSave.h"
 #include "model/CommandState.h"
+#include "model/TreeFollow.h"
 #include "model/FolderTable.h"
 #include "model/TreeManager.h"
 
@@ -134,7 +135,7 @@ bool FileManager::ReadDataFile(QString path) {
         if (nodeNo < 0) {
             ShowMessage(QStringLiteral("System error. Failed to create tree view"), Prompter::Icon::Critical);
             before.rollBack(tm->tree(), firstNew);
-            UpdateCommandState();
+            FollowTreeChange(TreeChange::Nodes);
             return false;
         }
         folder.iNodeNo = nodeNo;

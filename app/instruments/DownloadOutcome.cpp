@@ -4,7 +4,6 @@
 #include "core/Shell.h"
 #include "model/FolderTable.h"
 #include "model/NodeKeys.h"
-#include "model/TreeManager.h"
 
 namespace {
 QString FolderKey(const Folder& f) {
@@ -22,12 +21,6 @@ int MeasurementCount(const Folder& f) {
     return n;
 }
 
-void ExpandAll(TreeControl& tree, const QString& key) {
-    tree.setExpanded(key, true);
-    for (const QString& child : tree.childKeys(key))
-        if (tree.childCount(child) > 0)
-            ExpandAll(tree, child);
-}
 } // namespace
 
 DownloadTally DownloadTally::Take() {
@@ -80,20 +73,9 @@ void ShowDownloadOutcome(const DownloadOutcome& outcome) {
     if (outcome.logs <= 0 || !gWorkspace.gFolders.valid(outcome.folderIndex))
         return;
     const QString folderName = gWorkspace.gFolders.at(outcome.folderIndex).sName;
-    if (TreeManager* tm = gApp.gTreeManager) {
-        TreeControl& tree = tm->tree();
-        // A group hidden by View All Modes is not in the tree: its folder is shown instead.
-        QString key = tree.exists(outcome.nodeKey)
-                          ? outcome.nodeKey
-                          : NodeKeys::Folder(gWorkspace.gFolders.at(outcome.folderIndex).iNodeNo);
-        if (tree.exists(key)) {
-            if (key.startsWith(QLatin1Char('I')))
-                ExpandAll(tree, key);
-            for (QString up = tree.parentKey(key); !up.isEmpty(); up = tree.parentKey(up))
-                tree.setExpanded(up, true);
-            tree.select(key);
-            tm->NodeClick(key);
-        }
-    }
+    const QString key = outcome.nodeKey.isEmpty()
+                            ? NodeKeys::Folder(gWorkspace.gFolders.at(outcome.folderIndex).iNodeNo)
+                            : outcome.nodeKey;
+    CallShell(gShell.treeChanged, TreeChange::Reveal, key);
     CallShell(gShell.setStatusText, DownloadedLogsText(outcome.logs, folderName));
 }

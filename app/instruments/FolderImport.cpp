@@ -6,6 +6,7 @@
 #include "instruments/GroupOrder.h"
 #include "model/FolderUndo.h"
 #include "model/CommandState.h"
+#include "model/TreeFollow.h"
 #include "model/FolderTable.h"
 #include "model/TreeManager.h"
 
@@ -76,7 +77,7 @@ bool FinishImport(Folder folder, bool merge, const QString& family) {
     SetFolderSaved(target, false);
     // Undo steps recorded before the import would put back records without its logs.
     ForgetFolderUndo(cur);
-    UpdateCommandState();
+    FollowTreeChange(TreeChange::Nodes);
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include "core/Identity.h"
 #include "core/Shell.h"
 #include "model/FolderTable.h"
-#include "model/FolderUndo.h"
 #include "model/TreeManager.h"
 
 void UpdateCommandState() {
@@ -16,7 +15,6 @@ void UpdateCommandState() {
             tree->clear();
         CallShell(gShell.setCaption, gAppTitle);
     }
-    FollowCurrentFolderUndo();
     CallShell(gShell.setTreeCommandsEnabled, nodes > 0);
     gApp.gView = ViewHome;
     const QString& kind = gApp.gCurNodeKind;

@@ -8,7 +8,8 @@
 struct Folder;
 
 // Refreshes file commands and the home page after any change of the tree; restarts node
-// numbering once the tree is empty.
+// numbering once the tree is empty. The undo stacks are not its business: after a change
+// of the tree FollowTreeChange runs both.
 void UpdateCommandState();
 // Shows the home page and clears the current selection.
 void GoHome();

@@ -47,8 +47,10 @@ struct Selection {
         tm->NodeClick(key);
         gWorkspace.gCurGroup = curGroup;
         gApp.gView = view;
-        if (kind != QLatin1String("E") && kind != QLatin1String("R") && kind != QLatin1String("S"))
+        if (kind != QLatin1String("E") && kind != QLatin1String("R") && kind != QLatin1String("S")) {
+            FollowCurrentFolderUndo();
             UpdateCommandState();
+        }
     }
 };
 

@@ -4,9 +4,7 @@
 #include "core/Identity.h"
 #include "core/Prompter.h"
 #include "core/Shell.h"
-#include "model/CommandState.h"
 #include "model/FolderTable.h"
-#include "model/FolderUndo.h"
 #include "model/GroupMatching.h"
 #include "model/NodeKeys.h"
 #include "model/Regroup.h"
@@ -80,7 +78,7 @@ int16_t TreeManager::CreateFolderBranch(bool withLocationsAndOctaves, const QStr
         ShowMessage(QStringLiteral("Failed to create tree ") + tree_.lastError());
         return -1;
     }
-    UpdateCommandState();
+    CallShell(gShell.treeChanged, TreeChange::Nodes, QString());
     return static_cast<int16_t>(n);
 }
 
@@ -178,7 +176,8 @@ bool TreeManager::RegroupFolder(int folderIndex, const QString& groupBy) {
             ShowMessage(RegroupRefusalMessage(result), Prompter::Icon::Exclamation);
         return false;
     }
-    SetFolderSaved(folder, false); // refreshes the caption's changed mark
+    folder.bSaved = false;
+    CallShell(gShell.treeChanged, TreeChange::Marks, QString()); // the caption's changed mark
     FillFolderBranch(folderIndex, true, groupBy);
     if (folder.iGroupCount() == 0) {
         folder.bViewAllModes = true;
@@ -261,9 +260,7 @@ void TreeManager::NodeClick(const QString& key) {
         CallShell(gShell.showLocation);
     else if (isGroup)
         CallShell(gShell.showGroup);
-    FollowCurrentFolderUndo();
-    CallShell(gShell.sizeControls);
-    ShowFolderCaption();
+    CallShell(gShell.treeChanged, TreeChange::Selection, key);
 }
 
 QString ContextMenuForKind(const QString& kind) {

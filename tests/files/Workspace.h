@@ -9,6 +9,7 @@
 #include "files/FileManager.h"
 #include "model/FolderTable.h"
 #include "model/MemoryTreeControl.h"
+#include "model/TreeFollow.h"
 #include "model/TreeManager.h"
 
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@ struct TestWorkspace {
         gApp.reset();
         gPrefs.reset();
         gShell.reset();
+        InstallTreeFollow(); // as the window does
         gApp.gTreeManager = &treeManager;
         gApp.gFileManager = &fileManager;
         gPrefs.gDataPath = dir.path() + QStringLiteral("/");

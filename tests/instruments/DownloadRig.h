@@ -14,6 +14,7 @@
 #include "instruments/FakeSerialPort.h"
 #include "model/FolderTable.h"
 #include "model/MemoryTreeControl.h"
+#include "model/TreeFollow.h"
 #include "model/TreeManager.h"
 
 #include <QStringList>
@@ -63,6 +64,7 @@ struct DownloadRig {
         gPrefs.reset();
         gWorkspace.reset();
         gShell.reset();
+        InstallTreeFollow(); // as the window does
         gApp.gTreeManager = &tree;
         setPrompter(&prompts);
         setDownloadUi(&ui);

@@ -11,6 +11,7 @@
 #include "model/EditForms.h"
 #include "model/FolderTable.h"
 #include "model/FolderUndo.h"
+#include "model/TreeFollow.h"
 #include "model/MemoryTreeControl.h"
 #include "model/NodeKeys.h"
 #include "model/TreeManager.h"
@@ -77,6 +78,7 @@ struct EditFixture {
         gWorkspace.reset();
         gApp.reset();
         gShell.reset();
+        InstallTreeFollow(); // as the window does
         ResetFolderUndo();
         tree = std::make_unique<MemoryTreeControl>();
         tm = std::make_unique<TreeManager>(*tree);

@@ -9,6 +9,7 @@
 #include "model/GroupMatching.h"
 #include "model/MemoryTreeControl.h"
 #include "model/NodeKeys.h"
+#include "model/TreeFollow.h"
 #include "model/TreeManager.h"
 
 #include <QTest>
@@ -52,6 +53,7 @@ struct ShellRecorder {
         gShell.showLocation = [this] { calls << "location"; };
         gShell.showSnapshot = [this] { calls << "snapshot"; };
         gShell.showComparison = [this] { calls << "compare"; };
+        InstallTreeFollow(); // the window answers the tree's changes
     }
 };
 } // namespace

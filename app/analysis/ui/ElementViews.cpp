@@ -13,7 +13,7 @@
 #include "core/Shell.h"
 #include "model/FolderTable.h"
 #include "model/TreeManager.h"
-#include "shell/ui/frmMain.h"
+#include "core/ui/WindowView.h"
 
 #include <QMenu>
 #include <QTableWidget>
@@ -22,7 +22,7 @@ namespace {
 // The views of the chart box and the location table; lives as long as the window.
 class ElementViews : public QObject {
 public:
-    ElementViews(frmMain& w) : QObject(&w), w_(w) {
+    ElementViews(WindowView& w) : QObject(&w), w_(w) {
         box_ = new ChartBox;
         table_ = new LocationTablePage;
         w.setPage(ViewOctaveChart, box_);
@@ -30,9 +30,9 @@ public:
         connect(box_, &ChartBox::popupRequested, this, &ElementViews::chartPopup);
         connect(table_, &LocationTablePage::popupRequested, this,
                 [this](const QPoint& pos) { w_.mnuPopupLocation->popup(pos); });
-        connect(&w, &frmMain::snapshotNodeClicked, this, &ElementViews::ShowSnapshot);
-        connect(&w, &frmMain::locationNodeClicked, this, &ElementViews::ShowLocationTable);
-        connect(&w, &frmMain::comparisonRequested, this, &ElementViews::ShowComparison);
+        connect(&w, &WindowView::snapshotNodeClicked, this, &ElementViews::ShowSnapshot);
+        connect(&w, &WindowView::locationNodeClicked, this, &ElementViews::ShowLocationTable);
+        connect(&w, &WindowView::comparisonRequested, this, &ElementViews::ShowComparison);
         connect(w.tbCopy, &QAction::triggered, box_, &ChartBox::copyChart);
         addMenuItems();
         // The window resets the hooks before its pages go, so the table outlives this one.
@@ -183,7 +183,7 @@ private:
         return f && f->aLocations.valid(gWorkspace.gCurGroup) ? &f->aLocations.at(gWorkspace.gCurGroup) : nullptr;
     }
 
-    frmMain& w_;
+    WindowView& w_;
     ChartBox* box_ = nullptr;
     LocationTablePage* table_ = nullptr;
 };
@@ -198,7 +198,7 @@ QMenu* LogInformationMenu(QMenu* group) {
 }
 } // namespace
 
-void InstallElementViews(frmMain& w) {
+void InstallElementViews(WindowView& w) {
     new ElementViews(w);
     if (ResultsView* results = w.findChild<ResultsView*>()) {
         auto* charts = new ResultsCharts(*results);

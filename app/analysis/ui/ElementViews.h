@@ -3,6 +3,6 @@
 // snapshot and location nodes, the comparison, the chart and log-information copies and
 // the pop-up menus of the charts.
 
-class frmMain;
+class WindowView;
 
-void InstallElementViews(frmMain& window);
+void InstallElementViews(WindowView& window);

@@ -3,16 +3,16 @@
 #include "analysis/ui/MeasurementRowDrag.h"
 #include "analysis/ui/ResultsView.h"
 #include "core/AppState.h"
-#include "shell/ui/frmMain.h"
+#include "core/ui/WindowView.h"
 
 #include <QAction>
 #include <QMenu>
 
-void InstallResultsPage(frmMain& w) {
+void InstallResultsPage(WindowView& w) {
     // The result tabs of a clicked group; the group menu pops up on their pages.
     auto* results = new ResultsView;
     w.setPage(ViewGroupTable, results);
-    QObject::connect(&w, &frmMain::groupNodeClicked, results, [&w, results] {
+    QObject::connect(&w, &WindowView::groupNodeClicked, results, [&w, results] {
         results->SetupMeasurementDisplay(0, false);
         w.showPage(ViewGroupTable);
     });

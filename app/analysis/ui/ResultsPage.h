@@ -2,6 +2,6 @@
 // Puts the result tabs into the main window: the page of a clicked group, and the group
 // menu's "&Copy To Clipboard".
 
-class frmMain;
+class WindowView;
 
-void InstallResultsPage(frmMain& window);
+void InstallResultsPage(WindowView& window);

@@ -1,6 +1,6 @@
 #include "files/ui/FileMenu.h"
 
-#include "shell/ui/frmMain.h"
+#include "core/ui/WindowView.h"
 #include "files/FileCommands.h"
 
 #include "core/AppState.h"
@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
-void InstallFileCommands(frmMain& w) {
+void InstallFileCommands(WindowView& w) {
     QObject::connect(w.mnuFileNew, &QAction::triggered, &w, [] { NewFolder(); });
     QObject::connect(w.mnuFileOpen, &QAction::triggered, &w, [] { OpenDataFile(); });
     QObject::connect(w.mnuFileSave, &QAction::triggered, &w, [] { SaveOrClose(SaveOrCloseMode::Save); });
@@ -22,7 +22,7 @@ void InstallFileCommands(frmMain& w) {
     InstallRecentFiles(w);
 }
 
-void InstallRecentFiles(frmMain& w) {
+void InstallRecentFiles(WindowView& w) {
     auto* file = w.findChild<QMenu*>(QStringLiteral("mnuFile"));
     if (!file)
         return;

@@ -3,8 +3,8 @@
 // toolbar buttons and home tile that trigger those actions) to the file commands, and
 // makes closing the main window ask about unsaved folders.
 
-class frmMain;
+class WindowView;
 
-void InstallFileCommands(frmMain& window);
+void InstallFileCommands(WindowView& window);
 // File > Recent Files, above Exit: the last files opened or saved, newest first.
-void InstallRecentFiles(frmMain& window);
+void InstallRecentFiles(WindowView& window);

@@ -9,7 +9,7 @@
 #include "model/ui/EditDialogs.h"
 #include "model/ui/TreeDrop.h"
 #include "model/ui/TreeWidgetControl.h"
-#include "shell/ui/frmMain.h"
+#include "core/ui/WindowView.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -60,7 +60,7 @@ private:
     TreeWidgetControl& tree_;
 };
 
-void InstallGroupMenu(frmMain& w) {
+void InstallGroupMenu(WindowView& w) {
     QMenu* m = w.mnuPopupGroup;
     // "&Copy To Clipboard" comes from the results page; the other items sit around it.
     QAction* copy = nullptr;
@@ -112,7 +112,7 @@ void RunOnLocationRow(void (*command)(int, int)) {
     command(row.readingNo, row.rows);
 }
 
-void InstallLocationMenu(frmMain& w) {
+void InstallLocationMenu(WindowView& w) {
     QMenu* m = w.mnuPopupLocation;
     Item(m, "mnuPopupLocationDelete", QStringLiteral("Delete Location"), DeleteLocationCommand);
     Separator(m, "mnuPopupLocationBar1");
@@ -136,14 +136,14 @@ void InstallLocationMenu(frmMain& w) {
     });
 }
 
-void InstallOctaveMenu(frmMain& w) {
+void InstallOctaveMenu(WindowView& w) {
     QMenu* m = w.mnuPopupOctave;
     Item(m, "mnuPopupOctaveDelete", QStringLiteral("&Delete Octave Measurement"), DeleteSnapshotCommand);
     Separator(m, "mnuPopupOctaveBar1");
     Item(m, "mnuPopupOctaveEditNote", QStringLiteral("&Edit Note"), EditSnapshotNote);
 }
 
-void InstallUndo(frmMain& w) {
+void InstallUndo(WindowView& w) {
     QUndoGroup& group = FolderUndoGroup();
     QAction* undo = group.createUndoAction(&w, QStringLiteral("&Undo"));
     undo->setObjectName(QStringLiteral("mnuEditUndo"));
@@ -166,7 +166,7 @@ void InstallUndo(frmMain& w) {
 }
 } // namespace
 
-void InstallEditCommands(frmMain& w) {
+void InstallEditCommands(WindowView& w) {
     new QtEditForms(&w);
 
     InstallGroupMenu(w);
@@ -178,6 +178,6 @@ void InstallEditCommands(frmMain& w) {
 
     QTreeWidget* tree = w.tvTreeView;
     tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    tree->setItemDelegate(new LabelDelegate(w.treeControl(), tree));
+    tree->setItemDelegate(new LabelDelegate(TreeWidgetControl::of(w), tree));
     InstallTreeDrop(w);
 }

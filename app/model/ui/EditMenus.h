@@ -3,6 +3,6 @@
 // octave menus with their captions and states as they drop down, New Group and Rename
 // Folder, Edit > Undo/Redo, in-place label editing, and dropping table rows on the tree.
 
-class frmMain;
+class WindowView;
 
-void InstallEditCommands(frmMain& window);
+void InstallEditCommands(WindowView& window);

@@ -4,7 +4,7 @@
 #include "core/Twips.h"
 #include "model/MeasurementTransfer.h"
 #include "model/ui/TreeWidgetControl.h"
-#include "shell/ui/frmMain.h"
+#include "core/ui/WindowView.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -16,7 +16,7 @@
 namespace {
 class TreeDropFilter : public QObject {
 public:
-    explicit TreeDropFilter(frmMain& w) : QObject(&w), w_(w), tree_(w.tvTreeView) {
+    explicit TreeDropFilter(WindowView& w) : QObject(&w), control_(TreeWidgetControl::of(w)), tree_(w.tvTreeView) {
         timer_ = new QTimer(this);
         timer_->setObjectName(QStringLiteral("treeScrollTimer"));
         timer_->setInterval(200);
@@ -68,7 +68,7 @@ protected:
             setHighlight({});
             targetNode_ = nullptr;
             // After the drag's own event loop has ended, so that messages are not nested in it.
-            QTimer::singleShot(0, &w_, [key] {
+            QTimer::singleShot(0, this, [key] {
                 DropOnTree(key);
                 gApp.gGridDragging = false;
             });
@@ -86,12 +86,12 @@ private:
     QString keyOf(QTreeWidgetItem* item) const { return item ? item->data(0, Qt::UserRole + 1).toString() : QString(); }
 
     void setHighlight(const QString& key) {
-        if (QTreeWidgetItem* old = w_.treeControl().item(highlight_)) {
+        if (QTreeWidgetItem* old = control_.item(highlight_)) {
             old->setBackground(0, QBrush());
             old->setForeground(0, QBrush());
         }
         highlight_ = key;
-        if (QTreeWidgetItem* item = w_.treeControl().item(key)) {
+        if (QTreeWidgetItem* item = control_.item(key)) {
             item->setBackground(0, tree_->palette().highlight());
             item->setForeground(0, tree_->palette().highlightedText());
         }
@@ -103,12 +103,12 @@ private:
             return;
         }
         targetNode_ = tree_->itemAt(pos_);
-        setHighlight(AutoScrollTick(w_.treeControl(), keyOf(targetNode_)));
+        setHighlight(AutoScrollTick(control_, keyOf(targetNode_)));
         QScrollBar* bar = tree_->verticalScrollBar();
         bar->triggerAction(direction_ < 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
     }
 
-    frmMain& w_;
+    TreeWidgetControl& control_;
     QTreeWidget* tree_;
     QTimer* timer_ = nullptr;
     QTreeWidgetItem* targetNode_ = nullptr;
@@ -118,4 +118,4 @@ private:
 };
 } // namespace
 
-void InstallTreeDrop(frmMain& w) { new TreeDropFilter(w); }
+void InstallTreeDrop(WindowView& w) { new TreeDropFilter(w); }

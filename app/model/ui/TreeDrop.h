@@ -6,9 +6,9 @@
 
 #include <QString>
 
-class frmMain;
+class WindowView;
 
 // The drag's data type: the table's rows travel through the copy state, not the data.
 inline const QString kMeasurementRowsMime = QStringLiteral("application/x-tremora-measurement-rows");
 
-void InstallTreeDrop(frmMain& window);
+void InstallTreeDrop(WindowView& window);

@@ -49,6 +49,12 @@ bool TreeWidgetControl::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+TreeWidgetControl& TreeWidgetControl::of(const QObject& window) {
+    auto* control = window.findChild<TreeWidgetControl*>();
+    Q_ASSERT(control);
+    return *control;
+}
+
 QIcon TreeWidgetControl::treeImage(const QString& image) {
     static QHash<QString, QIcon> cache;
     if (image.isEmpty())

@@ -17,6 +17,8 @@ public:
     explicit TreeWidgetControl(QTreeWidget* widget, QObject* parent = nullptr);
     QTreeWidget* widget() const { return widget_; }
     QTreeWidgetItem* item(const QString& key) const { return items_.value(key); }
+    // The control of a window's workspace tree: the window owns it as a child.
+    static TreeWidgetControl& of(const QObject& window);
     // The image list: a tree image by key ("Instrument", "HAV", ...).
     static QIcon treeImage(const QString& image);
 

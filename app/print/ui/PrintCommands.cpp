@@ -9,7 +9,7 @@
 #include "print/PdfReport.h"
 #include "print/PrintManager.h"
 #include "print/ui/ReportCharts.h"
-#include "shell/ui/frmMain.h"
+#include "core/ui/WindowView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -94,7 +94,7 @@ void PrintCurrentView(QWidget* parent) {
     PrintCurrentViewTo(printer);
 }
 
-void InstallPrintCommands(frmMain& w) {
+void InstallPrintCommands(WindowView& w) {
     QObject::connect(w.mnuFilePrint, &QAction::triggered, &w, [&w] { PrintCurrentView(&w); });
     InsertBefore(w.mnuPopupGroup, "mnuPopupGroupBar1", "mnuPopupGroupPrint", QStringLiteral("&Print Current View"), &w);
     InsertBefore(w.mnuPopupLocation, "mnuPopupLocationBar1", "mnuPopupLocationPrint",

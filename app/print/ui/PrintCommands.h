@@ -3,12 +3,12 @@
 // "Print Current View" items of the group, location and octave menus. Each shows the
 // print dialog and prints the current view's report.
 
-class frmMain;
+class WindowView;
 class QPrinter;
 class QWidget;
 struct ReportSelection;
 
-void InstallPrintCommands(frmMain& w);
+void InstallPrintCommands(WindowView& w);
 
 // The selection of the current view with the history choices the result tabs show.
 ReportSelection CurrentViewSelection();

@@ -13,13 +13,13 @@
 namespace {
 const AreaInstaller kAreas[] = {
     InstallResultsPage,
-    [](frmMain& w) { InstallDownloadCommand(&w, w.mnuFileAcquire); },
+    [](WindowView& w) { InstallDownloadCommand(&w, w.mnuFileAcquire); },
     InstallFileCommands,
-    [](frmMain& w) { InstallUpdateFirmwareCommand(&w, w.mnuHelpUpdateFirmware); },
+    [](WindowView& w) { InstallUpdateFirmwareCommand(&w, w.mnuHelpUpdateFirmware); },
     InstallEditCommands, // after the results page: its group menu items sit around "&Copy To Clipboard"
     InstallElementViews, // after the results page it completes and the editing menus it adds to
     InstallPrintCommands, // after the editing menus: its items go in front of their separators
-    [](frmMain& w) {
+    [](WindowView& w) {
         InstallHelpCommands(&w, {w.mnuHelpContents, w.mnuHelpConnect, w.mnuHelpAbout, w.tileManual, w.tileProducts});
     },
 };

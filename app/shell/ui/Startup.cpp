@@ -9,6 +9,7 @@
 #include "files/FileCommands.h"
 #include "files/FileManager.h"
 #include "model/CommandState.h"
+#include "model/TreeFollow.h"
 #include "model/FolderTable.h"
 #include "shell/ui/frmMain.h"
 #include "shell/ui/frmSplash.h"
@@ -72,7 +73,7 @@ std::unique_ptr<frmMain> StartApplication(int splashPauseMs, const std::function
     if (load)
         load(*window);
     window->setWindowTitle(gAppTitle);
-    UpdateCommandState();
+    FollowTreeChange(TreeChange::Nodes);
 
     if (splashPauseMs > 0) {
         QEventLoop pause;

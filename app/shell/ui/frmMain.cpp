@@ -10,6 +10,7 @@
 #include "model/FolderTable.h"
 #include "model/FolderUndo.h"
 #include "model/GroupMatching.h"
+#include "model/TreeFollow.h"
 #include "model/TreeManager.h"
 #include "model/ui/TreeWidgetControl.h"
 #include "shell/ui/AreaCommands.h"
@@ -43,7 +44,7 @@ QMenu* ElementMenu(QWidget* owner, const char* name) {
 }
 } // namespace
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+frmMain::frmMain(QWidget* parent) : WindowView(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(gAppTitle);
     createActions();
@@ -283,6 +284,7 @@ void frmMain::installShellHooks() {
     gShell.showLocation = [this] { emit locationNodeClicked(); };
     gShell.showSnapshot = [this] { emit snapshotNodeClicked(); };
     gShell.showComparison = [this] { emit comparisonRequested(); };
+    InstallTreeFollow();
 }
 
 void frmMain::showOptions() {
@@ -436,7 +438,7 @@ void frmMain::useDefaultSplitter() {
 }
 
 void frmMain::resizeEvent(QResizeEvent* e) {
-    QMainWindow::resizeEvent(e);
+    WindowView::resizeEvent(e);
     // The window's own layout has placed the bars; the rest follows the layout rules.
     applyLayout();
 }

@@ -5,82 +5,37 @@
 // class only wires widgets to it and installs the window's handlers into gShell. The
 // areas connect their own commands and pages to it (AreaCommands).
 
+#include "core/ui/WindowView.h"
 #include "shell/WindowLayout.h"
-
-#include <QMainWindow>
-
-#include <array>
-#include <functional>
 
 class HomePage;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
 class QToolBar;
-class QTreeWidget;
 class TreeManager;
 class TreeWidgetControl;
 
-class frmMain : public QMainWindow {
+class frmMain : public WindowView {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // File menu. The file commands are connected by their owners.
-    QAction* mnuFileAcquire = nullptr; // "&Download"
-    QAction* mnuFileNew = nullptr;
-    QAction* mnuFileOpen = nullptr;
-    QAction* mnuFileSave = nullptr;
-    QAction* mnuFileSaveAs = nullptr;
-    QAction* mnuFileClose = nullptr; // text 1006
-    QAction* mnuFileCloseAll = nullptr;
-    QAction* mnuFilePrint = nullptr; // text 1008
-    QAction* mnuFileExit = nullptr;  // text 1009: closes the window
-    // View and Help menus.
-    QAction* mnuViewToolbar = nullptr;
-    QAction* mnuViewOptions = nullptr; // "&Settings"
-    QAction* mnuHelpContents = nullptr;
-    QAction* mnuHelpConnect = nullptr;
-    QAction* mnuHelpAbout = nullptr;
-    QAction* mnuHelpUpdateFirmware = nullptr;
-    // Toolbar buttons without a menu item of their own, and the home tiles Manual and
-    // Products (Download, Open File and Settings run their menu items).
-    QAction* tbCopy = nullptr; // copies the chart, whatever is shown
-    QAction* tileManual = nullptr;
-    QAction* tileProducts = nullptr;
-
-    // The element menus: each pops up on the tree or the views and shows as "&Edit" in the
-    // menu bar while its kind of node is selected. Their items come from the editing parts.
-    QMenu* mnuPopupLocation = nullptr;
-    QMenu* mnuPopupGroup = nullptr;
-    QMenu* mnuPopupOctave = nullptr;
-    QMenu* mnuPopupTreeGroup = nullptr; // "&New Group" (mnuNewGroup)
-    QMenu* mnuPopupTreeTop = nullptr;   // "&Rename Folder", "&Group Folder By"
-    QMenu* mnuPopupGroupTop = nullptr;  // "&View All Modes"
-    QMenu* mnuPopupEditGroup = nullptr; // never shown
-    QMenu* mnuEdit = nullptr;           // "&Edit" with Undo/Redo while no element menu shows
-    QMenu* mnuGroupFolder = nullptr;
-    QAction* mnuNewGroup = nullptr;
-    QAction* mnuRenameFolder = nullptr;
-    QAction* mnuViewAllModes = nullptr;
-    std::array<QAction*, 5> mnuGroupBy{}; // Date, Location, Tool, Record, Employee
-
+    // The menus, actions, tree and signals the areas use are those of WindowView.
     QToolBar* tbToolBar = nullptr;
-    QTreeWidget* tvTreeView = nullptr;
     HomePage* LogoBox = nullptr;
 
     TreeWidgetControl& treeControl() { return *treeControl_; }
     TreeManager& treeManager() { return *treeManager_; }
 
-    // Right pane pages by view code (gView values); the home page is view 9.
-    void setPage(int viewCode, QWidget* page);
-    QWidget* page(int viewCode) const;
-    void showPage(int viewCode);
-    int shownPage() const;
+    void setPage(int viewCode, QWidget* page) override;
+    QWidget* page(int viewCode) const override;
+    void showPage(int viewCode) override;
+    int shownPage() const override;
 
-    void UpdateStatusText(const QString& text);
-    QString statusText() const;
+    void UpdateStatusText(const QString& text) override;
+    QString statusText() const override;
     // Lays the window out for the current selection: the "&Edit" menu of its kind, and the
     // home page unless a location, snapshot or group with a current measurement is selected.
     void SizeControls();
@@ -97,18 +52,6 @@ public:
     // the menu bar), and the layout last applied to the widgets.
     WindowLayoutInput layoutInput() const;
     const WindowLayout& layout() const { return layout_; }
-
-    // Asked before the window closes (the save question); false keeps the window open.
-    std::function<bool()> queryClose;
-
-signals:
-    // Emitted by a node click after the selection state is set, before the layout.
-    void groupNodeClicked();
-    void locationNodeClicked();
-    void snapshotNodeClicked();
-    void comparisonRequested();
-    // After the window agreed to close (time to store geometry and preferences).
-    void windowClosing();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
