@@ -2,6 +2,7 @@
 
 #include "analysis/ResultsTable.h"
 #include "model/FolderTable.h"
+#include "model/RecordsStamp.h"
 
 #include <QFontMetrics>
 #include <array>

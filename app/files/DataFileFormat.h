@@ -19,7 +19,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -50,27 +49,18 @@ struct DataFileError {
     int line = 0;        // 1-based line of the file where it went wrong
 };
 
-class DataFileLines;
-
 // Reads only the header line; false when the file has no line at all.
 bool ParseDataFileHeader(std::string_view bytes, DataFileHeader& header);
-bool ParseDataFileHeader(DataFileLines& lines, DataFileHeader& header);
 
 // Reads every folder block. On failure returns false, fills error and leaves no folder in
 // out (only the warnings met before the failure).
 // Every folder gets the header's grouping key; positions go into iNo of measurements and
 // readings and into iGroupNo of groups. The older form sets iUnits 2 and iIntegration 0.
 bool ParseDataFile(std::string_view bytes, bool olderForm, DataFileContents& out, DataFileError& error);
-// The same over lines read from a file as they are needed (DataFileLines.h).
-bool ParseDataFile(DataFileLines& lines, bool olderForm, DataFileContents& out, DataFileError& error);
 
 // The bytes of one folder: header "1/" + sGroupBy and the folder block. Elements marked
 // deleted ("D") are left out at every level and the counts say what was written.
 QByteArray FormatDataFile(const Folder& folder, bool olderForm);
-// The same bytes handed to sink a block at a time, as they are formatted; false as soon as
-// the sink returns false (nothing more is handed on).
-using DataFileSink = std::function<bool(const char* data, qsizetype size)>;
-bool FormatDataFile(const Folder& folder, bool olderForm, const DataFileSink& sink);
 
 // Mode codes of the file: 1 HAV -> "1", 2 WBV -> "2", 3 Single -> "4", 4 Custom -> "5".
 // Reading also takes "3" as WBV; any other text gives 0.

@@ -1,14 +1,18 @@
 #pragma once
-// The lines of a data file for the reader: from bytes in memory, or from the file itself
-// read in blocks, so that a large file is never held whole beside the folders read from it.
-// A line comes without its line end (CR LF, or LF alone); its view stays valid until the
-// next call.
+// Data files in pieces, so that a large file never stands whole in memory: the reader takes
+// its lines from bytes in memory or from the file itself read in blocks, and the writer
+// hands its bytes on a block at a time.
+
+#include "files/DataFileFormat.h"
 
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <string_view>
 #include <vector>
 
+// A line comes without its line end (CR LF, or LF alone); its view stays valid until the
+// next call.
 class DataFileLines {
 public:
     virtual ~DataFileLines() = default;
@@ -46,3 +50,13 @@ private:
     size_t start_ = 0;
     size_t filled_ = 0;
 };
+
+// Reads only the header line; false when there is no line at all.
+bool ParseDataFileHeader(DataFileLines& lines, DataFileHeader& header);
+// ParseDataFile over lines read as they are needed.
+bool ParseDataFile(DataFileLines& lines, bool olderForm, DataFileContents& out, DataFileError& error);
+
+// The bytes of FormatDataFile handed to sink a block at a time, as they are formatted;
+// false as soon as the sink returns false (nothing more is handed on).
+using DataFileSink = std::function<bool(const char* data, qsizetype size)>;
+bool FormatDataFile(const Folder& folder, bool olderForm, const DataFileSink& sink);

@@ -1,5 +1,6 @@
 // Writing one folder in the data file grammar; see DataFileFormat.h for the quoting rule.
 #include "files/DataFileFormat.h"
+#include "files/DataFileLines.h"
 #include "files/DataNumbers.h"
 #include "files/TextCodec1252.h"
 

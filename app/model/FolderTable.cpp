@@ -1,5 +1,7 @@
 #include "model/FolderTable.h"
 
+#include "model/RecordsStamp.h"
+
 #include "core/Prompter.h"
 
 WorkspaceState gWorkspace;

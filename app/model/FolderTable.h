@@ -47,13 +47,6 @@ QString TooManyMeasurementsMessage();
 int16_t AppendFolder(Folder folder);
 void RemoveFolder(int index);
 void ClearFolders();
-
-// Changes whenever records of the folder table may have changed in ways that positions and
-// counts do not show: a folder added or removed, and every edit, undo, redo and import
-// (FolderUndo). What a view derives from the records and keeps (the widest note of a
-// group) holds only while the stamp stays the same.
-uint64_t RecordsStamp();
-void RecordsChanged();
 int16_t FolderFromNodeNo(int nodeNo);
 
 int16_t AppendGroup(Folder& folder, MeasurementGroup group);

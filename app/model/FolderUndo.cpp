@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "model/CommandState.h"
 #include "model/FolderTable.h"
+#include "model/RecordsStamp.h"
 #include "model/NodeKeys.h"
 #include "model/TreeManager.h"
 

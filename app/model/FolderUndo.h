@@ -4,8 +4,6 @@
 // keeps the folder's records and the selection before and after it; undo and redo put
 // those back, refill the folder's tree branch and reselect the node. The folder's changed
 // mark follows the stack's clean state, so a save followed by undo marks it changed again.
-// Every edit, undo, redo and import moves RecordsStamp (FolderTable.h), so views drop what
-// they keep about the records.
 
 #include <QString>
 #include <functional>

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    const double writeSecs = Seconds(t);
+    double writeSecs = Seconds(t);
     t.restart();
     double formatSecs = 0;
     {
@@ -147,10 +147,18 @@ int main(int argc, char** argv) {
         peakBytes = StatusBytes("VmHWM") - before;
     }
 
-    // Best of three for each, alternating, so both see the same cache state.
+    // Best of three for each, alternating, so all see the same cache state and load.
     double readSecs = 1e9, baseSecs = 1e9;
     size_t numbers = 0;
     for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            t.restart();
+            if (!SaveFolderToFile(folder, path, error)) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return 1;
+            }
+            writeSecs = std::min(writeSecs, Seconds(t));
+        }
         t.restart();
         Baseline(path, numbers);
         baseSecs = std::min(baseSecs, Seconds(t));
@@ -169,7 +177,7 @@ int main(int argc, char** argv) {
 
     std::printf("file: %d measurements x %d samples, %.1f MB, %zu numbers\n", measurements, samples,
                 double(size) / 1e6, numbers);
-    std::printf("write (format + safe save): %.3f s, of which formatting %.3f s\n", writeSecs, formatSecs);
+    std::printf("write (format + safe save): %.3f s; formatting alone %.3f s\n", writeSecs, formatSecs);
     std::printf("read (LoadDataFile):        %.3f s\n", readSecs);
     std::printf("baseline (lines + from_chars): %.3f s\n", baseSecs);
     std::printf("read / baseline ratio: %.2f (target <= 1.5)\n", readSecs / baseSecs);

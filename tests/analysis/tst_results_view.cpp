@@ -11,6 +11,7 @@
 #include "files/DataFileFormat.h"
 #include "model/EditCommands.h"
 #include "model/FolderTable.h"
+#include "model/RecordsStamp.h"
 #include "model/FolderUndo.h"
 #include "model/MemoryTreeControl.h"
 #include "model/NodeKeys.h"
