@@ -1,6 +1,8 @@
 // POSIX serial devices (ttyUSB, ttyACM, ttyS, ptys) behind SerialPort.
 #include "SerialPort.h"
 
+#include "LowLatency.h"
+
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -17,6 +19,7 @@ struct SerialPort::Impl {
     int error = 0;
     termios settings{};
     unsigned oldInterByteMs = 0;
+    tremora::ports::LowLatencyMode lowLatency; // while open: replies are not held back
 
     bool Fail() {
         error = errno ? errno : EIO;
@@ -47,6 +50,7 @@ bool SerialPort::Open(const std::string& devicePath) {
     }
     // A freshly opened port starts with empty buffers: nothing stale reaches the first reply.
     tcflush(d->fd, TCIOFLUSH);
+    d->lowLatency.Enable(d->fd);
     return true;
 }
 
@@ -91,6 +95,7 @@ void SerialPort::ApplyTimeouts() {
 void SerialPort::Close() {
     if (d->fd < 0)
         return;
+    d->lowLatency.Restore();
     // The flag belongs to the tty, which may outlive this descriptor (a pty whose other end
     // is still open): clear it so the next opener is not refused.
     ioctl(d->fd, TIOCNXCL);

@@ -1,10 +1,10 @@
 // Reading the data file grammar: header, folder, location, reading, group, measurement
 // (common and newer-form part) and octave blocks, in file order.
 #include "files/DataFileFormat.h"
+#include "files/DataFileLines.h"
 #include "files/DataNumbers.h"
 #include "files/TextCodec1252.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -60,20 +60,16 @@ std::string_view ItemOf(std::string_view line, std::string& scratch) {
 
 class Reader {
 public:
-    Reader(std::string_view data, bool olderForm) : p_(data.data()), end_(data.data() + data.size()), older_(olderForm) {}
+    Reader(DataFileLines& lines, bool olderForm) : lines_(lines), older_(olderForm) {}
 
     int line() const { return line_; }
 
+    // Valid until the next call.
     std::string_view nextLine() {
         ++line_;
-        if (p_ >= end_)
+        std::string_view l;
+        if (!lines_.next(l))
             throw ReadFailure{QStringLiteral("Input past end of file")};
-        const char* nl = static_cast<const char*>(std::memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
-        const char* stop = nl ? nl : end_;
-        std::string_view l(p_, static_cast<size_t>(stop - p_));
-        if (!l.empty() && l.back() == '\r')
-            l.remove_suffix(1);
-        p_ = nl ? nl + 1 : end_;
         return l;
     }
 
@@ -136,8 +132,7 @@ private:
     void history(Measurement& m, int16_t n);
     OctaveSnapshot octave();
 
-    const char* p_;
-    const char* end_;
+    DataFileLines& lines_;
     bool older_;
     int line_ = 0;
     std::string scratch_;
@@ -413,17 +408,28 @@ int16_t ModeFromFileCode(const QString& code) {
     return 0;
 }
 
-bool ParseDataFileHeader(std::string_view bytes, DataFileHeader& header) {
-    if (bytes.empty())
+bool ParseDataFileHeader(DataFileLines& lines, DataFileHeader& header) {
+    std::string scratch;
+    std::string_view first;
+    if (!lines.next(first))
         return false;
-    Reader r(bytes, false);
-    ParseHeaderItem(r.item(), header);
+    ParseHeaderItem(DecodeCp1252(ItemOf(first, scratch)), header);
     return true;
 }
 
+bool ParseDataFileHeader(std::string_view bytes, DataFileHeader& header) {
+    MemoryLines lines(bytes);
+    return ParseDataFileHeader(lines, header);
+}
+
 bool ParseDataFile(std::string_view bytes, bool olderForm, DataFileContents& out, DataFileError& error) {
+    MemoryLines lines(bytes);
+    return ParseDataFile(lines, olderForm, out, error);
+}
+
+bool ParseDataFile(DataFileLines& lines, bool olderForm, DataFileContents& out, DataFileError& error) {
     out = DataFileContents{};
-    Reader r(bytes, olderForm);
+    Reader r(lines, olderForm);
     try {
         ParseHeaderItem(r.item(), out.header);
         int16_t folders = 0;

@@ -1,9 +1,11 @@
 // Writing one folder in the data file grammar; see DataFileFormat.h for the quoting rule.
 #include "files/DataFileFormat.h"
+#include "files/DataFileLines.h"
 #include "files/DataNumbers.h"
 #include "files/TextCodec1252.h"
 
-#include <vector>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -27,15 +29,32 @@ bool NeedsQuotes(const QString& s) {
     return s.contains(QLatin1Char(',')) || IsBlank(s.front()) || IsBlank(s.back()) || s.front() == QLatin1Char('"');
 }
 
+// Formats into one buffer that is reused: with a sink, every full block goes on to it (a
+// large file never stands whole in memory); without one the buffer grows to the whole file.
 class Writer {
 public:
-    explicit Writer(bool olderForm) : older_(olderForm) {}
-    QByteArray take() { return std::move(out_); }
-    void reserve(qsizetype n) { out_.reserve(n); }
+    Writer(bool olderForm, DataFileSink sink) : older_(olderForm), sink_(std::move(sink)) {}
+    // Without a sink: the whole file.
+    QByteArray take() {
+        buf_.truncate(static_cast<qsizetype>(used_));
+        return std::move(buf_);
+    }
+    // With a sink: hands on the rest; false when the sink refused any block.
+    bool finish() {
+        flush();
+        return !failed_;
+    }
+    void reserve(qsizetype n) { buf_.resize(std::max(buf_.size(), n)); }
 
-    void endLine() { out_.append("\r\n"); }
+    void endLine() {
+        char* p = room(2);
+        p[0] = '\r';
+        p[1] = '\n';
+        used_ += 2;
+    }
+    void text(const QString& s) { wrote(WriteCp1252(room(static_cast<size_t>(s.size())), s)); }
     void line(const QString& s) {
-        AppendCp1252(out_, OneLine(s));
+        text(OneLine(s));
         endLine();
     }
     void item(const QString& s) {
@@ -43,11 +62,9 @@ public:
         if (NeedsQuotes(t)) {
             QString q = t;
             q.replace(QLatin1String("\""), QLatin1String("\"\""));
-            out_.append('"');
-            AppendCp1252(out_, q);
-            out_.append('"');
+            text(QLatin1Char('"') + q + QLatin1Char('"'));
         } else {
-            AppendCp1252(out_, t);
+            text(t);
         }
         endLine();
     }
@@ -61,43 +78,80 @@ public:
         if (NeedsQuotes(core))
             item(t);
         else {
-            AppendCp1252(out_, t);
+            text(t);
             endLine();
         }
     }
+    void put(char c) {
+        *room(1) = c;
+        ++used_;
+    }
     void raw(const char* s) {
-        out_.append(s);
+        const size_t n = std::strlen(s);
+        std::memcpy(room(n), s, n);
+        used_ += n;
         endLine();
     }
+    // A number through one of the datanum Write functions, straight into the buffer.
+    template <typename Write, typename V> void numberText(Write write, V v) { wrote(write(room(kNumber), v)); }
     void integer(int64_t v) {
-        datanum::AppendInteger(out_, v);
+        numberText(datanum::WriteInteger, v);
         endLine();
     }
     void single(float v) {
-        datanum::AppendSingle(out_, v);
+        numberText(datanum::WriteSingle, v);
         endLine();
     }
     void dbl(double v) {
-        datanum::AppendDouble(out_, v);
+        numberText(datanum::WriteDouble, v);
         endLine();
     }
     void bare(int64_t v) {
-        datanum::AppendBare(out_, v);
+        numberText(datanum::WriteBare, v);
         endLine();
     }
 
     void folder(const Folder& f);
 
 private:
+    static constexpr size_t kNumber = datanum::kMaxNumberText;
+    static constexpr size_t kBlock = size_t(1) << 20; // what goes on to a sink at a time
+
+    // Room for n more bytes at the end of what is written.
+    char* room(size_t n) {
+        if (static_cast<size_t>(buf_.size()) - used_ < n)
+            grow(n);
+        return buf_.data() + used_;
+    }
+    void wrote(char* end) { used_ = static_cast<size_t>(end - buf_.data()); }
+    void grow(size_t n) {
+        if (sink_ && used_ >= kBlock)
+            flush();
+        const size_t need = used_ + n;
+        if (static_cast<size_t>(buf_.size()) < need)
+            buf_.resize(static_cast<qsizetype>(std::max({need, 2 * static_cast<size_t>(buf_.size()), kBlock + n})));
+    }
+    void flush() {
+        if (!sink_ || used_ == 0)
+            return;
+        if (!failed_ && !sink_(buf_.constData(), static_cast<qsizetype>(used_)))
+            failed_ = true; // the rest is formatted for nothing, but stays valid
+        used_ = 0;
+    }
+
     void location(const SurveyLocation& loc);
     void reading(const LocationReading& r);
     void group(const MeasurementGroup& g);
     void measurement(const Measurement& m, int16_t number);
     void newerPart(const Measurement& m);
+    void history(const Measurement& m);
     void octave(const OctaveSnapshot& o);
 
     bool older_;
-    QByteArray out_;
+    DataFileSink sink_;
+    QByteArray buf_; // [0, used_) is written; the rest is room
+    size_t used_ = 0;
+    bool failed_ = false;
 };
 
 template <typename C> int16_t LiveCount(const C& items) {
@@ -166,8 +220,7 @@ void Writer::group(const MeasurementGroup& g) {
     integer(g.iGroupNo);
     line(g.sSpare);
     integer(LiveCount(g.aMeasurements));
-    out_.append(FileCodeFromMode(g.iMode));
-    endLine();
+    raw(FileCodeFromMode(g.iMode).constData());
     int16_t number = 0;
     for (const auto& m : g.aMeasurements)
         if (!IsDeleted(m.sDeleted))
@@ -190,16 +243,17 @@ void Writer::measurement(const Measurement& m, int16_t number) {
     fixedItem(m.sOverloadZ, 1);
     integer(m.lExpHours);
     integer(m.lExpMinutes);
-    datanum::AppendTwoDigits(out_, m.iDurHours);
-    datanum::AppendTwoDigits(out_, m.iDurMinutes);
-    datanum::AppendTwoDigits(out_, m.iDurSeconds);
+    numberText(datanum::WriteTwoDigits, m.iDurHours);
+    numberText(datanum::WriteTwoDigits, m.iDurMinutes);
+    numberText(datanum::WriteTwoDigits, m.iDurSeconds);
     endLine();
     bare(m.lHistoryBytes);
-    datanum::AppendDouble(out_, m.dVdvX);
-    out_.append('/');
-    datanum::AppendDouble(out_, m.dVdvY);
-    out_.append('/');
-    datanum::AppendDouble(out_, m.dVdvZ);
+    const double vdv[3] = {m.dVdvX, m.dVdvY, m.dVdvZ};
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0)
+            put('/');
+        numberText(datanum::WriteDouble, vdv[k]);
+    }
     endLine();
     line(m.sNote);
     if (!older_)
@@ -240,27 +294,8 @@ void Writer::newerPart(const Measurement& m) {
         dbl(v);
     for (auto v : m.adSecondB)
         dbl(v);
-    const int16_t n = m.iHistoryCount();
-    integer(n);
-    if (n == 0) {
-        for (int k = 0; k < 9; ++k)
-            raw("TBA");
-    } else {
-        // Built in a plain buffer: a large file is almost all history values.
-        std::vector<char> buf(static_cast<size_t>(n) * (datanum::kMaxFourDecimals + 1));
-        for (int k = 0; k < 9; ++k) {
-            const int axis = k % 3;
-            const int param = k / 3;
-            char* p = buf.data();
-            for (int16_t i = 0; i < n; ++i) {
-                if (i > 0)
-                    *p++ = '/';
-                p = datanum::WriteFourDecimals(p, m.aHistory[static_cast<size_t>(i)].at(axis, param));
-            }
-            out_.append(buf.data(), p - buf.data());
-            endLine();
-        }
-    }
+    integer(m.iHistoryCount());
+    history(m);
     item(m.sVersion);
     item(m.sInstrument);
     bare(m.iHistoryKind);
@@ -269,6 +304,30 @@ void Writer::newerPart(const Measurement& m) {
     item(m.sApplication);
     for (int k = 0; k < 4; ++k)
         raw("TBA");
+}
+
+// Nine lines of values joined by "/"; a large file is almost all of these.
+void Writer::history(const Measurement& m) {
+    const qsizetype n = m.aHistory.size();
+    if (n == 0) {
+        for (int k = 0; k < 9; ++k)
+            raw("TBA");
+        return;
+    }
+    const TimeHistorySample* samples = m.aHistory.constData();
+    for (int k = 0; k < 9; ++k) {
+        const int axis = k % 3;
+        const int param = k / 3;
+        // Room for a whole line at once: one check per line instead of one per value.
+        char* p = room(static_cast<size_t>(n) * (kNumber + 1));
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i > 0)
+                *p++ = '/';
+            p = datanum::WriteFourDecimals(p, samples[i].at(axis, param));
+        }
+        wrote(p);
+        endLine();
+    }
 }
 
 void Writer::octave(const OctaveSnapshot& o) {
@@ -304,7 +363,7 @@ QByteArray FileCodeFromMode(int16_t mode) {
 }
 
 QByteArray FormatDataFile(const Folder& folder, bool olderForm) {
-    Writer w(olderForm);
+    Writer w(olderForm, {});
     if (!olderForm) { // room for the histories up front: they are nearly all of a large file
         qsizetype samples = 0;
         for (const auto& g : folder.aGroups)
@@ -314,4 +373,10 @@ QByteArray FormatDataFile(const Folder& folder, bool olderForm) {
     }
     w.folder(folder);
     return w.take();
+}
+
+bool FormatDataFile(const Folder& folder, bool olderForm, const DataFileSink& sink) {
+    Writer w(olderForm, sink);
+    w.folder(folder);
+    return w.finish();
 }

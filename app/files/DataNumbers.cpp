@@ -1,5 +1,6 @@
 #include "files/DataNumbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -130,28 +131,35 @@ template <typename T> bool LeavesRange(std::string_view text) {
 // Writes v with at most `digits` significant digits in the short form. T is the type
 // the value is read back into: a rounding that would leave its range (the largest Double
 // to 15 digits is 1.79769313486232E+308, above the largest Double) rounds toward zero.
-template <typename T> void AppendShort(QByteArray& out, T value, int digits) {
+template <typename T> char* WriteShort(char* dst, T value, int digits) {
     const double v = static_cast<double>(value);
     if (v == 0) { // also -0: the earlier program wrote plain 0
-        out.append('0');
-        return;
+        *dst = '0';
+        return dst + 1;
     }
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
-    std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+    char* end = std::to_chars(dst, dst + kMaxNumberText, v, std::chars_format::general, digits).ptr;
     if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max()) / 10 &&
-        LeavesRange<T>(text))
-        text = TruncatedExponentForm(buf, sizeof buf, v, digits);
-    size_t i = 0;
-    if (!text.empty() && text[0] == '-') {
-        out.append('-');
-        i = 1;
+        LeavesRange<T>(std::string_view(dst, static_cast<size_t>(end - dst)))) {
+        char buf[kMaxNumberText];
+        const std::string_view cut = TruncatedExponentForm(buf, sizeof buf, v, digits);
+        end = std::copy(cut.begin(), cut.end(), dst);
     }
+    char* p = *dst == '-' ? dst + 1 : dst;
     // No 0 before the point: "0.25" becomes ".25".
-    if (text.size() > i + 1 && text[i] == '0' && text[i + 1] == '.')
-        ++i;
-    for (; i < text.size(); ++i)
-        out.append(text[i] == 'e' ? 'E' : text[i]);
+    if (end - p > 1 && p[0] == '0' && p[1] == '.') {
+        std::memmove(p, p + 1, static_cast<size_t>(end - p - 1));
+        --end;
+    }
+    for (; p != end; ++p)
+        if (*p == 'e')
+            *p = 'E';
+    return end;
+}
+
+// Appends what a Write function puts into a buffer of kMaxNumberText.
+template <typename Write, typename V> void AppendWritten(QByteArray& out, Write write, V v) {
+    char buf[kMaxNumberText];
+    out.append(buf, write(buf, v) - buf);
 }
 
 } // namespace
@@ -205,20 +213,17 @@ bool ParseWholeInt16(std::string_view s, int16_t& out) {
     return ParseInt16(s, out) == Status::Ok;
 }
 
-void AppendSingle(QByteArray& out, float v) { AppendShort<float>(out, v, 7); }
-void AppendDouble(QByteArray& out, double v) { AppendShort<double>(out, v, 15); }
+char* WriteSingle(char* dst, float v) { return WriteShort<float>(dst, v, 7); }
+char* WriteDouble(char* dst, double v) { return WriteShort<double>(dst, v, 15); }
 
-void AppendInteger(QByteArray& out, int64_t v) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr - buf);
-}
+char* WriteInteger(char* dst, int64_t v) { return std::to_chars(dst, dst + kMaxNumberText, v).ptr; }
 
-void AppendBare(QByteArray& out, int64_t v) {
+char* WriteBare(char* dst, int64_t v) {
     if (v >= 0)
-        out.append(' ');
-    AppendInteger(out, v);
-    out.append(' ');
+        *dst++ = ' ';
+    dst = WriteInteger(dst, v);
+    *dst++ = ' ';
+    return dst;
 }
 
 char* WriteFourDecimals(char* dst, float v) {
@@ -227,45 +232,39 @@ char* WriteFourDecimals(char* dst, float v) {
     // format, many times faster; histories hold millions of values.
     const double scaled = std::fabs(static_cast<double>(v)) * 10000.0;
     if (scaled < 9.0e15) {
-        auto n = static_cast<uint64_t>(std::nearbyint(scaled));
-        char buf[32];
-        char* p = buf + sizeof buf;
-        for (int k = 0; k < 4; ++k) {
-            *--p = static_cast<char>('0' + n % 10);
-            n /= 10;
-        }
-        *--p = '.';
-        do {
-            *--p = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n != 0);
+        const auto n = static_cast<uint64_t>(std::nearbyint(scaled));
         if (std::signbit(v))
-            *--p = '-';
-        const size_t len = static_cast<size_t>(buf + sizeof buf - p);
-        std::memcpy(dst, p, len);
-        return dst + len;
+            *dst++ = '-';
+        dst = std::to_chars(dst, dst + kMaxNumberText, n / 10000).ptr;
+        *dst++ = '.';
+        unsigned r = static_cast<unsigned>(n % 10000);
+        for (int k = 3; k >= 0; --k, r /= 10)
+            dst[k] = static_cast<char>('0' + r % 10);
+        return dst + 4;
     }
-    auto res = std::to_chars(dst, dst + kMaxFourDecimals, static_cast<double>(v), std::chars_format::fixed, 4);
-    if (res.ec != std::errc()) { // cannot happen within kMaxFourDecimals; stay readable regardless
+    auto res = std::to_chars(dst, dst + kMaxNumberText, static_cast<double>(v), std::chars_format::fixed, 4);
+    if (res.ec != std::errc()) { // cannot happen within kMaxNumberText; stay readable regardless
         std::memcpy(dst, "0.0000", 6);
         return dst + 6;
     }
     return res.ptr;
 }
 
-void AppendFourDecimals(QByteArray& out, float v) {
-    char buf[kMaxFourDecimals];
-    out.append(buf, WriteFourDecimals(buf, v) - buf);
-}
-
-void AppendTwoDigits(QByteArray& out, int v) {
+char* WriteTwoDigits(char* dst, int v) {
     if (v < 0) {
-        out.append('-');
+        *dst++ = '-';
         v = -v;
     }
     if (v < 10)
-        out.append('0');
-    AppendInteger(out, v);
+        *dst++ = '0';
+    return WriteInteger(dst, v);
 }
+
+void AppendSingle(QByteArray& out, float v) { AppendWritten(out, WriteSingle, v); }
+void AppendDouble(QByteArray& out, double v) { AppendWritten(out, WriteDouble, v); }
+void AppendInteger(QByteArray& out, int64_t v) { AppendWritten(out, WriteInteger, v); }
+void AppendBare(QByteArray& out, int64_t v) { AppendWritten(out, WriteBare, v); }
+void AppendFourDecimals(QByteArray& out, float v) { AppendWritten(out, WriteFourDecimals, v); }
+void AppendTwoDigits(QByteArray& out, int v) { AppendWritten(out, WriteTwoDigits, v); }
 
 } // namespace datanum

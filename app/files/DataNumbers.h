@@ -34,10 +34,19 @@ void AppendInteger(QByteArray& out, int64_t v);
 void AppendBare(QByteArray& out, int64_t v);
 // Exactly four decimals, "." as separator: "1.5000".
 void AppendFourDecimals(QByteArray& out, float v);
-// The same into a buffer with room for kMaxFourDecimals characters; returns the end.
-constexpr int kMaxFourDecimals = 64; // the largest float has 39 digits before the point
-char* WriteFourDecimals(char* dst, float v);
 // At least two digits; the minus sign goes in front: "05", "125", "-01".
 void AppendTwoDigits(QByteArray& out, int v);
+
+// The same forms written into a buffer with room for kMaxNumberText characters; each
+// returns the end of what it wrote. The writer of a large file formats straight into its
+// one output buffer with these.
+constexpr int kMaxNumberText = 64; // the largest float has 39 digits before the point
+constexpr int kMaxFourDecimals = kMaxNumberText;
+char* WriteSingle(char* dst, float v);
+char* WriteDouble(char* dst, double v);
+char* WriteInteger(char* dst, int64_t v);
+char* WriteBare(char* dst, int64_t v);
+char* WriteFourDecimals(char* dst, float v);
+char* WriteTwoDigits(char* dst, int v);
 
 } // namespace datanum

@@ -2,48 +2,60 @@
 
 #include "core/AppState.h"
 #include "core/Prompter.h"
+#include "files/DataFileLines.h"
 #include "files/SafeSave.h"
 #include "model/CommandState.h"
 #include "model/TreeFollow.h"
 #include "model/FolderTable.h"
 #include "model/TreeManager.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
-bool ReadBytes(const QString& path, QByteArray& bytes, QString& error) {
+QString Describe(const DataFileError& e, const QString& path) {
+    return QStringLiteral("%1 (line %2 of %3)").arg(e.description).arg(e.line).arg(QFileInfo(path).fileName());
+}
+
+// The file's lines, read as the parser needs them; nullptr with error when it cannot be opened.
+std::unique_ptr<FileLines> OpenLines(const QString& path, QString& error) {
     const QFileInfo info(path);
     if (!info.exists()) {
         error = QStringLiteral("Cannot open %1: the file does not exist").arg(path);
-        return false;
+        return nullptr;
     }
     // A folder, pipe or device is no data file, and reading one could wait forever.
     if (!info.isFile()) {
         error = QStringLiteral("Cannot open %1: not a data file").arg(path);
-        return false;
+        return nullptr;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
-        return false;
+    auto lines = std::make_unique<FileLines>(path);
+    if (!lines->opened()) {
+        error = QStringLiteral("Cannot open %1: %2").arg(path, lines->errorString());
+        return nullptr;
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return lines;
 }
 
-std::string_view View(const QByteArray& b) { return std::string_view(b.constData(), static_cast<size_t>(b.size())); }
-
-QString Describe(const DataFileError& e, const QString& path) {
-    return QStringLiteral("%1 (line %2 of %3)").arg(e.description).arg(e.line).arg(QFileInfo(path).fileName());
+// Parses the whole file. A read error of the file itself wins over the parse error it causes.
+bool ParseFile(const QString& path, DataFileContents& out, QString& error) {
+    const std::unique_ptr<FileLines> lines = OpenLines(path, error);
+    if (!lines)
+        return false;
+    DataFileError e;
+    const bool parsed = ParseDataFile(*lines, IsOlderFormPath(path), out, e);
+    if (!lines->errorString().isEmpty()) {
+        error = QStringLiteral("Cannot read %1: %2").arg(path, lines->errorString());
+        out.folders.clear();
+        return false;
+    }
+    if (!parsed)
+        error = Describe(e, path);
+    return parsed;
 }
 
 // What a read changes besides the appended folders, to put back after a failure.
@@ -76,43 +88,42 @@ struct SelectionSnapshot {
 } // namespace
 
 bool LoadDataFile(const QString& path, DataFileContents& out, QString& error) {
-    QByteArray bytes;
-    if (!ReadBytes(path, bytes, error))
-        return false;
-    DataFileError e;
-    if (!ParseDataFile(View(bytes), IsOlderFormPath(path), out, e)) {
-        error = Describe(e, path);
-        return false;
-    }
-    return true;
+    return ParseFile(path, out, error);
 }
 
 bool SaveFolderToFile(const Folder& folder, const QString& path, QString& error) {
-    return SaveFileSafely(path, FormatDataFile(folder, IsOlderFormPath(path)), error);
+    const bool older = IsOlderFormPath(path);
+    return SaveFileSafely(
+        path,
+        [&](QIODevice& file) {
+            return FormatDataFile(folder, older, [&file](const char* data, qsizetype size) {
+                return file.write(data, size) == size;
+            });
+        },
+        error);
 }
 
 bool FileManager::ReadDataFile(QString path) {
-    QByteArray bytes;
     QString error;
-    if (!ReadBytes(path, bytes, error)) {
+    std::unique_ptr<FileLines> headerLines = OpenLines(path, error);
+    if (!headerLines) {
         ShowMessage(error, Prompter::Icon::Critical);
         return false;
     }
     DataFileHeader header;
-    if (ParseDataFileHeader(View(bytes), header) && header.isMultiFolder() && gWorkspace.gFolderCount() > 0) {
+    if (ParseDataFileHeader(*headerLines, header) && header.isMultiFolder() && gWorkspace.gFolderCount() > 0) {
         ShowMessage(QStringLiteral("Error. File has multiple folders - please close existing folder(s) before opening"),
                     Prompter::Icon::Exclamation);
         return false;
     }
+    headerLines.reset();
 
     DataFileContents contents;
-    DataFileError parseError;
-    const bool parsed = ParseDataFile(View(bytes), IsOlderFormPath(path), contents, parseError);
-    bytes = QByteArray(); // a large file need not stay in memory twice
+    const bool parsed = ParseFile(path, contents, error);
     for (const QString& w : contents.warnings)
         ShowMessage(w, Prompter::Icon::Exclamation);
     if (!parsed) {
-        ShowMessage(Describe(parseError, path), Prompter::Icon::Critical);
+        ShowMessage(error, Prompter::Icon::Critical);
         return false;
     }
 

@@ -20,6 +20,10 @@ void SyncFolder(const QString& path) {
 } // namespace
 
 bool SaveFileSafely(const QString& path, const QByteArray& bytes, QString& error) {
+    return SaveFileSafely(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); }, error);
+}
+
+bool SaveFileSafely(const QString& path, const std::function<bool(QIODevice& file)>& write, QString& error) {
     if (path.isEmpty()) {
         error = QStringLiteral("No file name given");
         return false;
@@ -32,7 +36,7 @@ bool SaveFileSafely(const QString& path, const QByteArray& bytes, QString& error
         error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!write(file) || !file.flush()) {
         error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         file.cancelWriting();
         return false;

@@ -5,5 +5,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+
+class QIODevice;
 
 bool SaveFileSafely(const QString& path, const QByteArray& bytes, QString& error);
+// The same with the content written by write(), which returns false when it fails; a
+// large content then never has to stand whole in memory.
+bool SaveFileSafely(const QString& path, const std::function<bool(QIODevice& file)>& write, QString& error);

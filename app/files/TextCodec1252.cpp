@@ -29,13 +29,17 @@ QString DecodeCp1252(std::string_view bytes) {
     return out;
 }
 
+char* WriteCp1252(char* dst, const QString& text) {
+    const QChar* s = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        *dst++ = EncodeChar(s[i].unicode());
+    return dst;
+}
+
 void AppendCp1252(QByteArray& out, const QString& text) {
     const qsizetype start = out.size();
     out.resize(start + text.size());
-    char* d = out.data() + start;
-    const QChar* s = text.constData();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        d[i] = EncodeChar(s[i].unicode());
+    WriteCp1252(out.data() + start, text);
 }
 
 QByteArray EncodeCp1252(const QString& text) {

@@ -11,4 +11,6 @@
 QString DecodeCp1252(std::string_view bytes);
 // Characters the code page cannot hold become "?".
 void AppendCp1252(QByteArray& out, const QString& text);
+// The same into dst, which has room for text.size() bytes; returns the end.
+char* WriteCp1252(char* dst, const QString& text);
 QByteArray EncodeCp1252(const QString& text);

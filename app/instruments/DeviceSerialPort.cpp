@@ -71,7 +71,7 @@ bool LacksPermission(const QString& path) {
 } // namespace
 
 DeviceSerialPort::DeviceSerialPort() = default;
-DeviceSerialPort::~DeviceSerialPort() { port_.close(); }
+DeviceSerialPort::~DeviceSerialPort() { close(); }
 
 bool DeviceSerialPort::setPortNumber(int n) {
     if (port_.isOpen())
@@ -110,11 +110,13 @@ bool DeviceSerialPort::open() {
         port_.close();
         return fail(OpenFailed, QStringLiteral("Cannot set line settings on %1: %2").arg(path_, text));
     }
+    lowLatency_.Enable(static_cast<int>(port_.handle()));
     clearError();
     return true;
 }
 
 void DeviceSerialPort::close() {
+    lowLatency_.Restore();
     if (port_.isOpen())
         port_.close();
 }
@@ -198,6 +200,6 @@ void DeviceSerialPort::waitForBytes(int msecs) {
 }
 
 void DeviceSerialPort::lose(const QString& why) {
-    port_.close();
+    close();
     fail(PortNotOpen, QStringLiteral("Serial device lost: %1").arg(why));
 }

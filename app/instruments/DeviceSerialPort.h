@@ -4,6 +4,8 @@
 
 #include "instruments/SerialPort.h"
 
+#include "LowLatency.h"
+
 #include <QSerialPort>
 
 class DeviceSerialPort : public SerialPort {
@@ -29,6 +31,7 @@ private:
     void lose(const QString& why);
 
     QSerialPort port_;
+    tremora::ports::LowLatencyMode lowLatency_; // while open: replies are not held back
     int number_ = 1;
     QString path_;
 };

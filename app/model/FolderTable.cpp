@@ -1,5 +1,7 @@
 #include "model/FolderTable.h"
 
+#include "model/RecordsStamp.h"
+
 #include "core/Prompter.h"
 
 WorkspaceState gWorkspace;
@@ -61,17 +63,29 @@ bool CheckRoomForMeasurements(const MeasurementGroup& group, int adding) {
     return CheckRoom(group.aMeasurements.hasRoomFor(adding), TooManyMeasurementsMessage());
 }
 
-int16_t AppendFolder(Folder folder) { return gWorkspace.gFolders.append(std::move(folder)); }
+namespace {
+uint64_t gRecordsStamp = 0; // outside WorkspaceState: a reset must never bring back an old value
+} // namespace
+
+uint64_t RecordsStamp() { return gRecordsStamp; }
+void RecordsChanged() { ++gRecordsStamp; }
+
+int16_t AppendFolder(Folder folder) {
+    RecordsChanged();
+    return gWorkspace.gFolders.append(std::move(folder));
+}
 
 void RemoveFolder(int index) {
     if (!gWorkspace.gFolders.valid(index))
         return;
+    RecordsChanged();
     gWorkspace.gFolders.removeAt(index);
     gWorkspace.gCurFolder = 1;
     gWorkspace.gCurGroup = 0;
 }
 
 void ClearFolders() {
+    RecordsChanged();
     gWorkspace.gFolders.clear();
     gWorkspace.gCurFolder = 0;
     gWorkspace.gCurGroup = 0;

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "model/CommandState.h"
 #include "model/FolderTable.h"
+#include "model/RecordsStamp.h"
 #include "model/NodeKeys.h"
 #include "model/TreeManager.h"
 
@@ -78,6 +79,7 @@ private:
             return;
         Folder& folder = gWorkspace.gFolders.at(index);
         folder = state;
+        RecordsChanged();
         // The mark follows the stack once undo or redo has run.
         if (QUndoStack* stack = FolderUndoStack(index))
             SetFolderSaved(folder, pendingClean(stack));
@@ -147,9 +149,12 @@ bool RunFolderEdit(int folderIndex, const QString& text, const std::function<boo
     FolderUndoStack(folderIndex); // made while the changed mark still tells about the file
     Folder before = gWorkspace.gFolders.at(folderIndex);
     const Selection selBefore = Selection::take();
+    // Before and after: the edit may show its group while it works and after it has finished.
+    RecordsChanged();
     ++r.depth;
     const bool changed = edit();
     --r.depth;
+    RecordsChanged();
     const int after = FolderFromNodeNo(nodeNo);
     if (!changed || after == 0)
         return changed;
@@ -175,6 +180,7 @@ void MarkFolderSaved(int folderIndex) {
 void ForgetFolderUndo(int folderIndex) {
     if (!gWorkspace.gFolders.valid(folderIndex))
         return;
+    RecordsChanged();
     if (QUndoStack* stack = R().stacks.take(gWorkspace.gFolders.at(folderIndex).iNodeNo))
         delete stack;
 }

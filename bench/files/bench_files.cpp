@@ -1,6 +1,7 @@
 // Reading and writing a large newer-form data file (by default 2000 logs with 3600
 // time-history samples each), against a baseline that only splits the same file into
-// lines and parses every number with std::from_chars.
+// lines and parses every number with std::from_chars; the write against the read; and the
+// peak memory of a read per byte of file.
 //   bench_files [measurements [samples]]
 #include "files/FileManager.h"
 #include "model/FolderTable.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <charconv>
+#include <malloc.h>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -88,6 +90,24 @@ double Baseline(const QString& path, size_t& numbers) {
 
 double Seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when missing.
+double StatusBytes(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() * 1024;
+    return -1;
+}
+
+// Resets the peak resident size to the present one; false where the kernel does not allow it.
+bool ResetPeakResident() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -104,16 +124,41 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    const double writeSecs = Seconds(t);
+    double writeSecs = Seconds(t);
     t.restart();
-    const QByteArray formatted = FormatDataFile(folder, false);
-    const double formatSecs = Seconds(t);
+    double formatSecs = 0;
+    {
+        const QByteArray formatted = FormatDataFile(folder, false);
+        formatSecs = Seconds(t);
+    }
     const qint64 size = QFileInfo(path).size();
 
-    // Best of three for each, alternating, so both see the same cache state.
+    // Peak memory of one read: the peak resident size while it runs (the folder read
+    // included) above the resident size before it.
+    double peakBytes = -1;
+    malloc_trim(0); // freed memory the allocator still holds would hide part of the read's
+    if (ResetPeakResident()) {
+        const double before = StatusBytes("VmRSS");
+        DataFileContents contents;
+        if (!LoadDataFile(path, contents, error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        peakBytes = StatusBytes("VmHWM") - before;
+    }
+
+    // Best of three for each, alternating, so all see the same cache state and load.
     double readSecs = 1e9, baseSecs = 1e9;
     size_t numbers = 0;
     for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            t.restart();
+            if (!SaveFolderToFile(folder, path, error)) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return 1;
+            }
+            writeSecs = std::min(writeSecs, Seconds(t));
+        }
         t.restart();
         Baseline(path, numbers);
         baseSecs = std::min(baseSecs, Seconds(t));
@@ -132,9 +177,16 @@ int main(int argc, char** argv) {
 
     std::printf("file: %d measurements x %d samples, %.1f MB, %zu numbers\n", measurements, samples,
                 double(size) / 1e6, numbers);
-    std::printf("write (format + safe save): %.3f s, of which formatting %.3f s\n", writeSecs, formatSecs);
+    std::printf("write (format + safe save): %.3f s; formatting alone %.3f s\n", writeSecs, formatSecs);
     std::printf("read (LoadDataFile):        %.3f s\n", readSecs);
     std::printf("baseline (lines + from_chars): %.3f s\n", baseSecs);
     std::printf("read / baseline ratio: %.2f (target <= 1.5)\n", readSecs / baseSecs);
+    std::printf("write / read ratio: %.2f (target <= 1.0)\n", writeSecs / readSecs);
+    if (peakBytes >= 0)
+        std::printf("read peak memory: %.1f MB above the resident size before it, %.2f bytes per byte of file "
+                    "(target <= 1.2)\n",
+                    peakBytes / 1e6, peakBytes / double(size));
+    else
+        std::printf("read peak memory: not measured (the kernel does not reset the peak resident size)\n");
     return 0;
 }

@@ -5,7 +5,10 @@
 #include "analysis/ui/ResultsTableModel.h"
 #include "core/FieldCatalogue.h"
 #include "files/DataFileFormat.h"
+#include "model/EditCommands.h"
 #include "model/FolderTable.h"
+#include "model/FolderUndo.h"
+#include "model/RecordsStamp.h"
 #include "model/NodeKeys.h"
 
 #include <QClipboard>
@@ -18,6 +21,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
+#include <QUndoStack>
 
 namespace {
 QStringList GridRow(const ResultsTableModel* model, int row) {
@@ -231,6 +235,7 @@ private slots:
         Measurement& m = gWorkspace.gFolders.at(1).aGroups.at(1).aMeasurements.at(3);
         const QString old = m.sNote;
         m.sNote = "grinder handle loose, operator reports tingling after the second hour";
+        RecordsChanged(); // changed here, not through the edit commands
         click(ModeHAV, 1);
         QTableView* grid = view->gridCalculator[0];
         const ResultsTableModel* model = view->calculatorModel[0];
@@ -240,6 +245,7 @@ private slots:
         QCOMPARE(model->data(model->index(2, note), Qt::ToolTipRole).toString(), m.sNote);
         QCOMPARE(model->data(model->index(0, note), Qt::ToolTipRole).toString(), QString("note 1"));
         m.sNote = QString(400, 'x');
+        RecordsChanged();
         click(ModeHAV, 1);
         QVERIFY(grid->columnWidth(note) < QFontMetrics(grid->font()).horizontalAdvance(m.sNote));
         // The widest note, not the one with the most characters.
@@ -247,12 +253,49 @@ private slots:
         const QString otherOld = other.sNote;
         other.sNote = QString(30, 'i');
         m.sNote = QString(22, 'W');
+        RecordsChanged();
         click(ModeHAV, 1);
         QVERIFY(QFontMetrics(grid->font()).horizontalAdvance(m.sNote) >
                 QFontMetrics(grid->font()).horizontalAdvance(other.sNote));
         QVERIFY(grid->columnWidth(note) > QFontMetrics(grid->font()).horizontalAdvance(m.sNote));
         other.sNote = otherOld;
         m.sNote = old;
+        RecordsChanged();
+    }
+
+    // The widest note of a group is kept from one showing to the next; the edit commands
+    // drop it when they change a note, and so do undo and redo.
+    void noteWidthKeptUntilAnEdit() {
+        click(ModeHAV, 1);
+        QTableView* grid = view->gridCalculator[0];
+        const int note = view->calculatorModel[0]->table().columnOf("Note");
+        const int narrow = grid->columnWidth(note);
+        const QString longNote = "grinder handle loose, operator reports tingling";
+        QVERIFY(QFontMetrics(grid->font()).horizontalAdvance(longNote) > narrow);
+
+        Measurement& m = gWorkspace.gFolders.at(1).aGroups.at(1).aMeasurements.at(2);
+        const QString old = m.sNote;
+        m.sNote = longNote; // behind the commands' back: the kept width stands
+        click(ModeHAV, 1);
+        QCOMPARE(grid->columnWidth(note), narrow);
+        m.sNote = old;
+
+        gWorkspace.gCurMeasurement = 2;
+        prompts.inputs.enqueue(longNote);
+        EditMeasurementNote();
+        QCOMPARE(m.sNote, longNote);
+        QVERIFY(grid->columnWidth(note) > QFontMetrics(grid->font()).horizontalAdvance(longNote));
+        QUndoStack* stack = FolderUndoStack(1);
+        QVERIFY(stack && stack->canUndo());
+        stack->undo();
+        QCOMPARE(gWorkspace.gFolders.at(1).aGroups.at(1).aMeasurements.at(2).sNote, old);
+        click(ModeHAV, 1);
+        QCOMPARE(grid->columnWidth(note), narrow);
+        stack->redo();
+        click(ModeHAV, 1);
+        QVERIFY(grid->columnWidth(note) > narrow);
+        stack->undo();
+        ResetFolderUndo();
     }
 
     void wholeBodyGroupWithVdvTable() {

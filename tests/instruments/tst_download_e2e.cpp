@@ -1,6 +1,7 @@
 // End to end: the program's serial port on a pseudo-terminal with the simulated meter
 // behind it, found through a temporary ports.conf; and tremora-cli download.
 #include "DownloadProtocol.h"
+#include "../SerialDriverFake.h"
 #include "DownloadRig.h"
 #include "PtyMeter.h"
 #include "files/FileManager.h"
@@ -256,6 +257,40 @@ private slots:
         }
         QCOMPARE(got.toHex(), frame.toHex());
         port.close();
+        meter.Stop();
+    }
+
+    // While the port is open its device is in low-latency mode (a pty behind a driver that
+    // takes the flag stands for a USB converter); closing it, or losing the device, gives the
+    // old flags back.
+    void lowLatencyWhileOpen_data() {
+        QTest::addColumn<bool>("unplug");
+        QTest::newRow("closed") << false;
+        QTest::newRow("lost") << true;
+    }
+    void lowLatencyWhileOpen() {
+        QFETCH(bool, unplug);
+        PtyMeter meter;
+        std::string error;
+        QVERIFY2(meter.Start(&error), error.c_str());
+        listPort(4, meter.slavePath());
+        SerialDriverFake driver;
+        driver.startFlags = ASYNC_SKIP_TEST;
+        DeviceSerialPort port;
+        QVERIFY(port.setPortNumber(4));
+        QVERIFY(port.open());
+        QCOMPARE(SerialDriverFake::onlyFlags(), int(ASYNC_SKIP_TEST | ASYNC_LOW_LATENCY));
+        if (unplug) {
+            meter.Stop();
+            for (int i = 0; i < 100 && port.isOpen(); ++i)
+                port.waitForBytes(10);
+            QCOMPARE(port.errorNumber(), int(SerialPort::PortNotOpen));
+        } else {
+            port.close();
+        }
+        QVERIFY(!port.isOpen());
+        QCOMPARE(SerialDriverFake::onlyFlags(), int(ASYNC_SKIP_TEST));
+        QCOMPARE(driver.sets, 2);
         meter.Stop();
     }
 

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
@@ -103,47 +102,13 @@ void SizeColumns(QTableView* t, const QVector<int>& twips) {
 // leaves the results in view; the tool-tip shows a longer note whole.
 constexpr int kNoteWidthLimit = 480;
 
-// Shaping every note of a large group costs far more than its results: the sum of the
-// characters' advances (kept per character) picks the widest note, and only that one is
-// shaped. Kerning is the only difference between the two, well inside the margin.
-int WidestNote(const QFontMetrics& fm, const ResultsTable& table, const MeasurementGroup& g) {
-    std::array<int, 256> latin;
-    latin.fill(-1);
-    QHash<char16_t, int> other;
-    int estimate = -1;
-    const QString* widest = nullptr;
-    for (int16_t index : table.measurementRows) {
-        if (!g.aMeasurements.valid(index))
-            continue;
-        const QString& note = g.aMeasurements.at(index).sNote;
-        const char16_t* p = reinterpret_cast<const char16_t*>(note.constData());
-        int e = 0;
-        for (const char16_t* end = p + note.size(); p != end; ++p) {
-            if (*p < 256) {
-                int& a = latin[*p];
-                if (a < 0)
-                    a = fm.horizontalAdvance(QChar(*p));
-                e += a;
-                continue;
-            }
-            auto it = other.find(*p);
-            if (it == other.end())
-                it = other.insert(*p, fm.horizontalAdvance(QChar(*p)));
-            e += *it;
-        }
-        if (e > estimate) {
-            estimate = e;
-            widest = &note;
-        }
-    }
-    return widest ? std::max(estimate, fm.horizontalAdvance(*widest)) : 0;
-}
-
-void WidenNoteColumn(QTableView* t, const ResultsTable& table, const MeasurementGroup& g) {
+void WidenNoteColumn(QTableView* t, NoteWidths& notes, const ResultsTable& table, const MeasurementGroup& g,
+                     int folderIndex, int groupIndex) {
     const int c = table.columnOf(QStringLiteral("Note"));
     if (c < 0)
         return;
-    const int widest = WidestNote(QFontMetrics(t->font()), table, g) + 10;
+    const int node = gWorkspace.gFolders.valid(folderIndex) ? gWorkspace.gFolders.at(folderIndex).iNodeNo : 0;
+    const int widest = notes.widest(t->font(), table, g, node, groupIndex) + 10;
     if (widest > t->columnWidth(c))
         t->setColumnWidth(c, std::min(widest, kNoteWidthLimit));
 }
@@ -505,7 +470,7 @@ void ResultsView::buildCalculator(int tab, MeasurementGroup& g, int set, int fol
     model->setTable(std::move(table), folderIndex, groupIndex);
     sizingColumns_ = true;
     SizeColumns(grid, widths);
-    WidenNoteColumn(grid, model->table(), g);
+    WidenNoteColumn(grid, noteWidths_, model->table(), g, folderIndex, groupIndex);
     sizingColumns_ = false;
     grid->horizontalScrollBar()->setValue(hScroll);
     if (!allRows)

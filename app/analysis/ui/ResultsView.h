@@ -6,6 +6,7 @@
 
 #include "analysis/CumulativeTable.h"
 #include "analysis/MachineAlarms.h"
+#include "analysis/NoteWidths.h"
 
 #include <QWidget>
 #include <array>
@@ -100,6 +101,7 @@ private:
     bool selectingRow_ = false; // the view itself moves the current cell
     bool sizingColumns_ = false; // the view itself sets column widths
     QStringList pendingFieldErrors_;
+    NoteWidths noteWidths_; // the widest note of each group shown, until an edit
 };
 
 // Global form used by the tree, the settings dialog and the editing commands.
