@@ -6,4 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
+// Refuses (false, with the reason) a path that names anything but a regular file or a new
+// name: renaming over a device or a pipe would replace it with a plain file.
 bool SaveFileSafely(const QString& path, const QByteArray& bytes, QString& error);
+
+// Why path cannot be saved over safely (it exists, links followed, and is no regular file);
+// empty when it can.
+QString UnsafeSaveTarget(const QString& path);
