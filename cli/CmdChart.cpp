@@ -111,10 +111,10 @@ int CmdChart(const QStringList& args) {
     if (o.has("--size")) {
         const auto match = QRegularExpression(QStringLiteral("^(\\d{2,5})x(\\d{2,5})$")).match(o.value("--size"));
         if (!match.hasMatch())
-            return CliFail(QStringLiteral("--size must be WIDTHxHEIGHT in pixels, e.g. 1000x600"));
+            return CliFail(QStringLiteral("--size must be WIDTHxHEIGHT in pixels, e.g. 1000x600")), kExitUsage;
         size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
         if (size.width() > 10000 || size.height() > 10000)
-            return CliFail(QStringLiteral("--size is at most 10000x10000"));
+            return CliFail(QStringLiteral("--size is at most 10000x10000")), kExitUsage;
     }
     if (const int refused = RefuseOutputOverInput(o.file, o.value("--png")))
         return refused;

@@ -78,6 +78,8 @@ private slots:
         QTest::newRow("zero measurement") << QStringList{"summary", survey, "--group", "1", "--measurement", "0"};
         QTest::newRow("param 3") << QStringList{"chart", survey, "--group", "1", "--tab", "History (Graph)", "--param",
                                                 "3", "--png", "/nonexistent/x.png"};
+        QTest::newRow("malformed --size") << QStringList{"chart", survey, "--snapshot", "1", "--size", "big", "--png",
+                                                         "/nonexistent/x.png"};
         QTest::newRow("repeated option") << QStringList{"copy", survey, "--group", "1", "--group", "1", "--tab",
                                                         "Calculator"};
         QTest::newRow("repeated --portrait")
