@@ -371,7 +371,7 @@ void FirmwareUpdateFlow::ProgrammingFinished(int32_t result) {
         view_.updateEnabled = false;
         view_.UploadProgressBar = 100;
     } else if (MayHaveErasedMeter(result)) {
-        view_.FirmwareUpdate += QLatin1Char(' ') + ErasedMeterText(setup_.destination);
+        view_.FirmwareUpdate += QLatin1Char('\n') + ErasedMeterText(setup_.destination);
     }
     // A failed run leaves the bar where programming stopped.
     view_.uploadBarBusy = false;

@@ -135,7 +135,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("fileKept");
         QTest::addColumn<int>("bar");
-        const QString erased = QStringLiteral(" The instrument has no working firmware now: run the update again before "
+        const QString erased = QStringLiteral("\nThe instrument has no working firmware now: run the update again before "
                                               "the instrument is used. The downloaded file is kept for that (%1).");
         QTest::newRow("0") << 0 << 513 << "Firmware update complete. Please restart instrument." << false << 100;
         QTest::newRow("4") << 4 << 0 << "Please make sure that device is connected" << true << 0;

@@ -170,10 +170,10 @@ private slots:
         QCOMPARE(f.UploadProgressBar->maximum(), 100);
         QCOMPARE(f.UploadProgressBar->value(), 38);
         QVERIFY(f.FirmwareUpdate->text().startsWith(
-            QStringLiteral("Unable to write to your device The instrument has no working firmware now")));
+            QStringLiteral("Unable to write to your device\nThe instrument has no working firmware now")));
         // The whole text fits the fixed window: nothing is cut at its bottom edge.
+        QTRY_VERIFY(f.FirmwareUpdate->heightForWidth(f.FirmwareUpdate->width()) <= f.FirmwareUpdate->height());
         QVERIFY(f.FirmwareUpdate->geometry().bottom() < f.DownloadFirmware->geometry().top());
-        QVERIFY(f.FirmwareUpdate->heightForWidth(f.FirmwareUpdate->width()) <= f.FirmwareUpdate->height());
         rig.Shot("9-programming-failed");
     }
 
