@@ -1,6 +1,7 @@
 #include "Comm.h"
 
 #include "ComTypeLib.h"
+#include "RegularFile.h"
 #include "RequestFrame.h"
 
 #include <algorithm>
@@ -183,7 +184,7 @@ HRESULT Comm::Initialise(BSTR logFile, BSTR simFile, LONG simMode, LONG /*driver
         const std::string path = Text(simFile);
         if (simMode == kRecord || simMode == kPlayback) {
             // Without its file, recording would be lost and playback would invent bytes.
-            m_sim = path.empty() ? nullptr : std::fopen(path.c_str(), simMode == kRecord ? "ab" : "rb");
+            m_sim = path.empty() ? nullptr : OpenRegularFile(path, simMode == kRecord ? "ab" : "rb");
             if (!m_sim) {
                 m_simMode = kLive; // no playback from a file that is not there
                 const std::string why = "Cannot open the simulation file \"" + path + "\" for " +

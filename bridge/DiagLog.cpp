@@ -1,11 +1,13 @@
 #include "DiagLog.h"
 
+#include "RegularFile.h"
+
 #include <cstdarg>
 
 void DiagLog::Open(const std::string& path) {
     Close();
     if (!path.empty())
-        m_file = std::fopen(path.c_str(), "a");
+        m_file = OpenRegularFile(path, "a");
 }
 
 void DiagLog::Close() {

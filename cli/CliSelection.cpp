@@ -5,9 +5,42 @@
 #include "core/SettingsStore.h"
 #include "model/FolderTable.h"
 
+#include <QFile>
 #include <cstdio>
+#include <sys/stat.h>
+
+bool CliOnce::first(const QString& option) {
+    if (seen_.contains(option)) {
+        std::fprintf(stderr, "option %s is given more than once\n", qPrintable(option));
+        return false;
+    }
+    seen_ << option;
+    return true;
+}
+
+namespace {
+// The number options of the view commands and their ranges.
+struct NumberOption {
+    const char* name;
+    int min, max;
+};
+constexpr NumberOption kNumberOptions[] = {
+    {"--folder", 1, 32767},   {"--group", 1, 32767},    {"--measurement", 1, 32767}, {"--param", 0, 2},
+    {"--location", 1, 32767}, {"--snapshot", 1, 32767}, {"--compare", 1, 32767},
+};
+
+bool NumbersInRange(const CliOptions& o) {
+    for (const NumberOption& n : kNumberOptions) {
+        int value = 0;
+        if (!CliNumber(o, n.name, n.min, n.min, n.max, value))
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 bool ParseCliOptions(const QStringList& args, const QStringList& allowed, CliOptions& out) {
+    CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a.startsWith(QLatin1String("--"))) {
@@ -19,6 +52,8 @@ bool ParseCliOptions(const QStringList& args, const QStringList& allowed, CliOpt
                 std::fprintf(stderr, "option %s needs a value\n", qPrintable(a));
                 return false;
             }
+            if (!once.first(a))
+                return false;
             out.values.insert(a, args[++i]);
         } else if (out.file.isEmpty()) {
             out.file = a;
@@ -31,7 +66,20 @@ bool ParseCliOptions(const QStringList& args, const QStringList& allowed, CliOpt
         std::fprintf(stderr, "no data file given\n");
         return false;
     }
-    return true;
+    return NumbersInRange(out);
+}
+
+bool IsSameFile(const QString& a, const QString& b) {
+    struct stat sa{}, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int RefuseOutputOverInput(const QString& input, const QString& output) {
+    if (!IsSameFile(input, output))
+        return 0;
+    std::fprintf(stderr, "the output %s is the data file read: it would be replaced\n", qPrintable(output));
+    return kExitUsage;
 }
 
 bool CliNumber(const CliOptions& o, const char* name, int fallback, int min, int max, int& out) {

@@ -17,12 +17,19 @@ struct CliOptions {
 };
 
 // Parses FILE and "--name value" pairs with names from allowed; false (message on stderr)
-// on an unknown option, a missing value or a second file.
+// on an unknown option, one given twice, a missing value, a second file, or a number option
+// (--folder, --group, --measurement, --param, --location, --snapshot, --compare) that is not
+// a whole number in its range: all usage errors.
 bool ParseCliOptions(const QStringList& args, const QStringList& allowed, CliOptions& out);
 
 // A whole number option: fallback when absent; false (message on stderr) when it is not
 // a number within [min, max].
 bool CliNumber(const CliOptions& o, const char* name, int fallback, int min, int max, int& out);
+
+// Whether two paths name the same existing file (same device and inode, links followed).
+bool IsSameFile(const QString& a, const QString& b);
+// A usage error when the output would replace the input data file; 0 when it would not.
+int RefuseOutputOverInput(const QString& input, const QString& output);
 
 // Reads the file and the program's preferences (groups in time order, as a file shows
 // once open) and returns the folder of --folder (1-based, default 1); null with a message

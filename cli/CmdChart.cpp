@@ -13,7 +13,9 @@
 #include "analysis/ui/ChartPlot.h"
 #include "core/Preferences.h"
 #include "core/ScriptedPrompter.h"
+#include "files/SafeSave.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <cstdio>
 
@@ -109,11 +111,13 @@ int CmdChart(const QStringList& args) {
     if (o.has("--size")) {
         const auto match = QRegularExpression(QStringLiteral("^(\\d{2,5})x(\\d{2,5})$")).match(o.value("--size"));
         if (!match.hasMatch())
-            return CliFail(QStringLiteral("--size must be WIDTHxHEIGHT in pixels, e.g. 1000x600"));
+            return CliFail(QStringLiteral("--size must be WIDTHxHEIGHT in pixels, e.g. 1000x600")), kExitUsage;
         size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
         if (size.width() > 10000 || size.height() > 10000)
-            return CliFail(QStringLiteral("--size is at most 10000x10000"));
+            return CliFail(QStringLiteral("--size is at most 10000x10000")), kExitUsage;
     }
+    if (const int refused = RefuseOutputOverInput(o.file, o.value("--png")))
+        return refused;
     DataFileContents contents;
     const Folder* folder = LoadViewFolder(o, contents);
     if (!folder)
@@ -128,8 +132,14 @@ int CmdChart(const QStringList& args) {
     if (!chart)
         return 1;
     const QImage image = RenderChartImage(*chart, size);
-    if (!image.save(o.value("--png"), "PNG"))
-        return CliFail(QStringLiteral("could not write %1").arg(o.value("--png")));
+    // Encoded in memory, then saved safely: a failed write leaves an old picture as it was.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return CliFail(QStringLiteral("could not write %1: the picture could not be encoded").arg(o.value("--png")));
+    QString error;
+    if (!SaveFileSafely(o.value("--png"), png, error))
+        return CliFail(error);
     return 0;
 }
 

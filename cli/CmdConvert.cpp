@@ -14,19 +14,15 @@
 
 namespace {
 
-// The grouping key as the menu spells it, whatever the letter case given; empty if none.
-QString GroupByKey(const QString& given) {
-    for (const QString& key : kGroupByKeys)
-        if (key.compare(given, Qt::CaseInsensitive) == 0)
-            return key;
-    return {};
-}
-
 int CmdConvert(const QStringList& args) {
     QStringList files;
     QString groupBy;
     bool groupByGiven = false;
     for (int i = 0; i < args.size(); ++i) {
+        if (args[i].startsWith(QLatin1String("--group-by")) && groupByGiven) {
+            std::fprintf(stderr, "option --group-by is given more than once\n");
+            return kExitUsage;
+        }
         if (args[i] == QLatin1String("--group-by") && i + 1 < args.size()) {
             groupBy = args[++i];
             groupByGiven = true;
@@ -44,10 +40,9 @@ int CmdConvert(const QStringList& args) {
         std::fprintf(stderr, "usage: tremora-cli convert IN OUT\n");
         return 2;
     }
-    const QString key = groupByGiven ? GroupByKey(groupBy) : QString();
+    const QString key = groupByGiven ? GroupByKeyOf(groupBy) : QString();
     if (groupByGiven && key.isEmpty()) {
-        std::fprintf(stderr, "Error. --group-by takes Date, Location, Tool, Record or Employee, not \"%s\"\n",
-                     qPrintable(groupBy));
+        std::fprintf(stderr, "%s\n", qPrintable(GroupByRefusal(groupBy)));
         return 2;
     }
     DataFileContents contents;

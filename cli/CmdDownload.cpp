@@ -14,6 +14,7 @@
 #include "instruments/Ondrix.h"
 #include "instruments/Quivra.h"
 #include "model/FolderTable.h"
+#include "model/GroupMatching.h"
 #include "model/MemoryTreeControl.h"
 #include "model/TreeManager.h"
 
@@ -110,13 +111,19 @@ int CmdDownload(const QStringList& args) {
     IniSettingsStore store;
     ReadMainWindowSettings(store); // "UseMeter" and the USB instrument's four settings
     gPrefs.gSerialPort = int16_t(store.integer(QStringLiteral("Preferences"), QStringLiteral("UsePort"), 1));
-    gPrefs.gDefaultGroupBy =
-        store.text(QStringLiteral("Preferences"), QStringLiteral("GroupBy"), gPrefs.gDefaultGroupBy);
+    // A stored key that is none of the five falls back to the default.
+    const QString storedGroupBy =
+        GroupByKeyOf(store.text(QStringLiteral("Preferences"), QStringLiteral("GroupBy"), gPrefs.gDefaultGroupBy));
+    if (!storedGroupBy.isEmpty())
+        gPrefs.gDefaultGroupBy = storedGroupBy;
     bool combine = true;
     int quietSeconds = 30;
     QString out, instrument = QStringLiteral("auto"), record, playback;
+    CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (a.startsWith(QLatin1String("--")) && !once.first(a))
+            return kExitUsage;
         bool ok = true;
         if (a == QLatin1String("--port") && i + 1 < args.size()) {
             const int n = args[++i].toInt(&ok);
@@ -126,18 +133,23 @@ int CmdDownload(const QStringList& args) {
                 return 2;
             }
             gPrefs.gSerialPort = int16_t(n);
-        } else if (a == QLatin1String("--group-by") && i + 1 < args.size())
-            gPrefs.gDefaultGroupBy = args[++i];
-        else if (a == QLatin1String("--no-combine"))
+        } else if (a == QLatin1String("--group-by") && i + 1 < args.size()) {
+            const QString key = GroupByKeyOf(args[++i]);
+            if (key.isEmpty()) {
+                std::fprintf(stderr, "%s\n", qPrintable(GroupByRefusal(args[i])));
+                return kExitUsage;
+            }
+            gPrefs.gDefaultGroupBy = key;
+        } else if (a == QLatin1String("--no-combine"))
             combine = false;
         else if (a == QLatin1String("--timeout") && i + 1 < args.size())
-            quietSeconds = args[++i].toInt(&ok);
+            quietSeconds = args[++i].toInt(&ok), ok = ok && quietSeconds >= 0 && quietSeconds <= 86400;
         else if (a == QLatin1String("--instrument") && i + 1 < args.size())
             instrument = args[++i], ok = instrument == QLatin1String("serial") ||
                                          instrument == QLatin1String("usb") || instrument == QLatin1String("auto");
-        else if (a == QLatin1String("--record") && i + 1 < args.size() && record.isEmpty())
+        else if (a == QLatin1String("--record") && i + 1 < args.size())
             record = args[++i];
-        else if (a == QLatin1String("--playback") && i + 1 < args.size() && playback.isEmpty())
+        else if (a == QLatin1String("--playback") && i + 1 < args.size())
             playback = args[++i];
         else if (!a.startsWith(QLatin1String("--")) && out.isEmpty())
             out = a;

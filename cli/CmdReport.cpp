@@ -11,6 +11,7 @@
 #include "analysis/ResultTabs.h"
 #include "core/AppState.h"
 #include "core/ScriptedPrompter.h"
+#include "files/SafeSave.h"
 #include "print/PdfReport.h"
 #include "print/ui/ReportCharts.h"
 
@@ -83,8 +84,14 @@ bool SnapshotSelection(const CliOptions& o, Folder& folder, ReportSelection& s) 
 
 int CmdReport(const QStringList& given) {
     QStringList args = given;
-    const bool portrait = args.removeAll(QStringLiteral("--portrait")) > 0;
-    const bool chart = args.removeAll(QStringLiteral("--chart")) > 0;
+    const qsizetype portraits = args.removeAll(QStringLiteral("--portrait"));
+    const qsizetype charts = args.removeAll(QStringLiteral("--chart"));
+    if (portraits > 1 || charts > 1) {
+        std::fprintf(stderr, "option %s is given more than once\n", portraits > 1 ? "--portrait" : "--chart");
+        return Usage();
+    }
+    const bool portrait = portraits > 0;
+    const bool chart = charts > 0;
     CliOptions o;
     if (!ParseCliOptions(args,
                          {QStringLiteral("--group"), QStringLiteral("--tab"), QStringLiteral("--folder"),
@@ -97,6 +104,11 @@ int CmdReport(const QStringList& given) {
     if (kinds != 1 || o.has("--group") != o.has("--tab") || (o.has("--measurement") && !o.has("--group")) ||
         (o.has("--compare") && !o.has("--snapshot")) || (chart && !o.has("--location")))
         return Usage();
+    if (const int refused = RefuseOutputOverInput(o.file, o.value("--pdf")))
+        return refused;
+    // The PDF is saved the safe way, and so never over a device or a pipe.
+    if (const QString why = UnsafeSaveTarget(o.value("--pdf")); !why.isEmpty())
+        return CliFail(why);
     DataFileContents contents;
     Folder* folder = LoadViewFolder(o, contents);
     if (!folder)

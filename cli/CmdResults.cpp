@@ -33,8 +33,11 @@ int CmdResults(const QStringList& args) {
     QString file;
     int output = OutputClipboard;
     bool defaults = false;
+    CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (a.startsWith(QLatin1String("--")) && !once.first(a))
+            return Usage();
         if (a == QLatin1String("--defaults")) {
             defaults = true;
         } else if (a == QLatin1String("--output")) {

@@ -13,15 +13,49 @@
 #include "firmware/UpdateFirmwareCommand.h"
 #include "instruments/SerialPort.h"
 
+#include "PortResolver.h"
+
 #include <QEventLoop>
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kFailed = 1;
 constexpr int kBadArguments = 2;
 constexpr int kNotInstalled = 3;
+
+const char* const kCannotInterrupt =
+    "Programming the instrument: this cannot be interrupted (Ctrl+C is ignored until it has finished).";
+
+// While it lives, SIGINT and SIGTERM only say that programming cannot be interrupted.
+class UninterruptibleSection {
+public:
+    UninterruptibleSection() {
+        struct sigaction refuse{};
+        refuse.sa_handler = [](int) {
+            static const char text[] = "\ntremora-cli update-firmware: the instrument is being programmed and "
+                                       "cannot be interrupted; please wait.\n";
+            [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, text, sizeof text - 1);
+        };
+        sigemptyset(&refuse.sa_mask);
+        refuse.sa_flags = SA_RESTART;
+        ::sigaction(SIGINT, &refuse, &oldInt_);
+        ::sigaction(SIGTERM, &refuse, &oldTerm_);
+    }
+    ~UninterruptibleSection() {
+        ::sigaction(SIGINT, &oldInt_, nullptr);
+        ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    UninterruptibleSection(const UninterruptibleSection&) = delete;
+    UninterruptibleSection& operator=(const UninterruptibleSection&) = delete;
+
+private:
+    struct sigaction oldInt_{}, oldTerm_{};
+};
 
 int Fail(const QString& text, int code = kFailed) {
     std::fprintf(stderr, "tremora-cli update-firmware: %s\n", qPrintable(text));
@@ -50,12 +84,17 @@ int CmdUpdateFirmware(const QStringList& args) {
     QString server = FirmwareServerBase(store);
     bool checkOnly = false;
     bool yes = false;
+    CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (a.startsWith(QLatin1String("--")) && !once.first(a))
+            return kBadArguments;
         bool ok = true;
-        if (a == QLatin1String("--port") && i + 1 < args.size())
-            gPrefs.gSerialPort = int16_t(args[++i].toInt(&ok));
-        else if (a == QLatin1String("--server") && i + 1 < args.size())
+        if (a == QLatin1String("--port") && i + 1 < args.size()) {
+            const int n = args[++i].toInt(&ok);
+            ok = ok && n >= 0 && n <= tremora::ports::kMaxPortNumber;
+            gPrefs.gSerialPort = int16_t(ok ? n : 0);
+        } else if (a == QLatin1String("--server") && i + 1 < args.size())
             server = args[++i];
         else if (a == QLatin1String("--check-only"))
             checkOnly = true;
@@ -98,15 +137,24 @@ int CmdUpdateFirmware(const QStringList& args) {
         return kNotInstalled;
 
     QString lastProgress;
+    std::optional<UninterruptibleSection> programming;
     QObject::connect(&flow, &FirmwareUpdateFlow::changed, [&] {
-        const QString line = flow.activity() == FirmwareUpdateFlow::Activity::Programming ? flow.view().FirmwareUpdate
-                                                                                          : flow.view().downloadProgressText;
+        const bool busy = flow.activity() == FirmwareUpdateFlow::Activity::Programming;
+        // As the window refuses Exit, Ctrl+C must not leave the meter half-written.
+        if (busy && !programming) {
+            programming.emplace();
+            std::fprintf(stderr, "%s\n", kCannotInterrupt);
+        } else if (!busy) {
+            programming.reset();
+        }
+        const QString line = busy ? flow.view().FirmwareUpdate : flow.view().downloadProgressText;
         if (!line.isEmpty() && line != lastProgress)
             std::fprintf(stderr, "%s\n", qPrintable(line));
         lastProgress = line;
     });
     flow.DownloadFirmware();
     WaitSettled(flow);
+    programming.reset();
     const QString result = flow.view().FirmwareUpdate;
     if (flow.programResult() && *flow.programResult() == 0) {
         std::printf("%s\n", qPrintable(result));

@@ -14,12 +14,17 @@ extern "C" BURNKIT_EXPORT int32_t GetDeviceVersion(void) {
     }
 }
 
-extern "C" BURNKIT_EXPORT int32_t ProgFirmware(const char* path, const char* port) {
+extern "C" BURNKIT_EXPORT int32_t ProgFirmwareWithProgress(const char* path, const char* port,
+                                                            BurnkitProgress progress, void* context) {
     try {
-        return burnkit::ProgFirmware(path, port);
+        return burnkit::ProgFirmware(path, port, {progress, context, 0});
     } catch (...) {
         return 1;  // only an allocation can throw, and that happens before the file is opened
     }
+}
+
+extern "C" BURNKIT_EXPORT int32_t ProgFirmware(const char* path, const char* port) {
+    return ProgFirmwareWithProgress(path, port, nullptr, nullptr);
 }
 
 namespace {

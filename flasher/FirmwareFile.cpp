@@ -61,11 +61,48 @@ ProgramHeader ParseProgramHeader(const uint8_t* b) {
     return {Le32(b + 4), Le32(b + 12), Le32(b + 16)};
 }
 
-int CheckFirmwareFile(FileSource& file, ElfHeader& header) {
+bool IsElf32LittleEndian(const uint8_t* b) {
+    return b[0] == 0x7F && b[1] == 'E' && b[2] == 'L' && b[3] == 'F' && b[4] == 1 /* 32-bit */ &&
+           b[5] == 1 /* little-endian */;
+}
+
+SegmentReach CheckSegmentReach(const ProgramHeader& seg, uint64_t* sentBlocks) {
+    // Follows the blocks programming would send (addresses counting in 32 bits, as the meter
+    // does), jumping over the runs that are not sent, so a huge segment costs no more.
+    constexpr uint64_t kAddressSpace = uint64_t(1) << 32;
+    const uint64_t blocks = (uint64_t(seg.filesz) + kBlockData - 1) / kBlockData;
+    const uint64_t lastCount = std::min<uint64_t>((seg.filesz - (blocks ? blocks - 1 : 0) * kBlockData) / 4, 32) * 4;
+    uint64_t k = 0;
+    if (sentBlocks)
+        *sentBlocks = 0;
+    while (k < blocks) {
+        const uint64_t address = uint32_t(seg.paddr + uint32_t(k * kBlockData));
+        if (address >= kEndAddress) {
+            k += (kAddressSpace - address + kBlockData - 1) / kBlockData;
+            continue;
+        }
+        if (address < kFirstAddress) {
+            k += (kFirstAddress - address + kBlockData - 1) / kBlockData;
+            continue;
+        }
+        // Every block from here on is sent, one after the other: all of them must fit.
+        const uint64_t last = address + (blocks - 1 - k) * kBlockData;
+        if (address >= kImageSize || last >= kImageSize || last + lastCount > kImageSize)
+            return SegmentReach::OutsideFlash;
+        if (sentBlocks)
+            *sentBlocks = blocks - k;
+        return (blocks - 1 - k > 0 || lastCount > 0) ? SegmentReach::Programs : SegmentReach::Nothing;
+    }
+    return SegmentReach::Nothing;
+}
+
+int CheckFirmwareFile(FileSource& file, ElfHeader& header, uint64_t* sentBlocks) {
     uint8_t bytes[kElfHeaderSize];
     if (!file.Seek(0) || file.Read(bytes, sizeof bytes) != sizeof bytes)
         return 2;
     header = ParseElfHeader(bytes);
+    if (!IsElf32LittleEndian(bytes))
+        return kNotFirmwareImage;
     const uint64_t size = file.Size();
     // Same order as programming: every program header first, then the segments.
     const uint64_t tableEnd = uint64_t(header.phoff) + uint64_t(header.phnum) * kProgramHeaderSize;
@@ -82,7 +119,31 @@ int CheckFirmwareFile(FileSource& file, ElfHeader& header) {
         if (used > 0 && uint64_t(seg.offset) + used > size)
             return 8;
     }
-    return 0;
+    // Only then the addresses: a file that programs nothing, or that would write past the
+    // flash, must not cost the meter its firmware.
+    bool programs = false;
+    uint64_t total = 0;
+    for (uint32_t i = 0; i < header.phnum; ++i) {
+        uint8_t ph[kProgramHeaderSize];
+        if (!file.Seek(uint64_t(header.phoff) + uint64_t(i) * kProgramHeaderSize) ||
+            file.Read(ph, sizeof ph) != sizeof ph)
+            return 6;
+        uint64_t sent = 0;
+        const SegmentReach reach = CheckSegmentReach(ParseProgramHeader(ph), &sent);
+        total += sent;
+        switch (reach) {
+        case SegmentReach::OutsideFlash:
+            return kNotFirmwareImage;
+        case SegmentReach::Programs:
+            programs = true;
+            break;
+        case SegmentReach::Nothing:
+            break;
+        }
+    }
+    if (sentBlocks)
+        *sentBlocks = total;
+    return programs ? 0 : kNotFirmwareImage;
 }
 
 }  // namespace burnkit

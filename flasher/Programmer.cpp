@@ -5,6 +5,8 @@
 #include "SerialPort.h"
 #include "UsbExchange.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,7 +42,14 @@ uint32_t ImageChecksum(const uint8_t* image) {
     return sum;
 }
 
-int ProgramImage(FileSource& file, const ElfHeader& header, ByteLink& port, uint8_t* image) {
+int ProgramImage(FileSource& file, const ElfHeader& header, ByteLink& port, uint8_t* image,
+                 const ProgressSink& progress) {
+    int32_t sent = 0;
+    auto blockSent = [&] {
+        ++sent;
+        if (progress.report)
+            progress.report(progress.context, sent, std::max(sent, progress.total));
+    };
     Diag(kTag + " - Erase firmware");
     const int erased = UsbExchange(port, kCmdErase, nullptr, 0, nullptr, 0, kEraseWaitMs);
     if (erased < 0)
@@ -80,6 +89,7 @@ int ProgramImage(FileSource& file, const ElfHeader& header, ByteLink& port, uint
                 Diag(kTag + " - read usb");
                 if (!SendBlock(port, payload))
                     return -1;
+                blockSent();
             }
             address += kBlockData;
         }
@@ -94,10 +104,11 @@ int ProgramImage(FileSource& file, const ElfHeader& header, ByteLink& port, uint
     std::memset(payload + 12, 0xFF, kBlockPayload - 12);
     if (!SendBlock(port, payload))
         return -1;
+    blockSent();
     return 0;
 }
 
-int32_t ProgFirmware(const char* path, const char* portText) {
+int32_t ProgFirmware(const char* path, const char* portText, ProgressSink progress) {
     std::vector<uint8_t> image(kImageSize, 0xFF);
     StdioFile file;
     if (!path || !file.Open(path))
@@ -105,8 +116,10 @@ int32_t ProgFirmware(const char* path, const char* portText) {
     // The whole file is checked before the meter is erased: a file cut short must not leave
     // the meter without firmware.
     ElfHeader header;
-    if (const int bad = CheckFirmwareFile(file, header))
+    uint64_t blocks = 0;
+    if (const int bad = CheckFirmwareFile(file, header, &blocks))
         return bad;
+    progress.total = int32_t(std::min<uint64_t>(blocks + 1, INT32_MAX));
 
     Diag(kTag);
     Diag(portText ? portText : "");
@@ -126,7 +139,7 @@ int32_t ProgFirmware(const char* path, const char* portText) {
         return 5;
     Diag(std::to_string(port.OldInterByteTimeoutMs()));
     port.ApplyTimeouts();
-    return ProgramImage(file, header, port, image.data());
+    return ProgramImage(file, header, port, image.data(), progress);
 }
 
 int32_t GetDeviceVersion() {

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +20,13 @@ void SyncFolder(const QString& path) {
 }
 } // namespace
 
+QString UnsafeSaveTarget(const QString& path) {
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    return QStringLiteral("Cannot write %1: it is not a regular file").arg(path);
+}
+
 bool SaveFileSafely(const QString& path, const QByteArray& bytes, QString& error) {
     return SaveFileSafely(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); }, error);
 }
@@ -28,6 +36,9 @@ bool SaveFileSafely(const QString& path, const std::function<bool(QIODevice& fil
         error = QStringLiteral("No file name given");
         return false;
     }
+    error = UnsafeSaveTarget(path);
+    if (!error.isEmpty())
+        return false;
     // QSaveFile writes to a temporary file next to the target and renames it on commit;
     // without the direct-write fallback it never writes into the target itself.
     QSaveFile file(path);

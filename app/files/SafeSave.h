@@ -9,7 +9,13 @@
 
 class QIODevice;
 
+// Refuses (false, with the reason) a path that names anything but a regular file or a new
+// name: renaming over a device or a pipe would replace it with a plain file.
 bool SaveFileSafely(const QString& path, const QByteArray& bytes, QString& error);
 // The same with the content written by write(), which returns false when it fails; a
 // large content then never has to stand whole in memory.
 bool SaveFileSafely(const QString& path, const std::function<bool(QIODevice& file)>& write, QString& error);
+
+// Why path cannot be saved over safely (it exists, links followed, and is no regular file);
+// empty when it can.
+QString UnsafeSaveTarget(const QString& path);

@@ -31,6 +31,7 @@ bool BurnkitFlasher::load(QString& error) {
         }
         prog_ = reinterpret_cast<ProgFirmwareFn>(library_.resolve("ProgFirmware"));
         if (prog_) {
+            progWithProgress_ = reinterpret_cast<ProgFirmwareWithProgressFn>(library_.resolve("ProgFirmwareWithProgress"));
             loadedFrom_ = library_.fileName();
             return true;
         }
@@ -43,6 +44,12 @@ bool BurnkitFlasher::load(QString& error) {
     return false;
 }
 
-int32_t BurnkitFlasher::ProgFirmware(const QByteArray& path, const QByteArray& port) {
+int32_t BurnkitFlasher::ProgFirmware(const QByteArray& path, const QByteArray& port, const Progress& progress) {
+    if (progWithProgress_ && progress) {
+        const ProgressFn relay = [](void* context, int32_t sent, int32_t total) {
+            (*static_cast<const Progress*>(context))(sent, total);
+        };
+        return progWithProgress_(path.constData(), port.constData(), relay, const_cast<Progress*>(&progress));
+    }
     return prog_ ? prog_(path.constData(), port.constData()) : 1;
 }

@@ -1,5 +1,6 @@
 #include "firmware/FirmwareRules.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace firmware {
@@ -78,10 +79,51 @@ QUrl FirmwareFileUrl(const QString& location, const QUrl& documentUrl, QString* 
     const QUrl given(text);
     const QUrl url = given.isRelative() ? documentUrl.resolved(given) : given;
     if (text.isEmpty() || !url.isValid() || !IsWebScheme(url) || url.host().isEmpty()) {
-        Tell(why, QStringLiteral("the firmware location \"%1\" is not an http:// or https:// address").arg(location));
+        Tell(why, QStringLiteral("the firmware location \"%1\" is not an http:// or https:// address")
+                      .arg(ServerText(location)));
+        return {};
+    }
+    if (documentUrl.scheme().toLower() == QLatin1String("https") && url.scheme().toLower() != QLatin1String("https")) {
+        Tell(why, QStringLiteral("the version document was read over https but names the firmware location \"%1\"; "
+                                 "only an https location is used then")
+                      .arg(ServerText(location)));
         return {};
     }
     return url;
+}
+
+QString ServerText(const QString& text, int maxLength) {
+    QString out;
+    out.reserve(qMin(text.size(), qsizetype(maxLength) + 3));
+    for (const QChar c : text) {
+        if (out.size() >= maxLength) {
+            out += QStringLiteral("...");
+            break;
+        }
+        const auto cat = c.category();
+        const bool control = cat == QChar::Other_Control || cat == QChar::Other_Format ||
+                             cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph;
+        out += control ? QLatin1Char('?') : c;
+    }
+    return out;
+}
+
+QString ServerText(const QByteArray& utf8, int maxLength) { return ServerText(QString::fromUtf8(utf8), maxLength); }
+
+bool IsVersionNumber(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    return digits.match(text).hasMatch();
+}
+
+bool IsWholeFileRange(const QByteArray& contentRange, qint64 bodyLength) {
+    static const QRegularExpression range(QStringLiteral("^bytes 0-([0-9]{1,18})/([0-9]{1,18}|\\*)$"));
+    const auto m = range.match(QString::fromLatin1(contentRange.trimmed()));
+    if (!m.hasMatch())
+        return false;
+    const qint64 last = m.captured(1).toLongLong();
+    if (m.captured(2) != QLatin1String("*") && last + 1 != m.captured(2).toLongLong())
+        return false;
+    return bodyLength < 0 || last + 1 == bodyLength;
 }
 
 QString ProgFirmwareResultText(int32_t result) {
@@ -99,6 +141,7 @@ QString ProgFirmwareResultText(int32_t result) {
         {6, "Corrupted file 1"},
         {7, "Corrupted file 2"},
         {8, "Corrupted file 3"},
+        {9, "The file is not a valid firmware image"},
         {-1, "Unable to write to your device"},
         {-2, "Unable to read your device 1"},
         {-3, "Unable to read your device 2"},
@@ -110,6 +153,14 @@ QString ProgFirmwareResultText(int32_t result) {
         if (r.code == result)
             return QString::fromLatin1(r.text);
     return {};
+}
+
+bool MayHaveErasedMeter(int32_t result) { return result < 0; }
+
+QString ErasedMeterText(const QString& keptFile) {
+    return QStringLiteral("The instrument has no working firmware now: run the update again before the instrument "
+                          "is used. The downloaded file is kept for that (%1).")
+        .arg(QDir::toNativeSeparators(keptFile));
 }
 
 } // namespace firmware

@@ -31,10 +31,28 @@ int DownloadPercent(qint64 received, qint64 total);
 // why then says what is wrong.
 QUrl VersionDocumentUrl(const QString& serverBase, QString* why = nullptr);
 // The firmware file's address from the document's location text, resolved against the
-// document's own address when relative. Only http and https are fetched.
+// document's own address when relative. Only http and https are fetched, and from a
+// document read over https only https (as redirects are).
 QUrl FirmwareFileUrl(const QString& location, const QUrl& documentUrl, QString* why = nullptr);
+
+// Text that came from a server, fit to print: control and format characters (escape
+// sequences, line breaks, direction overrides) become '?', and a long text is cut with "...".
+QString ServerText(const QString& text, int maxLength = 80);
+QString ServerText(const QByteArray& utf8, int maxLength = 80);
+// A version the server may offer: a whole number of at most 9 digits.
+bool IsVersionNumber(const QString& text);
+
+// Whether a 206 reply's Content-Range covers the whole file from byte 0 ("bytes 0-N/N+1"
+// or "bytes 0-N/*"); total is the complete length when the range gives it.
+bool IsWholeFileRange(const QByteArray& contentRange, qint64 bodyLength = -1);
 
 // The result line for a ProgFirmware result; empty for a code without a text.
 QString ProgFirmwareResultText(int32_t result);
+// Whether the meter may have been erased by a run that ended with result: the negative
+// codes come after the erase command went out.
+bool MayHaveErasedMeter(int32_t result);
+// Added to the result line then: the meter cannot be used until programmed again, from the
+// kept file at keptFile.
+QString ErasedMeterText(const QString& keptFile);
 
 } // namespace firmware

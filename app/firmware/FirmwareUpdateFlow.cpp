@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
+#include <QTimer>
 
 using namespace firmware;
 
@@ -33,7 +34,14 @@ QString FirmwareUpdateFlow::BusyCloseText() {
 }
 
 FirmwareUpdateFlow::FirmwareUpdateFlow(Http& http, Flasher& flasher, Setup setup, QObject* parent)
-    : QObject(parent), http_(http), flasher_(flasher), setup_(std::move(setup)) {}
+    : QObject(parent), http_(http), flasher_(flasher), setup_(std::move(setup)), deadline_(new QTimer(this)),
+      rateCheck_(new QTimer(this)) {
+    // A server that trickles a byte now and then is never idle long enough for the transfer
+    // timeout: the document gets an overall deadline and the download a minimum rate.
+    deadline_->setSingleShot(true);
+    connect(deadline_, &QTimer::timeout, this, &FirmwareUpdateFlow::DocumentTooSlow);
+    connect(rateCheck_, &QTimer::timeout, this, &FirmwareUpdateFlow::CheckDownloadRate);
+}
 
 FirmwareUpdateFlow::~FirmwareUpdateFlow() {
     if (worker_) {
@@ -84,6 +92,8 @@ void FirmwareUpdateFlow::Load(const InstrumentRecord& meter) {
         return;
     }
     document_.clear();
+    documentTimedOut_ = false;
+    deadline_->start(setup_.documentDeadlineMs);
     view_.UpdateNotification = kChecking;
     reply_ = http_.get(documentUrl_);
     connect(reply_.get(), &HttpReply::readyRead, this, [this] {
@@ -95,17 +105,28 @@ void FirmwareUpdateFlow::Load(const InstrumentRecord& meter) {
     SetActivity(Activity::Checking);
 }
 
+void FirmwareUpdateFlow::DocumentTooSlow() {
+    if (activity_ != Activity::Checking || !reply_)
+        return;
+    documentTimedOut_ = true;
+    reply_->abort(); // finished() follows
+}
+
 void FirmwareUpdateFlow::DocumentFinished() {
     if (activity_ != Activity::Checking)
         return;
+    deadline_->stop();
     document_ += reply_->read(kMaxDocument + 1 - document_.size());
     const QString transport = reply_->errorText();
     const int status = reply_->statusCode();
-    const QString statusText = reply_->statusText();
+    const QString statusText = ServerText(reply_->statusText());
     DropReply();
 
     VersionDocument doc;
-    if (document_.size() > kMaxDocument)
+    if (documentTimedOut_)
+        checkError_ = QStringLiteral("the server did not send the version document within %1 s")
+                          .arg(setup_.documentDeadlineMs / 1000.0);
+    else if (document_.size() > kMaxDocument)
         checkError_ = QStringLiteral("the version document is larger than %1 bytes").arg(kMaxDocument);
     else if (!transport.isEmpty())
         checkError_ = transport;
@@ -125,6 +146,13 @@ void FirmwareUpdateFlow::DocumentFinished() {
         checkError_ = QStringLiteral("the version document names no model version");
         state_ = 2;
         view_.UpdateNotification = kNoDevice;
+    } else if (!IsVersionNumber(doc.version)) {
+        // Only a plain number is compared or shown: anything else is no newer version.
+        state_ = 1;
+        view_.UpdateNotification =
+            QStringLiteral("No newer firmware version is offered: the server's version \"%1\" is not a whole number "
+                           "of at most 9 digits.")
+                .arg(ServerText(doc.version));
     } else {
         server_.newestVersion = doc.version;
         server_.location = doc.location;
@@ -184,6 +212,21 @@ void FirmwareUpdateFlow::DownloadFile(const QUrl& strurl, const QString& strDest
     reply_ = http_.get(strurl, {{QByteArrayLiteral("Range"), QByteArrayLiteral("bytes=0-")}});
     connect(reply_.get(), &HttpReply::readyRead, this, [this] { ReadChunks(false); });
     connect(reply_.get(), &HttpReply::finished, this, &FirmwareUpdateFlow::DownloadFinished);
+    receivedAtWindowStart_ = 0;
+    rateCheck_->start(setup_.rateWindowMs);
+}
+
+void FirmwareUpdateFlow::CheckDownloadRate() {
+    if (activity_ != Activity::Downloading || !reply_) {
+        rateCheck_->stop();
+        return;
+    }
+    if (received_ - receivedAtWindowStart_ < setup_.minBytesPerWindow)
+        return FailDownload(QStringLiteral("the server sent %1 bytes in %2 s, fewer than %3")
+                                .arg(received_ - receivedAtWindowStart_)
+                                .arg(setup_.rateWindowMs / 1000.0)
+                                .arg(setup_.minBytesPerWindow));
+    receivedAtWindowStart_ = received_;
 }
 
 void FirmwareUpdateFlow::DownloadProgress(int intPercent) {
@@ -202,6 +245,12 @@ void FirmwareUpdateFlow::ReadChunks(bool final) {
     if (!total_ && !view_.downloadBarBusy) {
         total_ = reply_->contentLength();
         view_.downloadBarBusy = !total_.has_value();
+        // A 206 must be the whole file; "Range: bytes=0-" asked for nothing else.
+        if (reply_->statusCode() == 206 && !IsWholeFileRange(reply_->header("Content-Range"), total_.value_or(-1)))
+            return FailDownload(QStringLiteral("the server sent only part of the file (Content-Range \"%1\")")
+                                    .arg(ServerText(reply_->header("Content-Range"))));
+        if (total_ && *total_ > setup_.maxFirmwareBytes)
+            return FailDownload(TooLargeText(*total_));
     }
     auto show = [this] {
         if (total_) {
@@ -215,6 +264,8 @@ void FirmwareUpdateFlow::ReadChunks(bool final) {
     // chunking does not depend on how the network splits the body.
     while (reply_->bytesAvailable() >= kChunk || (final && reply_->bytesAvailable() > 0)) {
         const QByteArray chunk = reply_->read(kChunk);
+        if (received_ + chunk.size() > setup_.maxFirmwareBytes)
+            return FailDownload(TooLargeText(received_ + chunk.size()));
         if (file_->write(chunk) != chunk.size()) {
             FailDownload(QStringLiteral("cannot write %1 (%2)").arg(QDir::toNativeSeparators(file_->fileName()),
                                                                    file_->errorString()));
@@ -235,7 +286,8 @@ void FirmwareUpdateFlow::DownloadFinished() {
     if (!transport.isEmpty())
         return FailDownload(transport);
     if (!IsBodyStatus(status))
-        return FailDownload(QStringLiteral("the server answered %1 %2").arg(status).arg(reply_->statusText()).trimmed());
+        return FailDownload(
+            QStringLiteral("the server answered %1 %2").arg(status).arg(ServerText(reply_->statusText())).trimmed());
     ReadChunks(true);
     if (activity_ != Activity::Downloading)
         return;
@@ -246,6 +298,7 @@ void FirmwareUpdateFlow::DownloadFinished() {
                                                                       file_->errorString()));
     file_.reset();
     DropReply();
+    rateCheck_->stop();
     view_.downloadBarBusy = false;
     view_.downloadProgressBar = 100;
     view_.FirmwareUpdate = kUploading;
@@ -253,7 +306,14 @@ void FirmwareUpdateFlow::DownloadFinished() {
     Update_Firmware();
 }
 
+QString FirmwareUpdateFlow::TooLargeText(qint64 bytes) const {
+    return QStringLiteral("the file is larger than any firmware (%1 bytes or more; at most %2)")
+        .arg(bytes)
+        .arg(setup_.maxFirmwareBytes);
+}
+
 void FirmwareUpdateFlow::FailDownload(const QString& why) {
+    rateCheck_->stop();
     downloadError_ = why;
     if (reply_)
         DropReply(true);
@@ -280,10 +340,24 @@ void FirmwareUpdateFlow::Update_Firmware() {
     const QByteArray path = QFile::encodeName(setup_.destination);
     const QByteArray port = setup_.port.toLatin1();
     auto result = std::make_shared<int32_t>(0);
-    worker_ = QThread::create([this, path, port, result] { *result = flasher_.ProgFirmware(path, port); });
+    // Reported on the worker thread, shown on this one.
+    Flasher::Progress progress = [this](int sent, int total) {
+        QMetaObject::invokeMethod(this, [this, sent, total] { ProgrammingProgress(sent, total); }, Qt::QueuedConnection);
+    };
+    worker_ = QThread::create(
+        [this, path, port, result, progress] { *result = flasher_.ProgFirmware(path, port, progress); });
     worker_->setParent(this);
     connect(worker_, &QThread::finished, this, [this, result] { ProgrammingFinished(*result); });
     worker_->start();
+}
+
+void FirmwareUpdateFlow::ProgrammingProgress(int sent, int total) {
+    if (activity_ != Activity::Programming || total <= 0)
+        return;
+    view_.uploadBarBusy = false;
+    // Whole percent reached, so that only a finished run shows 100.
+    view_.UploadProgressBar = int(qint64(qBound(0, sent, total)) * 100 / total);
+    Changed();
 }
 
 void FirmwareUpdateFlow::ProgrammingFinished(int32_t result) {
@@ -295,9 +369,12 @@ void FirmwareUpdateFlow::ProgrammingFinished(int32_t result) {
     if (result == 0) {
         QFile::remove(setup_.destination);
         view_.updateEnabled = false;
+        view_.UploadProgressBar = 100;
+    } else if (MayHaveErasedMeter(result)) {
+        view_.FirmwareUpdate += QLatin1Char('\n') + ErasedMeterText(setup_.destination);
     }
+    // A failed run leaves the bar where programming stopped.
     view_.uploadBarBusy = false;
-    view_.UploadProgressBar = 100;
     SetActivity(Activity::Idle);
 }
 
@@ -309,6 +386,8 @@ bool FirmwareUpdateFlow::Exit(QString* why) {
         return false;
     case Activity::Checking:
     case Activity::Downloading:
+        deadline_->stop();
+        rateCheck_->stop();
         if (reply_)
             DropReply(true);
         if (file_) {

@@ -17,6 +17,7 @@
 
 class QSaveFile;
 class QThread;
+class QTimer;
 
 // The meter as the main window identified it.
 struct InstrumentRecord {
@@ -54,6 +55,11 @@ public:
         QString serverBase;  // firmware server base URL (the preference)
         QString destination; // where the firmware file is kept (firmware_update in the cache folder)
         QString port;        // decimal port number of the meter, for ProgFirmware
+        // Limits against servers that send too much or too slowly; nothing is erased then.
+        int documentDeadlineMs = 30000;        // the whole version document
+        qint64 maxFirmwareBytes = 1 << 20;     // far more than the meter's 512 KiB flash takes
+        int rateWindowMs = 30000;              // the download must bring at least
+        qint64 minBytesPerWindow = 30 * 1024;  // this much in every such window (1 KiB/s)
     };
 
     FirmwareUpdateFlow(Http& http, Flasher& flasher, Setup setup, QObject* parent = nullptr);
@@ -102,7 +108,11 @@ private:
     void ReadChunks(bool final);
     void DownloadFinished();
     void FailDownload(const QString& why);
+    QString TooLargeText(qint64 bytes) const;
     void DropReply(bool abort = false);
+    void ProgrammingProgress(int sent, int total);
+    void DocumentTooSlow();
+    void CheckDownloadRate();
     void ProgrammingFinished(int32_t result);
     void SetActivity(Activity a);
     void Changed() { emit changed(); }
@@ -121,6 +131,10 @@ private:
     std::unique_ptr<HttpReply> reply_;
     QByteArray document_;
     std::unique_ptr<QSaveFile> file_;
+    QTimer* deadline_ = nullptr;   // the version document's
+    QTimer* rateCheck_ = nullptr;  // the download's
+    qint64 receivedAtWindowStart_ = 0;
+    bool documentTimedOut_ = false;
     qint64 received_ = 0;
     std::optional<qint64> total_;
     QString downloadError_;

@@ -20,6 +20,8 @@ public:
     virtual QString statusText() const = 0;
     // The response's Content-Length, when it carried a usable one.
     virtual std::optional<qint64> contentLength() const = 0;
+    // A response header's value; empty when it is missing.
+    virtual QByteArray header(const QByteArray& name) const = 0;
     virtual qint64 bytesAvailable() const = 0;
     virtual QByteArray read(qint64 maxBytes) = 0;
     virtual bool isFinished() const = 0;

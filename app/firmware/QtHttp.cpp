@@ -1,5 +1,7 @@
 #include "firmware/QtHttp.h"
 
+#include "firmware/FirmwareRules.h"
+
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -32,6 +34,7 @@ public:
             return std::nullopt;
         return n;
     }
+    QByteArray header(const QByteArray& name) const override { return reply_->rawHeader(name); }
     qint64 bytesAvailable() const override { return reply_->bytesAvailable(); }
     QByteArray read(qint64 maxBytes) override {
         // A reply that failed before its body began is closed: nothing to read.
@@ -50,7 +53,8 @@ public:
                                  (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
         if (statusError && statusCode() >= 400)
             return {};
-        return QStringLiteral("the connection failed (%1)").arg(reply_->errorString());
+        // Qt's text may quote the server's reason phrase.
+        return QStringLiteral("the connection failed (%1)").arg(firmware::ServerText(reply_->errorString(), 200));
     }
     void abort() override {
         aborted_ = true;

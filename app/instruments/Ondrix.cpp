@@ -162,7 +162,7 @@ bool Ondrix::CheckReply(Kind kind) {
         const int s = SampleSize(h.iMode);
         // One measurement holds at most 32767 samples: refuse a size beyond that before any
         // memory is set aside for it.
-        if (extent.historyBytes / uint32_t(s) >= uint32_t(kSampleCapacity) ||
+        if ((uint64_t(extent.historyBytes) + uint64_t(s) - 1) / uint64_t(s) > uint64_t(kSampleCapacity) ||
             SampleCount(extent.historyBytes, s) > kSampleCapacity)
             return Fail(QStringLiteral("Error. The time history of log %1 is too long (%2 bytes)")
                             .arg(h.label().trimmed())

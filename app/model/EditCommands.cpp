@@ -1,6 +1,7 @@
 #include "model/EditCommands.h"
 
 #include "core/AppState.h"
+#include "core/PictureFile.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "core/Shell.h"
@@ -15,6 +16,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+
 #include <QImageReader>
 
 namespace {
@@ -410,10 +412,12 @@ void PictureThumbnailClicked() {
         AddOrDeletePicture();
         return;
     }
-    const QString path = ImageFolderPath() + m->sPicture;
-    QImageReader reader(path);
-    if (!reader.canRead()) {
-        ShowMessage(QStringLiteral("The picture ") + path + QStringLiteral(" cannot be shown: ") + reader.errorString(),
+    const QString path = PicturePathInFolder(ImageFolderPath(), m->sPicture);
+    PictureSource source(path);
+    if (!source.ok() || !source.reader().canRead()) {
+        ShowMessage(QStringLiteral("The picture ") + (path.isEmpty() ? ImageFolderPath() + m->sPicture : path) +
+                        QStringLiteral(" cannot be shown: ") +
+                        (path.isEmpty() ? QStringLiteral("the name leaves the image folder") : source.error()),
                     Icon::Exclamation);
         return;
     }

@@ -9,6 +9,17 @@ int GroupByMenuIndex(const QString& groupBy) {
     return -1;
 }
 
+QString GroupByKeyOf(const QString& given) {
+    for (const QString& key : kGroupByKeys)
+        if (key.compare(given, Qt::CaseInsensitive) == 0)
+            return key;
+    return {};
+}
+
+QString GroupByRefusal(const QString& given) {
+    return QStringLiteral("Error. --group-by takes Date, Location, Tool, Record or Employee, not \"%1\"").arg(given);
+}
+
 QString GroupKeyValue(const Measurement& m, const QString& groupBy) {
     if (groupBy == QLatin1String("Employee"))
         return m.sEmployee;

@@ -13,6 +13,10 @@ inline const std::array<QString, 5> kGroupByKeys = {QStringLiteral("Date"), QStr
 
 // Index of a key in kGroupByKeys; -1 for any other text.
 int GroupByMenuIndex(const QString& groupBy);
+// The grouping key as the menu spells it, whatever the letter case given; empty if none.
+QString GroupByKeyOf(const QString& given);
+// The command line's message for a text that is no grouping key.
+QString GroupByRefusal(const QString& given);
 
 // The measurement's value for a grouping key (for "Date" its start date as dd/mm/yy);
 // empty for an unknown key.

@@ -10,6 +10,7 @@
 #include "core/AppState.h"
 #include "core/FieldCatalogue.h"
 #include "core/Identity.h"
+#include "core/PictureFile.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "core/ScriptedPrompter.h"
@@ -239,7 +240,8 @@ ReportPicture BrandLogoPicture() {
 ReportPicture PictureFromFile(const QString& path, int svgHeight) {
     if (path.isEmpty())
         return {};
-    QImageReader reader(path);
+    PictureSource source(path);
+    QImageReader& reader = source.reader();
     reader.setAutoTransform(true);
     // Vector files are rasterised at a size fit for paper rather than their nominal one.
     if (reader.format() == "svg" || reader.format() == "svgz") {
@@ -378,7 +380,7 @@ void PrintManager::PrintSummaryText() {
         p_.setFontSize(10);
     }
     if (!m.sPicture.isEmpty()) {
-        const ReportPicture pic = PictureFromFile(ImageFolderPath() + m.sPicture, 300);
+        const ReportPicture pic = PictureFromFile(PicturePathInFolder(ImageFolderPath(), m.sPicture), 300);
         if (!pic.isNull()) {
             // At x 20 where the page is wide enough; on a narrower page at its right edge,
             // smaller where the text leaves less room.

@@ -24,7 +24,8 @@ const QList<std::pair<const char*, ServerFault>>& FaultTable() {
         {"firmware-404", ServerFault::FirmwareNotFound},  {"cut-short", ServerFault::CutShort},
         {"no-length", ServerFault::NoLength},             {"slow", ServerFault::Slow},
         {"silent", ServerFault::Silent},                  {"silent-firmware", ServerFault::SilentFirmware},
-        {"ignore-range", ServerFault::IgnoreRange},
+        {"ignore-range", ServerFault::IgnoreRange},       {"slow-document", ServerFault::SlowDocument},
+        {"partial-range", ServerFault::PartialRange},
     };
     return table;
 }
@@ -203,7 +204,7 @@ void FirmwareServer::Serve(QTcpSocket* socket, const QByteArray& head) {
     const auto m = range.match(QString::fromLatin1(r.range));
     if (m.hasMatch() && !faults.contains(ServerFault::IgnoreRange)) {
         const qint64 total = body.size();
-        const qint64 first = m.captured(1).toLongLong();
+        const qint64 first = faults.contains(ServerFault::PartialRange) ? total / 2 : m.captured(1).toLongLong();
         const qint64 last = m.captured(2).isEmpty() ? total - 1 : qMin(m.captured(2).toLongLong(), total - 1);
         if (first >= total || last < first) {
             r.status = 416;
@@ -236,7 +237,9 @@ void FirmwareServer::Respond(QTcpSocket* socket, int status, const QByteArray& r
     const bool cut = firmware && config_.faults.contains(ServerFault::CutShort);
     if (cut)
         send.truncate(body.size() / 2);
-    if (firmware && config_.faults.contains(ServerFault::Slow)) {
+    const bool paced = firmware ? config_.faults.contains(ServerFault::Slow)
+                                : type == "text/xml" && config_.faults.contains(ServerFault::SlowDocument);
+    if (paced) {
         // Paced in small pieces; the line closes after the last one (or at the cut).
         const int piece = qMax(1, config_.paceBytesPerSecond * kPaceTickMs / 1000);
         auto* timer = new QTimer(socket);

@@ -31,6 +31,8 @@ enum class ServerFault {
     Silent,               // no request is ever answered
     SilentFirmware,       // the document is served, the firmware request never answered
     IgnoreRange,          // "Range" is ignored: 200 with the whole body instead of 206
+    SlowDocument,         // the version document is paced too (paceBytesPerSecond)
+    PartialRange,         // 206 with only the second half of the file, as its Content-Range says
 };
 
 // Fault names as the command line takes them ("cut-short", ...).

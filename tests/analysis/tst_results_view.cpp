@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <sys/stat.h>
+
 namespace {
 QStringList GridRow(const ResultsTableModel* model, int row) {
     QStringList cells;
@@ -412,6 +414,33 @@ private slots:
         gPrefs.gImagePath = oldImages;
         QCOMPARE(prompts.messages(), QStringList{"An Error Occurred Locating the Image: -\n\n" + expected +
                                                  "\n\nReplacing measurement with the default image."});
+    }
+
+    // A picture name from a data file never leads out of the image folder, nor to a file that
+    // is not a regular one: such pictures count as missing.
+    void hostilePictureNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("climbs out") << "../outside.png";
+        QTest::newRow("FIFO") << "fifo.png";
+    }
+    void hostilePictureNames() {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("pics"));
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QVERIFY(img.save(dir.filePath("outside.png")));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pics/fifo.png")).constData(), 0600), 0);
+        gPrefs.gImagePath = dir.filePath("pics");
+        Measurement& m = gWorkspace.gFolders.at(1).aGroups.at(1).aMeasurements.at(1);
+        m.sPicture = name;
+        prompts.clear();
+        click(ModeHAV, 1);
+        QCOMPARE(prompts.messages().size(), 1);
+        QVERIFY(prompts.messages().first().startsWith("An Error Occurred Locating the Image: -\n\n" +
+                                                      dir.filePath("pics/" + name)));
+        QVERIFY(m.sPicture.isEmpty());
+        QVERIFY(view->ToolPic->toolTip().isEmpty());
     }
 
     void pictureIsShownWithItsPath() {

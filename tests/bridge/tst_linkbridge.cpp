@@ -7,9 +7,12 @@
 #include "Linkbridge.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace bridgetest;
 
@@ -628,10 +631,15 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::newRow("playback of a missing file") << 2 << "missing/none.sim";
         QTest::newRow("recording into a missing folder") << 1 << "missing/rec.sim";
+        // A FIFO would block the open for ever (no writer, or no reader): refused at once.
+        QTest::newRow("playback of a FIFO") << 2 << "play.fifo";
+        QTest::newRow("recording into a FIFO") << 1 << "rec.fifo";
     }
     void simulationFileMustOpen() {
         QFETCH(int, mode);
         QFETCH(QString, file);
+        if (file.endsWith(".fifo") && !QFileInfo::exists(Path(file)))
+            QCOMPARE(::mkfifo(QFile::encodeName(Path(file)).constData(), 0600), 0);
         QVERIFY(m_sim.Load(kOneLog));
         Bridge b;
         QCOMPARE(b.Create(), S_OK);

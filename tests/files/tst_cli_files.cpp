@@ -1,4 +1,5 @@
 // tremora-cli dump and convert, run as a separate program the way batch users run it.
+#include "CliProcess.h"
 #include "FixtureFiles.h"
 
 #include <QProcess>
@@ -6,24 +7,12 @@
 #include <QTest>
 
 namespace {
-struct Run {
-    int code = -1;
-    QByteArray out, err;
-};
+using Run = CliResult;
 
 Run Cli(const QStringList& args) {
     QProcess p;
     p.start(qEnvironmentVariable("TREMORA_CLI"), args);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return FinishCli(p);
 }
 } // namespace
 

@@ -14,18 +14,21 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // Records the call and the file it was given; may hold the call until released.
 class FakeFlasher : public Flasher {
 public:
     int32_t result = 0;
+    // Blocks reported before the result: (sent, total) pairs.
+    QList<std::pair<int, int>> progress;
     std::atomic<int> calls{0};
     QByteArray path, port, fileBytes;
     QSemaphore* gate = nullptr;
 
     bool load(QString&) override { return true; }
-    int32_t ProgFirmware(const QByteArray& p, const QByteArray& n) override {
+    int32_t ProgFirmware(const QByteArray& p, const QByteArray& n, const Progress& report) override {
         ++calls;
         path = p;
         port = n;
@@ -34,6 +37,9 @@ public:
             fileBytes = f.readAll();
         if (gate)
             gate->acquire();
+        for (const auto& [sent, total] : progress)
+            if (report)
+                report(sent, total);
         return result;
     }
 };
@@ -44,6 +50,8 @@ struct FlowRig {
     FakeFlasher flasher;
     std::unique_ptr<tremora::sim::FirmwareServerThread> server;
     std::unique_ptr<FirmwareUpdateFlow> flow;
+    // Applied to the flow's set-up before it starts (tighter limits for tests).
+    std::function<void(FirmwareUpdateFlow::Setup&)> adjust;
 
     QString destination() const { return cache.filePath(QStringLiteral("firmware_update")); }
 
@@ -57,6 +65,8 @@ struct FlowRig {
             base = server->baseUrl().toString();
         }
         FirmwareUpdateFlow::Setup setup{base, destination(), QStringLiteral("3")};
+        if (adjust)
+            adjust(setup);
         flow = std::make_unique<FirmwareUpdateFlow>(http, flasherToUse ? *flasherToUse : flasher, setup);
         flow->Load({QStringLiteral("50"), QStringLiteral("12345"), meterVersion});
         return WaitIdle();

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
@@ -51,6 +52,16 @@ private slots:
                                   << QStringLiteral("Couldn't identify your device") << false;
         QTest::newRow("never answers") << "116" << "120" << QSet<ServerFault>{ServerFault::Silent} << 1 << internet
                                        << false;
+        // A version that is no plain number is no newer version; what came is named, printable.
+        const QString notNumber = QStringLiteral("No newer firmware version is offered: the server's version \"%1\" "
+                                                 "is not a whole number of at most 9 digits.");
+        QTest::newRow("version with a line break")
+            << "116" << "120\nFirmware update complete." << QSet<ServerFault>{} << 1
+            << notNumber.arg("120?Firmware update complete.") << false;
+        QTest::newRow("version with an escape sequence") << "116" << "\x1b[2J999" << QSet<ServerFault>{} << 1
+                                                         << notNumber.arg("?[2J999") << false;
+        QTest::newRow("ten digits") << "116" << "1234567890" << QSet<ServerFault>{} << 1
+                                    << notNumber.arg("1234567890") << false;
     }
     void load() {
         QFETCH(QString, meter);
@@ -116,24 +127,36 @@ private slots:
         QVERIFY(!rig.flow->view().updateEnabled);
     }
 
+    // The bar stops where programming stopped; after the erase, the result says that the
+    // meter has no working firmware until the update runs again, from the kept file.
     void programmingResult_data() {
         QTest::addColumn<int>("result");
+        QTest::addColumn<int>("blocksSent"); // of 513
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("fileKept");
-        QTest::newRow("0") << 0 << "Firmware update complete. Please restart instrument." << false;
-        QTest::newRow("4") << 4 << "Please make sure that device is connected" << true;
-        QTest::newRow("-3") << -3 << "Unable to read your device 2" << true;
-        QTest::newRow("unknown") << 42 << "" << true;
+        QTest::addColumn<int>("bar");
+        const QString erased = QStringLiteral("\nThe instrument has no working firmware now: run the update again before "
+                                              "the instrument is used. The downloaded file is kept for that (%1).");
+        QTest::newRow("0") << 0 << 513 << "Firmware update complete. Please restart instrument." << false << 100;
+        QTest::newRow("4") << 4 << 0 << "Please make sure that device is connected" << true << 0;
+        QTest::newRow("9") << 9 << 0 << "The file is not a valid firmware image" << true << 0;
+        QTest::newRow("-3") << -3 << 0 << "Unable to read your device 2" + erased << true << 0;
+        QTest::newRow("-1 after 199 blocks") << -1 << 199 << "Unable to write to your device" + erased << true << 38;
+        QTest::newRow("unknown") << 42 << 0 << "" << true << 0;
     }
     void programmingResult() {
         QFETCH(int, result);
+        QFETCH(int, blocksSent);
+        QFETCH(QString, text);
         FlowRig rig;
         rig.flasher.result = result;
+        if (blocksSent)
+            rig.flasher.progress = {{blocksSent / 2, 513}, {blocksSent, 513}};
         QVERIFY(rig.Start(Server("120"), QStringLiteral("116")));
         QVERIFY(rig.Update());
-        QTEST(rig.flow->view().FirmwareUpdate, "text");
+        QCOMPARE(rig.flow->view().FirmwareUpdate, text.contains("%1") ? text.arg(rig.destination()) : text);
         QTEST(QFile::exists(rig.destination()), "fileKept");
-        QCOMPARE(rig.flow->view().UploadProgressBar, 100);
+        QTEST(rig.flow->view().UploadProgressBar, "bar");
         QVERIFY(!rig.flow->view().uploadBarBusy);
         QVERIFY(!rig.flow->view().updateEnabled);
         rig.flow->DownloadFirmware(); // one attempt per opening
@@ -162,6 +185,66 @@ private slots:
             QCOMPARE(rig.flow->downloadError(), reason);
         QVERIFY(!rig.flow->view().updateEnabled);
         QCOMPARE(QDir(rig.cache.path()).entryList(QDir::Files), QStringList{});
+    }
+
+    // Refused downloads erase nothing: too large (by its length, or as it streams without
+    // one), too slow, or a 206 that is not the whole file.
+    void refusedDownload_data() {
+        QTest::addColumn<QSet<ServerFault>>("faults");
+        QTest::addColumn<int>("firmwareBytes");
+        QTest::addColumn<int>("pace");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("larger than the limit") << QSet<ServerFault>{} << 9000 << 0
+                                               << "the file is larger than any firmware (9000 bytes or more; at most 8192)";
+        QTest::newRow("larger, no length") << QSet<ServerFault>{ServerFault::NoLength} << 9000 << 0
+                                           << "the file is larger than any firmware (%1 bytes or more; at most 8192)";
+        QTest::newRow("trickling") << QSet<ServerFault>{ServerFault::Slow} << 6000 << 100
+                                   << "the server sent %1 bytes in 0.5 s, fewer than 2048";
+        QTest::newRow("206 from the middle") << QSet<ServerFault>{ServerFault::PartialRange} << 2500 << 0
+                                             << "the server sent only part of the file (Content-Range \"bytes "
+                                                "1250-2499/2500\")";
+    }
+    void refusedDownload() {
+        QFETCH(QSet<ServerFault>, faults);
+        QFETCH(int, firmwareBytes);
+        QFETCH(int, pace);
+        QFETCH(QString, reason);
+        FlowRig rig;
+        rig.adjust = [](FirmwareUpdateFlow::Setup& s) {
+            s.maxFirmwareBytes = 8192;
+            s.rateWindowMs = 500;
+            s.minBytesPerWindow = 2048;
+        };
+        FirmwareServerConfig config = Server("120", firmwareBytes, faults);
+        if (pace)
+            config.paceBytesPerSecond = pace;
+        QVERIFY(rig.Start(config, QStringLiteral("116")));
+        QVERIFY(rig.Update());
+        QCOMPARE(rig.flasher.calls.load(), 0);
+        const QString why = rig.flow->downloadError();
+        if (reason.contains("%1"))
+            QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(reason.section("%1", 0, 0)) + "\\d+" +
+                                        QRegularExpression::escape(reason.section("%1", 1)) + "$")
+                         .match(why)
+                         .hasMatch(),
+                     qPrintable(why));
+        else
+            QCOMPARE(why, reason);
+        QCOMPARE(rig.flow->view().FirmwareUpdate, "Download failed: " + why);
+        QCOMPARE(QDir(rig.cache.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+
+    // A version document that trickles in is cut off at its deadline.
+    void documentDeadline() {
+        FlowRig rig;
+        rig.adjust = [](FirmwareUpdateFlow::Setup& s) { s.documentDeadlineMs = 500; };
+        FirmwareServerConfig config = Server("120", 2500, {ServerFault::SlowDocument});
+        config.paceBytesPerSecond = 20;
+        QVERIFY(rig.Start(config, QStringLiteral("116")));
+        QCOMPARE(rig.flow->state(), 1);
+        QCOMPARE(rig.flow->checkError(), QStringLiteral("the server did not send the version document within 0.5 s"));
+        QCOMPARE(rig.flow->view().UpdateNotification,
+                 QStringLiteral("Please make sure that you are connected to the internet"));
     }
 
     void unwritableDestination() {

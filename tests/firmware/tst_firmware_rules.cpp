@@ -88,19 +88,78 @@ private slots:
     }
 
     void firmwareUrl_data() {
+        QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("url");
-        QTest::newRow("absolute https") << "https://cdn.example/q/fw.elf" << "https://cdn.example/q/fw.elf";
-        QTest::newRow("relative") << "fw/120.elf" << "https://srv.example/Vibration/Quivra/fw/120.elf";
-        QTest::newRow("spaces around") << "  http://h.example/a  " << "http://h.example/a";
-        QTest::newRow("local file refused") << "file:///etc/passwd" << "";
-        QTest::newRow("empty") << "" << "";
+        const QString https = QStringLiteral("https://srv.example/Vibration/Quivra/version.xml");
+        const QString http = QStringLiteral("http://srv.example/Vibration/Quivra/version.xml");
+        QTest::newRow("absolute https") << https << "https://cdn.example/q/fw.elf" << "https://cdn.example/q/fw.elf";
+        QTest::newRow("relative") << https << "fw/120.elf" << "https://srv.example/Vibration/Quivra/fw/120.elf";
+        QTest::newRow("spaces around") << http << "  http://h.example/a  " << "http://h.example/a";
+        QTest::newRow("https from an http document") << http << "https://h.example/a" << "https://h.example/a";
+        // An https document never sends the download down to plain http, as a redirect may not.
+        QTest::newRow("http from an https document") << https << "http://h.example/a" << "";
+        QTest::newRow("HTTP in capitals from https") << https << "HTTP://h.example/a" << "";
+        QTest::newRow("local file refused") << https << "file:///etc/passwd" << "";
+        QTest::newRow("empty") << https << "" << "";
     }
     void firmwareUrl() {
+        QFETCH(QString, document);
         QFETCH(QString, location);
         QFETCH(QString, url);
-        const QUrl doc(QStringLiteral("https://srv.example/Vibration/Quivra/version.xml"));
-        QCOMPARE(FirmwareFileUrl(location, doc).toString(), url);
+        QString why;
+        QCOMPARE(FirmwareFileUrl(location, QUrl(document), &why).toString(), url);
+        QCOMPARE(why.isEmpty(), !url.isEmpty());
+    }
+
+    // Server texts fit to print: no control character reaches a terminal or a label.
+    void serverText_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "120" << "120";
+        QTest::newRow("line break") << "120\r\nFirmware update complete." << "120??Firmware update complete.";
+        QTest::newRow("escape sequence") << "\x1b[2J120" << "?[2J120";
+        QTest::newRow("direction override") << QString::fromUtf8("12\u202E0") << "12?0";
+        QTest::newRow("accents kept") << QString::fromUtf8("v\u00e9rsion") << QString::fromUtf8("v\u00e9rsion");
+        QTest::newRow("long text cut") << QString(100, 'x') << QString(80, 'x') + "...";
+    }
+    void serverText() {
+        QFETCH(QString, given);
+        QTEST(ServerText(given), "shown");
+    }
+
+    void versionNumber_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::newRow("120") << "120" << true;
+        QTest::newRow("nine digits") << "123456789" << true;
+        QTest::newRow("ten digits") << "1234567890" << false;
+        QTest::newRow("letters") << "v120" << false;
+        QTest::newRow("line break") << "120\n1" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("negative") << "-120" << false;
+    }
+    void versionNumber() {
+        QFETCH(QString, text);
+        QTEST(IsVersionNumber(text), "number");
+    }
+
+    void wholeFileRange_data() {
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("whole") << QByteArray("bytes 0-2499/2500") << qint64(2500) << true;
+        QTest::newRow("unknown total") << QByteArray("bytes 0-2499/*") << qint64(2500) << true;
+        QTest::newRow("no length") << QByteArray("bytes 0-2499/2500") << qint64(-1) << true;
+        QTest::newRow("from the middle") << QByteArray("bytes 1250-2499/2500") << qint64(1250) << false;
+        QTest::newRow("first half only") << QByteArray("bytes 0-1249/2500") << qint64(1250) << false;
+        QTest::newRow("length disagrees") << QByteArray("bytes 0-2499/2500") << qint64(100) << false;
+        QTest::newRow("missing") << QByteArray() << qint64(2500) << false;
+    }
+    void wholeFileRange() {
+        QFETCH(QByteArray, range);
+        QFETCH(qint64, length);
+        QTEST(IsWholeFileRange(range, length), "whole");
     }
 
     void resultTexts_data() {
@@ -118,8 +177,9 @@ private slots:
         QTest::newRow("-1") << -1 << "Unable to write to your device";
         QTest::newRow("-2") << -2 << "Unable to read your device 1";
         QTest::newRow("-6") << -6 << "Unable to read your device 5";
-        QTest::newRow("9") << 9 << "";
+        QTest::newRow("9") << 9 << "The file is not a valid firmware image";
         QTest::newRow("-7") << -7 << "";
+        QTest::newRow("10") << 10 << "";
     }
     void resultTexts() {
         QFETCH(int, code);

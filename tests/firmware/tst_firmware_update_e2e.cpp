@@ -17,9 +17,19 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
+
 using namespace tremora::sim;
 
 namespace {
+// A server offering version 120 as a generated firmware file.
+FirmwareServerConfig Offer120(int firmwareBytes) {
+    FirmwareServerConfig config;
+    config.version = QStringLiteral("120");
+    config.firmware = MakeFirmwareElf(firmwareBytes);
+    return config;
+}
+
 // The segment bytes of an ELF made by MakeFirmwareElf (they follow the two headers).
 QByteArray SegmentOf(const QByteArray& elf) { return elf.mid(84); }
 
@@ -80,9 +90,7 @@ private slots:
         Meter meter(116);
         QVERIFY(meter.pty.Start());
         QVERIFY(ListPort(QString::fromStdString(meter.pty.slavePath())));
-        FirmwareServerConfig config;
-        config.version = QStringLiteral("120");
-        config.firmware = MakeFirmwareElf(2500 - 84);
+        const FirmwareServerConfig config = Offer120(2500 - 84);
         FirmwareServerThread server(config);
         QVERIFY(server.ok());
 
@@ -109,6 +117,32 @@ private slots:
         const std::vector<uint8_t> flash = meter.boot.flash();
         const QByteArray segment = SegmentOf(config.firmware);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(flash.data()) + 0x1000, segment.size()), segment);
+        QCOMPARE(meter.boot.checksumWord(), std::optional<uint32_t>(meter.boot.expectedChecksum()));
+        meter.pty.Stop();
+    }
+
+    // Ctrl+C and SIGTERM while the meter is programmed are refused with a word: the run ends
+    // as it would have, with the meter programmed.
+    void cliCannotBeInterrupted() {
+        if (qEnvironmentVariable("TREMORA_CLI").isEmpty())
+            QSKIP("tremora-cli not built");
+        Meter meter(116);
+        QVERIFY(meter.pty.Start());
+        QVERIFY(ListPort(QString::fromStdString(meter.pty.slavePath())));
+        const FirmwareServerConfig config = Offer120(64 * 1024); // about 6 s at 115200 baud
+        FirmwareServerThread server(config);
+        QVERIFY(server.ok());
+        QProcess* p = Cli({QStringLiteral("--server"), server.baseUrl().toString(), QStringLiteral("--yes")});
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += p->readAllStandardError()).contains("cannot be interrupted"), 30000);
+        QVERIFY(p->state() == QProcess::Running);
+        ::kill(pid_t(p->processId()), SIGINT);
+        ::kill(pid_t(p->processId()), SIGTERM);
+        QVERIFY(p->waitForFinished(120000));
+        err += p->readAllStandardError();
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p->exitCode() == 0, err.constData());
+        QVERIFY(err.contains("the instrument is being programmed and cannot be interrupted; please wait."));
         QCOMPARE(meter.boot.checksumWord(), std::optional<uint32_t>(meter.boot.expectedChecksum()));
         meter.pty.Stop();
     }
@@ -152,9 +186,7 @@ private slots:
         Meter meter(116);
         QVERIFY(meter.pty.Start());
         QVERIFY(ListPort(QString::fromStdString(meter.pty.slavePath())));
-        FirmwareServerConfig config;
-        config.version = QStringLiteral("120");
-        config.firmware = MakeFirmwareElf(4096);
+        const FirmwareServerConfig config = Offer120(4096);
         FirmwareServerThread server(config);
         QVERIFY(server.ok());
         const QString url = server.baseUrl().toString();

@@ -155,6 +155,28 @@ private slots:
         QVERIFY(!f.isVisible());
     }
 
+    // Programming that broke off after the erase: the bar stays where it stopped, and the
+    // result line says the meter needs the update again.
+    void programmingFailedMidway() {
+        WindowRig rig;
+        rig.flasher.result = -1;
+        rig.flasher.progress = {{100, 513}, {199, 513}};
+        rig.Open(QStringLiteral("116"));
+        QVERIFY(rig.Settle());
+        QTest::mouseClick(rig.form->DownloadFirmware, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.flasher.calls.load(), 1, 15000);
+        QVERIFY(rig.Settle());
+        const frmUpdateFirmware& f = *rig.form;
+        QCOMPARE(f.UploadProgressBar->maximum(), 100);
+        QCOMPARE(f.UploadProgressBar->value(), 38);
+        QVERIFY(f.FirmwareUpdate->text().startsWith(
+            QStringLiteral("Unable to write to your device\nThe instrument has no working firmware now")));
+        // The whole text fits the fixed window: nothing is cut at its bottom edge.
+        QTRY_VERIFY(f.FirmwareUpdate->heightForWidth(f.FirmwareUpdate->width()) <= f.FirmwareUpdate->height());
+        QVERIFY(f.FirmwareUpdate->geometry().bottom() < f.DownloadFirmware->geometry().top());
+        rig.Shot("9-programming-failed");
+    }
+
     void downloadFailedAndExit() {
         WindowRig rig;
         FirmwareServerConfig config;

@@ -14,6 +14,8 @@ using kit::Segment;
 
 using GetDeviceVersionFn = int32_t (*)();
 using ProgFirmwareFn = int32_t (*)(const char*, const char*);
+using ProgressFn = void (*)(void*, int32_t, int32_t);
+using ProgFirmwareWithProgressFn = int32_t (*)(const char*, const char*, ProgressFn, void*);
 
 Q_DECLARE_METATYPE(std::vector<uint32_t>)
 Q_DECLARE_METATYPE(tremora::sim::FaultKind)
@@ -44,6 +46,7 @@ class TestBurnkit : public QObject {
     void* m_lib = nullptr;
     GetDeviceVersionFn m_getVersion = nullptr;
     ProgFirmwareFn m_prog = nullptr;
+    ProgFirmwareWithProgressFn m_progWithProgress = nullptr;
 
     int32_t Program(kit::Workbench& wb, const QByteArray& elf, const char* port = "3") {
         const QString file = wb.path("firmware_update");
@@ -79,7 +82,8 @@ private slots:
         QCOMPARE(cap.finish(), QStringList{"DLL_PROCESS_ATTACH"});
         m_getVersion = reinterpret_cast<GetDeviceVersionFn>(dlsym(m_lib, "GetDeviceVersion"));
         m_prog = reinterpret_cast<ProgFirmwareFn>(dlsym(m_lib, "ProgFirmware"));
-        QVERIFY(m_getVersion && m_prog);
+        m_progWithProgress = reinterpret_cast<ProgFirmwareWithProgressFn>(dlsym(m_lib, "ProgFirmwareWithProgress"));
+        QVERIFY(m_getVersion && m_prog && m_progWithProgress);
         qunsetenv("BURNKIT_DEBUG");
     }
 
@@ -154,16 +158,17 @@ private slots:
     }
 
     // Blocks outside 0x1000 .. 2^28 are neither sent nor copied; the checksum frame follows.
+    // Each file also holds a segment at 0x2000, so that it programs something.
     void addressWindow_data() {
         QTest::addColumn<uint32_t>("paddr");
         QTest::addColumn<int>("size");
         QTest::addColumn<std::vector<uint32_t>>("sent");
-        QTest::newRow("below 0x1000") << 0x0u << 256 << std::vector<uint32_t>{0x1000};
-        QTest::newRow("0xFFF not sent") << 0xFFFu << 128 << std::vector<uint32_t>{0x1000};
-        QTest::newRow("straddles 0x1000") << 0xF80u << 256 << std::vector<uint32_t>{0x1000, 0x1000};
-        QTest::newRow("last block below 2^28") << 0x0FFFFF80u << 256 << std::vector<uint32_t>{0x0FFFFF80, 0x1000};
-        QTest::newRow("beyond the image") << 0x80000u << 128 << std::vector<uint32_t>{0x80000, 0x1000};
-        QTest::newRow("across the image end") << 0x7FFC0u << 128 << std::vector<uint32_t>{0x7FFC0, 0x1000};
+        QTest::newRow("below 0x1000") << 0x0u << 256 << std::vector<uint32_t>{0x2000, 0x1000};
+        QTest::newRow("0xFFF not sent") << 0xFFFu << 128 << std::vector<uint32_t>{0x2000, 0x1000};
+        QTest::newRow("straddles 0x1000") << 0xF80u << 256 << std::vector<uint32_t>{0x1000, 0x2000, 0x1000};
+        QTest::newRow("2^28 and above") << 0x10000000u << 256 << std::vector<uint32_t>{0x2000, 0x1000};
+        QTest::newRow("wraps past 2^32 into the flash") << 0xFFFFFF80u << 256 << std::vector<uint32_t>{0x2000, 0x1000};
+        QTest::newRow("up to the image end") << 0x7FF80u << 128 << std::vector<uint32_t>{0x7FF80, 0x2000, 0x1000};
     }
     void addressWindow() {
         QFETCH(uint32_t, paddr);
@@ -172,7 +177,7 @@ private slots:
         kit::Workbench wb;
         kit::Meter m;
         QVERIFY(StartMeter(m, wb));
-        QCOMPARE(Program(wb, kit::BuildElf({{paddr, kit::Pattern(size, 3)}})), 0);
+        QCOMPARE(Program(wb, kit::BuildElf({{paddr, kit::Pattern(size, 3)}, {0x2000, kit::Pattern(128, 8)}})), 0);
         QCOMPARE(BlockAddresses(m.pty), sent);
         // The checksum covers only what was sent inside the image.
         QCOMPARE(*m.boot.checksumWord(), m.boot.expectedChecksum());
@@ -183,9 +188,7 @@ private slots:
         QTest::addColumn<int>("filesz");
         QTest::addColumn<std::vector<uint32_t>>("counts");
         QTest::newRow("130") << 130 << std::vector<uint32_t>{128, 0, 4};
-        QTest::newRow("3") << 3 << std::vector<uint32_t>{0, 4};
         QTest::newRow("4") << 4 << std::vector<uint32_t>{4, 4};
-        QTest::newRow("0") << 0 << std::vector<uint32_t>{4};
         QTest::newRow("262") << 262 << std::vector<uint32_t>{128, 128, 4, 4};
     }
     void blockCounts() {
@@ -214,8 +217,23 @@ private slots:
         QByteArray farTable = good;
         kit::PutLe(farTable, 28, 0xFFFFFFF0u, 4);
         QTest::newRow("header table offset beyond the end") << farTable << 6;
-        QByteArray text(80, 'A');
-        QTest::newRow("text of 80 bytes read as a header") << text << 6;
+        // Not a firmware image: refused before the erase, whatever programming would do.
+        QTest::newRow("text of 80 bytes") << QByteArray(80, 'A') << 9;
+        QTest::newRow("100 zero bytes") << QByteArray(100, '\0') << 9;
+        QByteArray wide = good, bigEndian = good;
+        wide[4] = 2;
+        bigEndian[5] = 2;
+        QTest::newRow("64-bit class") << wide << 9;
+        QTest::newRow("big-endian") << bigEndian << 9;
+        QTest::newRow("no program header") << kit::BuildElf({}) << 9;
+        QTest::newRow("only below 0x1000") << kit::BuildElf({{0x0, kit::Pattern(256, 3)}}) << 9;
+        QTest::newRow("only at 2^28") << kit::BuildElf({{0x10000000u, kit::Pattern(256, 3)}}) << 9;
+        QTest::newRow("segment of 3 bytes: no whole word") << kit::BuildElf({{0x2000, kit::Pattern(3, 3)}}) << 9;
+        QTest::newRow("empty segment") << kit::BuildElf({{0x2000, {}}}) << 9;
+        QTest::newRow("beyond 512 KiB") << kit::BuildElf({{0x1000, kit::Pattern(128, 3)}, {0x80000, kit::Pattern(128, 3)}})
+                                        << 9;
+        QTest::newRow("across the flash end") << kit::BuildElf({{0x7FFC0, kit::Pattern(128, 3)}}) << 9;
+        QTest::newRow("last block below 2^28") << kit::BuildElf({{0x0FFFFF80u, kit::Pattern(256, 3)}}) << 9;
     }
     void badFileLeavesMeterUntouched() {
         QFETCH(QByteArray, file);
@@ -225,16 +243,6 @@ private slots:
         QVERIFY(StartMeter(m, wb));
         QCOMPARE(Program(wb, file), code);
         QCOMPARE(m.pty.framesReceived(), size_t(0));
-    }
-
-    // A non-ELF file is taken by what its bytes say: no program header, only the checksum.
-    void nonElfWithoutHeadersIsProgrammed() {
-        kit::Workbench wb;
-        kit::Meter m;
-        QVERIFY(StartMeter(m, wb));
-        QCOMPARE(Program(wb, QByteArray(60, '\0')), 0);
-        QCOMPARE(m.boot.eraseCount(), 1);
-        QCOMPARE(BlockAddresses(m.pty), std::vector<uint32_t>{0x1000});
     }
 
     void missingFiles() {
@@ -336,15 +344,43 @@ private slots:
         QCOMPARE(*m.boot.checksumWord(), m.boot.expectedChecksum());
     }
 
-    // A meter that disappears halfway is not reported as programmed.
+    // A meter that disappears halfway is not reported as programmed, and the progress told
+    // stops where the blocks stopped leaving the port.
     void meterGoneHalfway() {
         kit::Workbench wb;
         kit::Meter m;
         m.pty.AddFault({FaultKind::HangUp, kCmdWriteBlock, 20, -1, 0});
         QVERIFY(StartMeter(m, wb));
-        QCOMPARE(Program(wb, kit::BuildElf({{0x1000, kit::Pattern(64 * 128, 12)}})), -1);
+        const QString file = wb.path("firmware_update");
+        QVERIFY(kit::WriteFile(file, kit::BuildElf({{0x1000, kit::Pattern(64 * 128, 12)}})));
+        std::vector<std::pair<int32_t, int32_t>> told;
+        const ProgressFn note = [](void* context, int32_t sent, int32_t total) {
+            static_cast<std::vector<std::pair<int32_t, int32_t>>*>(context)->push_back({sent, total});
+        };
+        QCOMPARE(m_progWithProgress(file.toLocal8Bit().constData(), "3", note, &told), -1);
         QCOMPARE(m.pty.framesReceived(kCmdWriteBlock), size_t(21));
         QVERIFY(!m.boot.checksumWord());
+        // 64 data blocks and the checksum; the 21st block went out before the line broke.
+        QVERIFY(!told.empty());
+        for (size_t i = 0; i < told.size(); ++i)
+            QCOMPARE(told[i], std::make_pair(int32_t(i + 1), int32_t(65)));
+        QVERIFY2(told.size() >= 20 && told.size() <= 21, qPrintable(QString::number(told.size())));
+    }
+
+    // A run that succeeds tells every block, the checksum frame last.
+    void progressReachesTheEnd() {
+        kit::Workbench wb;
+        kit::Meter m;
+        QVERIFY(StartMeter(m, wb));
+        const QString file = wb.path("firmware_update");
+        QVERIFY(kit::WriteFile(file, kit::BuildElf({{0x0, kit::Pattern(256, 1)}, {0x1000, kit::Pattern(300, 2)}})));
+        std::vector<std::pair<int32_t, int32_t>> told;
+        const ProgressFn note = [](void* context, int32_t sent, int32_t total) {
+            static_cast<std::vector<std::pair<int32_t, int32_t>>*>(context)->push_back({sent, total});
+        };
+        QCOMPARE(m_progWithProgress(file.toLocal8Bit().constData(), "3", note, &told), 0);
+        using P = std::pair<int32_t, int32_t>;
+        QCOMPARE(told, (std::vector<P>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     }
 
     // A line that stops taking data (the meter still there) ends the run with an error

@@ -154,7 +154,8 @@ private slots:
         QTest::newRow("a word missing") << two.left(two.size() - 3) << 8;
         QTest::newRow("header short") << two.left(51) << 2;
         QTest::newRow("headers short") << two.left(52 + 63) << 6;
-        QTest::newRow("segment of 3 bytes beyond the end") << kit::BuildElf({{0x1000, {}, 3, 1 << 20}}) << 0;
+        QTest::newRow("segment of 3 bytes beyond the end")
+            << kit::BuildElf({{0x2000, kit::Pattern(128, 6)}, {0x1000, {}, 3, 1 << 20}}) << 0;
         QTest::newRow("huge p_filesz") << kit::BuildElf({{0x1000, kit::Pattern(8, 5), 0xFFFFFFFF}}) << 8;
     }
     void fileCheckMatchesProgramming() {

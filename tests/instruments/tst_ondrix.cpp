@@ -295,6 +295,17 @@ private slots:
         QCOMPARE(m.aHistory[24].sng[3], 0.0f); // 12-byte samples fill three values only
     }
 
+    // A measurement holds 32767 samples: a log of exactly that many downloads whole (one more
+    // is refused, see refusedReplies).
+    void longestHistoryFits() {
+        DownloadRig rig;
+        QVERIFY(Load("log S001\nmode 2\nsamples 32767\n"));
+        QVERIFY2(Run(), qPrintable(rig.prompts.messages().join('\n')));
+        const Measurement& m = gWorkspace.gFolders.at(1).aGroups.at(1).aMeasurements.at(1);
+        QCOMPARE(m.lHistoryBytes, 32767 * 12);
+        QCOMPARE(m.iHistoryCount(), int16_t(32767));
+    }
+
     void silentInstrumentTimesOut() {
         DownloadRig rig;
         QVERIFY(Load("fault silent\nlog 0001\n"));

@@ -4,6 +4,7 @@
 #include "analysis/RangeTables.h"
 #include "analysis/ResultsTable.h"
 #include "analysis/ui/ResultsTableModel.h"
+#include "core/PictureFile.h"
 #include "files/DataFileFormat.h"
 #include "core/AppState.h"
 #include "core/FieldCatalogue.h"
@@ -23,6 +24,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
@@ -624,11 +626,12 @@ void ResultsView::showPicture(Measurement& m) {
         useDefault();
         return;
     }
-    const QString path = ImageFolderPath() + m.sPicture;
-    QImageReader reader(path);
-    const QImage image = reader.read();
+    const QString path = PicturePathInFolder(ImageFolderPath(), m.sPicture);
+    PictureSource source(path);
+    const QImage image = source.read();
     if (image.isNull()) {
-        prompter().message(QStringLiteral("An Error Occurred Locating the Image: -\n\n") + path +
+        prompter().message(QStringLiteral("An Error Occurred Locating the Image: -\n\n") +
+                               (path.isEmpty() ? ImageFolderPath() + m.sPicture : path) +
                                QStringLiteral("\n\nReplacing measurement with the default image."),
                            Prompter::Buttons::OK, Prompter::Icon::Exclamation, QStringLiteral("Image File not found"));
         m.sPicture.clear();

@@ -120,6 +120,9 @@ frmUpdateFirmware::frmUpdateFirmware(Http& http, Flasher& flasher, const Firmwar
     layout->addStretch();
     layout->addLayout(buttons);
 
+    // Lines that may carry what a server sent are never read as markup.
+    for (QLabel* line : {mainMessage, UpdateNotification, downloadProgressText, FirmwareUpdate})
+        line->setTextFormat(Qt::PlainText);
     connect(flow_, &FirmwareUpdateFlow::changed, this, &frmUpdateFirmware::Refresh);
     connect(DownloadFirmware, &QPushButton::clicked, flow_, &FirmwareUpdateFlow::DownloadFirmware);
     connect(ExitFirmwareUpdate, &QPushButton::clicked, this, &frmUpdateFirmware::reject);

@@ -1,10 +1,12 @@
 #include "model/ui/EditDialogs.h"
 
 #include "core/Format.h"
+#include "core/PictureFile.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGuiApplication>
+
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,9 +115,9 @@ frmToolImage::frmToolImage(QWidget* parent) : QDialog(parent) {
 }
 
 bool frmToolImage::SetPicture(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    PictureSource source(path);
+    source.reader().setAutoTransform(true);
+    const QImage image = source.read();
     if (image.isNull())
         return false;
     picture->setPixmap(QPixmap::fromImage(image));
