@@ -29,7 +29,10 @@ class TestPreferences : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
-    QString iniPath() const { return dir.filePath("Tremora.ini"); }
+    // A file of its own per test row: settings files are cached by name within a process,
+    // and one rewritten with the same size in the same second would read as the old one.
+    int run_ = 0;
+    QString iniPath() const { return dir.filePath(QStringLiteral("Tremora-%1.ini").arg(run_)); }
     void writeIni(const QByteArray& text) {
         QFile f(iniPath());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -40,8 +43,7 @@ private slots:
     void init() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         gPrefs.reset();
-        QFile::remove(iniPath());
-        QDir().rmdir(iniPath());
+        ++run_;
     }
 
     void firstRunUsesDefaults() {
