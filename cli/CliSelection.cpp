@@ -96,10 +96,20 @@ bool CliNumber(const CliOptions& o, const char* name, int fallback, int min, int
     return true;
 }
 
+void SayUnreadableSettings(const SettingsStore& store) {
+    static bool said = false;
+    const QString problem = store.loadProblem();
+    if (problem.isEmpty() || said)
+        return;
+    said = true;
+    std::fprintf(stderr, "tremora-cli: %s\n", qPrintable(problem));
+}
+
 namespace {
 bool LoadForView(const CliOptions& o, DataFileContents& contents) {
     gPrefs.reset();
     const IniSettingsStore store;
+    SayUnreadableSettings(store);
     const MainWindowSettings s = ReadMainWindowSettings(store);
     LoadPreferences(store, s.storedVersion, ProgramVersionText());
     if (!LoadDataFileForCli(o.file, contents))

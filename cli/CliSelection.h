@@ -36,6 +36,11 @@ int RefuseOutputOverInput(const QString& input, const QString& output);
 // on stderr when the file cannot be read or has no such folder.
 Folder* LoadViewFolder(const CliOptions& o, DataFileContents& contents);
 
+class SettingsStore;
+// Says on stderr, once a run, that the user's settings file could not be read (the
+// defaults are then in use).
+void SayUnreadableSettings(const SettingsStore& store);
+
 // Writes UTF-8 text to stdout as it is.
 void WriteOut(const QString& text);
 // A message on stderr; returns the exit code 1.

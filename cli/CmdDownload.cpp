@@ -1,6 +1,7 @@
 // tremora-cli download: tries the instruments as the program's Download does (or the one
 // given), downloads every log into a new folder (Merge Folders off) and saves it to OUT.
 #include "CliCommand.h"
+#include "CliSelection.h"
 
 #include "core/AppState.h"
 #include "core/Preferences.h"
@@ -109,6 +110,7 @@ int Fail(const QString& text) {
 
 int CmdDownload(const QStringList& args) {
     IniSettingsStore store;
+    SayUnreadableSettings(store);
     ReadMainWindowSettings(store); // "UseMeter" and the USB instrument's four settings
     gPrefs.gSerialPort = int16_t(store.integer(QStringLiteral("Preferences"), QStringLiteral("UsePort"), 1));
     // A stored key that is none of the five falls back to the default.

@@ -3,6 +3,7 @@
 // to the clipboard (TAB between cells, CR LF between lines), then the "VDV Calculator"
 // table of WBV and Custom groups that show one. Tables are separated by one empty line.
 #include "CliCommand.h"
+#include "CliSelection.h"
 
 #include "analysis/FieldValue.h"
 #include "analysis/ResultsTable.h"
@@ -64,6 +65,7 @@ int CmdResults(const QStringList& args) {
     gPrefs.reset();
     if (!defaults) {
         const IniSettingsStore store;
+        SayUnreadableSettings(store);
         const MainWindowSettings s = ReadMainWindowSettings(store);
         LoadPreferences(store, s.storedVersion, ProgramVersionText());
     }

@@ -4,6 +4,7 @@
 // message on stderr); 2 bad arguments; 3 a newer version exists but was not installed
 // (--check-only, or the question was answered no).
 #include "CliCommand.h"
+#include "CliSelection.h"
 
 #include "core/Preferences.h"
 #include "core/SettingsStore.h"
@@ -80,6 +81,7 @@ bool AskYes(const QString& question) {
 
 int CmdUpdateFirmware(const QStringList& args) {
     IniSettingsStore store;
+    SayUnreadableSettings(store);
     gPrefs.gSerialPort = int16_t(store.integer(QStringLiteral("Preferences"), QStringLiteral("UsePort"), 1));
     QString server = FirmwareServerBase(store);
     bool checkOnly = false;

@@ -31,7 +31,18 @@ int SameOrLast(int index, const QStringList& list) {
     return index < list.size() ? index : list.size() - 1;
 }
 
-bool ValidIndex(int i, const QStringList& list) { return i >= 0 && i < list.size(); }
+bool ValidIndex(int i, const QStringList& list) {
+    return i >= 0 && i < list.size();
+}
+
+// A number in the user's locale, or with "." as typed on any keyboard.
+std::optional<double> ParseNumber(const QString& t) {
+    bool ok = false;
+    double x = QLocale().toDouble(t, &ok);
+    if (!ok)
+        x = QLocale::c().toDouble(t, &ok);
+    return ok ? std::optional<double>(x) : std::nullopt;
+}
 } // namespace
 
 int MatchingEntry(const char* const* entries, int count, const QString& value) {
@@ -62,12 +73,10 @@ std::optional<double> CriterionFromText(const QString& text, const QString& unit
     const QString t = text.trimmed();
     if (t.isEmpty())
         return 0.0; // an emptied box while typing is 0, not an error
-    bool ok = false;
-    double x = QLocale().toDouble(t, &ok);
-    if (!ok)
-        x = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(x))
+    const auto parsed = ParseNumber(t);
+    if (!parsed || !std::isfinite(*parsed))
         return std::nullopt;
+    const double x = *parsed;
     if (Is(unit, "Imperial"))
         return x / kFeetPerMetre;
     if (Is(unit, "g"))
@@ -77,6 +86,22 @@ std::optional<double> CriterionFromText(const QString& text, const QString& unit
         return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
     }
     return x;
+}
+
+bool CriterionTextUnfinished(const QString& text) {
+    const QString t = text.trimmed();
+    // Unfinished when it is no number yet but one more digit makes it one.
+    return t.isEmpty() || (!ParseNumber(t) && ParseNumber(t + QLatin1Char('0')));
+}
+
+QString CriterionBoxName(int box) {
+    static const char* const kFrames[kCriteriaCount] = {"Hand Arm Vibration", "Whole Body Vibration RMS",
+                                                        "Whole Body Vibration VDV", "Custom RMS",
+                                                        "Custom VDV"};
+    if (box < 0 || box >= kCriteriaBoxCount)
+        return {};
+    return QString::fromLatin1(kFrames[box / 2]) +
+           (box % 2 == 0 ? QStringLiteral(" Action Value") : QStringLiteral(" Limit Value"));
 }
 
 void OptionsEditor::load(const Preferences& prefs) {
@@ -213,7 +238,26 @@ QString OptionsEditor::setCriterionText(int box, const QString& text, const QStr
         return {};
     const auto v = CriterionFromText(text, unit, reference);
     criteria[size_t(box)] = v.value_or(0.0);
-    return v ? QString() : QStringLiteral("Error. Invalid character entered");
+    // A sign or an emptied box is how typing a new value starts: OK judges it.
+    return v || CriterionTextUnfinished(text) ? QString()
+                                              : QStringLiteral("Error. Invalid character entered");
+}
+
+QString OptionsEditor::checkCriteria(const std::array<QString, kCriteriaBoxCount>& texts, const QString& unit,
+                                     const QString& reference, int& box) const {
+    for (box = 0; box < kCriteriaBoxCount; ++box)
+        if (texts[size_t(box)].trimmed().isEmpty() || !CriterionFromText(texts[size_t(box)], unit, reference))
+            return QStringLiteral("Error. Invalid character entered");
+    for (box = 0; box < kCriteriaBoxCount; ++box)
+        if (!CriterionInRange(criteria[size_t(box)]))
+            return QStringLiteral("Error. %1 must be greater than 0 and less than %2.")
+                .arg(CriterionBoxName(box), CriterionText(kCriterionCeiling, unit, reference));
+    for (box = 0; box < kCriteriaBoxCount; box += 2)
+        if (!CriteriaPairValid(criteria[size_t(box)], criteria[size_t(box + 1)]))
+            return QStringLiteral("Error. %1 must be less than the %2.")
+                .arg(CriterionBoxName(box), CriterionBoxName(box + 1));
+    box = -1;
+    return {};
 }
 
 void ApplyOptions(OptionsEditor& editor, const OptionsValues& values, Preferences& prefs) {

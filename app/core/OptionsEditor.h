@@ -27,6 +27,10 @@ double CriterionInUnit(double metric, const QString& unit, const QString& refere
 QString CriterionText(double metric, const QString& unit, const QString& reference);
 // A typed box text back to metric; nullopt when it is not a number. An empty box is 0.
 std::optional<double> CriterionFromText(const QString& text, const QString& unit, const QString& reference);
+// A box text on its way to a number ("", "-", "1e"): no message while typing, but not a value.
+bool CriterionTextUnfinished(const QString& text);
+// The criterion a box holds, for messages: "Hand Arm Vibration Action Value", ...
+QString CriterionBoxName(int box);
 
 class OptionsEditor {
 public:
@@ -67,6 +71,11 @@ public:
 
     // A criterion box was typed into: stores its value and returns the message to show.
     QString setCriterionText(int box, const QString& text, const QString& unit, const QString& reference);
+    // What OK must refuse, given the boxes' texts: a text that is not a number, a criterion
+    // outside CriterionInRange or an action value not below its limit value. Returns the
+    // message and sets box to the box to correct; empty when every criterion may be kept.
+    QString checkCriteria(const std::array<QString, kCriteriaBoxCount>& texts, const QString& unit,
+                          const QString& reference, int& box) const;
 };
 
 // What the dialog's other controls hold when OK is pressed.

@@ -8,7 +8,9 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 Preferences gPrefs;
 
@@ -41,15 +43,20 @@ int16_t Int16(const SettingsStore& store, const QString& section, const QString&
     return (v < -32768 || v > 32767) ? def : static_cast<int16_t>(v);
 }
 
-FieldIdList ParseFieldList(const QString& text) {
+// Entries that are not whole numbers naming a field of the set's catalogue are skipped;
+// nullopt when no entry is left, so that the default list stands.
+std::optional<FieldIdList> ParseFieldList(const QString& text, int set) {
     FieldIdList list{};
     QList<int16_t> positive, negative;
+    const int fields = FieldCount(set);
     for (const QString& part : text.split(QLatin1Char(','))) {
         const auto n = ParseStoreNumber(part);
-        if (!n || *n == 0 || *n < -32768 || *n > 32767 || *n != std::trunc(*n))
+        if (!n || *n == 0 || std::abs(*n) > fields || *n != std::trunc(*n))
             continue;
         (*n > 0 ? positive : negative) << static_cast<int16_t>(*n);
     }
+    if (positive.isEmpty() && negative.isEmpty())
+        return std::nullopt;
     size_t slot = 0;
     for (const auto& group : {positive, negative})
         for (int16_t id : group)
@@ -122,12 +129,12 @@ void LoadPreferences(const SettingsStore& store, const QString& storedVersion, c
     DefaultFieldLists(p);
     p.gWbvExpPoints = 0;
     if (storedVersion == runningVersion) {
-        p.gWbvExpPoints = Int16(store, kFields, QStringLiteral("WBV_ExpPoints"), 0);
+        p.gWbvExpPoints = Int16(store, kFields, QStringLiteral("WBV_ExpPoints"), 0) == 1 ? 1 : 0;
         for (int set = 0; set < kFieldSetCount; ++set)
             for (int output = 0; output < kFieldOutputCount; ++output) {
                 const QString stored = store.text(kFields, FieldListKey(set, output));
-                if (!stored.trimmed().isEmpty())
-                    p.gFieldIds[static_cast<size_t>(set)][static_cast<size_t>(output)] = ParseFieldList(stored);
+                if (const auto list = ParseFieldList(stored, set))
+                    p.gFieldIds[static_cast<size_t>(set)][static_cast<size_t>(output)] = *list;
             }
     } else {
         // A new program version starts from its own field lists once.
@@ -136,13 +143,32 @@ void LoadPreferences(const SettingsStore& store, const QString& storedVersion, c
 
     p.gUse3D = store.flag(kPrefs, QStringLiteral("Use3D"), false);
     p.gLineWidth = Int16(store, kPrefs, QStringLiteral("LineWidth"), 1);
+    if (p.gLineWidth < kLineWidthMin || p.gLineWidth > kLineWidthMax)
+        p.gLineWidth = 1;
     for (int k = 0; k < kCriteriaCount; ++k) {
         const auto idx = static_cast<size_t>(k);
-        p.gActionValue[idx] =
-            FromStored(store.number(kPrefs, QString::fromLatin1(kCriteriaActionNames[k]), kCriteriaActionDefaults[k] * 100));
-        p.gLimitValue[idx] =
-            FromStored(store.number(kPrefs, QString::fromLatin1(kCriteriaLimitNames[k]), kCriteriaLimitDefaults[k] * 100));
+        const auto criterion = [&](const char* name, double def) {
+            const double v = FromStored(store.number(kPrefs, QString::fromLatin1(name), def * 100));
+            return CriterionInRange(v) ? v : def;
+        };
+        double action = criterion(kCriteriaActionNames[k], kCriteriaActionDefaults[k]);
+        double limit = criterion(kCriteriaLimitNames[k], kCriteriaLimitDefaults[k]);
+        // A pair out of order cannot tell which of the two is wrong.
+        if (!CriteriaPairValid(action, limit)) {
+            action = kCriteriaActionDefaults[k];
+            limit = kCriteriaLimitDefaults[k];
+        }
+        p.gActionValue[idx] = action;
+        p.gLimitValue[idx] = limit;
     }
+}
+
+bool CriterionInRange(double value) {
+    return std::isfinite(value) && value > 0 && value < kCriterionCeiling;
+}
+
+bool CriteriaPairValid(double actionValue, double limitValue) {
+    return CriterionInRange(actionValue) && CriterionInRange(limitValue) && actionValue < limitValue;
 }
 
 void SavePreferences(SettingsStore& store) {
@@ -183,14 +209,21 @@ namespace {
 const QString kSettings = QStringLiteral("Settings");
 }
 
-WindowGeometry ReadWindowGeometry(const SettingsStore& store) {
+WindowGeometry ReadWindowGeometry(const SettingsStore& store, const QSizeF& screenTwips) {
+    const double screenW = std::max(0.0, screenTwips.width()), screenH = std::max(0.0, screenTwips.height());
+    const double slack = kGeometrySlackTwips;
+    const auto stored = [&](const char* name, double low, double high) -> std::optional<double> {
+        const auto v = ParseStoreNumber(store.text(kSettings, QString::fromLatin1(name)));
+        return v && *v >= low && *v <= high ? v : std::nullopt;
+    };
     WindowGeometry g;
-    g.left = store.number(kSettings, QStringLiteral("MainLeft"), 1000);
-    g.top = store.number(kSettings, QStringLiteral("MainTop"), 1000);
-    g.width = store.number(kSettings, QStringLiteral("MainWidth"), 6000);
-    g.height = store.number(kSettings, QStringLiteral("MainHeight"), 6000);
-    g.splitter = store.number(kSettings, QStringLiteral("SplitterPosition"), g.left + g.width / 4);
-    g.splitterStored = store.value(kSettings, QStringLiteral("SplitterPosition")).has_value();
+    g.left = stored("MainLeft", -slack, screenW + slack).value_or(1000);
+    g.top = stored("MainTop", -slack, screenH + slack).value_or(1000);
+    g.width = stored("MainWidth", 1, screenW + slack).value_or(6000);
+    g.height = stored("MainHeight", 1, screenH + slack).value_or(6000);
+    const auto splitter = stored("SplitterPosition", -slack, screenW + slack);
+    g.splitterStored = splitter.has_value();
+    g.splitter = splitter.value_or(g.left + g.width / 4);
     return g;
 }
 

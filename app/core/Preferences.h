@@ -3,6 +3,7 @@
 // store when the main window loads and written back when it unloads. reset() restores
 // the first-run values (tests use it).
 
+#include <QSizeF>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -61,6 +62,19 @@ QString DefaultImagePath();
 // The picture folder: "ImagePath", where a leading backslash means below "DataPath"; ends in '/'.
 QString ImageFolderPath();
 
+// The one rule for exposure criteria, in the settings dialog and when read back from the
+// store: positive, finite and below the ceiling in the criterion's own unit (m/s², or
+// m/s^1.75 for VDV), and each action value below its limit value.
+constexpr double kCriterionCeiling = 1000;
+bool CriterionInRange(double value);
+bool CriteriaPairValid(double actionValue, double limitValue);
+
+// Chart line widths the settings offer and the store accepts.
+constexpr int kLineWidthMin = 1;
+constexpr int kLineWidthMax = 10;
+// Window geometry beyond this many twips outside the screen is not a real position.
+constexpr double kGeometrySlackTwips = 32767;
+
 // Section names and criteria value names exactly as stored.
 extern const char* const kCriteriaActionNames[kCriteriaCount];
 extern const char* const kCriteriaLimitNames[kCriteriaCount];
@@ -87,8 +101,10 @@ struct WindowGeometry {
     bool splitterStored = false;
 };
 // Missing values read as their defaults; the splitter defaults to the window's left
-// edge plus a quarter of its width.
-WindowGeometry ReadWindowGeometry(const SettingsStore& store);
+// edge plus a quarter of its width. A value further than kGeometrySlackTwips outside the
+// screen (screenTwips; an empty size stands for a screen at the origin) counts as missing,
+// as does a width or height that is not positive.
+WindowGeometry ReadWindowGeometry(const SettingsStore& store, const QSizeF& screenTwips = {});
 // A minimised window leaves the stored geometry as it was.
 void WriteWindowGeometry(SettingsStore& store, const WindowGeometry& g, bool minimised);
 

@@ -1,5 +1,8 @@
 #include "core/SettingsStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 
@@ -72,17 +75,38 @@ std::optional<double> ParseStoreNumber(const QString& text) {
 }
 
 IniSettingsStore::IniSettingsStore()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tremora"),
-                                            QStringLiteral("Tremora"))) {}
+    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                            QStringLiteral("Tremora"), QStringLiteral("Tremora"))) {
+    checkReadable();
+}
 
 IniSettingsStore::IniSettingsStore(const QString& path)
-    : settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
+    : settings_(std::make_unique<QSettings>(path, QSettings::IniFormat)) {
+    checkReadable();
+}
+
+void IniSettingsStore::checkReadable() {
+    // A missing file is a first run; one that exists but cannot be read would silently
+    // give every default, and writing at exit would then replace the user's settings.
+    const QString path = settings_->fileName();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    QFile file(path);
+    if (info.isFile() && file.open(QIODevice::ReadOnly))
+        return;
+    problem_ =
+        QStringLiteral("The settings file %1 cannot be read (%2): the default settings are used, and the "
+                       "file will not be written when the program ends.")
+            .arg(QDir::toNativeSeparators(path),
+                 info.isFile() || !info.exists() ? file.errorString() : QStringLiteral("not a regular file"));
+}
 
 IniSettingsStore::~IniSettingsStore() = default;
 
 std::optional<QString> IniSettingsStore::value(const QString& section, const QString& name) const {
     const QString key = KeyOf(section, name);
-    if (!settings_->contains(key))
+    if (!problem_.isEmpty() || !settings_->contains(key))
         return std::nullopt;
     const QVariant v = settings_->value(key);
     // A value with a comma reads back as a list; the store only ever holds text.
@@ -92,10 +116,14 @@ std::optional<QString> IniSettingsStore::value(const QString& section, const QSt
 }
 
 void IniSettingsStore::setValue(const QString& section, const QString& name, const QString& text) {
-    settings_->setValue(KeyOf(section, name), text);
+    if (problem_.isEmpty())
+        settings_->setValue(KeyOf(section, name), text);
 }
 
-void IniSettingsStore::sync() { settings_->sync(); }
+void IniSettingsStore::sync() {
+    if (problem_.isEmpty())
+        settings_->sync();
+}
 
 QString IniSettingsStore::fileName() const { return settings_->fileName(); }
 

@@ -17,6 +17,9 @@ public:
     virtual void setValue(const QString& section, const QString& name, const QString& text) = 0;
     // Makes written values durable; errors are not reported.
     virtual void sync() {}
+    // Why the stored values could not be read (empty when they could). Such a store reads
+    // as empty, and writes nothing, so that an exit never replaces the user's file.
+    virtual QString loadProblem() const { return {}; }
 
     // Typed reads: a missing value, or one that cannot be read as the type, gives the default.
     QString text(const QString& section, const QString& name, const QString& def = {}) const;
@@ -39,16 +42,21 @@ public:
     std::optional<QString> value(const QString& section, const QString& name) const override;
     void setValue(const QString& section, const QString& name, const QString& text) override;
     void sync() override;
+    QString loadProblem() const override { return problem_; }
     QString fileName() const;
 
 private:
+    void checkReadable();
     std::unique_ptr<QSettings> settings_;
+    QString problem_;
 };
 
 // An in-memory store for tests.
 class MemorySettingsStore : public SettingsStore {
 public:
     QMap<QString, QString> values; // key "Section/Name"
+    QString problem;               // what loadProblem() says (tests)
+    QString loadProblem() const override { return problem; }
     std::optional<QString> value(const QString& section, const QString& name) const override;
     void setValue(const QString& section, const QString& name, const QString& text) override;
 };

@@ -73,13 +73,26 @@ bool PdfViewerInstalled() {
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
 }
 
+QString OpenFailedMessage(const QString& target) {
+    const QString text = target.isEmpty() ? GetResText(5002) : target;
+    if (text.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        return QStringLiteral("No e-mail program could be started to write to %1.").arg(text.mid(7));
+    if (QDir::isAbsolutePath(text))
+        return QStringLiteral("No program could be started to open %1.").arg(QDir::toNativeSeparators(text));
+    return QStringLiteral("No web browser could be started to open %1.").arg(text);
+}
+
+void OpenOrSay(const HelpDesktop& desktop, const QString& target) {
+    if (desktop.open && !desktop.open(target))
+        ShowMessage(OpenFailedMessage(target), Prompter::Icon::Exclamation);
+}
+
 void OpenManual(const HelpDesktop& desktop, const QString& manualFile) {
     const bool viewer = desktop.pdfViewerInstalled && desktop.pdfViewerInstalled();
-    if (!viewer &&
-        prompter().message(QString::fromLatin1(kNoPdfViewerQuestion), Prompter::Buttons::YesNo, Prompter::Icon::Question,
-                           QString::fromLatin1(kNoPdfViewerTitle)) == Prompter::Answer::Yes) {
-        if (desktop.open)
-            desktop.open(GetResText(5001));
+    if (!viewer && prompter().message(QString::fromLatin1(kNoPdfViewerQuestion), Prompter::Buttons::YesNo,
+                                      Prompter::Icon::Question,
+                                      QString::fromLatin1(kNoPdfViewerTitle)) == Prompter::Answer::Yes) {
+        OpenOrSay(desktop, GetResText(5001));
         return;
     }
     if (!QFileInfo::exists(manualFile)) {
@@ -87,6 +100,10 @@ void OpenManual(const HelpDesktop& desktop, const QString& manualFile) {
                     Prompter::Icon::Exclamation);
         return;
     }
-    if (desktop.open)
-        desktop.open(manualFile);
+    if (desktop.open && !desktop.open(manualFile))
+        ShowMessage(
+            QStringLiteral("The manual could not be opened: no program for PDF files could be started.\n"
+                           "The manual is %1")
+                .arg(QDir::toNativeSeparators(manualFile)),
+            Prompter::Icon::Exclamation);
 }

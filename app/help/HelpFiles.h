@@ -31,9 +31,16 @@ QString AboutLinkTarget(int index, const QString& text);
 bool PdfViewerInstalled();
 
 struct HelpDesktop {
-    std::function<void(const QString&)> open; // a file path or an address
+    // A file path or an address (empty: the maker's web site); false when no program took it.
+    std::function<bool(const QString&)> open;
     std::function<bool()> pdfViewerInstalled = PdfViewerInstalled;
 };
+
+// What a failed open says: what could not be opened, and where it is (the file's path, the
+// address), so that the user can open it another way.
+QString OpenFailedMessage(const QString& target);
+// Hands target to the desktop and says so when no program opened it.
+void OpenOrSay(const HelpDesktop& desktop, const QString& target);
 
 // The manual tile: opens the manual, or, when no PDF viewer is installed and the user agrees,
 // the page that explains how to install one.

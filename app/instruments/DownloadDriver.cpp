@@ -16,6 +16,9 @@ DownloadAttempt gUsbAttempt;
 DownloadAttempt gSerialAttempt;
 // How to get permission for a port, when the last serial attempt met one it may not open.
 QString gPermissionHint;
+// How the run of an instrument that answered failed.
+AnsweredFailure gAnsweredFailure = AnsweredFailure::NoLogs;
+QString gFailureCause;
 
 bool SerialAttempt() {
     QString result;
@@ -62,6 +65,19 @@ bool SerialDownloadAttempt(SerialPort& port, QString* result, QString* permissio
 void SetUsbDownloadAttempt(DownloadAttempt attempt) { gUsbAttempt = std::move(attempt); }
 void SetSerialDownloadAttempt(DownloadAttempt attempt) { gSerialAttempt = std::move(attempt); }
 
+void NoteAnsweredFailure(AnsweredFailure kind, const QString& cause) {
+    gAnsweredFailure = kind;
+    gFailureCause = cause.trimmed();
+}
+
+QString LinkFaultMessage(const QString& cause) {
+    return QStringLiteral(
+               "The download from the instrument did not complete:\n%1\n\nPlease check that the download "
+               "cable is connected and that the instrument is switched on and its batteries are charged, "
+               "then try again.")
+        .arg(cause);
+}
+
 QString NoFilesMessage() {
     return QStringLiteral("No files exist on the Host Instrument. Please create some recordings and try again.");
 }
@@ -102,6 +118,7 @@ void RunDownload() {
     gApp.InstrumentResponded = false;
     gApp.CancelRequested = false;
     gPermissionHint.clear();
+    NoteAnsweredFailure(AnsweredFailure::NoLogs);
 
     const DownloadTally before = DownloadTally::Take();
     if (RunDownloadAttempts(AttemptOrder(gPrefs.gUseMeter))) {
@@ -114,7 +131,11 @@ void RunDownload() {
 
     CatchUp();
     if (gApp.InstrumentResponded) {
-        prompter().message(NoFilesMessage());
+        if (gAnsweredFailure == AnsweredFailure::NoLogs)
+            prompter().message(NoFilesMessage());
+        else if (gAnsweredFailure == AnsweredFailure::LinkFault)
+            prompter().message(LinkFaultMessage(gFailureCause), Prompter::Buttons::OK,
+                               Prompter::Icon::Exclamation);
     } else {
         QString text = ConnectFailedMessage();
         if (!gPermissionHint.isEmpty())

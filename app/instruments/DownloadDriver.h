@@ -32,9 +32,17 @@ bool SerialDownloadAttempt(SerialPort& port, QString* result, QString* permissio
 // Returns the type that succeeded, or 0.
 int RunDownloadAttempts(const QVector<int>& order);
 
-// The two final messages.
+// How a run whose instrument answered ended without logs, so that the driver's last
+// message fits: the instrument holds none (the no-files message, the default), the run
+// already said why in a message box (nothing more), or the link failed on the way (a
+// time-out, a stall, a bridge error: its status-bar cause and what to check).
+enum class AnsweredFailure { NoLogs, AlreadyTold, LinkFault };
+void NoteAnsweredFailure(AnsweredFailure kind, const QString& cause = QString());
+
+// The final messages.
 QString NoFilesMessage();
 QString ConnectFailedMessage();
+QString LinkFaultMessage(const QString& cause);
 
 // The driver.
 void RunDownload();

@@ -12,6 +12,12 @@ public:
 
     // The progress box. The window's box clears the cancel flag when a show loads it.
     virtual void setProgressText(const QString& text) = 0;
+    // A phase that counts (the serial meter's list): "current of total" after the text, with
+    // a bar, so that a slow meter can be told from a hung one. A new text ends the count.
+    virtual void setProgressCount(int current, int total) {
+        (void)current;
+        (void)total;
+    }
     virtual void showProgress(bool centreOnScreen) = 0;
     virtual void hideProgress() = 0;
     virtual void unloadProgress() = 0;

@@ -6,6 +6,7 @@
 #include "core/Shell.h"
 #include "core/TextTable.h"
 #include "instruments/AcquireDialogModel.h"
+#include "instruments/DownloadDriver.h"
 #include "instruments/DownloadUi.h"
 #include "instruments/FolderImport.h"
 #include "instruments/Quivra.h"
@@ -42,6 +43,7 @@ void Ondrix::SetStatus(const QString& text) {
 }
 
 bool Ondrix::Fail(const QString& message) {
+    told_ = true;
     prompter().message(message, Prompter::Buttons::OK);
     return false;
 }
@@ -300,6 +302,11 @@ bool OndrixDownloadAttempt(QString* statusText) {
         gApp.InstrumentResponded = true;
         CallShell(gShell.setStatusText, QStringLiteral(" "));
         ok = o.DownloadLogs();
+        // The driver's last word: "no files" only when the instrument listed none.
+        if (!ok && !o.statusText().trimmed().isEmpty())
+            NoteAnsweredFailure(AnsweredFailure::LinkFault, o.statusText());
+        else if (!ok && o.told())
+            NoteAnsweredFailure(AnsweredFailure::AlreadyTold);
     }
     if (statusText)
         *statusText = o.statusText().isEmpty() ? o.lastResult() : o.statusText();

@@ -33,6 +33,8 @@ public:
     // Why OpenBridge failed ("ERROR - n: description"), when it did.
     QString lastResult() const { return lastResult_; }
     int logCount() const { return logCount_; }
+    // True when the run ended with an instrument-level message box.
+    bool told() const { return told_; }
     // Tests shorten the 2-second waits; 0 keeps them.
     void setRetryWaitMs(int ms) { retryWaitMs_ = ms; }
 
@@ -62,6 +64,7 @@ private:
     int currentHeader_ = -1; // the header of the record being read
     QString statusText_;
     QString lastResult_;
+    bool told_ = false;
     int retryWaitMs_ = kRetryWaitMs;
     QElapsedTimer sinceYield_;
 };

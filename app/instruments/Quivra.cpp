@@ -218,6 +218,7 @@ QString Quivra::ReadLogs() {
 
     ModelKind kind = ModelKind::HandArm;
     for (int k = 1; k <= count; ++k) {
+        ui.setProgressCount(k, count);
         r = SendAndReceive(meter::BuildRequest(meter::CmdLogHeader, k - 1), meter::kLogHeaderReply, false);
         if (!r.ok())
             return r.error;

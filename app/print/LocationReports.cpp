@@ -4,7 +4,9 @@
 #include "analysis/LocationView.h"
 #include "analysis/OctaveCharts.h"
 #include "core/Format.h"
+#include "print/PrintFit.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -13,13 +15,14 @@ namespace {
 // lines down, the two notes of a comparison).
 constexpr double kLocationTextLines = 7.5;
 constexpr double kOctaveTextLines = 14;
+// The room a TAB gives a column of the octave lines.
+constexpr double kTabGap = 0.3;
 
 void CentredName(ReportPrinter& p, const QString& name) {
     p.setFontSize(16);
     p.setFontBold(false);
     p.setCurrentY(5.5);
-    p.setCurrentX((p.scaleWidth() - p.textWidth(name)) / 2);
-    p.print(name, true);
+    PrintCentredLine(p, name);
 }
 
 void HalfLineDown(ReportPrinter& p) { p.setCurrentY(p.currentY() + p.textHeight(QStringLiteral("Xy")) / 2); }
@@ -29,6 +32,43 @@ ChartData Bare(ChartData c) {
     c.title.clear();
     c.footnote.clear();
     return c;
+}
+
+// Where the chart and the text of a chart report go. On a tall page the text stands under
+// the chart, as designed for it; a landscape page is too short for both, so the chart keeps
+// the proportions it has on a tall page and the text stands beside it.
+struct ChartPage {
+    double chartX = 1.5, chartY = 7, chartW = 0, chartH = 0;
+    double textX = 1.5, textY = 0, textRight = 0; // the text block: left, top, right end
+    bool beside = false;
+};
+
+ChartPage LayChartPage(const ReportPrinter& p, double wantedH, double textBelow, double footerClear) {
+    const double W = p.scaleWidth(), H = p.scaleHeight();
+    ChartPage c;
+    c.textRight = W - 1.5;
+    const double bottom = H - 1.5 - footerClear;
+    if (W <= H) {
+        c.chartW = W - 3;
+        c.chartH = std::max(1.0, std::min(wantedH, bottom - c.chartY - textBelow));
+        c.textY = c.chartH + 8;
+        return c;
+    }
+    // The tall page's proportions: width W - 3 to height (W - 5) / 1.5 for its width H.
+    const double aspect = (H - 3) / ((H - 5) / 1.5);
+    c.beside = true;
+    c.chartH = std::max(1.0, bottom - c.chartY);
+    c.chartW = std::min(c.chartH * aspect, 0.62 * W - 1.5);
+    c.chartH = c.chartW / aspect;
+    c.textX = c.chartX + c.chartW + 0.8;
+    c.textY = c.chartY;
+    return c;
+}
+
+// One line of the text block, fitted between its left end and the frame.
+void BlockLine(ReportPrinter& p, double x, double right, const QString& text) {
+    PrintWithin(p, x, p.currentY(), text, right - x);
+    p.newLine();
 }
 } // namespace
 
@@ -75,18 +115,18 @@ void PrintManager::printLocationTable() {
         for (int n = 0; n < perPage && next < rows.size(); ++n, ++next) {
             const LocationReading& r = *rows[next];
             const double y = p_.currentY();
-            const auto at = [&](double x, const QString& text) {
-                p_.setCurrentX(x);
-                p_.setCurrentY(y);
-                p_.print(text, false);
+            const auto at = [&](double x, double next, const QString& text) {
+                PrintWithin(p_, x, y, text, next - kColumnGap - x);
             };
-            at(1.5, FormatShortDate(r.iDay, r.iMonth, r.iYear));
-            at(3.5, FormatHoursMinutes(r.lHour, r.lMinute));
-            const QString value = BandValueText(r.sngValue) + TableUnit(r.sQuantity);
-            at(valueRight - p_.textWidth(value), value);
-            at(10, r.sDetector);
-            at(13, r.sFilter);
-            at(16, r.sQuantity);
+            at(1.5, 3.5, FormatShortDate(r.iDay, r.iMonth, r.iYear));
+            at(3.5, 5.0, FormatHoursMinutes(r.lHour, r.lMinute));
+            // A value too wide for the room before its right edge is made to fit it.
+            const FittedText value =
+                FitText(p_, BandValueText(r.sngValue) + TableUnit(r.sQuantity), valueRight - 5.0);
+            at(valueRight - value.width, valueRight + kColumnGap, value.text);
+            at(10, 13, r.sDetector);
+            at(13, 16, r.sFilter);
+            at(16, p_.scaleWidth() - 1.5 + kColumnGap, r.sQuantity);
             p_.setCurrentY(y);
             p_.newLine();
         }
@@ -107,26 +147,25 @@ void PrintManager::printLocationReport() {
 
     p_.setFontSize(12);
     const double lineH = p_.textHeight(QStringLiteral("Xy"));
-    const double chartH = chartHeightFor((W - 5) / 1.5, 7, 1 + kLocationTextLines * lineH);
-    printChart(Bare(LocationChart(loc, false, lineWidth)), 1.5, 7, W - 3, chartH);
+    const ChartPage page = LayChartPage(p_, (W - 5) / 1.5, 1 + kLocationTextLines * lineH, kFooterClearance);
+    printChart(Bare(LocationChart(loc, false, lineWidth)), page.chartX, page.chartY, page.chartW,
+               page.chartH);
 
     // A location without readings has no type, filter or detector to show.
     const LocationReading* first = loc.iReadingCount() > 0 ? &loc.aReadings.at(1) : nullptr;
+    const double x = page.textX, right = page.textRight;
     p_.setFontSize(12);
     p_.setFontBold(false);
-    p_.setCurrentX(1.5);
-    p_.setCurrentY(chartH + 8);
-    p_.print(QStringLiteral("Type:\t\t") + (first ? QuantityWord(first->sQuantity) : QString()), true);
+    p_.setCurrentY(page.textY);
+    BlockLine(p_, x, right,
+              QStringLiteral("Type:\t\t") + (first ? QuantityWord(first->sQuantity) : QString()));
     HalfLineDown(p_);
-    p_.setCurrentX(1.5);
-    p_.print(QStringLiteral("Filter:\t\t") + (first ? first->sFilter : QString()), true);
+    BlockLine(p_, x, right, QStringLiteral("Filter:\t\t") + (first ? first->sFilter : QString()));
     HalfLineDown(p_);
-    p_.setCurrentX(1.5);
-    p_.print(QStringLiteral("Detector:\t") + (first ? first->sDetector : QString()), true);
+    BlockLine(p_, x, right, QStringLiteral("Detector:\t") + (first ? first->sDetector : QString()));
     p_.setCurrentY(p_.currentY() + 2 * lineH);
-    p_.setCurrentX(1.5);
     p_.setFontItalic(true);
-    p_.print(loc.sNote, true);
+    BlockLine(p_, x, right, loc.sNote);
     p_.setFontItalic(false);
 }
 
@@ -145,8 +184,9 @@ void PrintManager::printSnapshotReport(bool comparison) {
 
     p_.setFontSize(12);
     const double lineH = p_.textHeight(QStringLiteral("Xy"));
-    const double chartH = chartHeightFor((W - 5) / 1.5, 7, 1 + kOctaveTextLines * lineH);
-    printChart(Bare(b ? ComparisonChart(a, *b, false) : SnapshotChart(a, false)), 1.5, 7, W - 3, chartH);
+    const ChartPage page = LayChartPage(p_, (W - 5) / 1.5, 1 + kOctaveTextLines * lineH, kFooterClearance);
+    printChart(Bare(b ? ComparisonChart(a, *b, false) : SnapshotChart(a, false)), page.chartX, page.chartY,
+               page.chartW, page.chartH);
 
     const QString unit = OctaveUnit(a.sQuantity);
     QString filter = a.sFilter;
@@ -156,42 +196,70 @@ void PrintManager::printSnapshotReport(bool comparison) {
     if (b && b->sRange != a.sRange && !RangeWord(b->sRange).isEmpty())
         range += QStringLiteral(" (") + RangeWord(b->sRange) + QStringLiteral(")");
 
-    const double top = chartH + 8;
+    // Under the chart the bands stand in a right column at W / 2; beside it, below the rest.
+    const double x = page.textX, right = page.textRight;
+    const double leftRight = page.beside ? right : W / 2 - kColumnGap;
     p_.setFontSize(12);
     p_.setFontBold(false);
     p_.setFontItalic(false);
-    p_.setCurrentX(1.5);
-    p_.setCurrentY(top);
-    p_.print(QStringLiteral("Type: \t") + QuantityWord(a.sQuantity), true);
+    p_.setCurrentY(page.textY);
+    BlockLine(p_, x, leftRight, QStringLiteral("Type: \t") + QuantityWord(a.sQuantity));
     HalfLineDown(p_);
-    p_.setCurrentX(1.5);
-    p_.print(QStringLiteral("Filter: \t") + filter, true);
-    p_.setCurrentX(1.5);
-    p_.print(QStringLiteral("Range:\t") + range, true);
+    BlockLine(p_, x, leftRight, QStringLiteral("Filter: \t") + filter);
+    BlockLine(p_, x, leftRight, QStringLiteral("Range:\t") + range);
     HalfLineDown(p_);
     HalfLineDown(p_);
-    p_.setCurrentX(1.5);
-    p_.print(QStringLiteral("Recorded on ") + FormatShortDate(a.iDay, a.iMonth, a.iYear) + QStringLiteral(" at ") +
-                 FormatHoursMinutes(a.lHour, a.lMinute),
-             true);
+    BlockLine(p_, x, leftRight,
+              QStringLiteral("Recorded on ") + FormatShortDate(a.iDay, a.iMonth, a.iYear) +
+                  QStringLiteral(" at ") + FormatHoursMinutes(a.lHour, a.lMinute));
 
-    p_.setCurrentY(top);
-    const QStringList labels = OctaveBandPrintLabels();
-    for (int i = 0; i < 10; ++i) {
-        QString line = labels[i] + QLatin1Char('\t') + BandValueText(a.asngBand[static_cast<size_t>(i)]) + unit;
-        if (b)
-            line += QStringLiteral("\t(") + BandValueText(b->asngBand[static_cast<size_t>(i)]) + unit +
-                    QLatin1Char(')');
-        p_.setCurrentX(W / 2);
-        p_.print(line, true);
-    }
+    if (page.beside)
+        p_.newLine();
+    else
+        p_.setCurrentY(page.textY);
+    printBandLines(a, b, unit, page.beside ? x : W / 2, right);
+
     p_.setCurrentY(p_.currentY() + 2 * lineH);
-    p_.setCurrentX(1.5);
     p_.setFontItalic(true);
-    p_.print(a.sNote, true);
-    if (b && !b->sNote.isEmpty()) {
-        p_.setCurrentX(1.5);
-        p_.print(QStringLiteral("(") + b->sNote + QStringLiteral(")"), true);
-    }
+    BlockLine(p_, x, right, a.sNote);
+    if (b && !b->sNote.isEmpty())
+        BlockLine(p_, x, right, QStringLiteral("(") + b->sNote + QStringLiteral(")"));
     p_.setFontItalic(false);
+}
+
+void PrintManager::printBandLines(const OctaveSnapshot& a, const OctaveSnapshot* b, const QString& unit,
+                                  double x, double right) {
+    // The band label, A's value and B's in columns a TAB apart; columns too wide for the
+    // room print smaller, and a value still too wide is cut rather than run off the page.
+    const QStringList labels = OctaveBandPrintLabels();
+    QStringList av, bv;
+    for (int i = 0; i < 10; ++i) {
+        av << BandValueText(a.asngBand[static_cast<size_t>(i)]) + unit;
+        if (b)
+            bv << QStringLiteral("(") + BandValueText(b->asngBand[static_cast<size_t>(i)]) + unit +
+                      QLatin1Char(')');
+    }
+    const auto widest = [&](const QStringList& texts) {
+        double w = 0;
+        for (const QString& t : texts)
+            w = std::max(w, p_.textWidth(t));
+        return w;
+    };
+    const double size = p_.fontSize();
+    const double needed = widest(labels) + kTabGap + widest(av) + (b ? kTabGap + widest(bv) : 0);
+    if (needed > right - x)
+        p_.setFontSize(std::max(size * kSmallestShrink, size * (right - x) / needed));
+    const double ax = x + widest(labels) + kTabGap;
+    const double bx = ax + widest(av) + kTabGap;
+    for (int i = 0; i < 10; ++i) {
+        const double y = p_.currentY();
+        PrintWithin(p_, x, y, labels[i], ax - kColumnGap - x);
+        PrintWithin(p_, ax, y, av[i],
+                    (b ? std::min(bx, right + kColumnGap) : right + kColumnGap) - kColumnGap - ax);
+        if (b)
+            PrintWithin(p_, bx, y, bv[i], right - bx);
+        p_.setCurrentY(y);
+        p_.newLine();
+    }
+    p_.setFontSize(size);
 }

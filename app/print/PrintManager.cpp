@@ -16,8 +16,13 @@
 #include "core/ScriptedPrompter.h"
 #include "core/Shell.h"
 #include "model/FolderTable.h"
+#include "print/PrintFit.h"
 #include "print/RecordingPrinter.h"
+#include "print/WmfPicture.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -79,27 +84,9 @@ const double kParameterColumns[4] = {1.5, 3.5, 5.0, 6.5};
 
 // Thumbnail box of the results pane: 1500 twips square.
 constexpr double kThumbnailCm = 1500.0 / 1440.0 * 2.54;
-// Keeps charts and text clear of the footer rule at H - 1.5.
-constexpr double kFooterClearance = 0.3;
-// The field table ends this far from the page's right edge at the latest.
-constexpr double kTableRightMargin = 1.0;
+// The field table ends at the frame's right end at the latest.
+constexpr double kTableRightMargin = 1.5;
 
-// Marker fonts stay as the screen draws them; the report font comes back after them.
-struct FontKeeper {
-    ReportPrinter& p;
-    QString name;
-    double size;
-    bool bold, italic;
-    explicit FontKeeper(ReportPrinter& printer)
-        : p(printer), name(printer.fontName()), size(printer.fontSize()), bold(printer.fontBold()),
-          italic(printer.fontItalic()) {}
-    void restore() const {
-        p.setFontName(name);
-        p.setFontSize(size);
-        p.setFontBold(bold);
-        p.setFontItalic(italic);
-    }
-};
 } // namespace
 
 ReportSelection CurrentReportSelection() {
@@ -241,7 +228,19 @@ ReportPicture PictureFromFile(const QString& path, int svgHeight) {
     if (path.isEmpty())
         return {};
     PictureSource source(path);
-    QImageReader& reader = source.reader();
+    QBuffer converted;
+    QImageReader metafile;
+    QImageReader* chosen = &source.reader();
+    // A metafile is drawn from the SVG the converter makes of it (the file is regular: the
+    // source has read it).
+    if (source.ok() && source.reader().device() && IsWindowsMetafile(source.reader().device()->peek(6))) {
+        converted.setData(WmfToSvg(path));
+        converted.open(QIODevice::ReadOnly);
+        metafile.setDevice(&converted);
+        metafile.setFormat("svg");
+        chosen = &metafile;
+    }
+    QImageReader& reader = *chosen;
     reader.setAutoTransform(true);
     // Vector files are rasterised at a size fit for paper rather than their nominal one.
     if (reader.format() == "svg" || reader.format() == "svgz") {
@@ -254,16 +253,20 @@ ReportPicture PictureFromFile(const QString& path, int svgHeight) {
 }
 
 ReportPicture PrintManager::logoPicture(bool& fromFile) const {
-    fromFile = false;
-    if (!logoFile.isEmpty()) {
-        ReportPicture pic = PictureFromFile(logoFile);
-        if (!pic.isNull()) {
-            fromFile = true;
-            pic.name = QStringLiteral("logo ") + logoFile;
-            return pic;
+    // Read once a report: a metafile logo is converted by another program.
+    if (!logo_) {
+        LoadedLogo l{BrandLogoPicture(), false};
+        if (!logoFile.isEmpty()) {
+            ReportPicture pic = PictureFromFile(logoFile);
+            if (!pic.isNull()) {
+                pic.name = QStringLiteral("logo ") + logoFile;
+                l = {pic, true};
+            }
         }
+        logo_ = l;
     }
-    return BrandLogoPicture();
+    fromFile = logo_->fromFile;
+    return logo_->picture;
 }
 
 void PrintManager::printChart(ChartData chart, double x, double y, double width, double height) {
@@ -298,14 +301,16 @@ bool PrintManager::PrintSetPage(const QString& title, int pageNumber) {
     p_.setFontSize(18);
     p_.setFontBold(true);
     p_.setFontItalic(false);
-    if (!company.isEmpty()) {
-        p_.setCurrentX(W - 1.5 - p_.textWidth(company));
-        p_.setCurrentY(2.5 - p_.textHeight(company));
-        p_.print(company, true);
-    }
-    p_.setCurrentX(W - 1.5 - p_.textWidth(title));
-    p_.setCurrentY(3.5 - p_.textHeight(title));
-    p_.print(title, true);
+    // Company and title stand right-aligned beside the logo, never over it.
+    const double room = W - 1.5 - (1.5 + 6 + 0.5);
+    const auto rightAligned = [&](const QString& text, double bottom) {
+        const FittedText f = FitText(p_, text, room);
+        PrintWithin(p_, W - 1.5 - f.width, bottom - p_.textHeight(text), text, room);
+        p_.newLine();
+    };
+    if (!company.isEmpty())
+        rightAligned(company, 2.5);
+    rightAligned(title, 3.5);
 
     p_.setDrawWidth(2);
     p_.line(1.5, 4, W - 1.5, 4);
@@ -316,11 +321,12 @@ bool PrintManager::PrintSetPage(const QString& title, int pageNumber) {
     p_.setCurrentX(1.5);
     p_.setCurrentY(H - 1.2);
     p_.print(QString(20, QLatin1Char(' ')), true);
-    p_.setCurrentX(1.5);
     p_.setFontSize(6);
-    p_.print(QStringLiteral("Produced using ") + gBrand + QLatin1Char(' ') + gAppTitle +
-                 QStringLiteral(" Vibration Analysis software. For more information: ") + contactLine,
-             true);
+    PrintWithin(p_, 1.5, p_.currentY(),
+                QStringLiteral("Produced using ") + gBrand + QLatin1Char(' ') + gAppTitle +
+                    QStringLiteral(" Vibration Analysis software. For more information: ") + contactLine,
+                W - 3);
+    p_.newLine();
     p_.setFontSize(9);
     if (pageNumber != 0) {
         const QString text = QStringLiteral("Page ") + QString::number(pageNumber);
@@ -339,8 +345,7 @@ void PrintManager::PrintHeaderAndFooter(const QString& title, int pageNumber) {
     QString name;
     if (sel_.folder && sel_.folder->aGroups.valid(sel_.index))
         name = sel_.folder->aGroups.at(sel_.index).sName;
-    p_.setCurrentX((p_.scaleWidth() - p_.textWidth(name)) / 2);
-    p_.print(name, true);
+    PrintCentredLine(p_, name);
     p_.setFontSize(10);
     p_.setFontBold(true);
 }
@@ -366,12 +371,13 @@ void PrintManager::PrintSummaryText() {
             p_.setFontBold(first);
             p_.setFontSize(first ? 12 : 10);
             double x = first ? 1.5 : 2.0;
-            for (const QString& part : lines[i].split(QLatin1Char('\t'))) {
-                if (part.size() <= 2)
-                    continue;
-                p_.setCurrentX(x);
-                p_.print(part, false);
-                right = std::max(right, p_.currentX());
+            QStringList parts = lines[i].split(QLatin1Char('\t'));
+            parts.removeIf([](const QString& part) { return part.size() <= 2; });
+            for (int k = 0; k < parts.size(); ++k) {
+                // The last part of a line may use the room up to the frame.
+                const double room = k + 1 < parts.size() ? 6.5 - kColumnGap : W - 1.5 - x;
+                const double w = PrintWithin(p_, x, p_.currentY(), parts[k], std::min(room, W - 1.5 - x));
+                right = std::max(right, x + w);
                 x += 6.5;
             }
             p_.newLine();
@@ -416,17 +422,17 @@ void PrintManager::countLine() {
 }
 
 void PrintManager::makeRoom(int lines) {
-    // The line count leaves out empty lines and the extra lines of notes; a page that
-    // would still run into the footer breaks early instead.
+    // The line count leaves out empty lines and the extra lines of notes; only lines that
+    // would cross the footer rule break the page earlier than the count does.
     const double h = p_.textHeight(QStringLiteral("Xy"));
-    if (line_ > 0 && p_.currentY() + lines * h > p_.scaleHeight() - 1.5 - kFooterClearance)
+    if (line_ > 0 && p_.currentY() + lines * h > p_.scaleHeight() - 1.5 + 1e-9)
         breakPage();
 }
 
-void PrintManager::printNote(const QString& note, double x) {
+void PrintManager::printNote(const QString& note, double x, double width) {
     for (const QString& piece : NotePieces(note)) {
-        p_.setCurrentX(x);
-        p_.print(piece, true);
+        PrintWithin(p_, x, p_.currentY(), piece, width);
+        p_.newLine();
     }
 }
 
@@ -436,6 +442,7 @@ void PrintManager::printNote(const QString& note, double x) {
 bool PrintManager::PrintData(const ReportSelection& selection) {
     sel_ = selection;
     page_ = 0;
+    logo_.reset();
     fieldErrors_.clear();
     try {
         const bool printed = printView();
@@ -493,7 +500,7 @@ void PrintManager::printGroupReport() {
         PrintSummaryText();
     line_ = 1;
     p_.setCurrentY(6.5);
-    double noteX = -1;
+    double noteX = -1, noteWidth = 0;
     Measurement& current = g.aMeasurements.at(sel_.measurement);
 
     if (tab != TabTrendAnalysis) {
@@ -501,13 +508,14 @@ void PrintManager::printGroupReport() {
             QString field;
             QString header; // printed header
             double x;
+            double width; // room up to the next column
         };
         QVector<Column> columns;
         double x = 1.5;
         for (int slot : ShownSlots(set, gPrefs.gFieldIds[static_cast<size_t>(set)][OutputPrint])) {
             const QString field = FieldName(set, slot);
             const PrintColumn c = PrintColumnFormat(field);
-            columns.push_back({field, c.header, x});
+            columns.push_back({field, c.header, x, c.width});
             x += c.width;
         }
         // A field list wider than the page (the hand-arm list on portrait paper) is drawn
@@ -517,11 +525,12 @@ void PrintManager::printGroupReport() {
         p_.setFontBold(true);
         for (Column& c : columns) {
             c.x = 1.5 + (c.x - 1.5) * fit;
-            p_.setCurrentY(6.5);
-            p_.setCurrentX(c.x);
-            p_.print(c.header, false);
-            if (c.field == QLatin1String("Note"))
+            c.width = std::min(c.width * fit - kColumnGap, W - kTableRightMargin - c.x);
+            PrintWithin(p_, c.x, 6.5, c.header, c.width);
+            if (c.field == QLatin1String("Note")) {
                 noteX = c.x;
+                noteWidth = c.width;
+            }
         }
         // The note prints in pieces of its own after the other fields of a row.
         columns.removeIf([](const Column& c) { return c.field == QLatin1String("Note"); });
@@ -544,14 +553,12 @@ void PrintManager::printGroupReport() {
                 const FieldText f = FieldValueOf(ctx, c.field, m);
                 if (f.error && !fieldErrors_.contains(c.field))
                     fieldErrors_ << c.field;
-                p_.setCurrentX(c.x);
-                p_.setCurrentY(y);
-                p_.print(f.text, false);
+                PrintWithin(p_, c.x, y, f.text, c.width);
             }
             // A note's last piece ends the row.
             if (noted) {
                 p_.setCurrentY(y);
-                printNote(m.sNote, noteX);
+                printNote(m.sNote, noteX, noteWidth);
             } else {
                 p_.newLine();
             }
@@ -586,9 +593,8 @@ void PrintManager::printGroupReport() {
         p_.setFontBold(bold);
         const double y = p_.currentY();
         for (int c = 0; c < columns && c < cells.size(); ++c) {
-            p_.setCurrentX(xs[c]);
-            p_.setCurrentY(y);
-            p_.print(cells[c], false);
+            const double right = c + 1 < columns ? xs[c + 1] - kColumnGap : W - kTableRightMargin;
+            PrintWithin(p_, xs[c], y, cells[c], right - xs[c]);
         }
         p_.setCurrentY(y);
         p_.newLine();
@@ -620,57 +626,8 @@ void PrintManager::printGroupReport() {
         gridRow(t.headers, kParameterColumns, 4, true);
         for (const QStringList& row : t.rows)
             gridRow(row, kParameterColumns, 4, false);
-        if (tab != TabAlarms)
-            break;
-        p_.newLine();
-        const AlarmKind kind = AlarmKindOf(current);
-        makeRoom(1);
-        p_.setFontBold(true);
-        p_.setCurrentX(1.5);
-        p_.print(AlarmCaption(kind), true);
-        countLine();
-        p_.setFontBold(false);
-        p_.newLine();
-        const FontKeeper remembered(p_);
-        const AlarmTable alarms = MachineAlarmTable(kind, AlarmValue(current));
-        for (int r = 1; r <= alarms.rows; ++r) {
-            makeRoom(1);
-            const double y = p_.currentY();
-            for (int c = 1; c <= alarms.cols; ++c) {
-                const AlarmCell& cell = alarms.at(r, c);
-                p_.setFontBold(r == 1);
-                p_.setCurrentX(1.5 + 3.5 * (c - 1));
-                p_.setCurrentY(y);
-                if (cell.isStatus()) {
-                    p_.setFontName(QString::fromLatin1(kAlarmMarkerFont));
-                    QString text = QStringLiteral("    ") + AlarmMarkerText(cell.status);
-                    if (cell.status == StatusDanger)
-                        text += QStringLiteral("    ");
-                    p_.print(text, false);
-                    p_.setFontName(remembered.name);
-                } else {
-                    p_.print(cell.caption, false);
-                }
-            }
-            p_.setCurrentY(y);
-            p_.newLine();
-            countLine();
-        }
-        p_.setFontBold(false);
-        p_.newLine();
-        static const char* const kLegendWords[4] = {"OK", "Alert", "Warning", "Danger"};
-        for (int s = StatusNormal; s <= StatusDanger; ++s) {
-            makeRoom(1);
-            const double y = p_.currentY();
-            p_.setCurrentX(1.5);
-            p_.setFontName(QString::fromLatin1(kAlarmMarkerFont));
-            p_.print(AlarmMarkerText(s), false);
-            p_.setFontName(remembered.name);
-            p_.setCurrentX(3.5);
-            p_.setCurrentY(y);
-            p_.print(QString::fromLatin1(kLegendWords[s]), true);
-        }
-        remembered.restore();
+        if (tab == TabAlarms)
+            printAlarms(current);
         break;
     }
     case TabHistoryGraph: {

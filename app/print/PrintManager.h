@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class Prompter;
 struct GroupTotals;
@@ -79,10 +80,13 @@ private:
     void printLocationTable();
     void printLocationReport();
     void printSnapshotReport(bool comparison);
+    void printAlarms(const Measurement& m);
+    void printBandLines(const OctaveSnapshot& a, const OctaveSnapshot* b, const QString& unit, double x,
+                        double right);
     void countLine();
     void breakPage();
     void makeRoom(int lines);
-    void printNote(const QString& note, double x);
+    void printNote(const QString& note, double x, double width);
     void printChart(ChartData chart, double x, double y, double width, double height);
     double chartHeightFor(double wanted, double top, double below) const;
     ReportPicture logoPicture(bool& fromFile) const;
@@ -95,6 +99,11 @@ private:
     int linesPerPage_ = 1;
     int line_ = 0;
     QStringList fieldErrors_;
+    struct LoadedLogo {
+        ReportPicture picture;
+        bool fromFile = false;
+    };
+    mutable std::optional<LoadedLogo> logo_;
 };
 
 // Lays the report out on a page of the given printable size (cm) without drawing it:

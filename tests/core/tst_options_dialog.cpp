@@ -126,13 +126,58 @@ private slots:
         QVERIFY(gPrefs.gFieldIds == before.gFieldIds);
     }
 
-    void invalidCriterionSaysSo() {
+    // OK keeps no criterion that is not a number in range, nor an action value at or above
+    // its limit: it says why and puts the focus on the box; typing a start ("", "-") is quiet.
+    void okRefusesCriteria_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("whileTyping");
+        QTest::addColumn<QString>("atOk");
+        const QString invalid = QStringLiteral("Error. Invalid character entered");
+        QTest::newRow("emptied") << 0 << "" << QStringList() << invalid;
+        QTest::newRow("sign only") << 0 << "-" << QStringList() << invalid;
+        QTest::newRow("letter") << 1 << "x" << QStringList{invalid} << invalid;
+        QTest::newRow("negative")
+            << 0 << "-3" << QStringList()
+            << "Error. Hand Arm Vibration Action Value must be greater than 0 and less than 1000.";
+        QTest::newRow("zero")
+            << 1 << "0" << QStringList()
+            << "Error. Hand Arm Vibration Limit Value must be greater than 0 and less than 1000.";
+        QTest::newRow("absurd")
+            << 1 << "1e+23" << QStringList()
+            << "Error. Hand Arm Vibration Limit Value must be greater than 0 and less than 1000.";
+        QTest::newRow("action above limit")
+            << 0 << "6" << QStringList()
+            << "Error. Hand Arm Vibration Action Value must be less than the Hand Arm Vibration Limit Value.";
+    }
+    void okRefusesCriteria() {
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, whileTyping);
+        QFETCH(QString, atOk);
         frmOptions d;
-        d.txtCriteria[1]->selectAll();
-        QTest::keyClicks(d.txtCriteria[1], QStringLiteral("x"));
-        QCOMPARE(prompter_.messages(), QStringList{QStringLiteral("Error. Invalid character entered")});
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QLineEdit* t = d.txtCriteria[size_t(box)];
+        t->selectAll();
+        QTest::keyClick(t, Qt::Key_Backspace);
+        QTest::keyClicks(t, typed);
+        QCOMPARE(prompter_.messages(), whileTyping);
+        d.tabs->setCurrentIndex(0);
         d.cmdOK->click();
-        QCOMPARE(gPrefs.gLimitValue[0], 0.0);
+        QCOMPARE(prompter_.messages(), whileTyping + QStringList{atOk});
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.tabs->currentIndex(), 3);
+        QCOMPARE(d.focusWidget(), t);
+        QCOMPARE(gPrefs.gActionValue[0], 2.5);
+        QCOMPARE(gPrefs.gLimitValue[0], 5.0);
+
+        // Corrected, OK keeps it.
+        t->selectAll();
+        QTest::keyClicks(t, box == 0 ? QStringLiteral("3") : QStringLiteral("7.5"));
+        d.cmdOK->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(box == 0 ? gPrefs.gActionValue[0] : gPrefs.gLimitValue[0], box == 0 ? 3.0 : 7.5);
     }
 
     void editorMessagesReachTheUser() {

@@ -241,20 +241,70 @@ private slots:
         QCOMPARE(*CriterionFromText(QStringLiteral("100"), QStringLiteral("dB"), QStringLiteral("e*10 -5")), 1.0);
     }
 
+    // Text that is no number stores 0 and says so; a start of a number ("", "-", "1e")
+    // stores 0 without a word while the user types on.
     void invalidCriterionStoresZero_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("letters") << "2.5x";
-        QTest::newRow("two points") << "1.2.3";
-        QTest::newRow("sign only") << "-";
+        QTest::addColumn<QString>("message");
+        const QString invalid = QStringLiteral("Error. Invalid character entered");
+        QTest::newRow("letters") << "2.5x" << invalid;
+        QTest::newRow("two points") << "1.2.3" << invalid;
+        QTest::newRow("sign only") << "-"
+                                   << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("exponent begun") << "1e"
+                                        << "";
     }
 
     void invalidCriterionStoresZero() {
         QFETCH(QString, text);
+        QFETCH(QString, message);
         OptionsEditor e;
         e.load(gPrefs);
-        QCOMPARE(e.setCriterionText(1, text, QStringLiteral("Metric "), {}), QStringLiteral("Error. Invalid character entered"));
+        QCOMPARE(e.setCriterionText(1, text, QStringLiteral("Metric "), {}), message);
         QCOMPARE(e.criteria[1], 0.0);
         QCOMPARE(e.criteria[0], 2.5);
+    }
+
+    // The criteria OK checks: the first box at fault, in the unit shown.
+    void checkCriteria_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("badBox");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all fine") << 0 << "3"
+                                  << "Metric " << -1 << "";
+        QTest::newRow("custom vdv limit unfinished") << 9 << "-"
+                                                     << "Metric " << 9 << "Error. Invalid character entered";
+        QTest::newRow("wbv rms limit too big")
+            << 3 << "1000"
+            << "Metric " << 3
+            << "Error. Whole Body Vibration RMS Limit Value must be greater than 0 and less than 1000.";
+        QTest::newRow("ceiling in feet")
+            << 1 << "-1"
+            << "Imperial" << 1
+            << "Error. Hand Arm Vibration Limit Value must be greater than 0 and less than 3280.84.";
+        QTest::newRow("custom rms pair")
+            << 6 << "2"
+            << "Metric " << 6
+            << "Error. Custom RMS Action Value must be less than the Custom RMS Limit Value.";
+    }
+    void checkCriteria() {
+        QFETCH(int, box);
+        QFETCH(QString, text);
+        QFETCH(QString, unit);
+        OptionsEditor e;
+        e.load(gPrefs);
+        std::array<QString, kCriteriaBoxCount> texts;
+        for (int i = 0; i < kCriteriaBoxCount; ++i)
+            texts[size_t(i)] = CriterionText(e.criteria[size_t(i)], unit, "e*10 -5");
+        texts[size_t(box)] = text;
+        e.setCriterionText(box, text, unit, "e*10 -5");
+        int bad = -2;
+        QTEST(e.checkCriteria(texts, unit, "e*10 -5", bad), "message");
+        QTEST(bad, "badBox");
     }
 
     void unknownNamesAreDroppedWhenIdsAreRebuilt() {

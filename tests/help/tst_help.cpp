@@ -29,9 +29,13 @@ class TestHelp : public QObject {
     Q_OBJECT
     ScriptedPrompter prompter_;
     QStringList opened_;
+    bool opens_ = true; // whether a program takes what is opened
     HelpDesktop desktop(bool viewer) {
         HelpDesktop d;
-        d.open = [this](const QString& s) { opened_ << s; };
+        d.open = [this](const QString& s) {
+            opened_ << s;
+            return opens_;
+        };
         d.pdfViewerInstalled = [viewer] { return viewer; };
         return d;
     }
@@ -40,6 +44,7 @@ private slots:
     void init() {
         prompter_ = ScriptedPrompter();
         opened_.clear();
+        opens_ = true;
         setPrompter(&prompter_);
     }
     void cleanup() { setPrompter(nullptr); }
@@ -85,6 +90,60 @@ private slots:
         }
         QFETCH(bool, manualOpened);
         QCOMPARE(opened_, manualOpened ? QStringList{manual} : QStringList{QStringLiteral("https://www.pdfreaders.org/")});
+    }
+
+    // No program opens it: the user is told what could not be opened, and where it is.
+    void failedOpensAreSaid_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("maker's web site")
+            << ""
+            << "No web browser could be started to open http://www.norvane.example.";
+        QTest::newRow("link") << "http://helpdesk.norvane.example"
+                              << "No web browser could be started to open http://helpdesk.norvane.example.";
+        QTest::newRow("e-mail") << "mailto:support@norvane.example"
+                                << "No e-mail program could be started to write to support@norvane.example.";
+        QTest::newRow("file") << "/opt/doc/a.pdf"
+                              << "No program could be started to open /opt/doc/a.pdf.";
+    }
+    void failedOpensAreSaid() {
+        QFETCH(QString, target);
+        opens_ = false;
+        OpenOrSay(desktop(true), target);
+        QCOMPARE(opened_, QStringList{target});
+        QTEST(prompter_.messages().value(0), "message");
+        QCOMPARE(prompter_.asked.first().icon, Prompter::Icon::Exclamation);
+        // Opened: nothing to say.
+        opens_ = true;
+        prompter_.clear();
+        OpenOrSay(desktop(true), target);
+        QVERIFY(prompter_.messages().isEmpty());
+    }
+
+    void manualWithoutViewerSaysWhereItIs() {
+        QTemporaryDir dir;
+        const QString manual = dir.filePath(QStringLiteral("manuals/Tremora.pdf"));
+        Write(manual, "%PDF-1.4\n");
+        opens_ = false;
+        prompter_.answers.enqueue(Prompter::Answer::No);
+        OpenManual(desktop(false), manual);
+        QCOMPARE(opened_, QStringList{manual});
+        QCOMPARE(prompter_.messages().size(), 2); // the viewer question, then this
+        QCOMPARE(prompter_.messages().at(1),
+                 QStringLiteral("The manual could not be opened: no program for PDF files "
+                                "could be started.\nThe manual is ") +
+                     manual);
+    }
+
+    void commandsSayFailedOpens() {
+        QWidget owner;
+        QAction connect, products;
+        InstallHelpCommands(&owner, {nullptr, &connect, nullptr, nullptr, &products}, desktop(true));
+        opens_ = false;
+        connect.trigger();
+        products.trigger();
+        QCOMPARE(prompter_.messages().size(), 2);
+        QVERIFY(prompter_.messages().first().contains(QStringLiteral("http://www.norvane.example")));
     }
 
     void missingManualIsReported() {

@@ -24,6 +24,7 @@
 class ScriptedDownloadUi : public DownloadUi {
 public:
     QStringList progressTexts;
+    QStringList progressCounts; // "current/total"
     int dialogsShown = 0;
     int progressUnloads = 0;
     bool progressVisible = false;
@@ -36,6 +37,9 @@ public:
     };
 
     void setProgressText(const QString& text) override { progressTexts << text; }
+    void setProgressCount(int current, int total) override {
+        progressCounts << QStringLiteral("%1/%2").arg(current).arg(total);
+    }
     void showProgress(bool) override { progressVisible = true; }
     void hideProgress() override { progressVisible = false; }
     void unloadProgress() override {

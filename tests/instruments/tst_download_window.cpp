@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +41,21 @@ class TestDownloadWindow : public QObject {
 
 private slots:
     void initTestCase() { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
+
+    // The counted list phase shows its count and a bar; the next phase's text ends them.
+    void progressBoxCounts() {
+        frmProgress box;
+        box.setProgressText(QStringLiteral("Acquiring list of logs..."));
+        QVERIFY(!box.barProgress->isVisibleTo(&box));
+        box.setProgressCount(2, 3);
+        QCOMPARE(box.lblProgress->text(), QStringLiteral("Acquiring list of logs... 2 of 3"));
+        QVERIFY(box.barProgress->isVisibleTo(&box));
+        QCOMPARE(box.barProgress->maximum(), 3);
+        QCOMPARE(box.barProgress->value(), 2);
+        box.setProgressText(QStringLiteral("Capturing Logs..."));
+        QCOMPARE(box.lblProgress->text(), QStringLiteral("Capturing Logs..."));
+        QVERIFY(!box.barProgress->isVisibleTo(&box));
+    }
 
     void downloadCommandImports() {
         DownloadRig rig;

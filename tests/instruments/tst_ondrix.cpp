@@ -396,6 +396,48 @@ private slots:
                      "try again.")});
     }
 
+    // The driver's last message after an instrument that answered: "no files" only when it
+    // listed none; a link that failed on the way repeats the status bar's cause with what to
+    // check; a run that already said why in a message box adds nothing.
+    void driverFinalMessage_data() {
+        QTest::addColumn<QByteArray>("scenario");
+        QTest::addColumn<QString>("kind"); // "none", "link" or "told"
+        QTest::newRow("no logs") << QByteArray("devices 1\n") << "none";
+        QTest::newRow("bridge error") << QByteArray("fault never-ready\nlog 0001\n") << "link";
+        QTest::newRow("stall in a history")
+            << QByteArray("stall-after 1600\nlog 0001\nmode 0\nsamples 2\nlog 0002\nmode 0\nsamples 40\n")
+            << "link";
+        QTest::newRow("instrument message")
+            << QByteArray("fault bad-date\nlog 0001\nmode 0\nsamples 3\n") << "told";
+    }
+    void driverFinalMessage() {
+        QFETCH(QByteArray, scenario);
+        QFETCH(QString, kind);
+        DownloadRig rig;
+        QString status;
+        gShell.setStatusText = [&](const QString& t) { status = t; };
+        SetSerialDownloadAttempt([] { return false; });
+        SetUsbDownloadAttempt([] { return OndrixDownloadAttempt(); });
+        QVERIFY(Load(scenario));
+        RunDownload();
+        const QStringList messages = rig.prompts.messages();
+        QVERIFY(!messages.isEmpty());
+        if (kind == QLatin1String("none")) {
+            QCOMPARE(messages, QStringList{NoFilesMessage()});
+            return;
+        }
+        QVERIFY2(!messages.contains(NoFilesMessage()), qPrintable(messages.join('|')));
+        if (kind == QLatin1String("told")) {
+            QCOMPARE(messages.size(), 1);
+            QVERIFY(messages.first().startsWith(QStringLiteral("Error. ")));
+            return;
+        }
+        QVERIFY(status.startsWith(QStringLiteral("Ondrix Error: ERROR - ")));
+        QCOMPARE(messages, QStringList{LinkFaultMessage(status)});
+        QVERIFY(messages.first().contains(status));
+        QVERIFY(messages.first().contains(QStringLiteral("cable")));
+    }
+
     void cliRecordThenPlayback() {
         const QString cli = qEnvironmentVariable("TREMORA_CLI");
         if (cli.isEmpty())

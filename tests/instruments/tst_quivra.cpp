@@ -393,6 +393,8 @@ private slots:
         QVERIFY(rig.ui.progressTexts.contains(QStringLiteral("Identifying Instrument.")));
         QVERIFY(rig.ui.progressTexts.contains(QStringLiteral("Acquiring list of logs...")));
         QCOMPARE(rig.ui.progressTexts.last(), QStringLiteral("Capturing Logs..."));
+        // The list phase counts its logs, so that a slow meter is seen to move on.
+        QCOMPARE(rig.ui.progressCounts, QStringList({"1/3", "2/3", "3/3"}));
     }
 
     void singleAxisLabelAndMenus() {

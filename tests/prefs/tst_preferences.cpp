@@ -4,9 +4,14 @@
 #include "core/Preferences.h"
 #include "core/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 const QString kVer = QStringLiteral("100");
@@ -24,7 +29,10 @@ class TestPreferences : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
-    QString iniPath() const { return dir.filePath("Tremora.ini"); }
+    // A file of its own per test row: settings files are cached by name within a process,
+    // and one rewritten with the same size in the same second would read as the old one.
+    int run_ = 0;
+    QString iniPath() const { return dir.filePath(QStringLiteral("Tremora-%1.ini").arg(run_)); }
     void writeIni(const QByteArray& text) {
         QFile f(iniPath());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -35,7 +43,7 @@ private slots:
     void init() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         gPrefs.reset();
-        QFile::remove(iniPath());
+        ++run_;
     }
 
     void firstRunUsesDefaults() {
@@ -157,6 +165,142 @@ private slots:
         QCOMPARE(gPrefs.gActionValue[1], 0.6);
         ReadMainWindowSettings(store);
         QCOMPARE(gPrefs.gUseMeter, int16_t(3)); // beyond an Integer
+    }
+
+    // Values outside any sensible range read as missing: criteria positive, finite, below
+    // 1000 and each action value below its limit value; line width 1..10; 0 or 1 flags.
+    void outOfRangeValuesAreDefaults_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("negative action") << QByteArray("MaxDuration=-500") << "action0" << 2.5;
+        QTest::newRow("zero limit") << QByteArray("HAV_LimitValue=0") << "limit0" << 5.0;
+        QTest::newRow("huge") << QByteArray("WBV_RMS_ActionValue=1e308") << "action1" << 0.5;
+        QTest::newRow("at the ceiling") << QByteArray("Custom_VDV_LimitValue=100000") << "limit4" << 21.0;
+        QTest::newRow("below the ceiling") << QByteArray("Custom_VDV_LimitValue=99900") << "limit4" << 999.0;
+        QTest::newRow("action above limit: both") << QByteArray("MaxDuration=600") << "limit0" << 5.0;
+        QTest::newRow("action above limit") << QByteArray("MaxDuration=600") << "action0" << 2.5;
+        QTest::newRow("equal pair") << QByteArray("WBV_VDV_ActionValue=2100") << "action2" << 9.1;
+        QTest::newRow("ordered pair kept")
+            << QByteArray("MaxDuration=300\nHAV_LimitValue=400") << "limit0" << 4.0;
+        QTest::newRow("line width 0") << QByteArray("LineWidth=0") << "line" << 1.0;
+        QTest::newRow("line width 11") << QByteArray("LineWidth=11") << "line" << 1.0;
+        QTest::newRow("line width 10") << QByteArray("LineWidth=10") << "line" << 10.0;
+        QTest::newRow("vector sum flag 7") << QByteArray("Fields\\WBV_ExpPoints=7") << "vs" << 0.0;
+    }
+    void outOfRangeValuesAreDefaults() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, what);
+        QFETCH(double, expected);
+        writeIni("[Preferences]\n" + stored + "\n");
+        IniSettingsStore store(iniPath());
+        LoadPreferences(store, QString(), QString());
+        const QHash<QString, double> got = {
+            {"action0", gPrefs.gActionValue[0]}, {"limit0", gPrefs.gLimitValue[0]},
+            {"action1", gPrefs.gActionValue[1]}, {"action2", gPrefs.gActionValue[2]},
+            {"limit4", gPrefs.gLimitValue[4]},   {"line", gPrefs.gLineWidth},
+            {"vs", gPrefs.gWbvExpPoints}};
+        QCOMPARE(got.value(what), expected);
+        // Nothing out of range is written back either.
+        MemorySettingsStore out;
+        SavePreferences(out);
+        for (const QString& v : out.values)
+            QVERIFY2(!v.contains("inf") && !v.contains("nan"), qPrintable(v));
+    }
+
+    // A list whose entries are all unreadable (or name no field of its set) keeps the default.
+    void unreadableFieldListsFallBack_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("loaded"); // empty: the default list
+        QTest::newRow("all junk") << QByteArray("x,,abc") << "";
+        QTest::newRow("zeros") << QByteArray("0,0") << "";
+        QTest::newRow("outside the catalogue") << QByteArray("999,-32000") << "";
+        QTest::newRow("some readable") << QByteArray("5,999,x,-3") << "5,-3";
+    }
+    void unreadableFieldListsFallBack() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, loaded);
+        writeIni("[Preferences]\nFields\\HARM_Print=" + stored + "\n");
+        IniSettingsStore store(iniPath());
+        LoadPreferences(store, QString(), QString());
+        const FieldIdList& list = gPrefs.gFieldIds[SetHARM][OutputPrint];
+        if (loaded.isEmpty()) {
+            QCOMPARE(list, DefaultFieldList(SetHARM));
+            return;
+        }
+        QStringList got;
+        for (int16_t id : list)
+            if (id != 0)
+                got << QString::number(id);
+        QCOMPARE(got.join(','), loaded);
+    }
+
+    // Window positions far off the screen, and sizes that are not positive, are missing.
+    void geometryOutOfRange_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<double>("screenWidth");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("left 1e308") << "MainLeft"
+                                    << "1e308" << 0.0 << 1000.0;
+        QTest::newRow("left -40000") << "MainLeft"
+                                     << "-40000" << 0.0 << 1000.0;
+        QTest::newRow("left -32000") << "MainLeft"
+                                     << "-32000" << 0.0 << -32000.0;
+        QTest::newRow("width 0") << "MainWidth"
+                                 << "0" << 0.0 << 6000.0;
+        QTest::newRow("width -5") << "MainWidth"
+                                  << "-5" << 0.0 << 6000.0;
+        QTest::newRow("wide screen keeps a wide window") << "MainWidth"
+                                                         << "57600" << 57600.0 << 57600.0;
+        QTest::newRow("wider than screen and slack") << "MainWidth"
+                                                     << "91000" << 57600.0 << 6000.0;
+        QTest::newRow("splitter 1e300") << "SplitterPosition"
+                                        << "1e300" << 0.0 << 2500.0;
+    }
+    void geometryOutOfRange() {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        QFETCH(double, screenWidth);
+        QFETCH(double, expected);
+        MemorySettingsStore store;
+        store.setValue("Settings", name, stored);
+        const WindowGeometry g = ReadWindowGeometry(store, QSizeF(screenWidth, screenWidth / 2));
+        const QHash<QString, double> got = {
+            {"MainLeft", g.left}, {"MainWidth", g.width}, {"SplitterPosition", g.splitter}};
+        QCOMPARE(got.value(name), expected);
+        if (name == "SplitterPosition")
+            QVERIFY(!g.splitterStored);
+    }
+
+    // A settings file that exists but cannot be read: said once, defaults used, never written.
+    void unreadableFile() {
+        QVERIFY(QDir().mkpath(iniPath())); // a folder where the file should be
+        {
+            IniSettingsStore store(iniPath());
+            QVERIFY(store.loadProblem().contains(QDir::toNativeSeparators(iniPath())));
+            LoadPreferences(store, QString(), QString());
+            QCOMPARE(gPrefs.gActionValue[0], 2.5);
+            SavePreferences(store);
+        }
+        QVERIFY(QFileInfo(iniPath()).isDir());
+        QVERIFY(QDir().rmdir(iniPath()));
+
+        if (::geteuid() == 0)
+            QSKIP("permissions do not stop root from reading the file");
+        writeIni("[Preferences]\nMaxDuration=300\n");
+        QFile::setPermissions(iniPath(), QFile::WriteOwner);
+        {
+            IniSettingsStore store(iniPath());
+            QVERIFY(!store.loadProblem().isEmpty());
+            LoadPreferences(store, QString(), QString());
+            QCOMPARE(gPrefs.gActionValue[0], 2.5);
+            SavePreferences(store);
+        }
+        QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("[Preferences]\nMaxDuration=300\n"));
     }
 
     void decimalSeparatorOfTheUser() {

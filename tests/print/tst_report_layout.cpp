@@ -8,12 +8,17 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/ScriptedPrompter.h"
+#include "print/PrintFit.h"
 #include "print/PrintManager.h"
 #include "print/RecordingPrinter.h"
 
+#include <QFile>
 #include <QImage>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <tuple>
 
 using Entry = RecordingPrinter::Entry;
 
@@ -89,6 +94,42 @@ const Entry* Find(const QVector<Entry>& es, const QString& text) {
     return nullptr;
 }
 
+// Where the texts of a report collide: two texts of one line that overlap, or a text that
+// reaches past the frame's ends (1.5 cm from each side). Empty when none does.
+QStringList Collisions(const RecordingPrinter& p) {
+    QStringList out;
+    const double W = p.scaleWidth();
+    const auto right = [](const Entry& e) { return e.x + 0.02 * e.size * e.text.size(); };
+    QVector<Entry> texts;
+    for (const Entry& e : p.texts())
+        if (!e.text.trimmed().isEmpty())
+            texts << e;
+    std::sort(texts.begin(), texts.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.page, a.y, a.x) < std::tie(b.page, b.y, b.x);
+    });
+    for (int i = 0; i < texts.size(); ++i) {
+        const Entry& e = texts[i];
+        if (e.x < 1.5 - 1e-9 || right(e) > W - 1.5 + 1e-9)
+            out << QStringLiteral("past the frame: \"%1\" from %2 to %3").arg(e.text).arg(e.x).arg(right(e));
+        if (i + 1 < texts.size()) {
+            const Entry& n = texts[i + 1];
+            if (n.page == e.page && qAbs(n.y - e.y) < 1e-6 && right(e) > n.x + 1e-9)
+                out << QStringLiteral("\"%1\" runs into \"%2\"").arg(e.text, n.text);
+        }
+    }
+    return out;
+}
+
+Folder AlarmFolder() {
+    Folder f = MakeFolder(1, ModeSingle);
+    Measurement& m = f.aGroups.at(1).aMeasurements.at(1);
+    m.sInstrument = "Quivra RM5520S";
+    m.sApplication = "Machine";
+    m.iIntegration = 1;
+    m.adSecondB[0] = 3.0; // OK, Alert and Warning in the machine groups
+    m.dExtra = 3.25;
+    return f;
+}
 } // namespace
 
 class TestReportLayout : public QObject {
@@ -189,18 +230,20 @@ private slots:
         PrintManager pm(p, prompts);
         QVERIFY(pm.PrintData(GroupView(f, TabCalculator)));
         const double W = p.scaleWidth();
-        QCOMPARE(natural > W - 1.0 + 1e-6, !landscape); // the case each row stands for
+        // The hand-arm list is wider than the frame on both: narrower on portrait paper.
+        QVERIFY(natural > W - 1.5 + 1e-6);
 
         const QVector<Entry> body = Body(p, 1);
         QVERIFY(body.size() > xs.size());
-        const double fit = landscape ? 1.0 : (W - 1.0 - 1.5) / (natural - 1.5);
+        const double fit = (W - 1.5 - 1.5) / (natural - 1.5);
         for (int i = 0; i < xs.size(); ++i) {
             QVERIFY(qAbs(body[i].x - (1.5 + (xs[i] - 1.5) * fit)) < 1e-9);
-            QVERIFY(qAbs(body[i].size - 10 * fit) < 1e-9);
+            // Headers wider than their column print smaller still.
+            QVERIFY(body[i].size <= 10 * fit + 1e-9);
         }
         for (const Entry& e : body) {
             const double right = e.x + 0.02 * e.size * e.text.size();
-            QVERIFY2(right <= W + 1e-9, qPrintable(e.text + " ends at " + QString::number(right)));
+            QVERIFY2(right <= W - 1.5 + 1e-9, qPrintable(e.text + " ends at " + QString::number(right)));
         }
         const Entry* total = nullptr;
         for (const Entry& e : body)
@@ -298,6 +341,32 @@ private slots:
         QVERIFY(qAbs(Body(p, 2).first().y - (5.5 + 0.64)) < 1e-9);
     }
 
+    // History (Table): page 1 holds L - 2 samples under the measurement row and the table's
+    // header, later pages L + 1, as the line count has it; no row reaches the footer rule.
+    void historyTableRowsPerPage() {
+        Folder f = MakeFolder(1);
+        Measurement& m = f.aGroups.at(1).aMeasurements.at(1);
+        m.iHistoryInterval = 1;
+        for (int i = 0; i < 80; ++i)
+            m.aHistory.append(TimeHistorySample{});
+        gPrefs.gFieldIds[SetHARM][OutputPrint] = List({1});
+        RecordingPrinter p(19.85, 28.7); // landscape: H 19.85, L = (19.85 - 9) / 0.4 -> 27
+        p.setLandscape(true);
+        ScriptedPrompter prompts;
+        PrintManager pm(p, prompts);
+        QVERIFY(pm.PrintData(GroupView(f, TabHistoryTable)));
+        const QRegularExpression clock("^\\d\\d:\\d\\d:\\d\\d$");
+        QMap<int, int> rows; // page -> sample rows
+        for (const Entry& e : p.texts())
+            if (e.x == 1.5 && !e.bold && clock.match(e.text).hasMatch()) {
+                ++rows[e.page];
+                QVERIFY2(e.y + 0.4 <= p.scaleHeight() - 1.5 + 1e-9, qPrintable(e.text));
+            }
+        QCOMPARE(rows[1], 25);
+        QCOMPARE(rows[2], 28);
+        QCOMPARE(rows[3], 80 - 25 - 28);
+    }
+
     // Notes print at the Note column's x in pieces, wherever the column stands; a list
     // without a Note column prints no notes.
     void notes_data() {
@@ -392,9 +461,18 @@ private slots:
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("logo"); // "", "missing" or "png"
         QTest::addColumn<QString>("picture");
-        QTest::newRow("defaults") << "" << "" << "brand logo";
-        QTest::newRow("company and logo") << "Acme Surveys" << "png" << "logo";
-        QTest::newRow("unreadable logo") << "Acme Surveys" << "missing" << "brand logo";
+        QTest::newRow("defaults") << ""
+                                  << ""
+                                  << "brand logo";
+        QTest::newRow("company and logo") << "Acme Surveys"
+                                          << "png"
+                                          << "logo";
+        QTest::newRow("unreadable logo") << "Acme Surveys"
+                                         << "missing"
+                                         << "brand logo";
+        QTest::newRow("metafile logo") << ""
+                                       << "wmf"
+                                       << "logo";
     }
     void frame() {
         QFETCH(QString, company);
@@ -408,6 +486,20 @@ private slots:
             gPrefs.gLogoFile = dir.filePath("logo.png");
         } else if (logo == "missing") {
             gPrefs.gLogoFile = dir.filePath("logo.wmf");
+        } else if (logo == "wmf") {
+            // A placeable metafile: a red rectangle and a blue ellipse, 300 x 100.
+            QFile wmf(dir.filePath("old-logo.wmf"));
+            QVERIFY(wmf.open(QIODevice::WriteOnly));
+            wmf.write(
+                QByteArray::fromHex("d7cdc69a0000000000002c016400a00500000000f9530100090000033a00000002000700"
+                                    "00000000050000000b0200000000050000000c0264002c0107000000fc020000ff000000"
+                                    "0000040000002d010000070000001b045a0022010a000a0007000000fc0200000000ff00"
+                                    "0000040000002d0101000700000018045000c80014006400030000000000"));
+            wmf.close();
+            gPrefs.gLogoFile = wmf.fileName();
+            const ReportPicture pic = PictureFromFile(wmf.fileName());
+            QVERIFY2(!pic.isNull(), "wmf2svg (libwmf-bin) must be installed");
+            QCOMPARE(pic.size.width() / pic.size.height(), 3.0);
         }
         gPrefs.gCompany = company;
         Folder f = MakeFolder(1);
@@ -552,9 +644,15 @@ private slots:
         QVERIFY(Find(all, filterText));
         QVERIFY(Find(all, rangeText));
         const QString unit = QString("mms") + QChar(0xAD) + QChar(0xB9);
-        const Entry* band = Find(all, "16Hz:\t1.2" + unit + "\t(0.9" + unit + ")");
-        QVERIFY(band);
+        // The band label, A's value and B's stand in columns, on one line.
+        const Entry* band = Find(all, "16Hz:");
+        const Entry* valueA = Find(all, "1.2" + unit);
+        const Entry* valueB = Find(all, "(0.9" + unit + ")");
+        QVERIFY(band && valueA && valueB);
         QCOMPARE(band->x, p.scaleWidth() / 2);
+        QCOMPARE(valueA->y, band->y);
+        QCOMPARE(valueB->y, band->y);
+        QVERIFY(band->x < valueA->x && valueA->x < valueB->x);
         const Entry* note = Find(all, "after service");
         QVERIFY(note && note->italic);
         QCOMPARE(bool(Find(all, "(" + noteB + ")")), !noteB.isEmpty());
@@ -611,14 +709,108 @@ private slots:
         QVERIFY(chart);
     }
 
-    // Alarm status cells print their marker symbol in the marker font; the legend in order.
+    // The three reports whose texts ran together: the alarms report ("Crest Factor" on its
+    // value), the octave comparison with large band values, the VDV table on portrait paper.
+    // No two texts of a line may overlap, and none may pass the frame.
+    void textsStayApart_data() {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<bool>("landscape");
+        for (const char* r : {"alarms", "comparison", "vdv", "history", "location table"}) {
+            QTest::newRow(qPrintable(QString::fromLatin1(r) + " portrait"))
+                << QString::fromLatin1(r) << false;
+            QTest::newRow(qPrintable(QString::fromLatin1(r) + " landscape"))
+                << QString::fromLatin1(r) << true;
+        }
+    }
+    void textsStayApart() {
+        QFETCH(QString, report);
+        QFETCH(bool, landscape);
+        gPrefs.gCompany = "Northern Vibration Surveys and Consulting Engineers Ltd";
+        Folder f = report == "alarms" ? AlarmFolder() : MakeFolder(3, report == "vdv" ? ModeWBV : ModeHAV);
+        for (Measurement& m : f.aGroups.at(1).aMeasurements) {
+            m.dX = 12345.678;
+            m.dVdvX = 123.45;
+            m.dVdvY = 234.56;
+            m.sNote = "a note with the word Unbreakablesupercalifragilisticword in it";
+            m.aHistory.append(TimeHistorySample{});
+        }
+        OctaveSnapshot a, b;
+        a.sName = "Compressor inlet, drive end, horizontal";
+        a.sQuantity = "ACC";
+        a.sFilter = "Linear weighting with a long filter name";
+        a.sRange = "HI";
+        b = a;
+        b.sName = "Compressor outlet";
+        b.sFilter = "A";
+        for (size_t i = 0; i < 10; ++i) {
+            a.asngBand[i] = 123456.7f;
+            b.asngBand[i] = 98765.4f;
+        }
+        f.aOctaves.append(a);
+        SurveyLocation loc;
+        loc.sName = "Pump 4";
+        LocationReading r;
+        r.sngValue = 1234567.8f;
+        r.sQuantity = "VEL";
+        r.sDetector = "Peak to peak detector";
+        r.sFilter = "Linear weighting";
+        loc.aReadings.append(r);
+        f.aLocations.append(loc);
+
+        ReportSelection s = GroupView(f, TabAlarms);
+        if (report == "comparison") {
+            s = View(ViewOctaveCompare, f);
+            s.compare = &b;
+        } else if (report == "vdv") {
+            s = GroupView(f, TabVdvCalculator);
+        } else if (report == "history") {
+            s = GroupView(f, TabHistoryTable);
+        } else if (report == "location table") {
+            s = View(ViewLocationTable, f);
+        }
+        RecordingPrinter p(20.0, 28.7);
+        p.setLandscape(landscape);
+        ScriptedPrompter prompts;
+        PrintManager pm(p, prompts);
+        QVERIFY(pm.PrintData(s));
+        const QStringList collisions = Collisions(p);
+        QVERIFY2(collisions.isEmpty(), qPrintable(collisions.join('\n')));
+        if (report == "alarms") {
+            bool crest = false;
+            for (const Entry& e : p.texts())
+                crest = crest || e.text == "3.25";
+            QVERIFY(crest); // the value is still printed, not dropped
+        }
+    }
+
+    // A value wider than its column prints smaller, and cut with "…" when even that is too
+    // wide; what fits is left as it is.
+    void fitText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<double>("size");
+        QTest::newRow("fits") << "12.34" << 1.0 << "12.34" << 10.0;
+        QTest::newRow("shrinks") << "123.45" << 1.0 << "123.45" << 1.0 / (6 * 0.02);
+        QTest::newRow("cut") << "Crest Factor" << 1.0 << QString("Crest") + QChar(0x2026) << 7.0;
+        QTest::newRow("no room") << "abc" << 0.0 << "" << 10.0;
+    }
+    void fitText() {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        RecordingPrinter p;
+        p.setFontSize(10);
+        const FittedText f = FitText(p, text, width);
+        QTEST(f.text, "printed");
+        QTEST(f.size, "size");
+        QVERIFY(f.width <= width + 1e-9);
+        QCOMPARE(p.fontSize(), 10.0);
+    }
+
+    // Alarm status cells print their marker symbol in the marker font on a box of their
+    // status colour, so that OK and Alert differ on paper; the legend tells all four apart.
     void alarmMarkers() {
-        Folder f = MakeFolder(1, ModeSingle);
-        Measurement& m = f.aGroups.at(1).aMeasurements.at(1);
-        m.sInstrument = "VM-11";
-        m.sApplication = "Machine";
-        m.iIntegration = 1;
-        m.adSecondB[0] = 20;
+        Folder f = AlarmFolder();
         gPrefs.gFieldIds[SetSingleAxis][OutputPrint] = List({1});
         RecordingPrinter p(27.7, 19.0);
         ScriptedPrompter prompts;
@@ -643,7 +835,20 @@ private slots:
             QCOMPARE(e->font, QString("Arial"));
             QVERIFY(e->y > y);
             y = e->y;
+            // Its coloured box on the same line at the legend's left.
+            bool box = false;
+            for (const Entry& x : p.entries)
+                box = box || (x.kind == Entry::Picture && x.text == "marker " + w && x.x == 1.5 &&
+                              qAbs(x.y - e->y) < 1e-9);
+            QVERIFY2(box, qPrintable(w));
         }
+        // Every status cell of the table has the box of its own status: the table holds
+        // more than one status, so the boxes differ.
+        QSet<QString> statuses;
+        for (const Entry& x : p.entries)
+            if (x.kind == Entry::Picture && x.text.startsWith("marker ") && x.x > 1.5)
+                statuses << x.text;
+        QCOMPARE(statuses, QSet<QString>({"marker OK", "marker Alert", "marker Warning"}));
     }
 
     // Laid out without drawing: a report that would be abandoned says so once, before any

@@ -526,6 +526,19 @@ private slots:
         QVERIFY(w.minimumWidth() >= 200); // never narrower than 3000 twips
     }
 
+    // Settings that could not be read: the status bar says so, and nothing is written back.
+    void unreadableSettingsSaidAndKept() {
+        MemorySettingsStore store;
+        store.problem = QStringLiteral("The settings file /x/Tremora.ini cannot be read");
+        store.setValue("Settings", "MainWidth", "15000");
+        frmMain w;
+        RestoreMainWindowSettings(w, store);
+        QCOMPARE(w.statusText(), store.problem);
+        const auto before = store.values;
+        StoreMainWindowSettings(w, store);
+        QCOMPARE(store.values, before);
+    }
+
     // A first start has no stored splitter: the tree takes a quarter of the window as it is
     // shown, not of the small default window it was placed in before being maximised.
     void firstStartSplitterFollowsShownWindow() {

@@ -25,8 +25,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kLineWidthMin = 1;
-constexpr int kLineWidthMax = 10;
+constexpr int kCriteriaTab = 3;
 
 const char* const kModeEntries[kFieldSetCount] = {"Hand-Arm Vibration", "Whole Body Vibration", "Single Axis", "Custom",
                                                   "VDV"};
@@ -362,7 +361,27 @@ void frmOptions::browseFolder() {
     box->setText(!image && !folder.endsWith(QLatin1Char('/')) ? folder + QLatin1Char('/') : folder);
 }
 
+bool frmOptions::criteriaAccepted() {
+    std::array<QString, kCriteriaBoxCount> texts;
+    for (int i = 0; i < kCriteriaBoxCount; ++i)
+        texts[size_t(i)] = txtCriteria[size_t(i)]->text();
+    int box = -1;
+    const QString message =
+        editor_.checkCriteria(texts, cbDisplayUnits->currentText(), cbdBReferenceValue->currentText(), box);
+    if (message.isEmpty())
+        return true;
+    ShowMessage(message);
+    // The user corrects the box the message is about.
+    tabs->setCurrentIndex(kCriteriaTab);
+    QLineEdit* wrong = txtCriteria[size_t(box)];
+    wrong->setFocus(Qt::OtherFocusReason);
+    wrong->selectAll();
+    return false;
+}
+
 void frmOptions::pressOK() {
+    if (!criteriaAccepted())
+        return;
     readSelections();
     OptionsValues v;
     v.groupBy = cbGroupBy->currentText();

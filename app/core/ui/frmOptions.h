@@ -68,6 +68,7 @@ private:
     void chooseLists();
     void showCriteria();
     void criterionEdited(int box);
+    bool criteriaAccepted(); // false after saying which criterion OK cannot keep
     void browseLogo();
     void browseFolder();
     void pressOK();

@@ -13,10 +13,10 @@
 #include <QPointer>
 #include <QUrl>
 
-void OpenDocument(const QString& target) {
+bool OpenDocument(const QString& target) {
     const QString text = target.isEmpty() ? GetResText(5002) : target;
     const QUrl url = QDir::isAbsolutePath(text) ? QUrl::fromLocalFile(text) : QUrl::fromUserInput(text);
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 void ShowHelpContents(QWidget* owner, const QString& helpFolder) {
@@ -46,12 +46,14 @@ void InstallHelpCommands(QWidget* owner, const HelpActions& actions, HelpDesktop
         QObject::connect(actions.contents, &QAction::triggered, owner,
                          [owner, programDir] { ShowHelpContents(owner, HelpFolder(programDir)); });
     if (actions.connect)
-        QObject::connect(actions.connect, &QAction::triggered, owner, [desktop] { desktop.open(QString()); });
+        QObject::connect(actions.connect, &QAction::triggered, owner,
+                         [desktop] { OpenOrSay(desktop, QString()); });
     if (actions.products)
-        QObject::connect(actions.products, &QAction::triggered, owner, [desktop] { desktop.open(QString()); });
+        QObject::connect(actions.products, &QAction::triggered, owner,
+                         [desktop] { OpenOrSay(desktop, QString()); });
     if (actions.about)
         QObject::connect(actions.about, &QAction::triggered, owner, [owner, desktop] {
-            frmAbout about(owner, desktop.open);
+            frmAbout about(owner, [desktop](const QString& target) { OpenOrSay(desktop, target); });
             about.exec();
         });
     if (actions.manual)

@@ -16,8 +16,8 @@ struct HelpActions {
 };
 
 // The open routine: a file, a web address or a "mailto:" address handed to the desktop;
-// an empty text opens the maker's web site. The result is not examined.
-void OpenDocument(const QString& target);
+// an empty text opens the maker's web site. False when no program could be started for it.
+bool OpenDocument(const QString& target);
 
 // Connects the help commands; desktop.open defaults to OpenDocument.
 void InstallHelpCommands(QWidget* owner, const HelpActions& actions, HelpDesktop desktop = {});

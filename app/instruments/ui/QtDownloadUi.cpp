@@ -16,8 +16,15 @@ frmProgress* QtDownloadUi::progressBox() {
     return progress_;
 }
 
-void QtDownloadUi::setProgressText(const QString& text) { progressBox()->setProgressText(text); }
-void QtDownloadUi::showProgress(bool centreOnScreen) { progressBox()->showBox(centreOnScreen); }
+void QtDownloadUi::setProgressText(const QString& text) {
+    progressBox()->setProgressText(text);
+}
+void QtDownloadUi::setProgressCount(int current, int total) {
+    progressBox()->setProgressCount(current, total);
+}
+void QtDownloadUi::showProgress(bool centreOnScreen) {
+    progressBox()->showBox(centreOnScreen);
+}
 
 void QtDownloadUi::hideProgress() {
     if (progress_)

@@ -16,6 +16,7 @@ public:
     ~QtDownloadUi() override;
 
     void setProgressText(const QString& text) override;
+    void setProgressCount(int current, int total) override;
     void showProgress(bool centreOnScreen) override;
     void hideProgress() override;
     void unloadProgress() override;

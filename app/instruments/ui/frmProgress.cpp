@@ -8,9 +8,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 frmProgress::frmProgress(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -22,6 +24,10 @@ frmProgress::frmProgress(QWidget* owner)
     lblProgress = new QLabel(this);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
     lblProgress->setMinimumWidth(280);
+    barProgress = new QProgressBar(this);
+    barProgress->setObjectName(QStringLiteral("barProgress"));
+    barProgress->setTextVisible(false);
+    barProgress->hide();
     cmdCancel = new QPushButton(GetResText(1065), this); // "Cancel"
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     auto* buttons = new QHBoxLayout;
@@ -30,14 +36,34 @@ frmProgress::frmProgress(QWidget* owner)
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblProgress);
+    layout->addWidget(barProgress);
     layout->addLayout(buttons);
     connect(cmdCancel, &QPushButton::clicked, this, &frmProgress::cmdCancel_Click);
 }
 
 void frmProgress::setProgressText(const QString& text) {
+    text_ = text;
+    barProgress->hide();
     lblProgress->setText(text);
     // Let the new text paint even while the caller goes on working.
     lblProgress->repaint();
+}
+
+void frmProgress::setProgressCount(int current, int total) {
+    if (total <= 0) {
+        setProgressText(text_);
+        return;
+    }
+    lblProgress->setText(QStringLiteral("%1 %2 of %3").arg(text_).arg(current).arg(total));
+    barProgress->setRange(0, total);
+    barProgress->setValue(std::clamp(current, 0, total));
+    if (barProgress->isHidden()) {
+        barProgress->show();
+        if (isVisible())
+            adjustSize();
+    }
+    lblProgress->repaint();
+    barProgress->repaint();
 }
 
 void frmProgress::showBox(bool centreOnScreen) {

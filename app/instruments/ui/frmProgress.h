@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 class frmProgress : public QDialog {
@@ -12,13 +13,17 @@ class frmProgress : public QDialog {
 public:
     explicit frmProgress(QWidget* owner = nullptr);
 
+    // A new text hides the count and its bar.
     void setProgressText(const QString& text);
+    // The text followed by "current of total", and the bar at current of total.
+    void setProgressCount(int current, int total);
     // Shows the box; the first show after an unload "loads" it, which clears the cancel flag.
     void showBox(bool centreOnScreen);
     void unloadBox();
     bool loaded() const { return loaded_; }
 
     QLabel* lblProgress = nullptr;
+    QProgressBar* barProgress = nullptr;
     QPushButton* cmdCancel = nullptr;
 
 protected:
@@ -31,4 +36,5 @@ private slots:
 
 private:
     bool loaded_ = false;
+    QString text_; // the phase's text, without its count
 };

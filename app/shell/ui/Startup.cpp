@@ -4,6 +4,7 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/SettingsStore.h"
+#include "core/Shell.h"
 #include "core/Twips.h"
 #include "core/ui/QtPrompter.h"
 #include "files/FileCommands.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <QEventLoop>
 #include <QIcon>
+#include <QScreen>
 #include <QToolBar>
 #include <QTextStream>
 #include <QTimer>
@@ -86,8 +88,14 @@ std::unique_ptr<frmMain> StartApplication(int splashPauseMs, const std::function
 }
 
 void RestoreMainWindowSettings(frmMain& window, SettingsStore& store) {
-    const WindowGeometry g = ReadWindowGeometry(store);
-    window.setGeometry(TwipsToPixels(g.left), TwipsToPixels(g.top), TwipsToPixels(g.width), TwipsToPixels(g.height));
+    QSizeF screen; // the desktop's extent, which a stored position may not stray far from
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect all = s->virtualGeometry();
+        screen = QSizeF(PixelsToTwips(all.right() + 1), PixelsToTwips(all.bottom() + 1));
+    }
+    const WindowGeometry g = ReadWindowGeometry(store, screen);
+    window.setGeometry(TwipsToPixels(g.left), TwipsToPixels(g.top), TwipsToPixels(g.width),
+                       TwipsToPixels(g.height));
     if (!g.splitterStored)
         window.useDefaultSplitter();
     else
@@ -97,9 +105,15 @@ void RestoreMainWindowSettings(frmMain& window, SettingsStore& store) {
     window.mnuViewToolbar->setChecked(s.toolbar);
     LoadPreferences(store, s.storedVersion, ProgramVersionText());
     LoadRecentFiles(store);
+    const QString problem = store.loadProblem();
+    if (!problem.isEmpty())
+        CallShell(gShell.setStatusText, problem);
 }
 
 void StoreMainWindowSettings(frmMain& window, SettingsStore& store) {
+    // What could not be read is not replaced with defaults.
+    if (!store.loadProblem().isEmpty())
+        return;
     const QRect r = window.normalGeometry();
     WindowGeometry g;
     g.left = PixelsToTwips(r.left());
