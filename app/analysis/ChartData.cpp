@@ -42,6 +42,22 @@ int TrendTickInterval(int count) {
 
 int LocationLabelInterval(int count) { return std::max(1, count / 10); }
 
+QString ChartNumberText(double v, const QLocale& locale) {
+    // Band values and readings are stored as singles: the shortest text of the single
+    // reads back to it (0.1, not the double 0.100000001490116 it widens to). Other values
+    // get the shortest text of the double.
+    const float single = static_cast<float>(v);
+    if (std::isfinite(v) && static_cast<double>(single) == v) {
+        for (int digits = 1; digits < 9; ++digits) {
+            const QString text = QString::number(v, 'g', digits);
+            if (text.toFloat() == single)
+                return locale.toString(v, 'g', digits);
+        }
+        return locale.toString(v, 'g', 9);
+    }
+    return locale.toString(v, 'g', QLocale::FloatingPointShortest);
+}
+
 QString ChartDataText(const ChartData& c) {
     const QString tab = QStringLiteral("\t"), crlf = QStringLiteral("\r\n");
     QLocale locale;
@@ -53,7 +69,7 @@ QString ChartDataText(const ChartData& c) {
     for (int i = 0; i < c.categoryCount(); ++i) {
         out += c.categories[i];
         for (const ChartSeries& s : c.series)
-            out += tab + (i < s.values.size() ? locale.toString(s.values[i], 'g', 15) : QString());
+            out += tab + (i < s.values.size() ? ChartNumberText(s.values[i], locale) : QString());
         out += crlf;
     }
     return out;

@@ -73,10 +73,13 @@ public:
     TreeWidgetControl& treeControl() { return *treeControl_; }
     TreeManager& treeManager() { return *treeManager_; }
 
-    // Right pane pages by view code (gView values); the home page is view 9.
+    // Right pane pages by view code (gView values); the home page is view 9. A page may
+    // serve several codes (the chart box: snapshot, comparison and location charts); a code
+    // belongs to one page.
     void setPage(int viewCode, QWidget* page);
     QWidget* page(int viewCode) const;
     void showPage(int viewCode);
+    // The code of the page in front: gView when that page serves it, else its first code.
     int shownPage() const;
 
     void UpdateStatusText(const QString& text);
