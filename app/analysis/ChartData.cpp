@@ -48,12 +48,13 @@ QString ChartNumberText(double v, const QLocale& locale) {
     // get the shortest text of the double.
     const float single = static_cast<float>(v);
     if (std::isfinite(v) && static_cast<double>(single) == v) {
-        for (int digits = 1; digits < 9; ++digits) {
-            const QString text = QString::number(v, 'g', digits);
-            if (text.toFloat() == single)
-                return locale.toString(v, 'g', digits);
+        // The fewest significant digits that read back to the single, written as the
+        // shortest text of that decimal (10, not 1E+01).
+        for (int digits = 1; digits <= 9; ++digits) {
+            const double decimal = QString::number(v, 'g', digits).toDouble();
+            if (static_cast<float>(decimal) == single)
+                return locale.toString(decimal, 'g', QLocale::FloatingPointShortest);
         }
-        return locale.toString(v, 'g', 9);
     }
     return locale.toString(v, 'g', QLocale::FloatingPointShortest);
 }
