@@ -42,6 +42,23 @@ int TrendTickInterval(int count) {
 
 int LocationLabelInterval(int count) { return std::max(1, count / 10); }
 
+QString ChartNumberText(double v, const QLocale& locale) {
+    // Band values and readings are stored as singles: the shortest text of the single
+    // reads back to it (0.1, not the double 0.100000001490116 it widens to). Other values
+    // get the shortest text of the double.
+    const float single = static_cast<float>(v);
+    if (std::isfinite(v) && static_cast<double>(single) == v) {
+        // The fewest significant digits that read back to the single, written as the
+        // shortest text of that decimal (10, not 1E+01).
+        for (int digits = 1; digits <= 9; ++digits) {
+            const double decimal = QString::number(v, 'g', digits).toDouble();
+            if (static_cast<float>(decimal) == single)
+                return locale.toString(decimal, 'g', QLocale::FloatingPointShortest);
+        }
+    }
+    return locale.toString(v, 'g', QLocale::FloatingPointShortest);
+}
+
 QString ChartDataText(const ChartData& c) {
     const QString tab = QStringLiteral("\t"), crlf = QStringLiteral("\r\n");
     QLocale locale;
@@ -53,7 +70,7 @@ QString ChartDataText(const ChartData& c) {
     for (int i = 0; i < c.categoryCount(); ++i) {
         out += c.categories[i];
         for (const ChartSeries& s : c.series)
-            out += tab + (i < s.values.size() ? locale.toString(s.values[i], 'g', 15) : QString());
+            out += tab + (i < s.values.size() ? ChartNumberText(s.values[i], locale) : QString());
         out += crlf;
     }
     return out;

@@ -3,6 +3,7 @@
 // and tick intervals, grid and legend, footnote. The chart widgets (and the printed
 // report) only draw what is here; the clipboard copy of a chart is made from it too.
 
+#include <QLocale>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,9 @@ int LocationLabelInterval(int count);
 inline bool LabelledCategory(const ChartData& c, int i) { return c.labelEvery > 0 && i % c.labelEvery == 0; }
 inline bool TickedCategory(const ChartData& c, int i) { return c.tickEvery > 0 && i % c.tickEvery == 0; }
 
+// A value of the chart's data text: the shortest text that reads back to the value as
+// stored (a single when the value is one), in the locale's notation without grouping.
+QString ChartNumberText(double v, const QLocale& locale);
 // The chart's data as text for the clipboard: a header line with an empty first cell and
 // the series names, then one line per category (label, then each series' value), cells
 // joined by TAB, lines ended by CR LF.

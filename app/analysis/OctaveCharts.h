@@ -36,6 +36,9 @@ std::optional<ChartData> CompareSnapshots(const OctaveSnapshot& current, const O
 // Texts of the comparison.
 inline const char* const kCompareArmText = "Click OK, then select the snapshot you wish to compare with.";
 inline const char* const kCompareArmTitle = "Compare Snapshots";
+// The status text while a comparison waits for its second snapshot.
+inline const char* const kCompareWaitingText =
+    "Compare Snapshots: select the snapshot to compare with (Escape or Home cancels).";
 inline const char* const kCompareTypeWarning = "These snapshots are not the same type and can not be compared.";
 inline const char* const kCompareFilterQuestion =
     "These snapshots do not use the same filter.  Do you wish to compare anyway?";

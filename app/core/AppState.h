@@ -39,6 +39,7 @@ struct AppState {
     bool gNonGroupNode = true;     // false only for a group node
     int16_t gClickedGroup = 0;     // last clicked group index (drop target)
     bool gCompareMode = false;     // waiting for the second snapshot of a comparison
+    bool gCompareMissed = false;   // a node other than a snapshot was clicked while waiting
     int16_t gCompareFolder = 0;    // first snapshot of a comparison: folder index,
     int16_t gCompareSnapshot = 0;  // snapshot index
     QString gCompareKey;           // and node key

@@ -38,3 +38,11 @@ double Log10Safe(double value) {
         return 0;
     return std::log10(value);
 }
+
+QString SingleLineText(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    return out;
+}

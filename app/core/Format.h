@@ -19,3 +19,6 @@ double Log10Safe(double value);
 QLocale DisplayNumberLocale(const QLocale& base = QLocale());
 // A number with at least two digits ("00" format); a minus sign goes in front of the digits.
 QString TwoDigits(int64_t n);
+// A one-line text as a line edit shows it: every control character (CR, LF, TAB and the
+// rest) becomes a blank, so a pasted text is stored as it was seen.
+QString SingleLineText(const QString& text);

@@ -11,6 +11,7 @@
 #include "model/TreeFollow.h"
 #include "model/FolderTable.h"
 #include "model/FolderUndo.h"
+#include "model/NodeKeys.h"
 #include "model/TreeManager.h"
 
 #include <QDir>
@@ -87,8 +88,10 @@ Step SaveOne(int index, SaveOrCloseMode mode) {
         if (folder.bSaved)
             return Step::Skipped;
         if (mode != SaveOrCloseMode::Save) {
+            // With several folders open the question names the one it is about.
             const auto answer = prompter().message(
-                QStringLiteral("Your data has not been saved. Do you want to save now ? "),
+                QStringLiteral("Your data has not been saved. Do you want to save now ? ") + QStringLiteral("\r\n") +
+                    folder.sName,
                 Prompter::Buttons::YesNoCancel, Prompter::Icon::Question, GetResText(kTextExitTitle));
             if (answer == Prompter::Answer::Cancel)
                 return Step::Cancelled;
@@ -124,6 +127,19 @@ bool RemoveFolderNodes(int index) {
             return tree.remove(key);
     }
     return false;
+}
+
+// Close leaves the first folder current: its root is selected, and the caption with its
+// changed mark names it, so that they and Undo (which follows the current folder) are
+// about the folder the user sees, not the closed one.
+void ShowFolderAfterClose() {
+    const Folder* folder = CurrentFolder();
+    if (!folder || !gApp.gTreeManager)
+        return;
+    const QString key = NodeKeys::Folder(folder->iNodeNo);
+    if (gApp.gTreeManager->tree().exists(key))
+        gApp.gTreeManager->tree().select(key);
+    ShowFolderCaption();
 }
 
 bool Finish(bool result) {
@@ -260,6 +276,7 @@ bool SaveOrClose(SaveOrCloseMode mode) {
         }
         RemoveFolder(index);
         gApp.gCurNodeKind.clear();
+        ShowFolderAfterClose();
     } else if (mode == SaveOrCloseMode::CloseAll) {
         ClearFolders();
         if (gApp.gTreeManager)

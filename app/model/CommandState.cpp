@@ -16,10 +16,15 @@ void UpdateCommandState() {
         CallShell(gShell.setCaption, gAppTitle);
     }
     CallShell(gShell.setTreeCommandsEnabled, nodes > 0);
-    gApp.gView = ViewHome;
+    // The home page rule is for when nothing is shown: a group table, location or snapshot
+    // that stays on screen keeps its view code, which row selection and the commands read.
     const QString& kind = gApp.gCurNodeKind;
-    if (kind != QLatin1String("E") && kind != QLatin1String("R") && kind != QLatin1String("S"))
+    const bool elementShown = kind == QLatin1String("R") || kind == QLatin1String("S") ||
+                              (kind == QLatin1String("E") && CurrentMeasurement());
+    if (!elementShown) {
+        gApp.gView = ViewHome;
         CallShell(gShell.showHomePage);
+    }
     CallShell(gShell.sizeControls);
 }
 
@@ -28,6 +33,10 @@ void GoHome() {
     gWorkspace.gCurGroup = 0;
     gApp.gCurNodeKind.clear();
     gApp.gView = ViewHome;
+    if (gApp.gCompareMode) { // Home also abandons a comparison waiting for its snapshot
+        gApp.gCompareMode = false;
+        CallShell(gShell.setStatusText, QStringLiteral(" "));
+    }
     CallShell(gShell.showHomePage);
     CallShell(gShell.sizeControls);
     if (gApp.gTreeManager)

@@ -1,6 +1,7 @@
 #include "model/EditCommands.h"
 
 #include "core/AppState.h"
+#include "core/Format.h"
 #include "core/PictureFile.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
@@ -12,6 +13,7 @@
 #include "model/FolderUndo.h"
 #include "model/GroupMatching.h"
 #include "model/NodeKeys.h"
+#include "model/PictureFolder.h"
 #include "model/TreeManager.h"
 
 #include <QDate>
@@ -28,6 +30,14 @@ TreeControl* Tree() { return gApp.gTreeManager ? &gApp.gTreeManager->tree() : nu
 
 bool Ask(const QString& text, const QString& title) {
     return prompter().message(text, Buttons::OKCancel, Icon::Question, title) == Answer::OK;
+}
+
+// Names, notes and log texts are single lines: what is stored is what the box showed.
+std::optional<QString> AskLine(const QString& prompt, const QString& title, const QString& defaultText = {}) {
+    auto answer = prompter().input(prompt, title, defaultText);
+    if (answer)
+        *answer = SingleLineText(*answer);
+    return answer;
 }
 
 int CurFolder() { return gWorkspace.gCurFolder; }
@@ -120,6 +130,20 @@ OctaveSnapshot* CurrentSnapshot() {
     return f && f->aOctaves.valid(CurGroup()) ? &f->aOctaves.at(CurGroup()) : nullptr;
 }
 
+// A comparison waiting for its second snapshot keeps pointing at the snapshot it started
+// from: a deleted one ends it, one behind the deleted snapshot moves down with it.
+void FollowDeletedSnapshot(int folderIndex, int index) {
+    if (!gApp.gCompareMode || gApp.gCompareFolder != folderIndex || gApp.gCompareSnapshot < index)
+        return;
+    if (gApp.gCompareSnapshot == index) {
+        gApp.gCompareMode = false;
+        return;
+    }
+    --gApp.gCompareSnapshot;
+    if (const Folder* f = CurrentFolder())
+        gApp.gCompareKey = NodeKeys::Snapshot(f->iNodeNo, gApp.gCompareSnapshot);
+}
+
 bool ValidGroup() { return CurFolder() >= 1 && CurFolder() <= gWorkspace.gFolderCount() && CurGroup() >= 1 && CurrentGroup(); }
 } // namespace
 
@@ -161,8 +185,8 @@ void NewGroupCommand() {
     }
     const QString key = gWorkspace.gFolders.at(CurFolder()).sGroupBy;
     const bool date = key == QLatin1String("Date");
-    const auto answer = date ? prompter().input(QStringLiteral("Enter the new date (e.g 22/09/2010) "), QStringLiteral("Date "))
-                             : prompter().input(QStringLiteral("Enter a name for the new ") + key, key + QStringLiteral(" Name"));
+    const auto answer = date ? AskLine(QStringLiteral("Enter the new date (e.g 22/09/2010) "), QStringLiteral("Date "))
+                             : AskLine(QStringLiteral("Enter a name for the new ") + key, key + QStringLiteral(" Name"));
     if (!answer || answer->isEmpty())
         return;
     const int folderIndex = CurFolder();
@@ -198,7 +222,7 @@ void RenameGroupCommand() {
     const QString key = gWorkspace.gFolders.at(CurFolder()).sGroupBy;
     if (key == QLatin1String("Date"))
         return;
-    const auto answer = prompter().input(QStringLiteral("Enter the name of this ") + key, QStringLiteral("Rename ") + key, g->sName);
+    const auto answer = AskLine(QStringLiteral("Enter the name of this ") + key, QStringLiteral("Rename ") + key, g->sName);
     if (!answer || answer->isEmpty() || *answer == g->sName)
         return;
     const int folderIndex = CurFolder();
@@ -299,9 +323,11 @@ void EditLogInformation() {
     shown.sEmployee = m->sEmployee;
     shown.sTool = m->sTool;
     shown.sLocation = m->sLocation;
-    const auto answer = editForms().logDetails(shown);
+    auto answer = editForms().logDetails(shown);
     if (!answer)
         return;
+    for (QString* text : {&answer->sRecord, &answer->sEmployee, &answer->sTool, &answer->sLocation})
+        *text = SingleLineText(*text);
     const int folderIndex = CurFolder();
     RunFolderEdit(folderIndex, QStringLiteral("Edit Log Information"), [&] {
         Folder& folder = gWorkspace.gFolders.at(folderIndex);
@@ -367,7 +393,7 @@ void EditMeasurementNote() {
     Measurement* m = CurrentMeasurement();
     if (!m)
         return;
-    const auto answer = prompter().input(QStringLiteral("Please enter the note text for this measurement."), QStringLiteral("Edit Note"), m->sNote);
+    const auto answer = AskLine(QStringLiteral("Please enter the note text for this measurement."), QStringLiteral("Edit Note"), m->sNote);
     if (!answer)
         return; // Cancel keeps the note
     RunFolderEdit(CurFolder(), QStringLiteral("Edit Note"), [&] {
@@ -392,16 +418,22 @@ void AddOrDeletePicture() {
         });
         return;
     }
+    if (!EnsurePictureFolder())
+        return;
     const QString file = prompter().openFile(QStringLiteral("Add Picture"), ImageFolderPath(),
                                              QStringLiteral("Image Files (*.jpg,*.bmp,*.gif,*.png) (*.jpg *.bmp *.gif *.png)"));
     if (file.isEmpty())
         return;
+    const auto name = TakePictureIntoFolder(file);
+    if (!name)
+        return;
     RunFolderEdit(CurFolder(), QStringLiteral("Add Picture"), [&] {
         MarkFolderChanged(*CurrentFolder());
-        CurrentMeasurement()->sPicture = QFileInfo(file).fileName();
+        CurrentMeasurement()->sPicture = *name;
         Rebuild();
         return true;
     });
+    CallShell(gShell.setStatusText, PictureKeptText(*name));
 }
 
 void PictureThumbnailClicked() {
@@ -494,7 +526,7 @@ void EditLocationNote() {
     SurveyLocation* loc = CurrentLocation();
     if (!loc)
         return;
-    const auto answer = prompter().input(QStringLiteral("Please enter the note text for '") + loc->sName + QStringLiteral("'."),
+    const auto answer = AskLine(QStringLiteral("Please enter the note text for '") + loc->sName + QStringLiteral("'."),
                                          QStringLiteral("Edit Note"), loc->sNote);
     RunFolderEdit(CurFolder(), QStringLiteral("Edit Note"), [&] {
         if (answer && !answer->isEmpty())
@@ -516,9 +548,11 @@ void DeleteSnapshotCommand() {
         return;
     RunFolderEdit(CurFolder(), QStringLiteral("Delete Snapshot"), [&] {
         Folder& folder = *CurrentFolder();
+        const int index = CurGroup();
         const QString branch = NodeKeys::Octaves(folder.iNodeNo);
-        folder.aOctaves.removeAt(CurGroup());
+        folder.aOctaves.removeAt(index);
         MarkFolderChanged(folder);
+        FollowDeletedSnapshot(CurFolder(), index);
         if (tree) {
             if (folder.iOctaveCount() == 0) {
                 tree->remove(branch);
@@ -527,6 +561,10 @@ void DeleteSnapshotCommand() {
                 for (int i = 1; i <= folder.iOctaveCount(); ++i)
                     tree->add(branch, NodeKeys::Snapshot(folder.iNodeNo, i), folder.aOctaves.at(i).sName, QStringLiteral("Octave"));
             }
+            // The menus follow the node selected afterwards, not the deleted snapshot.
+            const QString parent = tree->exists(branch) ? branch : NodeKeys::Folder(folder.iNodeNo);
+            if (tree->exists(parent))
+                MakeCurrent(parent);
         }
         CallShell(gShell.showHomePage);
         gApp.gView = ViewHome;
@@ -538,7 +576,7 @@ void EditSnapshotNote() {
     OctaveSnapshot* s = CurrentSnapshot();
     if (!s)
         return;
-    const auto answer = prompter().input(QStringLiteral("Please enter the note text for '") + s->sName + QStringLiteral("'."),
+    const auto answer = AskLine(QStringLiteral("Please enter the note text for '") + s->sName + QStringLiteral("'."),
                                          QStringLiteral("Edit Note"), s->sNote);
     RunFolderEdit(CurFolder(), QStringLiteral("Edit Note"), [&] {
         if (answer && !answer->isEmpty())
@@ -553,7 +591,7 @@ void RenameFolderCommand() {
     Folder* f = CurrentFolder();
     if (!f || gApp.gCurNodeKind != QLatin1String("I"))
         return;
-    const auto answer = prompter().input(QStringLiteral("Enter a new name for this folder."), QStringLiteral("Rename folder name"), f->sName);
+    const auto answer = AskLine(QStringLiteral("Enter a new name for this folder."), QStringLiteral("Rename folder name"), f->sName);
     if (!answer || answer->isEmpty())
         return;
     RunFolderEdit(CurFolder(), QStringLiteral("Rename Folder"), [&] {
@@ -571,7 +609,8 @@ bool LabelEditAllowed() {
     return !(k == QLatin1String("O") || k == QLatin1String("L") || k == QLatin1String("H") || k == QLatin1String("E"));
 }
 
-void LabelEdited(const QString& key, const QString& text) {
+void LabelEdited(const QString& key, const QString& typed) {
+    const QString text = SingleLineText(typed);
     const ParsedNodeKey p = ParseNodeKey(key);
     const int folderIndex = FolderFromNodeNo(p.nodeNo);
     if (folderIndex == 0)

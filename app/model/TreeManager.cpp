@@ -9,6 +9,8 @@
 #include "model/NodeKeys.h"
 #include "model/Regroup.h"
 
+#include <QHash>
+
 namespace {
 // Mode nodes are added in this order; the sorted branch then shows them by text.
 constexpr int kModeAddOrder[] = {4, 1, 3, 2};
@@ -82,12 +84,27 @@ int16_t TreeManager::CreateFolderBranch(bool withLocationsAndOctaves, const QStr
     return static_cast<int16_t>(n);
 }
 
+namespace {
+// The nodes of a folder's branch that can hold children, besides its root.
+QStringList BranchNodes(int n) {
+    return {NodeKeys::Locations(n), NodeKeys::Measurements(n), NodeKeys::Mode(n, 1), NodeKeys::Mode(n, 2),
+            NodeKeys::Mode(n, 3), NodeKeys::Mode(n, 4), NodeKeys::Octaves(n)};
+}
+} // namespace
+
 void TreeManager::FillFolderBranch(int folderIndex, bool measurementsOnly, const QString& groupBy) {
     if (!gWorkspace.gFolders.valid(folderIndex))
         return;
     const Folder& folder = gWorkspace.gFolders.at(folderIndex);
     const int n = folder.iNodeNo;
     const QString measurements = NodeKeys::Measurements(n);
+    // A refill removes and adds nodes: what the user had opened, and the node selected,
+    // are put back afterwards so that an edit does not fold up the rest of the branch.
+    QHash<QString, bool> wasExpanded;
+    for (const QString& key : BranchNodes(n))
+        if (tree_.exists(key))
+            wasExpanded.insert(key, tree_.expanded(key));
+    const QString selected = tree_.selectedKey();
 
     if (!measurementsOnly) {
         // A location marked deleted stays in the table but no longer shows.
@@ -98,6 +115,8 @@ void TreeManager::FillFolderBranch(int folderIndex, bool measurementsOnly, const
         if (shown == 0) {
             tree_.remove(NodeKeys::Locations(n));
         } else {
+            if (!tree_.exists(NodeKeys::Locations(n)))
+                addLocationsBranch(folder);
             for (int i = 1; i <= folder.iLocationCount(); ++i)
                 if (folder.aLocations.at(i).sDeleted != QLatin1String("D"))
                     tree_.add(NodeKeys::Locations(n), NodeKeys::Location(n, i), folder.aLocations.at(i).sName,
@@ -124,12 +143,40 @@ void TreeManager::FillFolderBranch(int folderIndex, bool measurementsOnly, const
         if (folder.iOctaveCount() == 0) {
             tree_.remove(NodeKeys::Octaves(n));
         } else {
+            // Undo of deleting the last snapshot brings the branch back; it comes last.
+            if (!tree_.exists(NodeKeys::Octaves(n)))
+                tree_.add(NodeKeys::Folder(n), NodeKeys::Octaves(n), QStringLiteral("Octave Bands"),
+                          QStringLiteral("Octaves"));
             for (int i = 1; i <= folder.iOctaveCount(); ++i)
                 tree_.add(NodeKeys::Octaves(n), NodeKeys::Snapshot(n, i), folder.aOctaves.at(i).sName,
                           QStringLiteral("Octave"));
         }
     }
     removeEmptyModeNodes(folder);
+    for (auto it = wasExpanded.cbegin(); it != wasExpanded.cend(); ++it)
+        if (tree_.exists(it.key()))
+            tree_.setExpanded(it.key(), it.value());
+    if (!selected.isEmpty() && tree_.selectedKey() != selected && tree_.exists(selected))
+        tree_.select(selected);
+}
+
+void TreeManager::addLocationsBranch(const Folder& folder) {
+    // The Locations node is the root's first child. Nodes are only ever added last, so the
+    // measurements and Octave Bands nodes are added again behind it (their children are
+    // refilled by the caller).
+    const int n = folder.iNodeNo;
+    const QString root = NodeKeys::Folder(n);
+    const QString measurements = NodeKeys::Measurements(n);
+    const bool octaves = tree_.exists(NodeKeys::Octaves(n));
+    const QString text = tree_.exists(measurements) ? tree_.text(measurements) : folder.sGroupBy + QLatin1Char('s');
+    const QString image = tree_.exists(measurements) ? tree_.image(measurements) : GroupByImage(folder.sGroupBy);
+    tree_.remove(measurements);
+    tree_.remove(NodeKeys::Octaves(n));
+    tree_.add(root, NodeKeys::Locations(n), QStringLiteral("Locations"), QStringLiteral("Locations"));
+    tree_.add(root, measurements, text, image);
+    tree_.setExpanded(measurements, true);
+    if (octaves)
+        tree_.add(root, NodeKeys::Octaves(n), QStringLiteral("Octave Bands"), QStringLiteral("Octaves"));
 }
 
 void TreeManager::removeEmptyModeNodes(const Folder& folder) {
@@ -210,11 +257,19 @@ void TreeManager::NodeClick(const QString& key) {
     auto& ws = gWorkspace;
     const ParsedNodeKey parsed = ParseNodeKey(key);
 
+    if (gApp.gCompareMode && parsed.kind != QLatin1String("S") && gApp.gCompareMissed) {
+        // A second click beside the snapshots abandons the comparison and counts as an
+        // ordinary click: the tree never stops showing what is clicked.
+        gApp.gCompareMode = false;
+        CallShell(gShell.setStatusText, QStringLiteral(" "));
+    }
     if (gApp.gCompareMode) {
         gApp.gCurKey = key;
         gApp.gCurNodeKind = parsed.kind;
-        if (parsed.kind != QLatin1String("S"))
+        if (parsed.kind != QLatin1String("S")) {
+            gApp.gCompareMissed = true; // one slip keeps the comparison waiting
             return;
+        }
         const int folder = FolderFromNodeNo(parsed.nodeNo);
         if (folder == 0) {
             ShowMessage(kNoFolderMessage);

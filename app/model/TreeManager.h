@@ -50,6 +50,8 @@ private:
     bool addModeNode(int nodeNo, int mode);
     int nextNodeNumber();
     void removeEmptyModeNodes(const Folder& folder);
+    // Adds a missing Locations node in its place, in front of the measurements branch.
+    void addLocationsBranch(const Folder& folder);
 
     TreeControl& tree_;
 };

@@ -1,6 +1,7 @@
 // Octave snapshot and comparison charts, survey location table, copy and chart: titles,
 // footnotes with their aligned band values, the comparison's refusals and the deletion
 // of a location without readings.
+#include "analysis/ChartData.h"
 #include "analysis/LocationView.h"
 #include "analysis/OctaveCharts.h"
 #include "core/ScriptedPrompter.h"
@@ -86,6 +87,33 @@ private slots:
         QCOMPARE(SnapshotChart(Snapshot("V", "VEL", "Lin"), false).yTitle, QStringLiteral("Velocity (mms-1)"));
         const ChartData other = SnapshotChart(Snapshot("O", "XYZ", "Lin"), false);
         QVERIFY(other.keepYTitle);
+    }
+
+    // The chart copy writes each value as the shortest text that reads back to it as
+    // stored: a single band value 0.1 as "0.1".
+    void chartNumbersAreShortest_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("single 0.1") << double(0.1f) << "0.1";
+        QTest::newRow("single 1234.5") << double(1234.5f) << "1234.5";
+        QTest::newRow("single 3.1415927") << double(3.14159274f) << "3.1415927";
+        QTest::newRow("single 1e-7") << double(1e-7f) << "1e-07";
+        QTest::newRow("whole single") << 125.0 << "125";
+        QTest::newRow("rounded double 0.29") << 0.29 << "0.29";
+        QTest::newRow("single 10") << 10.0 << "10";
+        QTest::newRow("double 0.3") << 0.3 << "0.3";
+    }
+    void chartNumbersAreShortest() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(ChartNumberText(value, QLocale::c()), text);
+    }
+
+    void snapshotCopyWritesStoredBands() {
+        OctaveSnapshot s = Snapshot("Snap 1", "ACC", "Lin");
+        s.asngBand[0] = 0.1f;
+        const QStringList lines = ChartDataText(SnapshotChart(s, false)).split("\r\n");
+        QCOMPARE(lines.at(1), QString("16Hz\t0.1"));
     }
 
     void comparisonOfDifferentTypesDrawsNothing() {

@@ -13,6 +13,8 @@ namespace {
 using Answer = Prompter::Answer;
 
 const QString kSaveQuestion = "Your data has not been saved. Do you want to save now ? ";
+// The question as asked about one folder: the folder's name on a second line.
+QString SaveQuestion(const QString& folder) { return kSaveQuestion + "\r\n" + folder; }
 const QString kNewerFilter = "Norvane Linear Vibration Data Files (*.cd5) (*.cd5)";
 const QString kOlderFilter = "Norvane Linear Vibration Data Files (*.cd3) (*.cd3)";
 
@@ -184,7 +186,7 @@ private slots:
         QVERIFY(!SaveOrClose(SaveOrCloseMode::Close));
         QCOMPARE(Kinds(ws.prompts), QStringList({"message", "save"}));
         const auto& q = ws.prompts.asked[0];
-        QCOMPARE(q.text, kSaveQuestion);
+        QCOMPARE(q.text, SaveQuestion("New 1"));
         QCOMPARE(q.title, QString("Exit Tremora for Windows"));
         QVERIFY(q.buttons == Prompter::Buttons::YesNoCancel);
         QVERIFY(q.icon == Prompter::Icon::Question);
@@ -255,10 +257,12 @@ private slots:
             f.bSaved = false;
         for (int i = 1; i <= 3; ++i)
             gWorkspace.gFolders.at(i).sFileName = ws.path(QString("f%1.cd5").arg(i));
+        gWorkspace.gFolders.at(2).sName = "Second";
+        gWorkspace.gFolders.at(3).sName = "Third";
         ws.prompts.answers.enqueue(Answer::Yes);
         ws.prompts.answers.enqueue(Answer::Cancel);
         QVERIFY(!SaveOrClose(SaveOrCloseMode::CloseAll));
-        QCOMPARE(ws.prompts.messages(), QStringList({kSaveQuestion, kSaveQuestion}));
+        QCOMPARE(ws.prompts.messages(), QStringList({SaveQuestion("Third"), SaveQuestion("Second")}));
         QCOMPARE(gWorkspace.gFolderCount(), int16_t(3));
         QVERIFY(gWorkspace.gFolders.at(3).bSaved);
         QVERIFY(QFileInfo::exists(ws.path("f3.cd5")));
@@ -276,8 +280,9 @@ private slots:
         ws.prompts.answers.enqueue(Answer::Yes); // folder 3, written to its own file
         ws.prompts.answers.enqueue(Answer::No);  // folder 1
         const QString path = gWorkspace.gFolders.at(3).sFileName;
+        const QString first = gWorkspace.gFolders.at(1).sName;
         QVERIFY(SaveOrClose(SaveOrCloseMode::CloseAll));
-        QCOMPARE(ws.prompts.messages(), QStringList({kSaveQuestion, kSaveQuestion}));
+        QCOMPARE(ws.prompts.messages(), QStringList({SaveQuestion("Changed"), SaveQuestion(first)}));
         QVERIFY(ReadAll(path).startsWith("1/Employee\r\nChanged\r\n"));
         QCOMPARE(gWorkspace.gFolderCount(), int16_t(0));
         QCOMPARE(ws.tree.count(), 0);

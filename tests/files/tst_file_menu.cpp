@@ -123,7 +123,7 @@ private slots:
         prompts.answers.enqueue(Prompter::Answer::Cancel);
         QVERIFY(!w.close());
         QCOMPARE(closing.count(), 0);
-        QCOMPARE(prompts.messages(), QStringList({"Your data has not been saved. Do you want to save now ? "}));
+        QCOMPARE(prompts.messages(), QStringList({"Your data has not been saved. Do you want to save now ? \r\nNew 1"}));
         prompts.answers.enqueue(Prompter::Answer::No);
         QVERIFY(w.close());
         QCOMPARE(closing.count(), 1);

@@ -5,6 +5,11 @@
 #include "model/CommandState.h"
 #include "model/EditCommands.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Answer = Prompter::Answer;
@@ -321,24 +326,114 @@ private slots:
         QCOMPARE(ImageFolderPath(), FETCHED(QString, expected));
     }
 
+    // Pictures are looked for in the picture folder: it is made on first use and a picture
+    // chosen elsewhere is copied in; a different picture of the same name is refused.
     void pictures() {
-        gPrefs.gImagePath = "/nowhere/pics";
+        QTemporaryDir dir;
+        const QString pics = dir.filePath("pics"); // not made yet
+        gPrefs.gImagePath = pics;
+        QVERIFY(QDir().mkpath(dir.filePath("elsewhere")));
+        const QString source = dir.filePath("elsewhere/drill.png");
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(source));
+        QString status;
+        gShell.setStatusText = [&status](const QString& t) { status = t; };
         fx.click("E/1/1/1", 1);
-        fx.prompts.files.enqueue("/elsewhere/drill.png");
+        fx.prompts.files.enqueue(source);
         AddOrDeletePicture();
         QCOMPARE(fx.prompts.asked[0].kind, QString("open"));
         QCOMPARE(fx.prompts.asked[0].text, QString("Add Picture"));
+        QVERIFY(QFileInfo(pics + "/drill.png").isFile());
         QCOMPARE(CurrentMeasurement()->sPicture, QString("drill.png"));
         QVERIFY(!EditFixture::folder().bSaved);
-        // A picture that cannot be read: a message naming the file, no form.
+        QCOMPARE(status, QString("Picture drill.png is kept in the picture folder ") +
+                             QDir::toNativeSeparators(pics + "/"));
         PictureThumbnailClicked();
-        QVERIFY(fx.prompts.messages().last().contains("/nowhere/pics/drill.png"));
-        QVERIFY(fx.forms.shown.isEmpty());
+        QCOMPARE(fx.forms.shown.last(), "picture " + pics + "/drill.png");
         // Delete marks the folder changed too.
         EditFixture::folder().bSaved = true;
         AddOrDeletePicture();
         QCOMPARE(CurrentMeasurement()->sPicture, QString());
         QVERIFY(!EditFixture::folder().bSaved);
+        // The same picture again is taken as it is; another one of that name is refused.
+        fx.prompts.files.enqueue(source);
+        AddOrDeletePicture();
+        QCOMPARE(CurrentMeasurement()->sPicture, QString("drill.png"));
+        AddOrDeletePicture(); // delete
+        QVERIFY(QDir().mkpath(dir.filePath("other")));
+        image.fill(Qt::blue);
+        QVERIFY(image.save(dir.filePath("other/drill.png")));
+        fx.prompts.files.enqueue(dir.filePath("other/drill.png"));
+        const int asked = fx.prompts.messages().size();
+        AddOrDeletePicture();
+        QCOMPARE(fx.prompts.messages().size(), asked + 1);
+        QVERIFY(fx.prompts.messages().last().contains("already holds a different picture named drill.png"));
+        QCOMPARE(CurrentMeasurement()->sPicture, QString());
+        // A picture gone from the folder: a message naming the file, no form.
+        QVERIFY(QFile::remove(pics + "/drill.png"));
+        CurrentMeasurement()->sPicture = "drill.png";
+        const int shown = fx.forms.shown.size();
+        PictureThumbnailClicked();
+        QVERIFY(fx.prompts.messages().last().contains(pics + "/drill.png"));
+        QCOMPARE(fx.forms.shown.size(), shown);
+    }
+
+    // Every one-line text the user types or pastes is stored as the box showed it: control
+    // characters become blanks.
+    void typedTextsStayOneLine_data() {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("measurement note") << "E/1/1/1" << "note";
+        QTest::newRow("location note") << "R/1/1" << "location note";
+        QTest::newRow("snapshot note") << "S/1/1" << "snapshot note";
+        QTest::newRow("folder name") << "I/1" << "rename folder";
+        QTest::newRow("group name") << "E/1/1/1" << "rename group";
+        QTest::newRow("new group") << "T/1/1" << "new group";
+        QTest::newRow("log information") << "E/1/1/1" << "log";
+        QTest::newRow("label edit") << "R/1/2" << "label";
+    }
+    void typedTextsStayOneLine() {
+        QFETCH(QString, node);
+        QFETCH(QString, command);
+        const QString pasted = QString("Left\r\ngrip\tworn") + QChar(0x1b);
+        const QString shown = "Left  grip worn ";
+        fx.click(node, 1);
+        fx.prompts.inputs.enqueue(pasted);
+        Folder& f = EditFixture::folder();
+        QString stored;
+        if (command == "note") {
+            EditMeasurementNote();
+            stored = CurrentMeasurement()->sNote;
+        } else if (command == "location note") {
+            EditLocationNote();
+            stored = f.aLocations.at(1).sNote;
+        } else if (command == "snapshot note") {
+            EditSnapshotNote();
+            stored = f.aOctaves.at(1).sNote;
+        } else if (command == "rename folder") {
+            RenameFolderCommand();
+            stored = f.sName;
+            QCOMPARE(fx.tree->text("I/1"), shown);
+        } else if (command == "rename group") {
+            RenameGroupCommand();
+            stored = f.aGroups.at(1).sName;
+            QCOMPARE(f.aGroups.at(1).aMeasurements.at(1).sEmployee, shown);
+        } else if (command == "new group") {
+            NewGroupCommand();
+            for (const MeasurementGroup& g : f.aGroups)
+                if (g.sName.startsWith("Left"))
+                    stored = g.sName;
+        } else if (command == "log") {
+            fx.forms.details.enqueue(LogDetails{pasted, "Ann", pasted, "Yard"});
+            EditLogInformation();
+            stored = CurrentMeasurement()->sRecord;
+            QCOMPARE(CurrentMeasurement()->sTool, shown);
+        } else {
+            LabelEdited(node, pasted);
+            stored = f.aLocations.at(2).sName;
+        }
+        QCOMPARE(stored, shown);
     }
 
     void measurementNote() {

@@ -6,6 +6,8 @@
 #include "model/EditCommands.h"
 #include "model/MeasurementTransfer.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 #include <functional>
@@ -281,7 +283,16 @@ private slots:
         QTest::newRow("exposure") << "E/1/1/1" << E([](EditFixture& f) { f.forms.times.enqueue(QString("03:10")); EditExposureTime(); });
         QTest::newRow("log info move") << "E/1/1/1" << E([](EditFixture& f) { f.forms.details.enqueue(LogDetails{"R", "Bob", "T", "L"}); EditLogInformation(); });
         QTest::newRow("note") << "E/1/1/1" << E([](EditFixture& f) { f.prompts.inputs.enqueue(QString("n")); EditMeasurementNote(); });
-        QTest::newRow("picture") << "E/1/1/1" << E([](EditFixture& f) { f.prompts.files.enqueue("/p/x.png"); AddOrDeletePicture(); });
+        QTest::newRow("picture") << "E/1/1/1" << E([](EditFixture& f) {
+            // A real picture: one that cannot be brought into the picture folder changes nothing.
+            static QTemporaryDir dir;
+            gPrefs.gImagePath = dir.filePath("pics");
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(Qt::green);
+            image.save(dir.filePath("x.png"));
+            f.prompts.files.enqueue(dir.filePath("x.png"));
+            AddOrDeletePicture();
+        });
         QTest::newRow("delete location") << "R/1/1" << E([](EditFixture&) { DeleteLocationCommand(); });
         QTest::newRow("delete reading") << "R/1/1" << E([](EditFixture&) { DeleteReadingCommand(2, 4); });
         QTest::newRow("include reading") << "R/1/1" << E([](EditFixture&) { IncludeExcludeReading(1, true); });

@@ -464,18 +464,71 @@ private slots:
         QCOMPARE(shell.calls, (QStringList{"compare", "size"}));
     }
 
+    // One click beside the snapshots may be a slip; a second one ends the waiting
+    // comparison and is an ordinary click.
+    void secondClickBesideSnapshotsEndsComparison() {
+        AddFolder(EmployeeFolder("A"));
+        tm->NodeClick("S/1/1");
+        gApp.gCompareMode = true;
+        gApp.gCompareFolder = 1;
+        gApp.gCompareSnapshot = 1;
+        shell.calls.clear();
+        tm->NodeClick("E/1/1/2");
+        QVERIFY(gApp.gCompareMode);
+        QVERIFY(shell.calls.isEmpty());
+        tm->NodeClick("E/1/1/2");
+        QVERIFY(!gApp.gCompareMode);
+        QCOMPARE(gWorkspace.gCurGroup, int16_t(2));
+        QVERIFY(shell.calls.contains("group"));
+        // Home abandons a waiting comparison too.
+        tm->NodeClick("S/1/1");
+        gApp.gCompareMode = true;
+        GoHome();
+        QVERIFY(!gApp.gCompareMode);
+    }
+
+    // A refill brings back the Locations and Octave Bands nodes a folder has again (an undo
+    // of deleting its last location or snapshot), each in its place, and keeps the nodes
+    // the user had opened or closed and the selection.
+    void fillRestoresBranchesAndOpenNodes() {
+        const int index = AddFolder(EmployeeFolder("A"));
+        Folder& folder = gWorkspace.gFolders.at(index);
+        const Folder full = folder;
+        tree->setExpanded("T/1/1", true);
+        tree->setExpanded("L/1", true);
+        tree->setExpanded("H/1", false);
+        tree->select("E/1/2/3");
+        folder.aLocations.clear();
+        folder.aOctaves.clear();
+        tm->FillFolderBranch(index, false, {});
+        QCOMPARE(tree->childKeys("I/1"), QStringList{"H/1"});
+        folder = full;
+        tm->FillFolderBranch(index, false, {});
+        QCOMPARE(tree->childKeys("I/1"), (QStringList{"L/1", "H/1", "O/1"}));
+        QCOMPARE(tree->childKeys("L/1"), QStringList{"R/1/1"});
+        QCOMPARE(tree->childKeys("O/1"), QStringList{"S/1/1"});
+        QCOMPARE(tree->text("H/1"), QString("Employees"));
+        QCOMPARE(tree->childKeys("H/1"), (QStringList{"T/1/1", "T/1/2"}));
+        QVERIFY(tree->expanded("T/1/1"));
+        QVERIFY(!tree->expanded("T/1/2"));
+        QVERIFY(!tree->expanded("H/1"));
+        QCOMPARE(tree->selectedKey(), QString("E/1/2/3"));
+    }
+
     void commandStateFollowsTheTree() {
         UpdateCommandState();
         QCOMPARE(shell.calls, (QStringList{"caption", "disable", "home", "size"}));
         QCOMPARE(shell.caption, gAppTitle);
         AddFolder(EmployeeFolder("A"));
         tm->NodeClick("E/1/1/1");
+        gWorkspace.gCurMeasurement = 1; // as the group's results leave it
         gApp.gView = ViewGroupTable;
         shell.calls.clear();
         UpdateCommandState();
-        // A selected group stays in front.
+        // A selected group stays in front, and so does its view code: row clicks and the
+        // commands read it.
         QCOMPARE(shell.calls, (QStringList{"enable", "size"}));
-        QCOMPARE(gApp.gView, int16_t(ViewHome));
+        QCOMPARE(gApp.gView, int16_t(ViewGroupTable));
         tm->NodeClick("I/1");
         shell.calls.clear();
         UpdateCommandState();

@@ -262,7 +262,8 @@ private slots:
         QCOMPARE(ShownTitle(w), "Tremora Pro - " + path);
         prompts.answers.enqueue(Prompter::Answer::No); // the download stays unsaved
         w.mnuFileCloseAll->trigger();
-        QCOMPARE(prompts.messages(), QStringList{"Your data has not been saved. Do you want to save now ? "});
+        QCOMPARE(prompts.messages(),
+                 QStringList{"Your data has not been saved. Do you want to save now ? \r\nQuivra 03/02/11 09:05:07"});
         QCOMPARE(ShownTitle(w), gAppTitle);
     }
 

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtDataVisualization/Q3DBars>
+#include <QtDataVisualization/Q3DCamera>
+#include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/QBar3DSeries>
 #include <QtDataVisualization/QBarDataProxy>
 #include <QtDataVisualization/QCategory3DAxis>
@@ -50,6 +52,16 @@ Chart3DView::Chart3DView(QWidget* parent) : QWidget(parent) {
     title_->setAlignment(Qt::AlignCenter);
     lay->addWidget(title_);
     bars_ = new Bars;
+    // Axis labels and titles turn towards the viewer: lying in the floor and walls of the
+    // scene they are seen edge-on.
+    for (QAbstract3DAxis* axis : std::initializer_list<QAbstract3DAxis*>{bars_->columnAxis(), bars_->rowAxis(),
+                                                                        bars_->valueAxis()}) {
+        axis->setLabelAutoRotation(90);
+        axis->setTitleFixed(false);
+    }
+    // Seen from the front, a little from the left and above, far enough back that the
+    // value labels on both sides stay inside the box.
+    bars_->scene()->activeCamera()->setCameraPosition(-25.0f, 20.0f, 80.0f);
     container_ = QWidget::createWindowContainer(bars_, this);
     container_->setMinimumSize(300, 200);
     lay->addWidget(container_, 1);
@@ -81,6 +93,13 @@ void Chart3DView::setChart(const ChartData& c) {
         series->setItemLabelFormat(QStringLiteral("@colLabel: @valueLabel"));
         bars_->addSeries(series);
     }
+    // The band labels name the columns on the axis itself (the proxy's labels alone leave
+    // it bare); the rows are the series.
+    bars_->columnAxis()->setLabels(c.categories);
+    QStringList rows;
+    for (const ChartSeries& s : c.series)
+        rows << s.name;
+    bars_->rowAxis()->setLabels(rows);
     if (!c.keepYTitle)
         bars_->valueAxis()->setTitle(c.yTitle);
     bars_->valueAxis()->setTitleVisible(!bars_->valueAxis()->title().isEmpty());

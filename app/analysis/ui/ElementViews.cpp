@@ -16,6 +16,7 @@
 #include "core/ui/WindowView.h"
 
 #include <QMenu>
+#include <QShortcut>
 #include <QTableWidget>
 
 namespace {
@@ -25,7 +26,9 @@ public:
     ElementViews(WindowView& w) : QObject(&w), w_(w) {
         box_ = new ChartBox;
         table_ = new LocationTablePage;
-        w.setPage(ViewOctaveChart, box_);
+        // The chart box serves the snapshot chart, the comparison and the location chart.
+        for (int view : {ViewOctaveChart, ViewOctaveCompare, ViewLocationChart})
+            w.setPage(view, box_);
         w.setPage(ViewLocationTable, table_);
         connect(box_, &ChartBox::popupRequested, this, &ElementViews::chartPopup);
         connect(table_, &LocationTablePage::popupRequested, this,
@@ -35,6 +38,12 @@ public:
         connect(&w, &WindowView::comparisonRequested, this, &ElementViews::ShowComparison);
         connect(w.tbCopy, &QAction::triggered, box_, &ChartBox::copyChart);
         addMenuItems();
+        // Escape leaves a waiting comparison; the key is only taken while one waits, so that
+        // it still ends a label edit or closes a list elsewhere.
+        escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), &w);
+        escape_->setObjectName(QStringLiteral("cancelComparison"));
+        escape_->setEnabled(false);
+        connect(escape_, &QShortcut::activated, this, &ElementViews::CancelComparison);
         // The window resets the hooks before its pages go, so the table outlives this one.
         gShell.locationTableRow = [this] { return currentTableRow(); };
     }
@@ -59,12 +68,25 @@ public:
     }
 
     void ArmComparison() {
+        if (!currentSnapshot())
+            return;
         prompter().message(QString::fromLatin1(kCompareArmText), Prompter::Buttons::OK, Prompter::Icon::None,
                            QString::fromLatin1(kCompareArmTitle));
         gApp.gCompareFolder = gWorkspace.gCurFolder;
         gApp.gCompareSnapshot = gWorkspace.gCurGroup;
         gApp.gCompareKey = gApp.gCurKey;
         gApp.gCompareMode = true;
+        gApp.gCompareMissed = false;
+        escape_->setEnabled(true);
+        w_.UpdateStatusText(QString::fromLatin1(kCompareWaitingText));
+    }
+
+    void CancelComparison() {
+        escape_->setEnabled(false);
+        if (!gApp.gCompareMode)
+            return;
+        gApp.gCompareMode = false;
+        w_.UpdateStatusText(QStringLiteral(" "));
     }
 
     void ShowLocationTable() {
@@ -117,6 +139,10 @@ private:
 
         QAction* showAs = w_.mnuPopupLocation->addAction(QStringLiteral("Show As Chart"));
         showAs->setObjectName(QStringLiteral("mnuPopupLocationShowAs"));
+        connect(w_.mnuPopupLocation, &QMenu::aboutToShow, showAs, [showAs] {
+            showAs->setText(gApp.gView == ViewLocationTable ? QStringLiteral("Show as Chart")
+                                                            : QStringLiteral("Show as Table"));
+        });
         connect(showAs, &QAction::triggered, this, [this] {
             if (gApp.gView == ViewLocationTable)
                 ShowLocationChart();
@@ -157,7 +183,7 @@ private:
     void show(const ChartData& chart, int view) {
         const bool as3D = box_->showChart(chart);
         gApp.gView = static_cast<int16_t>(view);
-        w_.showPage(ViewOctaveChart);
+        w_.showPage(view);
         w_.UpdateStatusText(as3D ? QStringLiteral(" ") : ThreeDFallbackNote());
     }
 
@@ -186,6 +212,7 @@ private:
     WindowView& w_;
     ChartBox* box_ = nullptr;
     LocationTablePage* table_ = nullptr;
+    QShortcut* escape_ = nullptr;
 };
 
 QMenu* LogInformationMenu(QMenu* group) {

@@ -47,6 +47,9 @@ void HistoryTableView::setHistory(const Measurement& m, int mode, int param) {
     VScroll1->setRange(0, std::max(0, count - 1));
     VScroll1->setValue(0);
     showPage(0);
+    // The table keeps its own offset across a rebuild: it starts at the first sample, in
+    // step with the bar.
+    gridTimeHistory->scrollToTop();
 }
 
 void HistoryTableView::showPage(int start) {

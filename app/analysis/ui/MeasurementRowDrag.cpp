@@ -46,11 +46,17 @@ protected:
             auto* me = static_cast<QMouseEvent*>(e);
             gApp.gGridDragging = false;
             const QModelIndex index = grid->indexAt(me->position().toPoint());
-            // A press on a selected row may start a drag; elsewhere it selects as usual.
-            armed_ = me->button() == Qt::LeftButton && index.isValid() &&
-                     grid->selectionModel()->isRowSelected(index.row(), QModelIndex());
+            // A plain press on a selected row may start a drag, wherever the row's highlight
+            // ends (it stops before the exposure points band). The table does not see the
+            // press, so the selected range stays whole for the drag; a release without a
+            // drag selects the row as a click would.
+            armed_ = me->button() == Qt::LeftButton && me->modifiers() == Qt::NoModifier && index.isValid() &&
+                     grid->selectionModel()->rowIntersectsSelection(index.row(), QModelIndex());
             pressAt_ = me->position().toPoint();
-            return false;
+            pressedIndex_ = index;
+            if (armed_)
+                grid->setFocus(Qt::MouseFocusReason);
+            return armed_;
         }
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(e);
@@ -64,10 +70,16 @@ protected:
             startDrag(grid);
             return true;
         }
-        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonRelease: {
+            const bool click = armed_ && pressedIndex_.isValid();
             armed_ = false;
             gApp.gGridDragging = false;
-            return false;
+            if (!click)
+                return false;
+            grid->setCurrentIndex(pressedIndex_);
+            emit grid->clicked(pressedIndex_);
+            return true;
+        }
         default:
             return false;
         }
@@ -101,6 +113,7 @@ private:
     QPointer<QMenu> menu_;
     bool armed_ = false;
     QPoint pressAt_;
+    QPersistentModelIndex pressedIndex_;
 };
 } // namespace
 

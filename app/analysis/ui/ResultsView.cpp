@@ -561,7 +561,8 @@ void ResultsView::selectCurrentRow(int tab, int measurement) {
     ResultsTableModel* model = calculatorModel[static_cast<size_t>(tab)];
     if (!grid || !model || model->rowCount() == 0)
         return;
-    const int row = (tab == TabCalculator || tab == TabVdv) ? measurement - 1 : 0;
+    const bool allRows = tab == TabCalculator || tab == TabVdv;
+    const int row = allRows ? measurement - 1 : 0;
     if (row < 0 || row >= model->rowCount())
         return;
     int last = model->columnCount() - 1;
@@ -569,6 +570,26 @@ void ResultsView::selectCurrentRow(int tab, int measurement) {
         last = model->table().pointsColumn - 1; // the band colour stays visible
     if (last < 0)
         return;
+    // A range the user is selecting (Shift+click, Shift+arrows, a sweep) that holds the
+    // current row stays selected, widened to whole rows and kept off the totals row: the
+    // commands read both of its ends.
+    int first = row, lastRow = row;
+    if (allRows) {
+        const QModelIndexList selected = grid->selectionModel()->selectedIndexes();
+        int low = row, high = row;
+        bool holdsRow = false;
+        for (const QModelIndex& i : selected) {
+            low = std::min(low, i.row());
+            high = std::max(high, i.row());
+            holdsRow = holdsRow || i.row() == row;
+        }
+        const MeasurementGroup* g = CurrentGroup();
+        const int lastMeasurementRow = g ? g->iMeasurementCount() - 1 : row;
+        if (holdsRow) {
+            first = low;
+            lastRow = std::max(row, std::min(high, lastMeasurementRow));
+        }
+    }
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     // The row comes into view without moving the grid sideways: the user may have
     // scrolled to the results on the right.
@@ -579,7 +600,7 @@ void ResultsView::selectCurrentRow(int tab, int measurement) {
     const int column = current.isValid() ? current.column() : 0;
     // Keyboard moves start from the current measurement's row.
     grid->selectionModel()->setCurrentIndex(model->index(row, column), QItemSelectionModel::NoUpdate);
-    const QItemSelection sel(model->index(row, 0), model->index(row, last));
+    const QItemSelection sel(model->index(first, 0), model->index(lastRow, last));
     grid->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
     grid->scrollTo(model->index(row, column));
     sideways->setValue(hScroll);

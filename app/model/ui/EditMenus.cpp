@@ -150,7 +150,12 @@ void InstallUndo(WindowView& w) {
     undo->setShortcut(QKeySequence::Undo);
     QAction* redo = group.createRedoAction(&w, QStringLiteral("&Redo"));
     redo->setObjectName(QStringLiteral("mnuEditRedo"));
-    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    // Both keys users bring from other programs, whatever the platform's own list holds.
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::Redo))
+        if (!redoKeys.contains(k))
+            redoKeys << k;
+    redo->setShortcuts(redoKeys);
     // Shortcuts work whichever "&Edit" menu the selection shows.
     w.addAction(undo);
     w.addAction(redo);

@@ -42,6 +42,21 @@ QMenu* ElementMenu(QWidget* owner, const char* name) {
     m->setObjectName(QString::fromLatin1(name));
     return m;
 }
+
+// The view codes a page serves (the chart box serves three).
+QList<int> ViewCodesOf(const QWidget* page) {
+    QList<int> codes;
+    for (const QVariant& v : page->property("viewCodes").toList())
+        codes << v.toInt();
+    return codes;
+}
+
+void SetViewCodes(QWidget* page, const QList<int>& codes) {
+    QVariantList list;
+    for (int c : codes)
+        list << c;
+    page->setProperty("viewCodes", list);
+}
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : WindowView(parent) {
@@ -231,7 +246,7 @@ void frmMain::createCentre() {
     rightPane_->setObjectName(QStringLiteral("rightPane"));
     elementPane_ = new QWidget(rightPane_);
     elementPane_->setObjectName(QStringLiteral("elementPane"));
-    elementPane_->setProperty("viewCode", -1);
+    SetViewCodes(elementPane_, {-1});
     rightPane_->addWidget(elementPane_);
     // The narrowest pane the layout gives: the window less the widest tree and the allowance.
     rightPane_->setMinimumWidth(TwipsToPixels(kSplitterMargin - kPaneWidthAllowance));
@@ -296,22 +311,30 @@ void frmMain::showOptions() {
 }
 
 void frmMain::setPage(int viewCode, QWidget* page) {
-    const QVariant code(viewCode);
+    // A code belongs to one page: the page that had it gives it up, and goes once it
+    // serves no view.
     for (int i = 0; i < rightPane_->count(); ++i) {
         QWidget* old = rightPane_->widget(i);
-        if (old->property("viewCode") == code && old != page) {
+        QList<int> codes = ViewCodesOf(old);
+        if (old == page || !codes.contains(viewCode))
+            continue;
+        codes.removeAll(viewCode);
+        SetViewCodes(old, codes);
+        if (codes.isEmpty() && old != elementPane_)
             rightPane_->removeWidget(old);
-            break;
-        }
+        break;
     }
-    page->setProperty("viewCode", viewCode);
+    QList<int> codes = rightPane_->indexOf(page) < 0 ? QList<int>{} : ViewCodesOf(page);
+    if (!codes.contains(viewCode))
+        codes << viewCode;
+    SetViewCodes(page, codes);
     if (rightPane_->indexOf(page) < 0)
         rightPane_->addWidget(page);
 }
 
 QWidget* frmMain::page(int viewCode) const {
     for (int i = 0; i < rightPane_->count(); ++i)
-        if (rightPane_->widget(i)->property("viewCode").toInt() == viewCode)
+        if (ViewCodesOf(rightPane_->widget(i)).contains(viewCode))
             return rightPane_->widget(i);
     return nullptr;
 }
@@ -326,7 +349,13 @@ void frmMain::showPage(int viewCode) {
 
 int frmMain::shownPage() const {
     QWidget* p = rightPane_->currentWidget();
-    return p ? p->property("viewCode").toInt() : 0;
+    if (!p)
+        return 0;
+    // A page serving several views is showing the one the view code names.
+    const QList<int> codes = ViewCodesOf(p);
+    if (codes.contains(gApp.gView))
+        return gApp.gView;
+    return codes.value(0, 0);
 }
 
 void frmMain::UpdateStatusText(const QString& text) { statusLabel_->setText(text); }
@@ -363,10 +392,16 @@ void frmMain::SizeControls() {
     const bool hasMeasurement = CurrentMeasurement() != nullptr;
     const QString editMenu = EditMenuForKind(kind, hasMeasurement);
     prepareElementMenus();
+    // The menu bar takes Alt+E from hidden menus too, and turns in order through all that
+    // claim it: only the "&Edit" menu shown keeps its mnemonic.
+    const auto showEdit = [](QMenu* m, bool on) {
+        m->setTitle(on ? QStringLiteral("&Edit") : QStringLiteral("Edit"));
+        m->menuAction()->setVisible(on);
+    };
     for (QMenu* m : {mnuPopupLocation, mnuPopupGroup, mnuPopupOctave, mnuPopupTreeGroup, mnuPopupTreeTop,
                      mnuPopupGroupTop, mnuPopupEditGroup})
-        m->menuAction()->setVisible(m->objectName() == editMenu);
-    mnuEdit->menuAction()->setVisible(menuByName(editMenu) == nullptr);
+        showEdit(m, m->objectName() == editMenu);
+    showEdit(mnuEdit, menuByName(editMenu) == nullptr);
     const bool elementShown = kind == QLatin1String("R") || kind == QLatin1String("S") ||
                               (kind == QLatin1String("E") && hasMeasurement);
     if (!elementShown) {

@@ -29,6 +29,9 @@ public:
     TreeWidgetControl& treeControl() { return *treeControl_; }
     TreeManager& treeManager() { return *treeManager_; }
 
+    // A page may serve several codes (the chart box: snapshot, comparison and location
+    // charts); a code belongs to one page. shownPage: the code of the page in front, gView
+    // when that page serves it, else its first code.
     void setPage(int viewCode, QWidget* page) override;
     QWidget* page(int viewCode) const override;
     void showPage(int viewCode) override;
