@@ -48,12 +48,16 @@ bool CliNumber(const CliOptions& o, const char* name, int fallback, int min, int
     return true;
 }
 
-namespace {
-bool LoadForView(const CliOptions& o, DataFileContents& contents) {
+void LoadCliPreferences() {
     gPrefs.reset();
     const IniSettingsStore store;
     const MainWindowSettings s = ReadMainWindowSettings(store);
     LoadPreferences(store, s.storedVersion, ProgramVersionText());
+}
+
+namespace {
+bool LoadForView(const CliOptions& o, DataFileContents& contents) {
+    LoadCliPreferences();
     if (!LoadDataFileForCli(o.file, contents))
         return false;
     for (Folder& f : contents.folders) {

@@ -24,6 +24,10 @@ bool ParseCliOptions(const QStringList& args, const QStringList& allowed, CliOpt
 // a number within [min, max].
 bool CliNumber(const CliOptions& o, const char* name, int fallback, int min, int max, int& out);
 
+// The program's preferences (criteria, field lists) from the settings store, as the
+// program reads them at start-up.
+void LoadCliPreferences();
+
 // Reads the file and the program's preferences (groups in time order, as a file shows
 // once open) and returns the folder of --folder (1-based, default 1); null with a message
 // on stderr when the file cannot be read or has no such folder.

@@ -3,6 +3,7 @@
 // to the clipboard (TAB between cells, CR LF between lines), then the "VDV Calculator"
 // table of WBV and Custom groups that show one. Tables are separated by one empty line.
 #include "CliCommand.h"
+#include "CliSelection.h"
 
 #include "analysis/FieldValue.h"
 #include "analysis/ResultsTable.h"
@@ -59,11 +60,8 @@ int CmdResults(const QStringList& args) {
         return Usage();
 
     gPrefs.reset();
-    if (!defaults) {
-        const IniSettingsStore store;
-        const MainWindowSettings s = ReadMainWindowSettings(store);
-        LoadPreferences(store, s.storedVersion, ProgramVersionText());
-    }
+    if (!defaults)
+        LoadCliPreferences();
 
     DataFileContents contents;
     if (!LoadDataFileForCli(file, contents))
