@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -44,9 +45,10 @@ public:
         return box;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        if (auto* box = qobject_cast<QComboBox*>(editor))
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
             box->setEditText(index.data(Qt::EditRole).toString());
-        else
+            box->lineEdit()->selectAll(); // typing replaces the name, as in a plain cell
+        } else
             QStyledItemDelegate::setEditorData(editor, index);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
@@ -137,6 +139,7 @@ PlannerPage::PlannerPage(QWidget* parent) : QWidget(parent) {
         const int n = static_cast<int>(model_->plan().tasks.size()) + 1;
         model_->addTask({tr("Task %1").arg(n), ActionValue(mode, Criteria::FromPreferences(gPrefs)), 60});
         gridPlan->setCurrentIndex(model_->index(n - 1, PlanTableModel::ColName));
+        gridPlan->setFocus(); // typing goes on into the new row
     });
     connect(cmdRemove, &QPushButton::clicked, this,
             [this] { model_->removeTask(gridPlan->currentIndex().row()); });

@@ -40,8 +40,14 @@ void AddTools(QCustomPlot& plot, const ToolChart& c, bool few, const QString& na
 void DrawToolChart(QCustomPlot& plot, const ToolChart& c) {
     plot.clearPlottables();
     plot.clearItems();
+    // The legend goes in a row under the chart, where it hides no tool.
+    if (plot.axisRect()->insetLayout()->elements(false).contains(plot.legend)) {
+        plot.plotLayout()->addElement(1, 0, plot.legend);
+        plot.plotLayout()->setRowStretchFactor(1, 0.001);
+        plot.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        plot.legend->setBorderPen(Qt::NoPen);
+    }
     plot.legend->setVisible(true);
-    plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
 
     const int count = static_cast<int>(c.categories.size());
     AddTools(plot, c, false, QStringLiteral("Energy average, lowest to highest log"));

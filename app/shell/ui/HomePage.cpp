@@ -108,7 +108,8 @@ HomeTileWidget* HomePage::addTile(const QString& title, const QString& subtitle,
     auto* t = new HomeTileWidget(title, subtitle, icon, this);
     extras_.push_back(t);
     connect(t, &HomeTileWidget::clicked, action, &QAction::trigger);
-    placeTiles(placed_);
+    if (placed_) // before the window's first layout every tile keeps its own size
+        placeTiles(*placed_);
     t->show();
     return t;
 }

@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <vector>
+
 class QAction;
 
 class HomeTileWidget : public QWidget {
@@ -53,5 +56,5 @@ protected:
 private:
     std::array<HomeTileWidget*, 5> tiles_{};
     std::vector<HomeTileWidget*> extras_;
-    std::array<TwipsRect, 5> placed_{};
+    std::optional<std::array<TwipsRect, 5>> placed_; // the last layout's places
 };
