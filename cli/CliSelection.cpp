@@ -105,13 +105,17 @@ void SayUnreadableSettings(const SettingsStore& store) {
     std::fprintf(stderr, "tremora-cli: %s\n", qPrintable(problem));
 }
 
-namespace {
-bool LoadForView(const CliOptions& o, DataFileContents& contents) {
+void LoadCliPreferences() {
     gPrefs.reset();
     const IniSettingsStore store;
     SayUnreadableSettings(store);
     const MainWindowSettings s = ReadMainWindowSettings(store);
     LoadPreferences(store, s.storedVersion, ProgramVersionText());
+}
+
+namespace {
+bool LoadForView(const CliOptions& o, DataFileContents& contents) {
+    LoadCliPreferences();
     if (!LoadDataFileForCli(o.file, contents))
         return false;
     for (Folder& f : contents.folders) {

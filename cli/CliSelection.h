@@ -30,6 +30,9 @@ bool CliNumber(const CliOptions& o, const char* name, int fallback, int min, int
 bool IsSameFile(const QString& a, const QString& b);
 // A usage error when the output would replace the input data file; 0 when it would not.
 int RefuseOutputOverInput(const QString& input, const QString& output);
+// The program's preferences (criteria, field lists) from the settings store, as the
+// program reads them at start-up.
+void LoadCliPreferences();
 
 // Reads the file and the program's preferences (groups in time order, as a file shows
 // once open) and returns the folder of --folder (1-based, default 1); null with a message

@@ -63,12 +63,8 @@ int CmdResults(const QStringList& args) {
         return Usage();
 
     gPrefs.reset();
-    if (!defaults) {
-        const IniSettingsStore store;
-        SayUnreadableSettings(store);
-        const MainWindowSettings s = ReadMainWindowSettings(store);
-        LoadPreferences(store, s.storedVersion, ProgramVersionText());
-    }
+    if (!defaults)
+        LoadCliPreferences();
 
     DataFileContents contents;
     if (!LoadDataFileForCli(file, contents))

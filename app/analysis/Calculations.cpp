@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 GroupTotals gGroupTotals;
 
@@ -60,6 +61,21 @@ int64_t PointsFor(double magnitude, double reference, double hours) {
     const double ratio = magnitude / reference;
     return RoundPointsUp(ratio * ratio * (hours / 8.0) * 100.0);
 }
+
+double HoursForPoints(double magnitude, double reference, double points) {
+    if (magnitude == 0)
+        return std::numeric_limits<double>::infinity();
+    const double ratio = reference / magnitude;
+    return points / 100.0 * 8.0 * ratio * ratio;
+}
+
+double HoursToReach(double magnitude, double criterion) {
+    if (magnitude == 0)
+        return std::numeric_limits<double>::infinity();
+    return 8.0 * (criterion / magnitude) * (criterion / magnitude);
+}
+
+double MagnitudeReachingIn(double criterion, double hours) { return criterion * std::sqrt(8.0 / hours); }
 
 std::optional<int64_t> ExposurePoints(const Measurement& m, int mode, PointsSpan span, const Criteria& c,
                                       GroupTotals* totals) {
@@ -170,7 +186,7 @@ QString MaxDurationText(const Measurement& m, int mode, QChar level, const QStri
         const double measuredHours = m.iDurHours + (m.iDurMinutes * 60.0 + m.iDurSeconds) / 3600.0;
         t = std::pow(v, 4) * measuredHours / std::pow(a, 4);
     } else {
-        t = 8.0 * (v / a) * (v / a);
+        t = HoursToReach(a, v);
     }
     return DurationHoursText(t);
 }

@@ -61,6 +61,14 @@ std::optional<int64_t> ExposurePoints(const Measurement& m, int mode, PointsSpan
 int64_t RoundPointsUp(double p);
 // p = (magnitude / reference)² × hours / 8 × 100, rounded up as above.
 int64_t PointsFor(double magnitude, double reference, double hours);
+// The inverse of the points before rounding: the hours a magnitude takes to gather the
+// points against the reference (infinite for no magnitude).
+double HoursForPoints(double magnitude, double reference, double points);
+// Hours of a magnitude until its daily exposure reaches an RMS criterion: 8 × (V / a)²
+// (infinite for no magnitude).
+double HoursToReach(double magnitude, double criterion);
+// The magnitude that reaches an RMS criterion in the given hours: the inverse of HoursToReach.
+double MagnitudeReachingIn(double criterion, double hours);
 
 // Shift VDV in single precision; nullopt when the measured duration is not positive, and
 // also when the value is undefined (a negative exposure time, a result beyond the range of

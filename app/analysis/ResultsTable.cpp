@@ -9,7 +9,7 @@ ResultsTable BuildResultsTable(MeasurementGroup& g, int set, const FieldIdList& 
     t.set = set;
     t.ctx = FieldContext::ForGroup(g, set, nullptr);
     t.ctx.locale = locale;
-    t.limitThreshold = g.iMode == ModeWBV ? 529 : 400;
+    t.limitThreshold = PointsLimitThreshold(g.iMode);
     t.slotsShown = ShownSlots(set, list);
     for (int slot : t.slotsShown) {
         t.headers << FieldName(set, slot);
@@ -72,6 +72,8 @@ QStringList ResultsRowTexts(const ResultsTable& t, MeasurementGroup& g, int row,
     }
     return texts;
 }
+
+int PointsLimitThreshold(int mode) { return mode == ModeWBV ? 529 : 400; }
 
 QRgb ExposurePointsBand(double points, int limitThreshold) {
     if (points < 100)

@@ -47,6 +47,9 @@ QStringList ResultsRowTexts(const ResultsTable& t, MeasurementGroup& g, int row,
 // for the rest of the run. Widths are not stored.
 void RememberColumnWidth(const ResultsTable& t, int column, int twips);
 
+// Where the red band of a mode's exposure points begins: 529 in WBV groups, else 400.
+int PointsLimitThreshold(int mode);
+
 // Exposure-points band colour of a cell's number: green below 100, orange below the
 // limit threshold, red from it.
 QRgb ExposurePointsBand(double points, int limitThreshold);

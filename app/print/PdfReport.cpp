@@ -18,6 +18,16 @@ PdfReportResult WriteReportPdf(const QString& path, const ReportSelection& selec
 PdfReportResult WriteReportPdf(const QString& path, const ReportSelection& selection, const QPageLayout& layout,
                                int resolution, const std::function<ReportPicture(const ChartData&)>& chartPicture,
                                Prompter& prompts) {
+    return WriteReportPdf(path, layout, resolution,
+                          [&](ReportPrinter&, PrintManager& pm) {
+                              pm.chartPicture = chartPicture;
+                              return pm.PrintData(selection);
+                          },
+                          prompts);
+}
+
+PdfReportResult WriteReportPdf(const QString& path, const QPageLayout& layout, int resolution,
+                               const ReportBody& body, Prompter& prompts) {
     PdfReportResult result;
     QSaveFile file(path);
     const auto fileFailed = [&] {
@@ -38,8 +48,7 @@ PdfReportResult WriteReportPdf(const QString& path, const ReportSelection& selec
         PainterPrinter printer(writer);
         printer.setLandscape(layout.orientation() == QPageLayout::Landscape);
         PrintManager pm(printer, prompts);
-        pm.chartPicture = chartPicture;
-        result.ok = pm.PrintData(selection);
+        result.ok = body(printer, pm);
         result.pages = pm.pages();
     }
     if (!result.ok) {

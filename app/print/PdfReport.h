@@ -25,3 +25,9 @@ PdfReportResult WriteReportPdf(const QString& path, const ReportSelection& selec
 PdfReportResult WriteReportPdf(const QString& path, const ReportSelection& selection, const QPageLayout& layout,
                                int resolution, const std::function<ReportPicture(const ChartData&)>& chartPicture,
                                Prompter& prompts);
+
+// Draws a report on a printer in a frame (PrintManager); false when it was abandoned.
+using ReportBody = std::function<bool(ReportPrinter& printer, PrintManager& frame)>;
+// Any report written the same way.
+PdfReportResult WriteReportPdf(const QString& path, const QPageLayout& layout, int resolution,
+                               const ReportBody& body, Prompter& prompts);

@@ -1,5 +1,7 @@
 #include "shell/HomeLayout.h"
 
+#include <algorithm>
+
 namespace {
 constexpr double kTileWidth = 3300, kTileHeight = 1755;
 constexpr double kRowPitch = 1930.5, kColumnPitch = 3630;
@@ -17,5 +19,16 @@ std::array<TwipsRect, 5> HomeTileRects(double paneWidth, double paneHeight) {
     for (int i = 0; i < 2; ++i)
         r[static_cast<size_t>(3 + i)] = {dx + kSecondRowShift + i * kColumnPitch, dy + kRowPitch, kTileWidth,
                                          kTileHeight};
+    return r;
+}
+
+std::vector<TwipsRect> ExtraTileRects(const std::array<TwipsRect, 5>& tiles, int count) {
+    std::vector<TwipsRect> r;
+    const double left = tiles[TileDownload].left, top = tiles[TileManual].top;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / 3 + 1, inRow = std::min(3, count - (i / 3) * 3);
+        const double shift = (3 - inRow) * kSecondRowShift;
+        r.push_back({left + shift + (i % 3) * kColumnPitch, top + row * kRowPitch, kTileWidth, kTileHeight});
+    }
     return r;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 struct TwipsRect {
     double left = 0, top = 0, width = 0, height = 0;
@@ -12,3 +13,7 @@ struct TwipsRect {
 enum HomeTile { TileDownload, TileOpenFile, TileSettings, TileManual, TileProducts };
 
 std::array<TwipsRect, 5> HomeTileRects(double paneWidth, double paneHeight);
+
+// Tiles the areas add beyond the five: rows of three under the block, at the same pitch,
+// a row of fewer centred as the second row is.
+std::vector<TwipsRect> ExtraTileRects(const std::array<TwipsRect, 5>& tiles, int count);

@@ -65,6 +65,9 @@ public:
     virtual void showPage(int viewCode) = 0;
     virtual int shownPage() const = 0;
 
+    // A home-page tile under the program's own, running the action when clicked.
+    virtual void addHomeTile(const QString& title, const QString& subtitle, const QString& icon, QAction* action) = 0;
+
     virtual void UpdateStatusText(const QString& text) = 0;
     virtual QString statusText() const = 0;
 

@@ -49,37 +49,40 @@ ReportSelection CurrentViewSelection() {
     return s;
 }
 
-bool PrintCurrentViewTo(QPrinter& printer) {
-    const ReportSelection s = CurrentViewSelection();
+bool PrintReportOn(QPrinter& printer, const ReportBody& body) {
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         // Through a save file: a file of that name is replaced only by a whole report.
-        const PdfReportResult r = WriteReportPdf(printer.outputFileName(), s, printer.pageLayout(),
-                                                 printer.resolution(), ChartReportPicture, prompter());
+        const PdfReportResult r = WriteReportPdf(printer.outputFileName(), printer.pageLayout(),
+                                                 printer.resolution(), body, prompter());
         if (r.fileError)
             prompter().message(QStringLiteral("The report could not be written to %1.\n%2")
                                    .arg(QDir::toNativeSeparators(printer.outputFileName()), r.reason),
                                Prompter::Buttons::OK, Prompter::Icon::Critical);
         return r.ok;
     }
-    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
-    if (!ReportPrintsWhole(s, area.width() / 10, area.height() / 10, prompter()))
-        return false;
     PainterPrinter page(printer);
     PrintManager pm(page, prompter());
-    pm.chartPicture = ChartReportPicture;
-    const bool ok = pm.PrintData(s);
+    const bool ok = body(page, pm);
     if (!ok)
         printer.abort(); // the device failed: withdraw the job where the driver can
     return ok;
 }
 
-void PrintCurrentView(QWidget* parent) {
-    if (!Printable(gApp.gView))
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    // Tables are preset to landscape; the chart reports of locations and snapshots stack
-    // a chart over a text block and need a tall page.
-    const bool tall = gApp.gView == ViewLocationChart || gApp.gView == ViewOctaveChart || gApp.gView == ViewOctaveCompare;
+bool PrintCurrentViewTo(QPrinter& printer) {
+    const ReportSelection s = CurrentViewSelection();
+    const bool pdfFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    if (!pdfFile) {
+        const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+        if (!ReportPrintsWhole(s, area.width() / 10, area.height() / 10, prompter()))
+            return false;
+    }
+    return PrintReportOn(printer, [&s](ReportPrinter&, PrintManager& pm) {
+        pm.chartPicture = ChartReportPicture;
+        return pm.PrintData(s);
+    });
+}
+
+bool ChoosePrinter(QPrinter& printer, QWidget* parent, bool tall) {
     printer.setPageOrientation(tall ? QPageLayout::Portrait : QPageLayout::Landscape);
     QPrintDialog dialog(&printer, parent);
     // The whole report always prints; "Print to File (PDF)" stays offered for machines
@@ -89,9 +92,18 @@ void PrintCurrentView(QWidget* parent) {
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setWindowTitle(QStringLiteral("Print"));
-    if (dialog.exec() != QDialog::Accepted)
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void PrintCurrentView(QWidget* parent) {
+    if (!Printable(gApp.gView))
         return;
-    PrintCurrentViewTo(printer);
+    QPrinter printer(QPrinter::HighResolution);
+    // Tables are preset to landscape; the chart reports of locations and snapshots stack
+    // a chart over a text block and need a tall page.
+    const bool tall = gApp.gView == ViewLocationChart || gApp.gView == ViewOctaveChart || gApp.gView == ViewOctaveCompare;
+    if (ChoosePrinter(printer, parent, tall))
+        PrintCurrentViewTo(printer);
 }
 
 void InstallPrintCommands(WindowView& w) {

@@ -2,6 +2,7 @@
 
 #include "analysis/ui/ElementViews.h"
 #include "analysis/ui/ResultsPage.h"
+#include "exposure/ui/ExposurePages.h"
 #include "files/ui/FileMenu.h"
 #include "firmware/ui/frmUpdateFirmware.h"
 #include "help/ui/HelpCommands.h"
@@ -22,6 +23,7 @@ const AreaInstaller kAreas[] = {
     [](WindowView& w) {
         InstallHelpCommands(&w, {w.mnuHelpContents, w.mnuHelpConnect, w.mnuHelpAbout, w.tileManual, w.tileProducts});
     },
+    InstallExposurePages, // after the print commands: File > Print prints the page it shows
 };
 } // namespace
 

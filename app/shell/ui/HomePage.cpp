@@ -103,14 +103,29 @@ void HomePage::bindTile(HomeTile t, QAction* action) {
     connect(tile(t), &HomeTileWidget::clicked, action, &QAction::trigger);
 }
 
+HomeTileWidget* HomePage::addTile(const QString& title, const QString& subtitle, const QString& icon,
+                                  QAction* action) {
+    auto* t = new HomeTileWidget(title, subtitle, icon, this);
+    extras_.push_back(t);
+    connect(t, &HomeTileWidget::clicked, action, &QAction::trigger);
+    if (placed_) // before the window's first layout every tile keeps its own size
+        placeTiles(*placed_);
+    t->show();
+    return t;
+}
+
 void HomePage::placeTiles(const std::array<TwipsRect, 5>& rects) {
+    placed_ = rects;
     for (size_t i = 0; i < tiles_.size(); ++i)
         tiles_[i]->setGeometry(TwipsToPixelRect(rects[i]));
+    const std::vector<TwipsRect> extra = ExtraTileRects(rects, static_cast<int>(extras_.size()));
+    for (size_t i = 0; i < extras_.size(); ++i)
+        extras_[i]->setGeometry(TwipsToPixelRect(extra[i]));
 }
 
 void HomePage::mouseMoveEvent(QMouseEvent*) {
     // Over the page background no tile is lit.
-    for (auto* t : tiles_)
+    for (auto* t : findChildren<HomeTileWidget*>())
         t->setHighlighted(false);
 }
 

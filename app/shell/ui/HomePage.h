@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <vector>
+
 class QAction;
 
 class HomeTileWidget : public QWidget {
@@ -39,7 +42,11 @@ public:
     HomeTileWidget* tile(HomeTile t) const { return tiles_[static_cast<size_t>(t)]; }
     // Runs the action when the tile is clicked.
     void bindTile(HomeTile t, QAction* action);
-    // The window's layout places the tiles (twips, in page coordinates).
+    // A tile an area adds under the five, running the action when clicked.
+    HomeTileWidget* addTile(const QString& title, const QString& subtitle, const QString& icon,
+                            QAction* action);
+    // The window's layout places the tiles (twips, in page coordinates); the added ones
+    // follow them.
     void placeTiles(const std::array<TwipsRect, 5>& rects);
 
 protected:
@@ -48,4 +55,6 @@ protected:
 
 private:
     std::array<HomeTileWidget*, 5> tiles_{};
+    std::vector<HomeTileWidget*> extras_;
+    std::optional<std::array<TwipsRect, 5>> placed_; // the last layout's places
 };

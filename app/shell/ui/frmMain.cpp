@@ -358,6 +358,10 @@ int frmMain::shownPage() const {
     return codes.value(0, 0);
 }
 
+void frmMain::addHomeTile(const QString& title, const QString& subtitle, const QString& icon, QAction* action) {
+    LogoBox->addTile(title, subtitle, icon, action);
+}
+
 void frmMain::UpdateStatusText(const QString& text) { statusLabel_->setText(text); }
 
 QString frmMain::statusText() const { return statusLabel_->text(); }

@@ -37,6 +37,7 @@ public:
     void showPage(int viewCode) override;
     int shownPage() const override;
 
+    void addHomeTile(const QString& title, const QString& subtitle, const QString& icon, QAction* action) override;
     void UpdateStatusText(const QString& text) override;
     QString statusText() const override;
     // Lays the window out for the current selection: the "&Edit" menu of its kind, and the

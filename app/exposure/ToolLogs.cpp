@@ -1,0 +1,53 @@
+#include "exposure/ToolLogs.h"
+
+#include "analysis/Calculations.h"
+#include "model/FolderTable.h"
+
+namespace {
+bool Deleted(const QString& flag) {
+    return flag == QLatin1String("D");
+}
+} // namespace
+
+QDate LogStartDate(const Measurement& m) {
+    int year = m.iStartYear;
+    if (year < 0)
+        return {};
+    if (year < 100)
+        year += year < 80 ? 2000 : 1900;
+    return QDate(year, m.iStartMonth, m.iStartDay); // invalid for a day that does not exist
+}
+
+ToolLog ToolLogOf(const Measurement& m, int mode) {
+    ToolLog log;
+    log.tool = m.sTool.trimmed();
+    log.location = m.sLocation.trimmed();
+    log.mode = mode;
+    log.magnitude = ExposureMagnitude(m, mode);
+    log.date = LogStartDate(m);
+    log.included = IsIncluded(m);
+    log.expHours = m.lExpHours;
+    log.expMinutes = m.lExpMinutes;
+    return log;
+}
+
+void AppendToolLogs(const Folder& folder, QVector<ToolLog>& logs) {
+    for (int g = 1; g <= folder.aGroups.count(); ++g) {
+        const MeasurementGroup& group = folder.aGroups.at(g);
+        if (Deleted(group.sDeleted) || (group.iMode != ModeHAV && group.iMode != ModeWBV))
+            continue;
+        for (int i = 1; i <= group.aMeasurements.count(); ++i) {
+            const Measurement& m = group.aMeasurements.at(i);
+            if (!Deleted(m.sDeleted))
+                logs.append(ToolLogOf(m, group.iMode));
+        }
+    }
+}
+
+QVector<ToolLog> OpenFolderToolLogs(int folderIndex) {
+    QVector<ToolLog> logs;
+    for (int f = 1; f <= gWorkspace.gFolders.count(); ++f)
+        if (folderIndex == 0 || folderIndex == f)
+            AppendToolLogs(gWorkspace.gFolders.at(f), logs);
+    return logs;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The "Planner" page: a day of tasks (tools picked from the tool statistics or typed with
+// their magnitude) with each task's figures, the day's A(8), points, band, the value it
+// reaches and the crew rule; plans open and save as ".tremora-plan" files.
+
+#include "exposure/ExposurePlan.h"
+#include "print/TableReport.h"
+
+#include <QWidget>
+
+class PlanTableModel;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+class PlannerPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlannerPage(QWidget* parent = nullptr);
+
+    PlanTableModel& model() const { return *model_; }
+    // The tools of the open folders that can be picked, and the criteria in force.
+    void refresh();
+
+    // Opens a plan file; a file that is not a plan or is damaged is refused with a message
+    // and the plan on the page stays as it was.
+    bool openPlan(const QString& path);
+    bool savePlan(const QString& path);
+
+    QString planText() const; // TAB text, CR LF lines
+    TableReport report() const;
+    void copyToClipboard() const;
+
+    QComboBox* cbMode = nullptr;
+    QTableView* gridPlan = nullptr;
+    QLabel* lblDay = nullptr;
+    QLabel* lblReached = nullptr;
+    QLabel* lblCrew = nullptr;
+    QLabel* lblMessage = nullptr; // why the last edit was refused
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdRemove = nullptr;
+
+signals:
+    void printRequested();
+
+private:
+    void showDay();
+    void chooseAndOpen();
+    void chooseAndSave();
+    void startNew();
+    bool discardChanges();
+
+    PlanTableModel* model_ = nullptr;
+    ExposurePlan saved_; // the plan as last opened or saved
+    QString path_;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// Draws the tool statistics chart (ToolChart) into a QCustomPlot: each tool's energy
+// average as a dot with a whisker from its lowest to its highest log, tools with few logs
+// in grey, and the magnitudes that reach the action value in 8 h, 4 h and 1 h as lines.
+
+class QCustomPlot;
+struct ToolChart;
+
+void DrawToolChart(QCustomPlot& plot, const ToolChart& chart);

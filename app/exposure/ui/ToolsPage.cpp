@@ -1,0 +1,193 @@
+#include "exposure/ui/ToolsPage.h"
+
+#include "core/Identity.h"
+#include "core/Preferences.h"
+#include "exposure/ExposureFigures.h"
+#include "exposure/ToolChart.h"
+#include "exposure/ui/ToolChartPlot.h"
+#include "exposure/ui/ToolsTableModel.h"
+#include "model/FolderTable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTableView>
+#include <qcustomplot.h>
+
+namespace {
+// Keeps the rows whose tool or location holds the filter text.
+class ToolsFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    QString text;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex&) const override {
+        const auto* m = static_cast<const ToolsTableModel*>(sourceModel());
+        if (text.isEmpty() || row >= m->rows().size())
+            return true;
+        const ToolStats& s = m->rows()[row];
+        return s.tool.contains(text, Qt::CaseInsensitive) || s.location.contains(text, Qt::CaseInsensitive);
+    }
+};
+
+// The mode as the results grid's "Mode" field names it.
+QString ModeText(int mode) {
+    return ModeLongName(mode).trimmed();
+}
+} // namespace
+
+ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ToolsPage"));
+    auto* top = new QHBoxLayout;
+    cbSource = new QComboBox(this);
+    cbSource->setObjectName(QStringLiteral("cbSource"));
+    cbSource->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbMode = new QComboBox(this);
+    cbMode->setObjectName(QStringLiteral("cbMode"));
+    cbMode->addItem(ModeText(ModeHAV), int(ModeHAV));
+    cbMode->addItem(ModeText(ModeWBV), int(ModeWBV));
+    chkByLocation = new QCheckBox(tr("By location"), this);
+    chkByLocation->setObjectName(QStringLiteral("chkByLocation"));
+    txtFilter = new QLineEdit(this);
+    txtFilter->setObjectName(QStringLiteral("txtFilter"));
+    txtFilter->setPlaceholderText(tr("Filter tools and locations"));
+    txtFilter->setClearButtonEnabled(true);
+    auto* copy = new QPushButton(tr("Copy"), this);
+    copy->setObjectName(QStringLiteral("cmdCopy"));
+    auto* print = new QPushButton(tr("Print..."), this);
+    print->setObjectName(QStringLiteral("cmdPrint"));
+    top->addWidget(new QLabel(tr("Logs from:"), this));
+    top->addWidget(cbSource);
+    top->addSpacing(12);
+    top->addWidget(cbMode);
+    top->addWidget(chkByLocation);
+    top->addSpacing(12);
+    top->addWidget(txtFilter, 1);
+    top->addWidget(copy);
+    top->addWidget(print);
+
+    model_ = new ToolsTableModel(this);
+    auto* filter = new ToolsFilter(this);
+    proxy_ = filter;
+    proxy_->setSourceModel(model_);
+    proxy_->setSortRole(ToolsTableModel::kSortRole);
+    gridTools = new QTableView(this);
+    gridTools->setObjectName(QStringLiteral("gridTools"));
+    gridTools->setModel(proxy_);
+    gridTools->setSortingEnabled(true);
+    gridTools->sortByColumn(-1, Qt::AscendingOrder);
+    gridTools->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridTools->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridTools->verticalHeader()->hide();
+    gridTools->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    gridTools->setAlternatingRowColors(true);
+
+    chartTools = new QCustomPlot(this);
+    chartTools->setObjectName(QStringLiteral("chartTools"));
+    chartTools->setMinimumHeight(180);
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(gridTools);
+    split->addWidget(chartTools);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
+    split->setChildrenCollapsible(false);
+
+    lblNote = new QLabel(this);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setWordWrap(true);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(split, 1);
+    lay->addWidget(lblNote);
+
+    connect(cbSource, &QComboBox::currentIndexChanged, this, &ToolsPage::recompute);
+    connect(cbMode, &QComboBox::currentIndexChanged, this, &ToolsPage::recompute);
+    connect(chkByLocation, &QCheckBox::toggled, this, &ToolsPage::recompute);
+    connect(txtFilter, &QLineEdit::textChanged, this, [this, filter](const QString& text) {
+        filter->text = text.trimmed();
+        filter->invalidate();
+        redrawChart();
+    });
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, &ToolsPage::redrawChart);
+    connect(copy, &QPushButton::clicked, this, &ToolsPage::copyToClipboard);
+    connect(print, &QPushButton::clicked, this, &ToolsPage::printRequested);
+    refresh();
+}
+
+void ToolsPage::refresh() {
+    const int chosen = cbSource->currentData().toInt();
+    {
+        const QSignalBlocker block(cbSource);
+        cbSource->clear();
+        cbSource->addItem(tr("All open folders"), 0);
+        for (int f = 1; f <= gWorkspace.gFolders.count(); ++f)
+            cbSource->addItem(gWorkspace.gFolders.at(f).sName, f);
+        // A folder index means another folder once one before it is closed; the list is
+        // short, so the choice goes back to all folders rather than guessing.
+        const int again = cbSource->findData(chosen);
+        cbSource->setCurrentIndex(again > 0 && gWorkspace.gFolders.valid(chosen) ? again : 0);
+    }
+    recompute();
+}
+
+int ToolsPage::mode() const {
+    return cbMode->currentData().toInt();
+}
+
+void ToolsPage::recompute() {
+    const int folder = cbSource->currentData().toInt();
+    const QVector<ToolLog> logs = OpenFolderToolLogs(folder);
+    model_->setRows(ComputeToolStatistics(logs, mode(), chkByLocation->isChecked()),
+                    chkByLocation->isChecked(), Criteria::FromPreferences(gPrefs));
+    if (gWorkspace.gFolders.count() == 0)
+        lblNote->setText(tr("No folder is open: open a data file or download logs, and the tools measured in "
+                            "them are listed here."));
+    else if (model_->rowCount() == 0)
+        lblNote->setText(tr("No included log with a magnitude in this mode."));
+    else
+        lblNote->setText(
+            tr("Energy average: \u221A(mean a\u00B2) of the included logs, the magnitude to plan with. "
+               "Grey rows have fewer than %1 logs.")
+                .arg(ToolStats::kEnoughLogs));
+    redrawChart();
+}
+
+QVector<ToolStats> ToolsPage::shownRows() const {
+    QVector<ToolStats> rows;
+    for (int r = 0; r < proxy_->rowCount(); ++r)
+        rows.append(model_->rows()[proxy_->mapToSource(proxy_->index(r, 0)).row()]);
+    return rows;
+}
+
+void ToolsPage::redrawChart() {
+    DrawToolChart(*chartTools, BuildToolChart(shownRows(), mode(), model_->criteria()));
+}
+
+QString ToolsPage::tableText() const {
+    return ToolStatisticsText(shownRows(), model_->byLocation(), model_->criteria(), QStringLiteral("\r\n"));
+}
+
+TableReport ToolsPage::report() const {
+    TableReport r;
+    r.title = tr("Tool Statistics");
+    r.heading = cbMode->currentText() + QStringLiteral(" - ") + cbSource->currentText();
+    r.headers = ToolStatisticsHeaders(model_->byLocation());
+    r.rows = ToolStatisticsCells(shownRows(), model_->byLocation(), model_->criteria());
+    r.notes << lblNote->text();
+    return r;
+}
+
+void ToolsPage::copyToClipboard() const {
+    QApplication::clipboard()->setText(tableText());
+}

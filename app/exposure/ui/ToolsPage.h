@@ -1,0 +1,52 @@
+#pragma once
+// The "Tools" page: the statistics of every tool measured in the open folders (one folder
+// or all), sortable and filterable, and a chart of each tool's energy average with its
+// spread against the magnitudes that reach the action value in 8 h, 4 h and 1 h.
+
+#include "exposure/ToolStatistics.h"
+#include "print/TableReport.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QCustomPlot;
+class QLabel;
+class QLineEdit;
+class QSortFilterProxyModel;
+class QTableView;
+class ToolsTableModel;
+
+class ToolsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToolsPage(QWidget* parent = nullptr);
+
+    // Gathers the logs of the open folders again (the folder list too), keeping the choices.
+    void refresh();
+    int mode() const;
+    // The rows as shown: filtered, in the table's order.
+    QVector<ToolStats> shownRows() const;
+    // The shown table as TAB text (CR LF lines) and as a printed report.
+    QString tableText() const;
+    TableReport report() const;
+    void copyToClipboard() const;
+
+    QComboBox* cbSource = nullptr;
+    QComboBox* cbMode = nullptr;
+    QCheckBox* chkByLocation = nullptr;
+    QLineEdit* txtFilter = nullptr;
+    QTableView* gridTools = nullptr;
+    QCustomPlot* chartTools = nullptr;
+    QLabel* lblNote = nullptr;
+
+signals:
+    void printRequested();
+
+private:
+    void recompute();
+    void redrawChart();
+
+    ToolsTableModel* model_ = nullptr;
+    QSortFilterProxyModel* proxy_ = nullptr;
+};

@@ -1,0 +1,137 @@
+#include "print/TableReport.h"
+
+#include "core/Prompter.h"
+#include "print/PrintManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+constexpr double kLeft = 1.5;
+constexpr double kTop = 6.5;       // the header row, as in the group report
+constexpr double kBottomGap = 2.0; // clear of the footer rule at H - 1.5
+constexpr double kColumnGap = 0.35;
+constexpr double kFontSize = 10;
+constexpr double kSmallestFont = 6;
+
+class TablePrinter {
+public:
+    TablePrinter(PrintManager& pm, ReportPrinter& p, const TableReport& t) : pm_(pm), p_(p), t_(t) {}
+
+    void run() {
+        p_.setFontName(QStringLiteral("Arial"));
+        // A wide table prints smaller rather than with its columns on top of each other.
+        const double space = p_.scaleWidth() - 2 * kLeft;
+        for (fontSize_ = kFontSize;; fontSize_ -= 0.5) {
+            p_.setFontSize(fontSize_);
+            bool shrunk = false;
+            widths_ = TableReportWidths(p_, t_, space, &shrunk);
+            if (!shrunk || fontSize_ <= kSmallestFont)
+                break;
+        }
+        lineHeight_ = p_.textHeight(QStringLiteral("Xy"));
+        startPage();
+        for (const QStringList& row : t_.rows) {
+            makeRoom();
+            printRow(row, false);
+        }
+        if (!t_.notes.isEmpty()) {
+            y_ += lineHeight_;
+            p_.setFontBold(true);
+            for (const QString& note : t_.notes) {
+                makeRoom();
+                p_.setCurrentX(kLeft);
+                p_.setCurrentY(y_);
+                p_.print(note, true);
+                y_ += lineHeight_;
+            }
+        }
+        p_.endDoc();
+    }
+
+private:
+    void startPage() {
+        ++page_;
+        if (page_ > 1)
+            p_.newPage();
+        pm_.PrintSetPage(t_.title, page_);
+        p_.setFontSize(16);
+        p_.setFontBold(false);
+        p_.setCurrentX((p_.scaleWidth() - p_.textWidth(t_.heading)) / 2);
+        p_.setCurrentY(5.5);
+        p_.print(t_.heading, true);
+        p_.setFontSize(fontSize_);
+        y_ = kTop;
+        printRow(t_.headers, true);
+    }
+
+    void makeRoom() {
+        if (y_ + lineHeight_ > p_.scaleHeight() - kBottomGap + 1e-9)
+            startPage();
+    }
+
+    void printRow(const QStringList& cells, bool bold) {
+        p_.setFontBold(bold);
+        double x = kLeft;
+        for (int c = 0; c < widths_.size(); ++c) {
+            if (c < cells.size() && !cells[c].isEmpty()) {
+                p_.setCurrentX(x);
+                p_.setCurrentY(y_);
+                p_.print(cells[c], false);
+            }
+            x += widths_[c];
+        }
+        p_.setFontBold(false);
+        y_ += lineHeight_;
+    }
+
+    PrintManager& pm_;
+    ReportPrinter& p_;
+    const TableReport& t_;
+    QVector<double> widths_;
+    double fontSize_ = kFontSize;
+    double lineHeight_ = 0.4;
+    double y_ = kTop;
+    int page_ = 0;
+};
+} // namespace
+
+QVector<double> TableReportWidths(ReportPrinter& p, const TableReport& t, double space, bool* shrunk) {
+    QVector<double> widths(t.headers.size(), 0.0);
+    const bool bold = p.fontBold();
+    for (int c = 0; c < widths.size(); ++c) {
+        p.setFontBold(true);
+        widths[c] = p.textWidth(t.headers[c]);
+        p.setFontBold(false);
+        for (const QStringList& row : t.rows)
+            if (c < row.size())
+                widths[c] = std::max(widths[c], p.textWidth(row[c]));
+        widths[c] += kColumnGap;
+    }
+    p.setFontBold(bold);
+    double total = 0;
+    for (double w : widths)
+        total += w;
+    const bool tooWide = total > space && total > 0;
+    if (tooWide)
+        for (double& w : widths)
+            w *= space / total;
+    if (shrunk)
+        *shrunk = tooWide;
+    return widths;
+}
+
+bool PrintTableReport(PrintManager& pm, ReportPrinter& p, const TableReport& t, Prompter& prompts) {
+    try {
+        TablePrinter(pm, p, t).run();
+        return true;
+    } catch (const std::bad_alloc&) {
+        prompts.message(
+            QStringLiteral("Error - Out of memory occured in Routine PrintData.\nCalculations abandoned"));
+    } catch (const std::exception& e) {
+        prompts.message(QStringLiteral("Error - ") + QString::fromLocal8Bit(e.what()) +
+                        QStringLiteral(" occured in Routine PrintData.\nCalculations abandoned"));
+    }
+    return false;
+}

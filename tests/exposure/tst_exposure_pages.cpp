@@ -1,0 +1,237 @@
+// The Tools and Planner pages in the main window: reached from the View menu and the home
+// tiles, their tables from the open folders, copy, edits refused at the field, plan files.
+#include "../shell/DemoFolders.h"
+
+#include "core/ScriptedPrompter.h"
+#include "exposure/PlanFile.h"
+#include "exposure/PlanText.h"
+#include "exposure/ui/PlanTableModel.h"
+#include "exposure/ui/PlannerPage.h"
+#include "exposure/ui/ToolsPage.h"
+#include "print/PdfReport.h"
+#include "print/TableReport.h"
+#include "shell/ui/HomePage.h"
+#include "shell/ui/frmMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QAction* Action(frmMain& w, const char* name) {
+    return w.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QStringList Column(QTableView* view, int column) {
+    QStringList out;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        out << view->model()->index(r, column).data().toString();
+    return out;
+}
+} // namespace
+
+class TestExposurePages : public QObject {
+    Q_OBJECT
+    ScriptedPrompter prompts;
+    QTemporaryDir dir;
+
+private slots:
+    void init() {
+        gWorkspace.reset();
+        gApp.reset();
+        prompts.clear();
+        setPrompter(&prompts);
+    }
+    void cleanup() { setPrompter(nullptr); }
+
+    void reachedFromViewMenuAndHomeTiles() {
+        frmMain w;
+        QMenu* view = w.findChild<QMenu*>("mnuView");
+        QVERIFY(view->actions().contains(Action(w, "mnuViewTools")));
+        QCOMPARE(Action(w, "mnuViewTools")->text(), QString("T&ools"));
+        QCOMPARE(Action(w, "mnuViewPlanner")->text(), QString("&Planner"));
+        auto* toolsTile = w.LogoBox->findChild<HomeTileWidget*>("imgTools");
+        auto* plannerTile = w.LogoBox->findChild<HomeTileWidget*>("imgPlanner");
+        QVERIFY(toolsTile && plannerTile);
+        toolsTile->setHighlighted(true);
+        QTest::mouseClick(toolsTile, Qt::LeftButton);
+        QCOMPARE(w.shownPage(), int(ViewTools));
+        QCOMPARE(gApp.gView, int16_t(ViewTools));
+        Action(w, "mnuViewPlanner")->trigger();
+        QCOMPARE(w.shownPage(), int(ViewPlanner));
+        Action(w, "tbHome")->trigger();
+        QCOMPARE(w.shownPage(), int(ViewHome));
+    }
+
+    // The added tiles sit in a row under the five, centred as the second row, and never
+    // on top of another tile.
+    void tilesDoNotOverlap() {
+        frmMain w;
+        w.resize(1400, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto tiles = w.LogoBox->findChildren<HomeTileWidget*>();
+        QCOMPARE(tiles.size(), 7);
+        for (auto* a : tiles)
+            for (auto* b : tiles)
+                QVERIFY(a == b || !a->geometry().intersects(b->geometry()));
+        auto* manual = w.LogoBox->findChild<HomeTileWidget*>("imgManual");
+        auto* tools = w.LogoBox->findChild<HomeTileWidget*>("imgTools");
+        QCOMPARE(tools->x(), manual->x());
+        QVERIFY(tools->y() > manual->geometry().bottom());
+    }
+
+    void toolsFromTheOpenFolders() {
+        frmMain w;
+        demo::LoadDemoFolders();
+        Action(w, "mnuViewTools")->trigger();
+        auto* page = static_cast<ToolsPage*>(w.page(ViewTools));
+        QCOMPARE(page->cbSource->count(), 3); // all, and each of the two folders
+        QCOMPARE(Column(page->gridTools, 1), QStringList({"Breaker", "Chipping hammer", "Grinder"}));
+        QCOMPARE(Column(page->gridTools, 2), QStringList({"1", "1", "2"}));
+
+        page->txtFilter->setText("GRIND");
+        QCOMPARE(Column(page->gridTools, 1), QStringList({"Grinder"}));
+        Action(w, "tbCopy")->trigger();
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY(copied.startsWith("Mode\tTool\tLogs\tEnergy Average\t"));
+        QCOMPARE(copied.count("\r\n"), 2);
+        QVERIFY(copied.contains("\r\nHAV\tGrinder\t2\t"));
+        page->txtFilter->clear();
+
+        page->chkByLocation->setChecked(true);
+        QCOMPARE(page->gridTools->model()->headerData(2, Qt::Horizontal).toString(), QString("Location"));
+        page->cbMode->setCurrentIndex(1);
+        QCOMPARE(Column(page->gridTools, 1), QStringList({"Forklift"}));
+
+        page->cbSource->setCurrentIndex(2); // the download: no WBV logs
+        QCOMPARE(page->gridTools->model()->rowCount(), 0);
+        QVERIFY(page->lblNote->text().startsWith("No included log"));
+    }
+
+    void toolsSortByNumbers() {
+        frmMain w;
+        demo::LoadDemoFolders();
+        Action(w, "mnuViewTools")->trigger();
+        auto* page = static_cast<ToolsPage*>(w.page(ViewTools));
+        page->gridTools->sortByColumn(3, Qt::DescendingOrder); // energy average
+        QCOMPARE(Column(page->gridTools, 1), QStringList({"Breaker", "Chipping hammer", "Grinder"}));
+        page->gridTools->sortByColumn(3, Qt::AscendingOrder);
+        QCOMPARE(Column(page->gridTools, 1), QStringList({"Grinder", "Chipping hammer", "Breaker"}));
+        QCOMPARE(page->shownRows().first().tool, QString("Grinder"));
+    }
+
+    void plannerEditsRecomputeAndRefuseBadInput() {
+        frmMain w;
+        demo::LoadDemoFolders();
+        Action(w, "mnuViewPlanner")->trigger();
+        auto* page = static_cast<PlannerPage*>(w.page(ViewPlanner));
+        PlanTableModel& m = page->model();
+        page->cmdAdd->click();
+        QCOMPARE(m.plan().tasks.size(), 1);
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColMagnitude), "10"));
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColTime), "0:30"));
+        QCOMPARE(page->lblReached->text(), QString("Reaches the action value."));
+        QCOMPARE(m.index(1, 4).data().toString(), QString("100")); // the totals row
+
+        const ExposurePlan before = m.plan();
+        QVERIFY(!m.setData(m.index(0, PlanTableModel::ColMagnitude), "-3"));
+        QCOMPARE(page->lblMessage->text(), MagnitudeError("-3"));
+        QVERIFY(!m.setData(m.index(0, PlanTableModel::ColTime), "24:30"));
+        QCOMPARE(page->lblMessage->text(), PlannedTimeError("24:30"));
+        QCOMPARE(m.plan(), before);
+
+        // A tool of the tool statistics brings its energy average; another name keeps the
+        // typed magnitude.
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColName), "Grinder"));
+        // The demo grinder logs: vector sums 4.2 and 3.7 times √3.08, energy average
+        // √(3.08 × (4.2² + 3.7²) / 2) = 6.946.
+        QCOMPARE(MagnitudeText(m.plan().tasks[0].magnitude), QString("6.95"));
+        QVERIFY(page->lblMessage->text().isEmpty());
+        const double grinder = m.plan().tasks[0].magnitude;
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColName), "Old breaker"));
+        QCOMPARE(m.plan().tasks[0].magnitude, grinder);
+
+        page->cmdRemove->click();
+        QCOMPARE(m.plan().tasks.size(), 0);
+        QCOMPARE(page->lblReached->text(), QString("Reaches neither value."));
+    }
+
+    void plannerOpenSaveAndCopy() {
+        frmMain w;
+        Action(w, "mnuViewPlanner")->trigger();
+        auto* page = static_cast<PlannerPage*>(w.page(ViewPlanner));
+        ExposurePlan plan;
+        plan.tasks = {{"Breaker", 12, 180}};
+        const QString good = dir.filePath("breaker" + kPlanSuffix);
+        QString message;
+        QVERIFY(WritePlanFile(good, plan, message));
+        QVERIFY(page->openPlan(good));
+        QCOMPARE(page->model().plan(), plan);
+        QCOMPARE(page->lblCrew->text(), CrewSentence(EvaluatePlan(plan, Criteria::FromPreferences(gPrefs))));
+
+        const QString bad = dir.filePath("bad" + kPlanSuffix);
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(
+            R"({"format":"tremora-plan","version":1,"mode":"HAV","tasks":[{"name":"x","magnitude":-1,"time":"1:00"}]})");
+        f.close();
+        QVERIFY(!page->openPlan(bad));
+        QCOMPARE(prompts.messages().last(),
+                 "Cannot open " + bad + ": the plan is damaged (task 1 has no positive magnitude).");
+        QCOMPARE(page->model().plan(), plan);
+
+        Action(w, "tbCopy")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 PlanText(plan, EvaluatePlan(plan, Criteria::FromPreferences(gPrefs)), "\r\n"));
+
+        const QString saved = dir.filePath("again");
+        prompts.files.enqueue(saved);
+        page->findChild<QPushButton*>("cmdSave")->click();
+        ExposurePlan back;
+        QVERIFY(ReadPlanFile(saved + kPlanSuffix, back, message));
+        QCOMPARE(back, plan);
+    }
+
+    // The plan prints through the report printer: frame, table and the day's lines.
+    void plannerPrintsAsPdf() {
+        frmMain w;
+        auto* page = static_cast<PlannerPage*>(w.page(ViewPlanner));
+        ExposurePlan plan;
+        plan.tasks = {{"Breaker", 12, 180}, {"Drill", 2, 15}};
+        page->model().setPlan(plan);
+        const QString pdf = dir.filePath("plan.pdf");
+        const TableReport report = page->report();
+        const PdfReportResult r = WriteReportPdf(
+            pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(5, 5, 5, 5)), 0,
+            [&report](ReportPrinter& p, PrintManager& pm) {
+                return PrintTableReport(pm, p, report, prompter());
+            },
+            prompts);
+        QVERIFY(r.ok);
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        if (!text.waitForFinished(30000) || text.exitCode() != 0)
+            QSKIP("pdftotext is not available");
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY(out.contains("Exposure Plan"));
+        QVERIFY(out.contains("Hand-Arm Vibration"));
+        QVERIFY(out.contains("Breaker"));
+        QVERIFY(out.contains("Reaches the limit value."));
+        QVERIFY(out.contains("Crew, sharing every task equally"));
+        QVERIFY(out.contains("Page 1"));
+    }
+};
+
+QTEST_MAIN(TestExposurePages)
+#include "tst_exposure_pages.moc"

@@ -1,0 +1,97 @@
+// The table report: frame and heading on every page, headers repeated after a page break,
+// columns that hold their widest text, a wide table printed smaller, notes under the table.
+#include "core/ScriptedPrompter.h"
+#include "print/PrintManager.h"
+#include "print/RecordingPrinter.h"
+#include "print/TableReport.h"
+
+#include <QTest>
+
+namespace {
+TableReport Sample(int rows) {
+    TableReport t;
+    t.title = "Exposure Plan";
+    t.heading = "Hand-Arm Vibration";
+    t.headers = {"Task", "Magnitude"};
+    for (int i = 1; i <= rows; ++i)
+        t.rows.append({QStringLiteral("Task %1").arg(i), "2.50"});
+    t.notes = {"Reaches neither value."};
+    return t;
+}
+
+QVector<RecordingPrinter::Entry> TextsOf(const RecordingPrinter& p, const QString& text) {
+    QVector<RecordingPrinter::Entry> out;
+    for (const auto& e : p.texts())
+        if (e.text == text)
+            out.append(e);
+    return out;
+}
+} // namespace
+
+class TestTableReport : public QObject {
+    Q_OBJECT
+    ScriptedPrompter prompts;
+
+private slots:
+    void onePage() {
+        RecordingPrinter p;
+        p.setLandscape(true);
+        PrintManager pm(p, prompts);
+        QVERIFY(PrintTableReport(pm, p, Sample(3), prompts));
+        QCOMPARE(p.entries.last().kind, RecordingPrinter::Entry::EndDoc);
+        QCOMPARE(TextsOf(p, "Exposure Plan").size(), 1);
+        QCOMPARE(TextsOf(p, "Page 1").size(), 1);
+        // Headers bold at y 6.5, one 0.4 cm line per row below (10 points).
+        const auto task = TextsOf(p, "Task");
+        QCOMPARE(task.size(), 1);
+        QVERIFY(task[0].bold);
+        QCOMPARE(task[0].y, 6.5);
+        QCOMPARE(task[0].x, 1.5);
+        const auto row3 = TextsOf(p, "Task 3");
+        QCOMPARE(row3[0].y, 6.5 + 3 * 0.4);
+        QVERIFY(!row3[0].bold);
+        // The first column holds "Task 3" (6 characters, 1.2 cm) and the gap.
+        QCOMPARE(TextsOf(p, "Magnitude")[0].x, 1.5 + 1.2 + 0.35);
+        const auto note = TextsOf(p, "Reaches neither value.");
+        QCOMPARE(note[0].y, 6.5 + 5 * 0.4);
+        const auto heading = TextsOf(p, "Hand-Arm Vibration");
+        QCOMPARE(heading[0].size, 16.0);
+        QCOMPARE(heading[0].y, 5.5);
+    }
+
+    // 19 x 27.7 landscape: rows end 2 cm above the bottom (17 cm), so a page holds the
+    // header at 6.5 and 25 rows; the next page repeats the header.
+    void pageBreakRepeatsTheHeaders() {
+        RecordingPrinter p;
+        p.setLandscape(true);
+        PrintManager pm(p, prompts);
+        QVERIFY(PrintTableReport(pm, p, Sample(30), prompts));
+        QCOMPARE(TextsOf(p, "Task").size(), 2);
+        QCOMPARE(TextsOf(p, "Task 25")[0].page, 1);
+        QCOMPARE(TextsOf(p, "Task 26")[0].page, 2);
+        QCOMPARE(TextsOf(p, "Task 26")[0].y, 6.5 + 0.4);
+        QCOMPARE(TextsOf(p, "Page 2").size(), 1);
+        QCOMPARE(TextsOf(p, "Hand-Arm Vibration").size(), 2);
+    }
+
+    void wideTablePrintsSmaller() {
+        TableReport t = Sample(1);
+        // 14 columns of 2.35 cm at 10 points: 32.9 cm for the 24.7 of the page.
+        t.headers = QStringList(14, QString(10, 'H'));
+        t.rows = {QStringList(14, "1")};
+        RecordingPrinter p;
+        p.setLandscape(true);
+        PrintManager pm(p, prompts);
+        QVERIFY(PrintTableReport(pm, p, t, prompts));
+        const auto headers = TextsOf(p, QString(10, 'H'));
+        QCOMPARE(headers.size(), 14);
+        // 7 points: 14 x (1.4 + 0.35) = 24.5 cm, the largest size that fits.
+        QCOMPARE(headers[0].size, 7.0);
+        for (int c = 1; c < 14; ++c)
+            QVERIFY(headers[c].x >= headers[c - 1].x + 10 * 0.02 * 7);
+        QVERIFY(headers.last().x + 10 * 0.02 * 7 <= p.scaleWidth() - 1.5 + 1e-9);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTableReport)
+#include "tst_table_report.moc"
