@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Prompter.h"
+#include "core/Shell.h"
 #include "files/SafeSave.h"
 #include "model/CommandState.h"
 #include "model/FolderTable.h"
@@ -179,5 +180,6 @@ bool FileManager::WriteDataFile(int folderIndex) {
     if (!SaveFolderToFile(folder, folder.sFileName, lastError_))
         return false;
     noteRecentFile(folder.sFileName);
+    CallShell(gShell.folderSaved, folderIndex);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "shell/ui/AreaCommands.h"
 
 #include "analysis/ui/ElementViews.h"
+#include "archive/ui/ArchiveCommands.h"
 #include "analysis/ui/ResultsPage.h"
 #include "files/ui/FileMenu.h"
 #include "firmware/ui/frmUpdateFirmware.h"
@@ -15,6 +16,7 @@ const AreaInstaller kAreas[] = {
     InstallResultsPage,
     [](frmMain& w) { InstallDownloadCommand(&w, w.mnuFileAcquire); },
     InstallFileCommands,
+    InstallArchiveCommands, // after the File menu it adds to
     [](frmMain& w) { InstallUpdateFirmwareCommand(&w, w.mnuHelpUpdateFirmware); },
     InstallEditCommands, // after the results page: its group menu items sit around "&Copy To Clipboard"
     InstallElementViews, // after the results page it completes and the editing menus it adds to
