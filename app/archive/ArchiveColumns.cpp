@@ -16,13 +16,17 @@ QString OverloadText(const std::array<bool, 3>& o) {
 }
 } // namespace
 
+QVariant ArchiveText(const QString& s) {
+    return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s);
+}
+
 void BindArchiveLogValues(QSqlQuery& q, const ArchiveLog& l) {
     const bool dated = l.startDate.isValid();
     for (const QVariant& v :
-         {QVariant(l.instrument),
-          QVariant(l.serialNo),
-          QVariant(l.record),
-          QVariant(l.logLabel),
+         {ArchiveText(l.instrument),
+          ArchiveText(l.serialNo),
+          ArchiveText(l.record),
+          ArchiveText(l.logLabel),
           dated ? QVariant(l.startDate.toString(Qt::ISODate)) : QVariant(QMetaType::fromType<QString>()),
           dated ? QVariant(l.startTime.toString(QStringLiteral("HH:mm:ss")))
                 : QVariant(QMetaType::fromType<QString>()),
@@ -39,12 +43,12 @@ void BindArchiveLogValues(QSqlQuery& q, const ArchiveLog& l) {
           QVariant(l.vdv[1]),
           QVariant(l.vdv[2]),
           QVariant(OverloadText(l.overload)),
-          QVariant(l.version),
-          QVariant(l.employee),
-          QVariant(l.tool),
-          QVariant(l.location),
-          QVariant(l.note),
-          QVariant(l.include),
+          ArchiveText(l.version),
+          ArchiveText(l.employee),
+          ArchiveText(l.tool),
+          ArchiveText(l.location),
+          ArchiveText(l.note),
+          ArchiveText(l.include),
           QVariant(l.expHours),
           QVariant(l.expMinutes)})
         q.addBindValue(v);

@@ -5,10 +5,14 @@
 #include "archive/ArchiveLog.h"
 
 #include <QSqlQuery>
+#include <QVariant>
 
 // The instrument's and user's columns of archive_logs (no id, ident, or place columns).
 extern const char* const kArchiveLogColumns;
 constexpr int kArchiveLogColumnCount = 27;
+
+// A text for a NOT NULL column: an unset QString binds as SQL NULL, an empty one as ''.
+QVariant ArchiveText(const QString& s);
 
 // Binds the values of kArchiveLogColumns, in order.
 void BindArchiveLogValues(QSqlQuery& q, const ArchiveLog& log);

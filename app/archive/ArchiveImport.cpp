@@ -79,9 +79,9 @@ bool SourceFileId(QSqlDatabase db, const QString& source, qint64& id, QString& e
 void BindPlace(QSqlQuery& q, qint64 file, const Folder& f, const MeasurementGroup& g, const LogPlace& p) {
     q.addBindValue(file);
     q.addBindValue(p.folderNo);
-    q.addBindValue(f.sName);
+    q.addBindValue(ArchiveText(f.sName));
     q.addBindValue(p.groupNo);
-    q.addBindValue(g.sName);
+    q.addBindValue(ArchiveText(g.sName));
     q.addBindValue(p.logNo);
 }
 
@@ -115,8 +115,9 @@ bool AddLog(Statements& s, qint64 file, const Folder& f, const MeasurementGroup&
         s.findLog.finish();
         if (!sameUser) {
             for (const QVariant& v :
-                 {QVariant(log.employee), QVariant(log.tool), QVariant(log.location), QVariant(log.note),
-                  QVariant(log.include), QVariant(log.expHours), QVariant(log.expMinutes)})
+                 {ArchiveText(log.employee), ArchiveText(log.tool), ArchiveText(log.location),
+                  ArchiveText(log.note), ArchiveText(log.include), QVariant(log.expHours),
+                  QVariant(log.expMinutes)})
                 s.updateUser.addBindValue(v);
             BindPlace(s.updateUser, file, f, g, place);
             s.updateUser.addBindValue(id);
