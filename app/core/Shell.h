@@ -44,6 +44,9 @@ struct ShellHooks {
     std::function<int()> resultsTab;
     // The location table's current row; unset while no location table shows.
     std::function<LocationTableRow()> locationTableRow;
+    // A folder (index in gFolders) came in from an instrument, or was written to its data file.
+    std::function<void(int)> folderDownloaded;
+    std::function<void(int)> folderSaved;
 
     void reset() { *this = ShellHooks{}; }
 };

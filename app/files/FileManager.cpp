@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Prompter.h"
+#include "core/Shell.h"
 #include "files/DataFileLines.h"
 #include "files/SafeSave.h"
 #include "model/CommandState.h"
@@ -191,5 +192,6 @@ bool FileManager::WriteDataFile(int folderIndex) {
     if (!SaveFolderToFile(folder, folder.sFileName, lastError_))
         return false;
     noteRecentFile(folder.sFileName);
+    CallShell(gShell.folderSaved, folderIndex);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
+#include "core/Shell.h"
 #include "instruments/GroupOrder.h"
 #include "model/FolderUndo.h"
 #include "model/CommandState.h"
@@ -78,6 +79,7 @@ bool FinishImport(Folder folder, bool merge, const QString& family) {
     // Undo steps recorded before the import would put back records without its logs.
     ForgetFolderUndo(cur);
     FollowTreeChange(TreeChange::Nodes);
+    CallShell(gShell.folderDownloaded, int(cur));
     return true;
 }
 

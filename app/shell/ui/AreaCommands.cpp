@@ -1,6 +1,7 @@
 #include "shell/ui/AreaCommands.h"
 
 #include "analysis/ui/ElementViews.h"
+#include "archive/ui/ArchiveCommands.h"
 #include "analysis/ui/ResultsPage.h"
 #include "exposure/ui/ExposurePages.h"
 #include "files/ui/FileMenu.h"
@@ -16,6 +17,7 @@ const AreaInstaller kAreas[] = {
     InstallResultsPage,
     [](WindowView& w) { InstallDownloadCommand(&w, w.mnuFileAcquire); },
     InstallFileCommands,
+    InstallArchiveCommands, // after the File menu it adds to
     [](WindowView& w) { InstallUpdateFirmwareCommand(&w, w.mnuHelpUpdateFirmware); },
     InstallEditCommands, // after the results page: its group menu items sit around "&Copy To Clipboard"
     InstallElementViews, // after the results page it completes and the editing menus it adds to

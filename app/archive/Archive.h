@@ -1,0 +1,85 @@
+#pragma once
+// The exposure archive: every measurement log of every data file and download the user
+// added, in one database (a SQLite file by default, or a shared PostgreSQL database).
+//
+// Query API for the areas above it (worker exposure, tool statistics, planner, export):
+//   Archive a; QString err;
+//   if (!a.open(ArchiveLocationFromPreferences(store), err)) ...   // ArchiveSettings.h
+//   QList<ArchiveLog> logs;
+//   ArchiveFilter f; f.employee = "Smith"; f.from = QDate(2026, 1, 1);
+//   a.logs(f, logs, err);          // one ArchiveLog per log, in start order
+//   Measurement m = logs[0].toMeasurement();  // then FieldValueOf / PartialA8 / ExposurePoints
+// Qt SQL connections belong to the thread that opened them: open one Archive per thread
+// (work off the UI thread opens its own; see ArchiveJob.h).
+
+#include "archive/ArchiveLog.h"
+
+#include <QList>
+class QSqlDatabase;
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+struct ArchiveDialect;
+struct DataFileContents;
+
+// Progress and Cancel of a long addition: step(done, total) after each log; a set cancel
+// flag rolls the addition back.
+struct ArchiveProgress {
+    const std::atomic<bool>* cancel = nullptr;
+    std::function<void(int done, int total)> step;
+};
+
+class Archive {
+public:
+    Archive();
+    ~Archive();
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
+    // "postgresql://user@host:port/db" (libpq takes the password from ~/.pgpass or
+    // PGPASSWORD; "?host=/dir" names a Unix socket folder), a SQLite file path, or empty for
+    // DefaultArchivePath(). Creates or upgrades the schema. False with a message on failure.
+    bool open(const QString& urlOrPath, QString& error);
+    void close();
+    bool isOpen() const { return m_dialect != nullptr; }
+    // The archive for messages: the file path, or the URL without any password.
+    QString description() const { return m_description; }
+
+    // Adds every log of a data file in one transaction (nothing of it when it cannot be
+    // read or the addition fails or is cancelled).
+    bool addFile(const QString& path, ArchiveAddCounts& counts, QString& error,
+                 const ArchiveProgress& progress = {});
+    // The same for folders already in memory; source names them in the archive: a data
+    // file's path, or a download's name.
+    bool addFolders(const QString& source, const std::vector<Folder>& folders, ArchiveAddCounts& counts,
+                    QString& error, const ArchiveProgress& progress = {});
+
+    // The logs the filter selects, ordered by start date and time.
+    bool logs(const ArchiveFilter& filter, QList<ArchiveLog>& out, QString& error);
+    // The same, one at a time without keeping them (limit > 0: at most that many).
+    bool forEachLog(const ArchiveFilter& filter, const std::function<void(const ArchiveLog&)>& each,
+                    QString& error, int limit = 0);
+    // Every file with the number of logs seen in it, by path.
+    bool files(QList<ArchiveFile>& out, QString& error);
+    // Removes the file and every log no other file holds; *removed counts those logs.
+    // False with a message when the archive does not know the file.
+    bool forget(const QString& path, int& removed, QString& error);
+
+    // The connection, for queries of the areas above (on this object's thread only).
+    QSqlDatabase database() const;
+
+    // The path the archive keeps for a data file: absolute, with symbolic links resolved.
+    static QString SourcePath(const QString& path);
+
+private:
+    bool inTransaction(const std::function<bool(QString&)>& work, QString& error);
+
+    QString m_connection;
+    QString m_description;
+    const ArchiveDialect* m_dialect = nullptr;
+};
+
+// $XDG_DATA_HOME/Tremora/archive.sqlite.
+QString DefaultArchivePath();

@@ -1,0 +1,211 @@
+// Adding folders to the archive: one transaction per file or download; a log already
+// there (same identity) takes the user's fields of the newer import.
+#include "archive/Archive.h"
+#include "archive/ArchiveColumns.h"
+#include "archive/ArchiveSchema.h"
+#include "archive/LogIdentity.h"
+#include "files/FileManager.h"
+#include "model/FolderTable.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+struct Statements {
+    QSqlQuery insertLog, findLog, updateUser, updatePlace, appearance;
+    explicit Statements(const QSqlDatabase& db)
+        : insertLog(db), findLog(db), updateUser(db), updatePlace(db), appearance(db) {}
+};
+
+bool Fail(const QSqlQuery& q, QString& error) {
+    error = SqlErrorText(q.lastError());
+    return false;
+}
+
+bool Prepare(Statements& s, QString& error) {
+    const QString columns = QString::fromLatin1(kArchiveLogColumns);
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < kArchiveLogColumnCount; ++i)
+        marks += QStringLiteral(", ?");
+    // The identity key is unique: a log another client added meanwhile is left alone here
+    // and found by findLog instead.
+    if (!s.insertLog.prepare(
+            QStringLiteral("INSERT INTO archive_logs (ident, file_id, folder_no, folder_name, "
+                           "group_no, group_name, log_no, %1) VALUES (?, ?, ?, ?, ?, ?, ?, %2) "
+                           "ON CONFLICT (ident) DO NOTHING RETURNING id")
+                .arg(columns, marks)))
+        return Fail(s.insertLog, error);
+    if (!s.findLog.prepare(
+            QStringLiteral("SELECT id, employee, tool, location, note, inc, exp_hours, exp_minutes, "
+                           "file_id, folder_no, group_no, log_no FROM archive_logs WHERE ident = ?")))
+        return Fail(s.findLog, error);
+    if (!s.updateUser.prepare(QStringLiteral(
+            "UPDATE archive_logs SET employee = ?, tool = ?, location = ?, note = ?, inc = ?, exp_hours = ?, "
+            "exp_minutes = ?, file_id = ?, folder_no = ?, folder_name = ?, group_no = ?, group_name = ?, "
+            "log_no = ? "
+            "WHERE id = ?")))
+        return Fail(s.updateUser, error);
+    if (!s.updatePlace.prepare(
+            QStringLiteral("UPDATE archive_logs SET file_id = ?, folder_no = ?, folder_name = ?, "
+                           "group_no = ?, group_name = ?, log_no = ? WHERE id = ?")))
+        return Fail(s.updatePlace, error);
+    if (!s.appearance.prepare(
+            QStringLiteral("INSERT INTO archive_appearances (log_id, file_id, folder_no, group_no, log_no) "
+                           "VALUES (?, ?, ?, ?, ?) "
+                           "ON CONFLICT (log_id, file_id) DO UPDATE SET folder_no = excluded.folder_no, "
+                           "group_no = excluded.group_no, log_no = excluded.log_no")))
+        return Fail(s.appearance, error);
+    return true;
+}
+
+bool SourceFileId(QSqlDatabase db, const QString& source, qint64& id, QString& error) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "INSERT INTO archive_files (path, added) VALUES (?, ?) ON CONFLICT (path) DO NOTHING"));
+    q.addBindValue(source);
+    q.addBindValue(QDateTime::currentDateTime().toString(Qt::ISODate));
+    if (!q.exec())
+        return Fail(q, error);
+    q.prepare(QStringLiteral("SELECT id FROM archive_files WHERE path = ?"));
+    q.addBindValue(source);
+    if (!q.exec() || !q.next())
+        return Fail(q, error);
+    id = q.value(0).toLongLong();
+    return true;
+}
+
+void BindPlace(QSqlQuery& q, qint64 file, const Folder& f, const MeasurementGroup& g, const LogPlace& p) {
+    q.addBindValue(file);
+    q.addBindValue(p.folderNo);
+    q.addBindValue(ArchiveText(f.sName));
+    q.addBindValue(p.groupNo);
+    q.addBindValue(ArchiveText(g.sName));
+    q.addBindValue(p.logNo);
+}
+
+// Adds or updates one log; counts it and returns its row id in *id.
+bool AddLog(Statements& s, qint64 file, const Folder& f, const MeasurementGroup& g, const Measurement& m,
+            const LogPlace& place, ArchiveAddCounts& counts, QString& error) {
+    const QString key = LogIdentityKey(m, g.iMode, place);
+    const ArchiveLog log = ArchiveLogOf(m, g.iMode);
+    s.insertLog.addBindValue(key);
+    BindPlace(s.insertLog, file, f, g, place);
+    BindArchiveLogValues(s.insertLog, log);
+    if (!s.insertLog.exec())
+        return Fail(s.insertLog, error);
+    qint64 id = 0;
+    if (s.insertLog.next()) {
+        id = s.insertLog.value(0).toLongLong();
+        ++counts.added;
+    } else {
+        s.findLog.addBindValue(key);
+        if (!s.findLog.exec() || !s.findLog.next())
+            return Fail(s.findLog, error);
+        id = s.findLog.value(0).toLongLong();
+        const bool sameUser =
+            s.findLog.value(1).toString() == log.employee && s.findLog.value(2).toString() == log.tool &&
+            s.findLog.value(3).toString() == log.location && s.findLog.value(4).toString() == log.note &&
+            s.findLog.value(5).toString() == log.include && s.findLog.value(6).toInt() == log.expHours &&
+            s.findLog.value(7).toInt() == log.expMinutes;
+        const bool samePlace =
+            s.findLog.value(8).toLongLong() == file && s.findLog.value(9).toInt() == place.folderNo &&
+            s.findLog.value(10).toInt() == place.groupNo && s.findLog.value(11).toInt() == place.logNo;
+        s.findLog.finish();
+        if (!sameUser) {
+            for (const QVariant& v :
+                 {ArchiveText(log.employee), ArchiveText(log.tool), ArchiveText(log.location),
+                  ArchiveText(log.note), ArchiveText(log.include), QVariant(log.expHours),
+                  QVariant(log.expMinutes)})
+                s.updateUser.addBindValue(v);
+            BindPlace(s.updateUser, file, f, g, place);
+            s.updateUser.addBindValue(id);
+            if (!s.updateUser.exec())
+                return Fail(s.updateUser, error);
+            ++counts.updated;
+        } else {
+            if (!samePlace) {
+                BindPlace(s.updatePlace, file, f, g, place);
+                s.updatePlace.addBindValue(id);
+                if (!s.updatePlace.exec())
+                    return Fail(s.updatePlace, error);
+            }
+            ++counts.unchanged;
+        }
+    }
+    s.insertLog.finish();
+    for (const QVariant& v : {QVariant(id), QVariant(file), QVariant(place.folderNo), QVariant(place.groupNo),
+                              QVariant(place.logNo)})
+        s.appearance.addBindValue(v);
+    if (!s.appearance.exec())
+        return Fail(s.appearance, error);
+    return true;
+}
+
+int LogCount(const std::vector<Folder>& folders) {
+    int n = 0;
+    for (const Folder& f : folders)
+        for (const MeasurementGroup& g : f.aGroups)
+            n += g.iMeasurementCount();
+    return n;
+}
+} // namespace
+
+bool Archive::addFolders(const QString& source, const std::vector<Folder>& folders, ArchiveAddCounts& counts,
+                         QString& error, const ArchiveProgress& progress) {
+    ArchiveAddCounts these;
+    const int total = LogCount(folders);
+    const bool ok = inTransaction(
+        [&](QString& err) {
+            Statements s(database());
+            qint64 file = 0;
+            if (!Prepare(s, err) || !SourceFileId(database(), source, file, err))
+                return false;
+            int done = 0;
+            for (size_t fi = 0; fi < folders.size(); ++fi) {
+                const Folder& f = folders[fi];
+                for (int gi = 1; gi <= f.iGroupCount(); ++gi) {
+                    const MeasurementGroup& g = f.aGroups.at(gi);
+                    for (int mi = 1; mi <= g.iMeasurementCount(); ++mi) {
+                        const Measurement& m = g.aMeasurements.at(mi);
+                        // Marked deleted: the next save leaves it out, so the archive does too.
+                        const bool deleted =
+                            g.sDeleted == QLatin1String("D") || m.sDeleted == QLatin1String("D");
+                        if (!deleted && !AddLog(s, file, f, g, m, {source, int(fi) + 1, gi, mi}, these, err))
+                            return false;
+                        if (progress.cancel && progress.cancel->load()) {
+                            err = QStringLiteral("Adding to the archive was cancelled.");
+                            return false;
+                        }
+                        if (progress.step)
+                            progress.step(++done, total);
+                    }
+                }
+            }
+            return true;
+        },
+        error);
+    if (ok)
+        counts += these;
+    return ok;
+}
+
+bool Archive::addFile(const QString& path, ArchiveAddCounts& counts, QString& error,
+                      const ArchiveProgress& progress) {
+    DataFileContents contents;
+    QString why;
+    if (!LoadDataFile(path, contents, why)) {
+        error = QStringLiteral("%1: %2").arg(path, why);
+        return false;
+    }
+    // Positions as the program shows them once the file is open: each group in time order.
+    for (Folder& f : contents.folders)
+        for (MeasurementGroup& g : f.aGroups)
+            SortGroupByTime(g);
+    if (!addFolders(SourcePath(path), contents.folders, counts, why, progress)) {
+        error = QStringLiteral("%1: %2").arg(path, why);
+        return false;
+    }
+    return true;
+}

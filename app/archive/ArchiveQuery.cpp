@@ -1,0 +1,106 @@
+// Reading logs out of the archive: the filter becomes bound WHERE terms over indexed
+// columns; nothing is computed here.
+#include "archive/Archive.h"
+#include "archive/ArchiveColumns.h"
+#include "archive/ArchiveSchema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+// A user's text as a LIKE pattern that matches it anywhere, its own % and _ taken literally.
+QString ContainsPattern(const QString& text) {
+    QString p;
+    for (QChar c : text.toLower()) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!'))
+            p += QLatin1Char('!');
+        p += c;
+    }
+    return QLatin1Char('%') + p + QLatin1Char('%');
+}
+
+void AddText(QStringList& where, QVariantList& values, const char* column, const QString& text, bool like) {
+    if (text.isEmpty())
+        return;
+    const QString c = QString::fromLatin1(column);
+    if (like) {
+        where << QStringLiteral("LOWER(l.%1) LIKE ? ESCAPE '!'").arg(c);
+        values << ContainsPattern(text);
+    } else {
+        where << QStringLiteral("l.%1 = ?").arg(c);
+        values << text;
+    }
+}
+} // namespace
+
+bool Archive::logs(const ArchiveFilter& f, QList<ArchiveLog>& out, QString& error) {
+    out.clear();
+    return forEachLog(
+        f, [&out](const ArchiveLog& l) { out.append(l); }, error);
+}
+
+bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const ArchiveLog&)>& each,
+                         QString& error, int limit) {
+    QStringList where;
+    QVariantList values;
+    AddText(where, values, "employee", f.employee, f.like);
+    AddText(where, values, "tool", f.tool, f.like);
+    AddText(where, values, "location", f.location, f.like);
+    if (f.from) {
+        where << QStringLiteral("l.start_date >= ?");
+        values << f.from->toString(Qt::ISODate);
+    }
+    if (f.to) {
+        where << QStringLiteral("l.start_date <= ?");
+        values << f.to->toString(Qt::ISODate);
+    }
+    if (f.mode) {
+        where << QStringLiteral("l.mode = ?");
+        values << f.mode;
+    }
+    if (f.includedOnly)
+        where << QStringLiteral("l.inc = 'Y'");
+    if (f.noEmployee)
+        where << QStringLiteral("l.employee = ''");
+    if (f.undatedOnly)
+        where << QStringLiteral("l.start_date IS NULL");
+    QString sql = QStringLiteral("SELECT l.id, p.path, l.folder_no, l.folder_name, l.group_no, l.group_name, "
+                                 "l.log_no, %1 FROM archive_logs l JOIN archive_files p ON p.id = l.file_id")
+                      .arg(QString::fromLatin1(kArchiveLogColumns)
+                               .replace(QLatin1String(", "), QLatin1String(", l."))
+                               .prepend(QLatin1String("l.")));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    // Logs without a date last, in both dialects.
+    sql += QStringLiteral(
+        " ORDER BY CASE WHEN l.start_date IS NULL THEN 1 ELSE 0 END, l.start_date, l.start_time, l.id");
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        error = SqlErrorText(q.lastError());
+        return false;
+    }
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        error = SqlErrorText(q.lastError());
+        return false;
+    }
+    ArchiveLog l;
+    while (q.next()) {
+        l.id = q.value(0).toLongLong();
+        l.file = q.value(1).toString();
+        l.folderNo = q.value(2).toInt();
+        l.folderName = q.value(3).toString();
+        l.groupNo = q.value(4).toInt();
+        l.groupName = q.value(5).toString();
+        l.logNo = q.value(6).toInt();
+        ReadArchiveLogValues(q, 7, l);
+        each(l);
+    }
+    return true;
+}

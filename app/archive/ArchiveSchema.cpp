@@ -1,0 +1,126 @@
+#include "archive/ArchiveSchema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace {
+const ArchiveDialect kSqlite{
+    "QSQLITE", "INTEGER PRIMARY KEY", "BEGIN IMMEDIATE", "",
+    "PRAGMA foreign_keys = ON;PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL"};
+const ArchiveDialect kPostgres{"QPSQL", "BIGSERIAL PRIMARY KEY", "BEGIN",
+                               "SELECT pg_advisory_xact_lock(7283027)", "SET client_min_messages = WARNING"};
+
+// Version 1. Logs point at the file they were last seen in; appearances remember every file.
+const char* const kTables[] = {
+    "CREATE TABLE IF NOT EXISTS archive_schema (version INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS archive_files (id %1, path TEXT NOT NULL UNIQUE, added TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS archive_logs ("
+    " id %1, ident TEXT NOT NULL UNIQUE,"
+    " file_id BIGINT NOT NULL REFERENCES archive_files(id),"
+    " folder_no INTEGER NOT NULL, folder_name TEXT NOT NULL, group_no INTEGER NOT NULL,"
+    " group_name TEXT NOT NULL, log_no INTEGER NOT NULL,"
+    " instrument TEXT NOT NULL, serial_no TEXT NOT NULL, record TEXT NOT NULL, log_label TEXT NOT NULL,"
+    " start_date TEXT, start_time TEXT,"
+    " dur_hours INTEGER NOT NULL, dur_minutes INTEGER NOT NULL, dur_seconds INTEGER NOT NULL,"
+    " mode INTEGER NOT NULL, units INTEGER NOT NULL, integration INTEGER NOT NULL,"
+    " x DOUBLE PRECISION NOT NULL, y DOUBLE PRECISION NOT NULL, z DOUBLE PRECISION NOT NULL,"
+    " vdv_x DOUBLE PRECISION NOT NULL, vdv_y DOUBLE PRECISION NOT NULL, vdv_z DOUBLE PRECISION NOT NULL,"
+    " overload TEXT NOT NULL, version TEXT NOT NULL,"
+    " employee TEXT NOT NULL, tool TEXT NOT NULL, location TEXT NOT NULL, note TEXT NOT NULL,"
+    " inc TEXT NOT NULL, exp_hours INTEGER NOT NULL, exp_minutes INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS archive_appearances ("
+    " log_id BIGINT NOT NULL REFERENCES archive_logs(id) ON DELETE CASCADE,"
+    " file_id BIGINT NOT NULL REFERENCES archive_files(id) ON DELETE CASCADE,"
+    " folder_no INTEGER NOT NULL, group_no INTEGER NOT NULL, log_no INTEGER NOT NULL,"
+    " PRIMARY KEY (log_id, file_id))",
+    "CREATE INDEX IF NOT EXISTS archive_logs_employee ON archive_logs (employee, start_date)",
+    "CREATE INDEX IF NOT EXISTS archive_logs_tool ON archive_logs (tool, start_date)",
+    "CREATE INDEX IF NOT EXISTS archive_logs_location ON archive_logs (location, start_date)",
+    "CREATE INDEX IF NOT EXISTS archive_logs_date ON archive_logs (start_date)",
+    "CREATE INDEX IF NOT EXISTS archive_logs_file ON archive_logs (file_id)",
+    "CREATE INDEX IF NOT EXISTS archive_appearances_file ON archive_appearances (file_id)",
+};
+
+bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    error = SqlErrorText(q.lastError());
+    return false;
+}
+
+// -1: no schema table; otherwise the stored version (0 when the table is empty).
+int StoredVersion(QSqlDatabase& db) {
+    if (!db.tables().contains(QStringLiteral("archive_schema")))
+        return -1;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT MAX(version) FROM archive_schema")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+} // namespace
+
+const ArchiveDialect& SqliteDialect() {
+    return kSqlite;
+}
+const ArchiveDialect& PostgresDialect() {
+    return kPostgres;
+}
+
+QString SqlErrorText(const QSqlError& e) {
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.driverText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    return text.simplified();
+}
+
+bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error) {
+    const QStringList tables = db.tables();
+    if (tables.isEmpty() && db.lastError().isValid()) {
+        error = SqlErrorText(db.lastError());
+        return false;
+    }
+    const int stored = StoredVersion(db);
+    if (stored > kArchiveSchemaVersion) {
+        error =
+            QStringLiteral("The archive was written by a newer version of Tremora (archive version %1; this "
+                           "version reads up to %2). Use the newer program.")
+                .arg(stored)
+                .arg(kArchiveSchemaVersion);
+        return false;
+    }
+    if (stored == kArchiveSchemaVersion)
+        return true;
+    if (stored < 0 && !tables.isEmpty()) {
+        error = QStringLiteral("The database holds tables of another program; it is not a Tremora archive.");
+        return false;
+    }
+    if (!Exec(db, QString::fromLatin1(dialect.begin), error))
+        return false;
+    bool ok = !*dialect.lockSchema || Exec(db, QString::fromLatin1(dialect.lockSchema), error);
+    for (const char* t : kTables) {
+        if (!ok)
+            break;
+        ok = Exec(db, QString::fromLatin1(t).replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId)),
+                  error);
+    }
+    if (ok) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM archive_schema)"));
+        q.addBindValue(kArchiveSchemaVersion);
+        ok = q.exec();
+        if (!ok)
+            error = SqlErrorText(q.lastError());
+    }
+    QString ignored;
+    if (!ok) {
+        Exec(db, QStringLiteral("ROLLBACK"), ignored);
+        return false;
+    }
+    return Exec(db, QStringLiteral("COMMIT"), error);
+}

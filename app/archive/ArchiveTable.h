@@ -1,0 +1,16 @@
+#pragma once
+// The archive's log list as a table of texts (tremora-cli archive list, and the pages and
+// exports over the archive): identity columns from the archive, calculated columns from
+// the results grid's own fields under the given criteria.
+
+#include "analysis/Calculations.h"
+#include "archive/ArchiveLog.h"
+
+#include <QLocale>
+#include <QStringList>
+
+// Date, Time, Employee, Tool, Location, Mode, X, Y, Z, Vector Sum, Exp, Ai(8),
+// Exposure Points, Inc, File.
+QStringList ArchiveListHeader();
+// One log's cells; the date is YYYY-MM-DD (empty when the log has none).
+QStringList ArchiveListRow(const ArchiveLog& log, const Criteria& criteria, const QLocale& locale);

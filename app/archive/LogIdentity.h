@@ -1,0 +1,22 @@
+#pragma once
+// Which logs are the same log: the same measurement pasted, merged, re-saved or
+// downloaded twice must be one row of the archive.
+
+#include "model/Records.h"
+
+#include <QString>
+
+// Where a log sits in the file or download it was read from (1-based positions).
+struct LogPlace {
+    QString source; // SourcePath of the file, or the download's name
+    int folderNo = 0, groupNo = 0, logNo = 0;
+};
+
+// True when the instrument gave the log what identifies it: a serial number and a valid
+// start date.
+bool HasInstrumentIdentity(const Measurement& m);
+
+// The identity key: from what the instrument gave the log (serial number, start date and
+// time, record, mode, per-axis values) when it has them, otherwise from its place. The
+// user's fields take no part, so editing them keeps the log the same log.
+QString LogIdentityKey(const Measurement& m, int mode, const LogPlace& place);

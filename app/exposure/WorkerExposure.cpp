@@ -1,0 +1,201 @@
+#include "exposure/WorkerExposure.h"
+
+#include "archive/Archive.h"
+
+#include <QMap>
+#include <cmath>
+
+namespace {
+int CriterionOf(int mode) {
+    return mode == ModeWBV ? CritWbvRms : CritHav;
+}
+
+bool Counted(int mode) {
+    return mode == ModeHAV || mode == ModeWBV;
+}
+
+ArchiveFilter PeriodFilter(const ExposurePeriod& period) {
+    ArchiveFilter f;
+    f.from = period.from;
+    f.to = period.to;
+    f.mode = period.mode;
+    f.includedOnly = true;
+    return f;
+}
+
+// Included logs of the filter's employee and modes that have no date.
+bool CountUndated(Archive& archive, ArchiveFilter f, int& undated, QString& error) {
+    f.from.reset();
+    f.to.reset();
+    f.undatedOnly = true;
+    undated = 0;
+    return archive.forEachLog(
+        f, [&](const ArchiveLog& l) { undated += Counted(l.mode) ? 1 : 0; }, error);
+}
+
+void SetEmployee(ArchiveFilter& f, const QString& employee) {
+    if (employee == NoEmployeeLabel())
+        f.noEmployee = true;
+    else
+        f.employee = employee;
+}
+} // namespace
+
+QString ReachedText(Reached r) {
+    switch (r) {
+    case Reached::Action:
+        return QStringLiteral("action");
+    case Reached::Limit:
+        return QStringLiteral("limit");
+    default:
+        return {};
+    }
+}
+
+Reached ReachedLevel(double value, double action, double limit) {
+    // As shown, with two decimals: a day shown 2.50 has reached an action value of 2.5.
+    const auto hundredths = [](double v) { return std::llround(v * 100); };
+    if (hundredths(value) >= hundredths(limit))
+        return Reached::Limit;
+    if (hundredths(value) >= hundredths(action))
+        return Reached::Action;
+    return Reached::None;
+}
+
+QString NoEmployeeLabel() {
+    return QStringLiteral("(no employee)");
+}
+
+void DayAccumulator::add(const ArchiveLog& log, int mode, const Criteria& criteria) {
+    if (!log.included())
+        return;
+    Measurement m = log.toMeasurement();
+    PartialA8(m, mode, &m_totals);
+    ExposurePoints(m, mode, PointsSpan::Exposure, criteria, &m_totals);
+    if (mode == ModeWBV)
+        ShiftVdv(m, &m_totals);
+    ++m_logs;
+}
+
+ExposureDay DayAccumulator::finish(const QDate& date, int mode, const Criteria& criteria) const {
+    ExposureDay d;
+    d.date = date;
+    d.mode = mode;
+    d.logs = m_logs;
+    d.a8 = TotalA8(m_totals);
+    d.points = m_totals.gTotalPoints;
+    if (m_totals.gSumVdv4 > 0)
+        d.vdv = TotalShiftVdv(m_totals);
+    const int k = CriterionOf(mode);
+    d.reached = ReachedLevel(d.a8, criteria.action[size_t(k)], criteria.limit[size_t(k)]);
+    return d;
+}
+
+bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
+                const Criteria& criteria, QList<ExposureDay>& out, ExposureNotes& notes, QString& error,
+                bool* unknown) {
+    out.clear();
+    if (unknown)
+        *unknown = false;
+    ArchiveFilter f = PeriodFilter(period);
+    SetEmployee(f, employee);
+    QMap<std::pair<QDate, int>, DayAccumulator> days;
+    const bool ok = archive.forEachLog(
+        f,
+        [&](const ArchiveLog& l) {
+            if (l.startDate.isValid() && Counted(l.mode))
+                days[{l.startDate, l.mode}].add(l, l.mode, criteria);
+        },
+        error);
+    if (!ok || !CountUndated(archive, f, notes.undated, error))
+        return false;
+    if (days.isEmpty()) {
+        // Nothing in the period is fine; an employee the archive has never seen is not.
+        ArchiveFilter any;
+        SetEmployee(any, employee);
+        bool seen = false;
+        if (!archive.forEachLog(
+                any, [&](const ArchiveLog&) { seen = true; }, error, 1))
+            return false;
+        if (!seen) {
+            if (unknown)
+                *unknown = true;
+            error = QStringLiteral("The archive holds no log of employee \"%1\".").arg(employee);
+            return false;
+        }
+    }
+    for (auto it = days.cbegin(); it != days.cend(); ++it)
+        out.append(it.value().finish(it.key().first, it.key().second, criteria));
+    return true;
+}
+
+QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, const Criteria& criteria) {
+    struct Sum {
+        double squares = 0;
+        int days = 0;
+    };
+    QMap<std::pair<QDate, int>, Sum> weeks;
+    for (const ExposureDay& d : days) {
+        const QDate start = d.date.addDays(-((d.date.dayOfWeek() - weekStart + 7) % 7));
+        Sum& s = weeks[{start, d.mode}];
+        s.squares += d.a8 * d.a8;
+        ++s.days;
+    }
+    QList<ExposureWeek> out;
+    for (auto it = weeks.cbegin(); it != weeks.cend(); ++it) {
+        ExposureWeek w;
+        w.start = it.key().first;
+        w.mode = it.key().second;
+        w.days = it.value().days;
+        // The weekly value takes five 8-hour days as its reference, whatever the days worked.
+        w.a8 = std::sqrt(it.value().squares / 5);
+        const int k = CriterionOf(w.mode);
+        w.reached = ReachedLevel(w.a8, criteria.action[size_t(k)], criteria.limit[size_t(k)]);
+        out.append(w);
+    }
+    return out;
+}
+
+bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Criteria& criteria,
+                      QList<SurveillanceRow>& out, ExposureNotes& notes, QString& error) {
+    out.clear();
+    struct Key {
+        QString employee;
+        int mode;
+        QDate date;
+        bool operator<(const Key& o) const {
+            return std::tie(employee, mode, date) < std::tie(o.employee, o.mode, o.date);
+        }
+    };
+    QMap<Key, DayAccumulator> days;
+    const ArchiveFilter f = PeriodFilter(period);
+    const bool ok = archive.forEachLog(
+        f,
+        [&](const ArchiveLog& l) {
+            if (!l.startDate.isValid() || !Counted(l.mode))
+                return;
+            const QString who = l.employee.isEmpty() ? NoEmployeeLabel() : l.employee;
+            days[{who, l.mode, l.startDate}].add(l, l.mode, criteria);
+        },
+        error);
+    if (!ok || !CountUndated(archive, f, notes.undated, error))
+        return false;
+    for (auto it = days.cbegin(); it != days.cend(); ++it) {
+        const ExposureDay d = it.value().finish(it.key().date, it.key().mode, criteria);
+        if (d.reached == Reached::None)
+            continue;
+        if (out.isEmpty() || out.last().employee != it.key().employee || out.last().mode != d.mode) {
+            SurveillanceRow row;
+            row.employee = it.key().employee;
+            row.mode = d.mode;
+            out.append(row);
+        }
+        SurveillanceRow& r = out.last();
+        ++r.days;
+        r.highestA8 = std::max(r.highestA8, d.a8);
+        r.highestPoints = std::max(r.highestPoints, d.points);
+        r.last = d.date; // days come in date order
+        r.reached = std::max(r.reached, d.reached);
+    }
+    return true;
+}

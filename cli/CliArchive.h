@@ -1,0 +1,16 @@
+#pragma once
+// What the commands over the exposure archive share: the program's preferences (criteria,
+// archive address) and the archive of --archive, or of the preferences.
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+class Archive;
+
+// Reads the preferences into gPrefs and opens the archive: given (from --archive) when
+// set, else the preferences' "ArchiveUrl", else the default file. False with a message on stderr.
+bool OpenCliArchive(const std::optional<QString>& given, Archive& archive);
+
+// A YYYY-MM-DD option value; false with a message on stderr when it is not a date.
+bool ParseCliDate(const QString& text, const char* name, std::optional<QDate>& out);

@@ -1,0 +1,180 @@
+// tremora-cli archive add|list|files|forget: the exposure archive from the command line.
+// Every subcommand takes --archive URL|PATH; without it the preferences' "ArchiveUrl", or
+// the default file in the user's data folder.
+#include "CliArchive.h"
+#include "CliCommand.h"
+#include "CliSelection.h"
+
+#include "archive/Archive.h"
+#include "archive/ArchiveTable.h"
+#include "core/Preferences.h"
+
+#include <cstdio>
+
+namespace {
+const char* const kUsage =
+    "usage: tremora-cli archive add FILE... [--archive URL|PATH]\n"
+    "       tremora-cli archive list [--employee E] [--tool T] [--location L] [--like] [--from YYYY-MM-DD]\n"
+    "                                [--to YYYY-MM-DD] [--mode hav|wbv|single|custom] [--archive URL|PATH]\n"
+    "       tremora-cli archive files [--archive URL|PATH]\n"
+    "       tremora-cli archive forget FILE [--archive URL|PATH]\n";
+
+int Usage() {
+    std::fprintf(stderr, "%s", kUsage);
+    return 2;
+}
+
+struct ArchiveArgs {
+    QString archive;
+    bool archiveGiven = false;
+    QStringList files;
+    QHash<QString, QString> values;
+    bool like = false;
+};
+
+// Options with a value among valued; --like alone; anything else is a file.
+bool Parse(const QStringList& args, const QStringList& valued, bool likeAllowed, ArchiveArgs& out) {
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--like") && likeAllowed) {
+            out.like = true;
+        } else if (a == QLatin1String("--archive") || valued.contains(a)) {
+            if (++i >= args.size())
+                return false;
+            if (a == QLatin1String("--archive"))
+                out.archive = args[i], out.archiveGiven = true;
+            else
+                out.values.insert(a, args[i]);
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return false;
+        } else {
+            out.files << a;
+        }
+    }
+    return true;
+}
+
+bool OpenArchive(const ArchiveArgs& a, Archive& archive) {
+    return OpenCliArchive(a.archiveGiven ? std::optional<QString>(a.archive) : std::nullopt, archive);
+}
+
+int Add(const QStringList& args) {
+    ArchiveArgs a;
+    if (!Parse(args, {}, false, a) || a.files.isEmpty())
+        return Usage();
+    Archive archive;
+    if (!OpenArchive(a, archive))
+        return 1;
+    int code = 0;
+    for (const QString& file : a.files) {
+        ArchiveAddCounts n;
+        QString error;
+        if (!archive.addFile(file, n, error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            code = 1;
+            continue;
+        }
+        WriteOut(QStringLiteral("%1: added %2, updated %3, unchanged %4\n")
+                     .arg(file)
+                     .arg(n.added)
+                     .arg(n.updated)
+                     .arg(n.unchanged));
+    }
+    return code;
+}
+
+bool ParseDate(const ArchiveArgs& a, const char* name, std::optional<QDate>& out) {
+    const QString key = QString::fromLatin1(name);
+    return !a.values.contains(key) || ParseCliDate(a.values.value(key), name, out);
+}
+
+int List(const QStringList& args) {
+    ArchiveArgs a;
+    if (!Parse(args,
+               {QStringLiteral("--employee"), QStringLiteral("--tool"), QStringLiteral("--location"),
+                QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--mode")},
+               true, a) ||
+        !a.files.isEmpty())
+        return Usage();
+    ArchiveFilter f;
+    f.employee = a.values.value(QStringLiteral("--employee"));
+    f.tool = a.values.value(QStringLiteral("--tool"));
+    f.location = a.values.value(QStringLiteral("--location"));
+    f.like = a.like;
+    if (!ParseDate(a, "--from", f.from) || !ParseDate(a, "--to", f.to))
+        return 2;
+    if (a.values.contains(QStringLiteral("--mode"))) {
+        const QStringList modes{QStringLiteral("hav"), QStringLiteral("wbv"), QStringLiteral("single"),
+                                QStringLiteral("custom")};
+        f.mode = int(modes.indexOf(a.values.value(QStringLiteral("--mode")))) + 1;
+        if (f.mode == 0)
+            return Usage();
+    }
+    Archive archive;
+    if (!OpenArchive(a, archive))
+        return 1;
+    QList<ArchiveLog> logs;
+    QString error;
+    if (!archive.logs(f, logs, error))
+        return CliFail(error);
+    const Criteria criteria = Criteria::FromPreferences(gPrefs);
+    const QLocale locale = DisplayNumberLocale(QLocale::c());
+    QString out = ArchiveListHeader().join(QLatin1Char('\t')) + QLatin1Char('\n');
+    for (const ArchiveLog& l : logs)
+        out += ArchiveListRow(l, criteria, locale).join(QLatin1Char('\t')) + QLatin1Char('\n');
+    WriteOut(out);
+    return 0;
+}
+
+int Files(const QStringList& args) {
+    ArchiveArgs a;
+    if (!Parse(args, {}, false, a) || !a.files.isEmpty())
+        return Usage();
+    Archive archive;
+    if (!OpenArchive(a, archive))
+        return 1;
+    QList<ArchiveFile> files;
+    QString error;
+    if (!archive.files(files, error))
+        return CliFail(error);
+    QString out = QStringLiteral("File\tLogs\n");
+    for (const ArchiveFile& f : files)
+        out += QStringLiteral("%1\t%2\n").arg(f.path).arg(f.logs);
+    WriteOut(out);
+    return 0;
+}
+
+int Forget(const QStringList& args) {
+    ArchiveArgs a;
+    if (!Parse(args, {}, false, a) || a.files.size() != 1)
+        return Usage();
+    Archive archive;
+    if (!OpenArchive(a, archive))
+        return 1;
+    int removed = 0;
+    QString error;
+    if (!archive.forget(a.files[0], removed, error))
+        return CliFail(error);
+    WriteOut(QStringLiteral("%1: removed %2\n").arg(a.files[0]).arg(removed));
+    return 0;
+}
+
+int CmdArchive(const QStringList& args) {
+    if (args.isEmpty())
+        return Usage();
+    const QString sub = args[0];
+    const QStringList rest = args.mid(1);
+    if (sub == QLatin1String("add"))
+        return Add(rest);
+    if (sub == QLatin1String("list"))
+        return List(rest);
+    if (sub == QLatin1String("files"))
+        return Files(rest);
+    if (sub == QLatin1String("forget"))
+        return Forget(rest);
+    return Usage();
+}
+
+CliRegistrar reg({"archive", "archive add|list|files|forget ... [--archive URL|PATH]  the exposure archive",
+                  &CmdArchive});
+} // namespace

@@ -1,0 +1,176 @@
+// tremora-cli exposure and surveillance: a worker's days and weeks, and the employees whose
+// daily A(8) reached the action or limit value, over the exposure archive (TSV).
+#include "CliArchive.h"
+#include "CliCommand.h"
+#include "CliSelection.h"
+
+#include "analysis/Calculations.h"
+#include "archive/Archive.h"
+#include "core/Identity.h"
+#include "core/Preferences.h"
+#include "exposure/WorkerExposure.h"
+
+#include <QHash>
+#include <cstdio>
+
+namespace {
+const char* const kExposureUsage =
+    "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
+    "                            [--weekly [--week-start monday..sunday]] [--archive URL|PATH]\n";
+const char* const kSurveillanceUsage = "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
+                                       "YYYY-MM-DD] [--mode hav|wbv] [--archive URL|PATH]\n";
+
+struct Options {
+    QHash<QString, QString> values;
+    bool weekly = false;
+};
+
+bool Parse(const QStringList& args, const QStringList& valued, bool weeklyAllowed, Options& out) {
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--weekly") && weeklyAllowed) {
+            out.weekly = true;
+        } else if (valued.contains(args[i]) && i + 1 < args.size()) {
+            out.values.insert(args[i], args[i + 1]);
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The period and mode options; false on a bad value (message on stderr).
+bool Period(const Options& o, ExposurePeriod& p) {
+    for (const char* name : {"--from", "--to"}) {
+        const QString key = QString::fromLatin1(name);
+        if (o.values.contains(key) &&
+            !ParseCliDate(o.values.value(key), name, name[2] == 'f' ? p.from : p.to))
+            return false;
+    }
+    const QString mode = o.values.value(QStringLiteral("--mode"));
+    if (mode.isEmpty() && !o.values.contains(QStringLiteral("--mode")))
+        return true;
+    p.mode = mode == QLatin1String("hav") ? ModeHAV : mode == QLatin1String("wbv") ? ModeWBV : -1;
+    if (p.mode < 0)
+        std::fprintf(stderr, "--mode must be hav or wbv\n");
+    return p.mode > 0;
+}
+
+std::optional<QString> ArchiveOption(const Options& o) {
+    const QString key = QStringLiteral("--archive");
+    return o.values.contains(key) ? std::optional<QString>(o.values.value(key)) : std::nullopt;
+}
+
+// A(8) values as the results grid shows its totals: two decimals, in m/s².
+QString A8Text(double v) {
+    return FormatValue(v, 2, 2, 0, QString(), DisplayNumberLocale(QLocale::c()));
+}
+
+void Note(const ExposureNotes& notes) {
+    if (notes.undated > 0)
+        std::fprintf(stderr, "note: %d log(s) without a date left out\n", notes.undated);
+}
+
+int CmdExposure(const QStringList& args) {
+    Options o;
+    if (!Parse(args,
+               {QStringLiteral("--employee"), QStringLiteral("--from"), QStringLiteral("--to"),
+                QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--archive")},
+               true, o) ||
+        !o.values.contains(QStringLiteral("--employee"))) {
+        std::fprintf(stderr, "%s", kExposureUsage);
+        return 2;
+    }
+    ExposurePeriod period;
+    if (!Period(o, period))
+        return 2;
+    if (period.mode == 0)
+        period.mode = ModeHAV;
+    int weekStart = 1;
+    if (o.values.contains(QStringLiteral("--week-start"))) {
+        weekStart = 0;
+        const QString name = o.values.value(QStringLiteral("--week-start")).toLower();
+        for (int d = 1; d <= 7; ++d)
+            if (QLocale::c().dayName(d).toLower() == name)
+                weekStart = d;
+        if (weekStart == 0) {
+            std::fprintf(stderr, "--week-start must be a weekday (monday .. sunday)\n");
+            return 2;
+        }
+    }
+    Archive archive;
+    if (!OpenCliArchive(ArchiveOption(o), archive))
+        return 1;
+    const Criteria criteria = Criteria::FromPreferences(gPrefs);
+    QList<ExposureDay> days;
+    ExposureNotes notes;
+    QString error;
+    if (!WorkerDays(archive, o.values.value(QStringLiteral("--employee")), period, criteria, days, notes,
+                    error))
+        return CliFail(error);
+    QString out;
+    if (o.weekly) {
+        out = QStringLiteral("Week Start\tDays\tA(8)week\tReached\n");
+        for (const ExposureWeek& w : WorkerWeeks(days, weekStart, criteria))
+            out += QStringLiteral("%1\t%2\t%3\t%4\n")
+                       .arg(w.start.toString(Qt::ISODate))
+                       .arg(w.days)
+                       .arg(A8Text(w.a8), ReachedText(w.reached));
+    } else {
+        out = QStringLiteral("Date\tLogs\tA(8)\tPoints\tVDV\tReached\n");
+        for (const ExposureDay& d : days)
+            out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+                       .arg(d.date.toString(Qt::ISODate))
+                       .arg(d.logs)
+                       .arg(A8Text(d.a8))
+                       .arg(d.points)
+                       .arg(d.vdv ? A8Text(*d.vdv) : QString(), ReachedText(d.reached));
+    }
+    WriteOut(out);
+    Note(notes);
+    return 0;
+}
+
+int CmdSurveillance(const QStringList& args) {
+    Options o;
+    ExposurePeriod period;
+    if (!Parse(args,
+               {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--mode"),
+                QStringLiteral("--archive")},
+               false, o)) {
+        std::fprintf(stderr, "%s", kSurveillanceUsage);
+        return 2;
+    }
+    if (!Period(o, period))
+        return 2;
+    Archive archive;
+    if (!OpenCliArchive(ArchiveOption(o), archive))
+        return 1;
+    QList<SurveillanceRow> rows;
+    ExposureNotes notes;
+    QString error;
+    if (!SurveillanceList(archive, period, Criteria::FromPreferences(gPrefs), rows, notes, error))
+        return CliFail(error);
+    QString out = QStringLiteral("Employee\tMode\tDays\tHighest A(8)\tHighest Points\tLast Date\tReached\n");
+    for (const SurveillanceRow& r : rows)
+        out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
+                   .arg(r.employee, ModeName(r.mode))
+                   .arg(r.days)
+                   .arg(A8Text(r.highestA8))
+                   .arg(r.highestPoints)
+                   .arg(r.last.toString(Qt::ISODate), ReachedText(r.reached));
+    WriteOut(out);
+    Note(notes);
+    return 0;
+}
+
+CliRegistrar
+    regExposure({"exposure",
+                 "exposure --employee NAME [--from D] [--to D] [--mode hav|wbv] [--weekly] [--archive A]  "
+                 "a worker's daily or weekly A(8) from the archive",
+                 &CmdExposure});
+CliRegistrar regSurveillance({"surveillance",
+                              "surveillance [--from D] [--to D] [--mode hav|wbv] [--archive A]  "
+                              "employees whose daily A(8) reached the action or limit value",
+                              &CmdSurveillance});
+} // namespace

@@ -1,0 +1,457 @@
+// The archive over a real database: SQLite in this build, PostgreSQL when built with
+// TREMORA_ARCHIVE_PG (the test starts its own server).
+#include "ArchiveFixture.h"
+#ifdef TREMORA_ARCHIVE_PG
+#include "PgServer.h"
+#endif
+
+#include "archive/Archive.h"
+#include "archive/ArchiveTable.h"
+#include "core/Preferences.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <thread>
+
+class TestArchive : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    int m_archives = 0;
+    std::unique_ptr<Archive> m_filtered;
+#ifdef TREMORA_ARCHIVE_PG
+    PgServer m_pg;
+#endif
+
+    // A new, empty archive: a SQLite file, or the test server's database emptied.
+    QString newArchive() {
+        ++m_archives;
+#ifdef TREMORA_ARCHIVE_PG
+        QString error;
+        const QString url = m_archives == 1 ? m_pg.newDatabase(QStringLiteral("archive"), &error)
+                                            : m_pg.emptyDatabase(QStringLiteral("archive"), &error);
+        if (!error.isEmpty())
+            qWarning("%s", qPrintable(error));
+        return url;
+#else
+        return m_dir.filePath(QStringLiteral("archive%1.sqlite").arg(m_archives));
+#endif
+    }
+
+    QString file(const QString& name, const Folder& f) {
+        return WriteArchFile(m_dir.filePath(name), f);
+    }
+
+    // File A: two logs of Smith and one of Jones; file B: Smith's first log pasted, and Brown's.
+    QString fileA() {
+        return file(QStringLiteral("a.cd5"),
+                    ArchFolder(QStringLiteral("A"),
+                               {ArchLog("S100", 2, 8, 3.0, "Smith"), ArchLog("S100", 2, 9, 4.0, "Smith"),
+                                ArchLog("S100", 3, 8, 2.0, "Jones")}));
+    }
+    QString fileB(const QString& smithEmployee = QStringLiteral("Smith")) {
+        Measurement pasted = ArchLog("S100", 2, 8, 3.0, smithEmployee);
+        if (smithEmployee != QLatin1String("Smith")) {
+            pasted.lExpHours = 2, pasted.lExpMinutes = 30;
+            pasted.sInclude = QStringLiteral("N");
+            pasted.sNote = QStringLiteral("redo");
+        }
+        return file(QStringLiteral("b.cd5"),
+                    ArchFolder(QStringLiteral("B"), {ArchLog("S200", 10, 10, 5.0, "Brown"), pasted}));
+    }
+
+    static ArchiveAddCounts add(Archive& a, const QString& path) {
+        ArchiveAddCounts n;
+        QString error;
+        if (!a.addFile(path, n, error))
+            qWarning("%s", qPrintable(error));
+        return n;
+    }
+    static QList<ArchiveLog> all(Archive& a, const ArchiveFilter& f = {}) {
+        QList<ArchiveLog> logs;
+        QString error;
+        if (!a.logs(f, logs, error))
+            qWarning("%s", qPrintable(error));
+        return logs;
+    }
+    static QList<ArchiveFile> files(Archive& a) {
+        QList<ArchiveFile> out;
+        QString error;
+        a.files(out, error);
+        return out;
+    }
+    // Executes one statement on the archive's own connection.
+    static bool exec(Archive& a, const QString& sql) {
+        return QSqlQuery(a.database()).exec(sql);
+    }
+
+    void openArchive(Archive& a, const QString& where) {
+        QString error;
+        QVERIFY2(a.open(where, error), qPrintable(error));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+        gPrefs.reset();
+#ifdef TREMORA_ARCHIVE_PG
+        QString skip, error;
+        if (!m_pg.start(&skip, &error)) {
+            if (!skip.isEmpty())
+                QSKIP(qPrintable(skip));
+            QFAIL(qPrintable(error));
+        }
+#endif
+    }
+    void cleanupTestCase() {
+        m_filtered.reset();
+#ifdef TREMORA_ARCHIVE_PG
+        m_pg.stop();
+#endif
+    }
+
+    void identityAcrossFiles() {
+        Archive a;
+        openArchive(a, newArchive());
+        const QString pathA = fileA(), pathB = fileB();
+        ArchiveAddCounts n = add(a, pathA);
+        QCOMPARE(n.added, 3);
+        n = add(a, pathB);
+        QCOMPARE(n.added, 1);
+        QCOMPARE(n.unchanged, 1);
+        QCOMPARE(all(a).size(), 4);
+        const QList<ArchiveFile> f = files(a);
+        QCOMPARE(f.size(), 2);
+        QCOMPARE(f[0].path, Archive::SourcePath(pathA));
+        QCOMPARE(f[0].logs, 3);
+        QCOMPARE(f[1].logs, 2);
+        // Adding the same file again changes nothing.
+        n = add(a, pathA);
+        QCOMPARE(n.unchanged, 3);
+        QCOMPARE(n.added + n.updated, 0);
+        QCOMPARE(all(a).size(), 4);
+    }
+
+    void laterImportUpdatesUserFields() {
+        Archive a;
+        openArchive(a, newArchive());
+        add(a, fileA());
+        const QString pathB = fileB(QStringLiteral("Smith J"));
+        const ArchiveAddCounts n = add(a, pathB);
+        QCOMPARE(n.updated, 1);
+        QCOMPARE(n.added, 1);
+        ArchiveFilter f;
+        f.employee = QStringLiteral("Smith J");
+        const QList<ArchiveLog> logs = all(a, f);
+        QCOMPARE(logs.size(), 1);
+        QCOMPARE(logs[0].expHours, 2);
+        QCOMPARE(logs[0].expMinutes, 30);
+        QVERIFY(!logs[0].included());
+        QCOMPARE(logs[0].note, QStringLiteral("redo"));
+        QCOMPARE(logs[0].file, Archive::SourcePath(pathB));
+        QCOMPARE(logs[0].logNo, 1); // in B's group order: the 2nd of March comes first
+        QCOMPARE(logs[0].startDate, QDate(2026, 3, 2));
+        QCOMPARE(logs[0].rms[0], 3.0);
+        QCOMPARE(all(a).size(), 4);
+        QCOMPARE(add(a, pathB).unchanged, 2);
+    }
+
+    void logsWithoutIdentityStayApart() {
+        Archive a;
+        openArchive(a, newArchive());
+        Measurement bare = ArchLog(QString(), 0, 0, 1.0, "Lee");
+        bare.iStartDay = 0; // no serial number and no date: told apart by file and place
+        const QString p1 = file(QStringLiteral("bare1.cd5"), ArchFolder(QStringLiteral("one"), {bare}));
+        const QString p2 = file(QStringLiteral("bare2.cd5"), ArchFolder(QStringLiteral("two"), {bare}));
+        QCOMPARE(add(a, p1).added, 1);
+        QCOMPARE(add(a, p2).added, 1);
+        QCOMPARE(add(a, p1).unchanged, 1);
+        const QList<ArchiveLog> logs = all(a);
+        QCOMPARE(logs.size(), 2);
+        QVERIFY(!logs[0].startDate.isValid());
+    }
+
+    void forgetKeepsSharedLogs() {
+        Archive a;
+        openArchive(a, newArchive());
+        const QString pathA = fileA(), pathB = fileB();
+        add(a, pathA);
+        add(a, pathB);
+        int removed = -1;
+        QString error;
+        QVERIFY2(a.forget(pathA, removed, error), qPrintable(error));
+        QCOMPARE(removed, 2);
+        const QList<ArchiveLog> logs = all(a);
+        QCOMPARE(logs.size(), 2);
+        for (const ArchiveLog& l : logs)
+            QCOMPARE(l.file, Archive::SourcePath(pathB));
+        QCOMPARE(logs[0].employee, QStringLiteral("Smith"));
+        QCOMPARE(logs[0].logNo, 1);
+        QCOMPARE(files(a).size(), 1);
+        QVERIFY(!a.forget(pathA, removed, error));
+        QVERIFY2(error.contains(QLatin1String("a.cd5")), qPrintable(error));
+    }
+
+    void filters_data() {
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("like");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("everything") << ""
+                                    << ""
+                                    << "" << false << ""
+                                    << "" << 0 << QStringList{"R1", "R2", "R3", "R4", "R5", "R6", "R7"};
+        QTest::newRow("employee exact") << "Smith"
+                                        << ""
+                                        << "" << false << ""
+                                        << "" << 0 << QStringList{"R1", "R2"};
+        QTest::newRow("exact is case-sensitive") << "smith"
+                                                 << ""
+                                                 << "" << false << ""
+                                                 << "" << 0 << QStringList{"R3"};
+        QTest::newRow("like: any case, anywhere") << "SMITH"
+                                                  << ""
+                                                  << "" << true << ""
+                                                  << "" << 0 << QStringList{"R1", "R2", "R3", "R4"};
+        QTest::newRow("like: % is a character") << "50%"
+                                                << ""
+                                                << "" << true << ""
+                                                << "" << 0 << QStringList{"R5"};
+        QTest::newRow("like: _ is a character") << "50_"
+                                                << ""
+                                                << "" << true << ""
+                                                << "" << 0 << QStringList{};
+        QTest::newRow("tool exact") << ""
+                                    << "Grinder"
+                                    << "" << false << ""
+                                    << "" << 0 << QStringList{"R4"};
+        QTest::newRow("tool like") << ""
+                                   << "grind"
+                                   << "" << true << ""
+                                   << "" << 0 << QStringList{"R4", "R5"};
+        QTest::newRow("location") << ""
+                                  << ""
+                                  << "Yard" << false << ""
+                                  << "" << 0 << QStringList{"R6"};
+        QTest::newRow("employee and tool") << "Smith"
+                                           << "Drill"
+                                           << "" << false << ""
+                                           << "" << 0 << QStringList{"R1", "R2"};
+        QTest::newRow("from and to include both days") << ""
+                                                       << ""
+                                                       << "" << false << "2026-03-02"
+                                                       << "2026-03-03" << 0 << QStringList{"R2", "R3", "R4"};
+        QTest::newRow("from only") << ""
+                                   << ""
+                                   << "" << false << "2026-03-05"
+                                   << "" << 0 << QStringList{"R5", "R6", "R7"};
+        QTest::newRow("mode wbv") << ""
+                                  << ""
+                                  << "" << false << ""
+                                  << "" << int(ModeWBV) << QStringList{"R7"};
+    }
+    void filters() {
+        if (!m_filtered) {
+            // One archive for every row.
+            m_filtered = std::make_unique<Archive>();
+            Archive& a = *m_filtered;
+            openArchive(a, newArchive());
+            const QList<Measurement> hav{ArchLog("F1", 1, 1, 1, "Smith"),
+                                         ArchLog("F1", 2, 2, 1, "Smith"),
+                                         ArchLog("F1", 3, 3, 1, "smith"),
+                                         ArchLog("F1", 3, 4, 1, "Smithson", "Grinder"),
+                                         ArchLog("F1", 5, 5, 1, "50% Jones", "Grinder 2"),
+                                         ArchLog("F1", 6, 6, 1, "50x Jones", "Saw", "Yard")};
+            add(a, file(QStringLiteral("filters-hav.cd5"), ArchFolder(QStringLiteral("hav"), hav)));
+            add(a, file(QStringLiteral("filters-wbv.cd5"),
+                        ArchFolder(QStringLiteral("wbv"), {ArchLog("F2", 7, 7, 0.5, "Driver", "Truck")},
+                                   ModeWBV)));
+        }
+        QFETCH(QString, employee);
+        QFETCH(QString, tool);
+        QFETCH(QString, location);
+        QFETCH(bool, like);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, mode);
+        QFETCH(QStringList, records);
+        ArchiveFilter f;
+        f.employee = employee, f.tool = tool, f.location = location, f.like = like, f.mode = mode;
+        if (!from.isEmpty())
+            f.from = QDate::fromString(from, Qt::ISODate);
+        if (!to.isEmpty())
+            f.to = QDate::fromString(to, Qt::ISODate);
+        QStringList got;
+        Archive& a = *m_filtered;
+        for (const ArchiveLog& l : all(a, f))
+            got << l.record;
+        QCOMPARE(got, records);
+    }
+
+    // Ai(8) and points come from the grid's fields under the criteria of the moment.
+    void calculatedColumnsFollowCriteria() {
+        Archive a;
+        openArchive(a, newArchive());
+        Measurement m = ArchLog("C1", 4, 8, 0, "Vega");
+        m.dX = 1.5, m.dY = 2.0, m.dZ = 0; // vector sum 2.5
+        m.lExpHours = 8;
+        add(a, file(QStringLiteral("calc.cd5"), ArchFolder(QStringLiteral("calc"), {m})));
+        const QList<ArchiveLog> logs = all(a);
+        QCOMPARE(logs.size(), 1);
+        const QStringList header = ArchiveListHeader();
+        Criteria c = Criteria::FromPreferences(gPrefs);
+        const QLocale locale = DisplayNumberLocale(QLocale::c());
+        QStringList row = ArchiveListRow(logs[0], c, locale);
+        QCOMPARE(row.size(), header.size());
+        QCOMPARE(row[header.indexOf("Vector Sum")], QStringLiteral("2.50"));
+        QCOMPARE(row[header.indexOf("Ai(8)")], QStringLiteral("2.50"));
+        QCOMPARE(row[header.indexOf("Exposure Points")], QStringLiteral("100"));
+        QCOMPARE(row[header.indexOf("Date")], QStringLiteral("2026-03-04"));
+        c.action[CritHav] = 5.0;
+        row = ArchiveListRow(logs[0], c, locale);
+        QCOMPARE(row[header.indexOf("Exposure Points")], QStringLiteral("25"));
+    }
+
+    void cancelledAddLeavesNothing() {
+        Archive a;
+        openArchive(a, newArchive());
+        std::atomic<bool> cancel{false};
+        ArchiveProgress progress;
+        progress.cancel = &cancel;
+        int steps = 0;
+        progress.step = [&](int done, int total) {
+            steps = done;
+            QCOMPARE(total, 3);
+            if (done == 2)
+                cancel = true;
+        };
+        ArchiveAddCounts n;
+        QString error;
+        QVERIFY(!a.addFile(fileA(), n, error, progress));
+        QVERIFY2(error.contains(QLatin1String("cancelled")), qPrintable(error));
+        QCOMPARE(steps, 2);
+        QCOMPARE(n.added, 0);
+        QVERIFY(all(a).isEmpty());
+        QVERIFY(files(a).isEmpty());
+    }
+
+    void unreadableFileAddsNothing() {
+        Archive a;
+        openArchive(a, newArchive());
+        const QString bad = m_dir.filePath(QStringLiteral("damaged.cd5"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is no data file\n");
+        f.close();
+        ArchiveAddCounts n;
+        QString error;
+        QVERIFY(!a.addFile(bad, n, error));
+        QVERIFY2(error.contains(QLatin1String("damaged.cd5")), qPrintable(error));
+        QVERIFY(all(a).isEmpty());
+        QVERIFY(files(a).isEmpty());
+        QCOMPARE(add(a, fileA()).added, 3); // the archive goes on working
+    }
+
+    void newerSchemaRefused() {
+        const QString where = newArchive();
+        {
+            Archive a;
+            openArchive(a, where);
+            QVERIFY(exec(a, QStringLiteral("UPDATE archive_schema SET version = 99")));
+        }
+        Archive b;
+        QString error;
+        QVERIFY(!b.open(where, error));
+        QVERIFY2(error.contains(QLatin1String("newer version of Tremora")), qPrintable(error));
+        QVERIFY(!b.isOpen());
+    }
+
+    void foreignDatabaseRefused() {
+        const QString where = newArchive();
+        {
+            // Another program's tables, made through a bare connection of the same driver.
+            Archive a;
+            openArchive(a, where);
+            for (const char* t : {"archive_appearances", "archive_logs", "archive_files", "archive_schema"})
+                QVERIFY(exec(a, QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(t))));
+            QVERIFY(exec(a, QStringLiteral("CREATE TABLE patients (name TEXT)")));
+        }
+        Archive b;
+        QString error;
+        QVERIFY(!b.open(where, error));
+        QVERIFY2(error.contains(QLatin1String("not a Tremora archive")), qPrintable(error));
+    }
+
+    void concurrentAddsKeepEachLogOnce() {
+        const QString where = newArchive();
+        QStringList paths;
+        for (int k = 0; k < 4; ++k) {
+            QList<Measurement> logs;
+            // Every file shares its first 40 logs with every other file.
+            for (int i = 0; i < 60; ++i)
+                logs << ArchLog(i < 40 ? "SHARED" : QStringLiteral("OWN%1").arg(k), 1 + i % 28, i % 24, 1 + i,
+                                "Crew");
+            paths << file(QStringLiteral("crew%1.cd5").arg(k),
+                          ArchFolder(QStringLiteral("crew%1").arg(k), logs));
+        }
+        { // create the schema first, as a program that opened the archive before would have
+            Archive a;
+            openArchive(a, where);
+        }
+        std::atomic<int> failures{0};
+        auto client = [&]() {
+            Archive a;
+            QString error;
+            if (!a.open(where, error)) {
+                ++failures;
+                return;
+            }
+            for (const QString& p : paths) {
+                ArchiveAddCounts n;
+                if (!a.addFile(p, n, error)) {
+                    qWarning("%s", qPrintable(error));
+                    ++failures;
+                }
+            }
+        };
+        std::thread one(client), two(client);
+        one.join();
+        two.join();
+        QCOMPARE(failures.load(), 0);
+        Archive a;
+        openArchive(a, where);
+        QCOMPARE(all(a).size(), 40 + 4 * 20);
+        for (const ArchiveFile& f : files(a))
+            QCOMPARE(f.logs, 60);
+    }
+
+    void startDateYears_data() {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("00") << 0 << 2000;
+        QTest::newRow("79") << 79 << 2079;
+        QTest::newRow("80") << 80 << 1980;
+        QTest::newRow("99") << 99 << 1999;
+        QTest::newRow("four digits") << 2031 << 2031;
+    }
+    void startDateYears() {
+        QFETCH(int, year);
+        QFETCH(int, expected);
+        Measurement m = ArchLog("Y", 29, 1, 1, "Y");
+        m.iStartMonth = 2;
+        m.iStartYear = int16_t(year);
+        const QDate d = ArchiveStartDate(m);
+        // 29 February exists only in leap years: 2000 and 1980 are, the rest are not.
+        QCOMPARE(d.isValid(), QDate::isLeapYear(expected));
+        m.iStartDay = 28;
+        QCOMPARE(ArchiveStartDate(m), QDate(expected, 2, 28));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArchive)
+#include "tst_archive.moc"
