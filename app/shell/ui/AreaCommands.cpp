@@ -2,6 +2,7 @@
 
 #include "analysis/ui/ElementViews.h"
 #include "analysis/ui/ResultsPage.h"
+#include "export/ui/ExportCommand.h"
 #include "files/ui/FileMenu.h"
 #include "firmware/ui/frmUpdateFirmware.h"
 #include "help/ui/HelpCommands.h"
@@ -19,6 +20,7 @@ const AreaInstaller kAreas[] = {
     InstallEditCommands, // after the results page: its group menu items sit around "&Copy To Clipboard"
     InstallElementViews, // after the results page it completes and the editing menus it adds to
     InstallPrintCommands, // after the editing menus: its items go in front of their separators
+    InstallExportCommand, // after the file commands: it goes in front of Print
     [](frmMain& w) {
         InstallHelpCommands(&w, {w.mnuHelpContents, w.mnuHelpConnect, w.mnuHelpAbout, w.tileManual, w.tileProducts});
     },
