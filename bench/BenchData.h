@@ -1,7 +1,9 @@
 #pragma once
-// The large measurement group the benchmarks work on: 'count' logs with random axis values
-// (fixed seed, so every run measures the same data), every seventh excluded.
+// The data the benchmarks work on, made the same on every run (fixed seeds): a large
+// measurement group with random axis values, every seventh excluded, and a folder of logs
+// with long time histories.
 
+#include "model/FolderTable.h"
 #include "model/Records.h"
 
 #include <QString>
@@ -35,4 +37,45 @@ inline MeasurementGroup BenchGroup(int mode, int count, int noteEvery) {
         g.aMeasurements.append(m);
     }
     return g;
+}
+
+// A folder of one HAV group: 'measurements' logs with 'samples' time-history samples each
+// (fixed generator, so every run writes the same file).
+inline Folder BenchHistoryFolder(int measurements, int samples) {
+    Folder f;
+    f.sName = QStringLiteral("Benchmark");
+    f.sGroupBy = QStringLiteral("Employee");
+    MeasurementGroup g;
+    g.sName = QStringLiteral("Operator");
+    g.iMode = ModeHAV;
+    uint32_t seed = 12345;
+    auto next = [&seed] { // small deterministic generator: same file on every run
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24);
+    };
+    for (int i = 0; i < measurements; ++i) {
+        Measurement m;
+        m.sInclude = QStringLiteral("Y");
+        m.iStartHour = int16_t(i % 24);
+        m.iStartDay = int16_t(1 + i % 28);
+        m.iStartMonth = 3;
+        m.iStartYear = 11;
+        m.dX = 2.5 + i * 0.001;
+        m.dY = 3.25;
+        m.dZ = 0.125;
+        m.sOverloadX = m.sOverloadY = m.sOverloadZ = QStringLiteral("N");
+        m.lExpHours = 8;
+        m.sEmployee = QStringLiteral("Operator");
+        m.sInstrument = QStringLiteral("Quivra 4410");
+        m.iUnits = 0;
+        m.iIntegration = 2;
+        m.iHistoryInterval = 1;
+        m.aHistory.resize(size_t(samples));
+        for (auto& s : m.aHistory)
+            for (auto& v : s.sng)
+                v = next() * 20;
+        AppendMeasurement(g, std::move(m));
+    }
+    AppendGroup(f, std::move(g));
+    return f;
 }

@@ -4,6 +4,8 @@
 #include "instruments/ModelCatalogue.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <cmath>
 #include <limits>
 
@@ -215,6 +217,22 @@ double ConvertValue(double value, int& decimals, int integration, int units, con
         v = 20 * Log10Safe(value / ref);
     }
     return v;
+}
+
+double ShownValue(double value, int& decimals, int integration, int units, const QString& instrument) {
+    return RoundAsText(ConvertValue(value, decimals, integration, units, instrument), decimals);
+}
+
+double RoundAsText(double v, int decimals) {
+    if (!std::isfinite(v))
+        return std::numeric_limits<double>::quiet_NaN();
+    // Rounded as a text of that many decimals is (from the exact binary value), then read back.
+    char buf[400];
+    const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, std::max(0, decimals));
+    double shown = v;
+    if (written.ec == std::errc())
+        std::from_chars(buf, written.ptr, shown);
+    return shown;
 }
 
 QString FormatValue(double value, int decimals, int integration, int units, const QString& instrument,

@@ -90,5 +90,10 @@ QString DurationHoursText(double hours);
 // converted value is not a finite number.
 QString FormatValue(double value, int decimals, int integration, int units, const QString& instrument,
                     const QLocale& locale = DisplayNumberLocale());
+// The number FormatValue shows, as the number its text reads (NaN when it shows nothing),
+// and the decimals it shows.
+double ShownValue(double value, int& decimals, int integration, int units, const QString& instrument);
+// A number as a text with that many decimals shows it, read back; NaN when it is not finite.
+double RoundAsText(double v, int decimals);
 // The converted number FormatValue shows, and the decimals it uses.
 double ConvertValue(double value, int& decimals, int integration, int units, const QString& instrument);

@@ -16,20 +16,20 @@ QString Cell(double v, const Measurement& m, const QLocale& locale) {
 // The number a chart point shows: the value FormatValue would write, as a number.
 double ChartValue(double v, int integration, int units, const QString& instrument) {
     int decimals = 2;
-    const double c = ConvertValue(v, decimals, integration, units, instrument);
-    if (!std::isfinite(c))
-        return c;
-    const double scale = std::pow(10.0, decimals);
-    return std::round(c * scale) / scale;
-}
-
-double P1VectorSum(const TimeHistorySample& s) {
-    const double x = s.at(0, 0), y = s.at(1, 0), z = s.at(2, 0);
-    return std::sqrt(x * x + y * y + z * z);
+    return ShownValue(v, decimals, integration, units, instrument);
 }
 
 int Axes(int mode) { return mode == ModeSingle ? 1 : 3; }
 } // namespace
+
+double HistoryVectorSum(const TimeHistorySample& s) {
+    const double x = s.at(0, 0), y = s.at(1, 0), z = s.at(2, 0);
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+int64_t HistoryRowSeconds(const Measurement& m, int sample) {
+    return StartSeconds(m) + int64_t(sample) * m.iHistoryInterval;
+}
 
 bool HistoryHasVectorSum(int mode, int param) { return mode == ModeHAV && param == 0; }
 
@@ -70,14 +70,13 @@ HistoryTablePage BuildHistoryTablePage(const Measurement& m, int mode, int param
     const int first = std::max(1, start);
     const int last = std::min(count, start + kHistoryPageRows - 1);
     const int axes = Axes(mode);
-    const int64_t t0 = StartSeconds(m);
     for (int i = first; i <= last; ++i) {
         const TimeHistorySample& s = m.aHistory[static_cast<size_t>(i - 1)];
-        QStringList row{SampleClock(t0 + int64_t(i) * m.iHistoryInterval)};
+        QStringList row{SampleClock(HistoryRowSeconds(m, static_cast<int>(i)))};
         for (int a = 0; a < axes; ++a)
             row << Cell(s.at(a, param), m, locale);
         if (vsum)
-            row << Cell(P1VectorSum(s), m, locale);
+            row << Cell(HistoryVectorSum(s), m, locale);
         page.rows << row;
     }
     page.firstSample = page.rows.isEmpty() ? 0 : first;
@@ -90,14 +89,13 @@ QString TimeHistoryClipboardText(const Measurement& m, int mode, int param, cons
     const bool vsum = HistoryHasVectorSum(mode, param);
     const int axes = Axes(mode);
     QString out = HistoryHeaders(mode, param).join(tab) + crlf;
-    const int64_t t0 = StartSeconds(m);
     for (qsizetype i = 1; i <= m.aHistory.size(); ++i) {
         const TimeHistorySample& s = m.aHistory[i - 1];
-        out += SampleClock(t0 + int64_t(i) * m.iHistoryInterval) + tab;
+        out += SampleClock(HistoryRowSeconds(m, static_cast<int>(i))) + tab;
         for (int a = 0; a < axes; ++a)
             out += Cell(s.at(a, param), m, locale) + tab;
         if (vsum)
-            out += Cell(P1VectorSum(s), m, locale);
+            out += Cell(HistoryVectorSum(s), m, locale);
         out += crlf;
     }
     return out;
@@ -118,14 +116,13 @@ ChartData HistoryChart(const Measurement& m, int mode, int param, int lineWidth)
     c.categories.reserve(count);
     for (ChartSeries& s : c.series)
         s.values.reserve(count);
-    const int64_t t0 = StartSeconds(m);
     for (int i = 1; i <= count; ++i) {
         const TimeHistorySample& s = m.aHistory[static_cast<size_t>(i - 1)];
-        c.categories << SampleClock(t0 + int64_t(i - 1) * m.iHistoryInterval);
+        c.categories << SampleClock(HistoryRowSeconds(m, i - 1));
         for (int a = 0; a < axes; ++a)
             c.series[a].values << ChartValue(s.at(a, param), m.iIntegration, m.iUnits, m.sInstrument);
         if (vsum)
-            c.series[axes].values << ChartValue(P1VectorSum(s), m.iIntegration, m.iUnits, m.sInstrument);
+            c.series[axes].values << ChartValue(HistoryVectorSum(s), m.iIntegration, m.iUnits, m.sInstrument);
     }
     c.xTitle = QStringLiteral("Time");
     c.yTitle = UnitLabel(m.iUnits, m.iIntegration);

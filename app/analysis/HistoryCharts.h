@@ -34,6 +34,11 @@ QString SampleClock(int64_t secondsOfDay);
 // Seconds of the measurement's start time after midnight.
 int64_t StartSeconds(const Measurement& m);
 
+// The vector sum of a sample's p1 values.
+double HistoryVectorSum(const TimeHistorySample& s);
+// Seconds after the start of the day that label table row i (from 1): the end of its interval.
+int64_t HistoryRowSeconds(const Measurement& m, int sample);
+
 // The parameter choice a selector's list index stands for (below 0 counts as 0).
 int HistoryParamChoice(int listIndex);
 

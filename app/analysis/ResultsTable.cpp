@@ -5,6 +5,13 @@
 
 ResultsTable BuildResultsTable(MeasurementGroup& g, int set, const FieldIdList& list, QVector<int16_t> rows,
                                bool withTotalsRow, const QLocale& locale) {
+    ResultsTable t = MakeResultsTable(g, set, list, std::move(rows), withTotalsRow, locale);
+    gGroupTotals = t.totals;
+    return t;
+}
+
+ResultsTable MakeResultsTable(MeasurementGroup& g, int set, const FieldIdList& list, QVector<int16_t> rows,
+                              bool withTotalsRow, const QLocale& locale) {
     ResultsTable t;
     t.set = set;
     t.ctx = FieldContext::ForGroup(g, set, nullptr);
@@ -27,21 +34,20 @@ ResultsTable BuildResultsTable(MeasurementGroup& g, int set, const FieldIdList& 
     const bool a8 = t.headers.contains(QStringLiteral("Ai(8)"));
     const bool vdv = t.headers.contains(QStringLiteral("Shift VDV"));
     const bool points = t.pointsColumn >= 0;
-    gGroupTotals.reset();
+    GroupTotals& totals = t.totals;
     if (a8 || vdv || points) {
         for (int16_t index : t.measurementRows) {
             if (!g.aMeasurements.valid(index))
                 continue;
             Measurement& m = g.aMeasurements.at(index);
             if (a8)
-                PartialA8(m, t.ctx.mode, &gGroupTotals);
+                PartialA8(m, t.ctx.mode, &totals);
             if (vdv)
-                ShiftVdv(m, &gGroupTotals);
+                ShiftVdv(m, &totals);
             if (points)
-                ExposurePoints(m, t.ctx.mode, PointsSpan::Exposure, t.ctx.criteria, &gGroupTotals);
+                ExposurePoints(m, t.ctx.mode, PointsSpan::Exposure, t.ctx.criteria, &totals);
         }
     }
-    t.totals = gGroupTotals;
     if (withTotalsRow && t.totals.anyPositive()) {
         t.hasTotalsRow = true;
         for (const QString& h : t.headers)

@@ -38,6 +38,10 @@ struct ResultsTable {
 ResultsTable BuildResultsTable(MeasurementGroup& g, int set, const FieldIdList& list, QVector<int16_t> rows,
                                bool withTotalsRow, const QLocale& locale = DisplayNumberLocale());
 
+// The same without touching gGroupTotals, for work away from the user-interface thread.
+ResultsTable MakeResultsTable(MeasurementGroup& g, int set, const FieldIdList& list, QVector<int16_t> rows,
+                              bool withTotalsRow, const QLocale& locale);
+
 // The text of one cell (row 0-based, measurement rows then the totals row).
 FieldText ResultsCellText(const ResultsTable& t, MeasurementGroup& g, int row, int column);
 // All texts of one measurement row; failing fields are empty and listed in errors.

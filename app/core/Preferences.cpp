@@ -196,11 +196,14 @@ void SavePreferences(SettingsStore& store) {
     store.sync();
 }
 
+QString ProgramVersion() {
+    const QString v = QCoreApplication::applicationVersion();
+    return v.isEmpty() ? QStringLiteral("1.0.0") : v;
+}
+
 QString ProgramVersionText() {
     // The version the program announces, digits only (1.0.0 gives "100").
-    QString v = QCoreApplication::applicationVersion();
-    if (v.isEmpty())
-        v = QStringLiteral("1.0.0");
+    QString v = ProgramVersion();
     v.remove(QLatin1Char('.'));
     return v;
 }

@@ -91,6 +91,8 @@ void SavePreferences(SettingsStore& store);
 // The running program's version as the store keeps it: major, minor and revision
 // written one after the other (1.0.0 gives "100").
 QString ProgramVersionText();
+// The running program's version as it announces it ("1.0.0").
+QString ProgramVersion();
 
 // Main window geometry in twips, section "Settings".
 struct WindowGeometry {

@@ -1,8 +1,13 @@
 #include "files/SafeSave.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +23,40 @@ void SyncFolder(const QString& path) {
         ::close(fd);
     }
 }
+
+QString CannotWrite(const QString& path, const QString& why) {
+    return QStringLiteral("Cannot write %1: %2").arg(path, why);
+}
+
+QString SystemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A new empty file next to path, made with the permissions a new file gets here (the
+// umask applies) or those of the file it will replace.
+QByteArray CreateTempFile(const QString& path, QString& error) {
+    const QFileInfo target(path);
+    const QString stem =
+        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name =
+            QFile::encodeName(stem + QString::number(QRandomGenerator::global()->generate(), 36));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            error = CannotWrite(path, SystemError());
+            return {};
+        }
+        struct stat old {};
+        if (::stat(QFile::encodeName(path).constData(), &old) == 0)
+            ::fchmod(fd, old.st_mode & 07777);
+        ::close(fd);
+        return name;
+    }
+    error = CannotWrite(path, QStringLiteral("no temporary file name is free"));
+    return {};
+}
 } // namespace
 
 QString UnsafeSaveTarget(const QString& path) {
@@ -28,10 +67,16 @@ QString UnsafeSaveTarget(const QString& path) {
 }
 
 bool SaveFileSafely(const QString& path, const QByteArray& bytes, QString& error) {
-    return SaveFileSafely(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); }, error);
+    return SaveFileSafely(
+        path, [&bytes](QIODevice& out, QString&) { return out.write(bytes) == bytes.size(); }, error);
 }
 
 bool SaveFileSafely(const QString& path, const std::function<bool(QIODevice& file)>& write, QString& error) {
+    return SaveFileSafely(path, [&write](QIODevice& out, QString&) { return write(out); }, error);
+}
+
+bool SaveFileSafely(const QString& path, const std::function<bool(QIODevice& out, QString& error)>& write,
+                    QString& error) {
     if (path.isEmpty()) {
         error = QStringLiteral("No file name given");
         return false;
@@ -44,23 +89,57 @@ bool SaveFileSafely(const QString& path, const std::function<bool(QIODevice& fil
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        error = CannotWrite(path, file.errorString());
         return false;
     }
-    if (!write(file) || !file.flush()) {
-        error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    QString why;
+    if (!write(file, why) || !file.flush()) {
+        error = why.isEmpty() ? CannotWrite(path, file.errorString()) : why;
         file.cancelWriting();
         return false;
     }
     if (::fsync(file.handle()) != 0) {
-        error = QStringLiteral("Cannot write %1: the data could not be flushed to disk").arg(path);
+        error = CannotWrite(path, QStringLiteral("the data could not be flushed to disk"));
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+        error = CannotWrite(path, file.errorString());
         return false;
     }
+    SyncFolder(path);
+    return true;
+}
+
+bool SaveFileSafelyByName(const QString& path,
+                          const std::function<bool(const QString& tempPath, QString& error)>& write,
+                          QString& error) {
+    if (path.isEmpty()) {
+        error = QStringLiteral("No file name given");
+        return false;
+    }
+    error = UnsafeSaveTarget(path);
+    if (!error.isEmpty())
+        return false;
+    const QByteArray temp = CreateTempFile(path, error);
+    if (temp.isEmpty())
+        return false;
+    auto fail = [&temp](QString& e, const QString& why) {
+        ::unlink(temp.constData());
+        e = why;
+        return false;
+    };
+    QString why;
+    if (!write(QFile::decodeName(temp), why))
+        return fail(error, why.isEmpty() ? CannotWrite(path, QStringLiteral("the writer failed")) : why);
+    const int fd = ::open(temp.constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        return fail(error, CannotWrite(path, QStringLiteral("the data could not be flushed to disk")));
+    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
+        return fail(error, CannotWrite(path, SystemError()));
     SyncFolder(path);
     return true;
 }

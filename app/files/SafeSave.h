@@ -12,9 +12,19 @@ class QIODevice;
 // Refuses (false, with the reason) a path that names anything but a regular file or a new
 // name: renaming over a device or a pipe would replace it with a plain file.
 bool SaveFileSafely(const QString& path, const QByteArray& bytes, QString& error);
-// The same with the content written by write(), which returns false when it fails; a
-// large content then never has to stand whole in memory.
+// The same for content made piece by piece: write streams it into the temporary file and
+// returns false (with error set) to give up, which leaves the old file as it was; a large
+// content then never has to stand whole in memory.
+bool SaveFileSafely(const QString& path, const std::function<bool(QIODevice& out, QString& error)>& write,
+                    QString& error);
+// The same for a writer with nothing to say on failure but the file's own error.
 bool SaveFileSafely(const QString& path, const std::function<bool(QIODevice& file)>& write, QString& error);
+
+// The same for a writer that opens the file itself by name (a library with its own file
+// handling): write fills tempPath, a new empty file next to path, which then replaces path.
+bool SaveFileSafelyByName(const QString& path,
+                          const std::function<bool(const QString& tempPath, QString& error)>& write,
+                          QString& error);
 
 // Why path cannot be saved over safely (it exists, links followed, and is no regular file);
 // empty when it can.

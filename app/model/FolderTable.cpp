@@ -134,9 +134,14 @@ void RemoveReading(SurveyLocation& location, int index) {
         location.aReadings.removeAt(index, [](LocationReading& r, int16_t pos) { r.iNo = pos; });
 }
 
+int FullYear(int year) {
+    if (year >= 0 && year < 30)
+        return 2000 + year;
+    return year >= 30 && year < 100 ? 1900 + year : year;
+}
+
 int64_t StartSortKey(const Measurement& m) {
-    const int year = m.iStartYear < 30 ? 2000 + m.iStartYear : (m.iStartYear < 100 ? 1900 + m.iStartYear : m.iStartYear);
-    int64_t key = year;
+    int64_t key = FullYear(m.iStartYear);
     key = key * 100 + m.iStartMonth;
     key = key * 100 + m.iStartDay;
     key = key * 100 + m.iStartHour;

@@ -55,7 +55,9 @@ int16_t AppendMeasurement(MeasurementGroup& group, Measurement measurement);
 void RemoveMeasurement(MeasurementGroup& group, int index);
 void RemoveReading(SurveyLocation& location, int index);
 
-// Sort key of a log's start: two-digit years 0..29 are 2000..2029, 30..99 are 1930..1999.
+// The year of a two-digit year: 0..29 are 2000..2029, 30..99 are 1930..1999; others stay.
+int FullYear(int year);
+// Sort key of a log's start, with its year as FullYear reads it.
 int64_t StartSortKey(const Measurement& m);
 // Chronological order of start, stable for equal starts; renumbers iNo.
 void SortGroupByTime(MeasurementGroup& group);

@@ -3,6 +3,7 @@
 // lines and parses every number with std::from_chars; the write against the read; and the
 // peak memory of a read per byte of file.
 //   bench_files [measurements [samples]]
+#include "../BenchData.h"
 #include "files/FileManager.h"
 #include "model/FolderTable.h"
 
@@ -18,45 +19,6 @@
 #include <string_view>
 
 namespace {
-
-Folder MakeFolder(int measurements, int samples) {
-    Folder f;
-    f.sName = QStringLiteral("Benchmark");
-    f.sGroupBy = QStringLiteral("Employee");
-    MeasurementGroup g;
-    g.sName = QStringLiteral("Operator");
-    g.iMode = ModeHAV;
-    uint32_t seed = 12345;
-    auto next = [&seed] { // small deterministic generator: same file on every run
-        seed = seed * 1664525u + 1013904223u;
-        return float(seed >> 8) / float(1 << 24);
-    };
-    for (int i = 0; i < measurements; ++i) {
-        Measurement m;
-        m.sInclude = QStringLiteral("Y");
-        m.iStartHour = int16_t(i % 24);
-        m.iStartDay = int16_t(1 + i % 28);
-        m.iStartMonth = 3;
-        m.iStartYear = 11;
-        m.dX = 2.5 + i * 0.001;
-        m.dY = 3.25;
-        m.dZ = 0.125;
-        m.sOverloadX = m.sOverloadY = m.sOverloadZ = QStringLiteral("N");
-        m.lExpHours = 8;
-        m.sEmployee = QStringLiteral("Operator");
-        m.sInstrument = QStringLiteral("Quivra 4410");
-        m.iUnits = 0;
-        m.iIntegration = 2;
-        m.iHistoryInterval = 1;
-        m.aHistory.resize(size_t(samples));
-        for (auto& s : m.aHistory)
-            for (auto& v : s.sng)
-                v = next() * 20;
-        AppendMeasurement(g, std::move(m));
-    }
-    AppendGroup(f, std::move(g));
-    return f;
-}
 
 // Only what any reader must do: get the bytes, find the lines, turn every number into a value.
 double Baseline(const QString& path, size_t& numbers) {
@@ -115,7 +77,7 @@ int main(int argc, char** argv) {
     const int samples = argc > 2 ? std::atoi(argv[2]) : 3600;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.cd5"));
-    const Folder folder = MakeFolder(measurements, samples);
+    const Folder folder = BenchHistoryFolder(measurements, samples);
 
     QElapsedTimer t;
     t.start();

@@ -1,9 +1,10 @@
 #include "shell/ui/AreaCommands.h"
 
 #include "analysis/ui/ElementViews.h"
-#include "archive/ui/ArchiveCommands.h"
 #include "analysis/ui/ResultsPage.h"
+#include "archive/ui/ArchiveCommands.h"
 #include "exposure/ui/ExposurePages.h"
+#include "export/ui/ExportCommand.h"
 #include "files/ui/FileMenu.h"
 #include "firmware/ui/frmUpdateFirmware.h"
 #include "help/ui/HelpCommands.h"
@@ -22,6 +23,7 @@ const AreaInstaller kAreas[] = {
     InstallEditCommands, // after the results page: its group menu items sit around "&Copy To Clipboard"
     InstallElementViews, // after the results page it completes and the editing menus it adds to
     InstallPrintCommands, // after the editing menus: its items go in front of their separators
+    InstallExportCommand, // after the file commands: it goes in front of Print
     [](WindowView& w) {
         InstallHelpCommands(&w, {w.mnuHelpContents, w.mnuHelpConnect, w.mnuHelpAbout, w.tileManual, w.tileProducts});
     },
