@@ -22,7 +22,7 @@ namespace {
 constexpr int kFiles = 100, kLogs = 1000, kEmployees = 1000;
 
 std::vector<Folder> MakeFolder(int file) {
-    std::mt19937 rng(uint32_t(file));
+    std::mt19937 rng{uint32_t(file)};
     std::uniform_real_distribution<double> acc(0.1, 8.0);
     Folder f;
     f.sName = QStringLiteral("Survey %1").arg(file);
