@@ -187,6 +187,8 @@ private slots:
         QTest::newRow("line width 11") << QByteArray("LineWidth=11") << "line" << 1.0;
         QTest::newRow("line width 10") << QByteArray("LineWidth=10") << "line" << 10.0;
         QTest::newRow("vector sum flag 7") << QByteArray("Fields\\WBV_ExpPoints=7") << "vs" << 0.0;
+        QTest::newRow("group by nonsense") << QByteArray("GroupBy=Nonsense") << "groupByTool" << 1.0;
+        QTest::newRow("group by employee") << QByteArray("GroupBy=Employee") << "groupByEmployee" << 1.0;
     }
     void outOfRangeValuesAreDefaults() {
         QFETCH(QByteArray, stored);
@@ -199,7 +201,9 @@ private slots:
             {"action0", gPrefs.gActionValue[0]}, {"limit0", gPrefs.gLimitValue[0]},
             {"action1", gPrefs.gActionValue[1]}, {"action2", gPrefs.gActionValue[2]},
             {"limit4", gPrefs.gLimitValue[4]},   {"line", gPrefs.gLineWidth},
-            {"vs", gPrefs.gWbvExpPoints}};
+            {"vs", gPrefs.gWbvExpPoints},
+            {"groupByTool", gPrefs.gDefaultGroupBy == QLatin1String("Tool")},
+            {"groupByEmployee", gPrefs.gDefaultGroupBy == QLatin1String("Employee")}};
         QCOMPARE(got.value(what), expected);
         // Nothing out of range is written back either.
         MemorySettingsStore out;
