@@ -1,5 +1,7 @@
 #include "archive/ArchiveColumns.h"
 
+#include "model/FolderTable.h"
+
 #include <QVariant>
 
 const char* const kArchiveLogColumns =
@@ -90,7 +92,7 @@ ArchiveLog ArchiveLogOf(const Measurement& m, int mode) {
     l.serialNo = m.sSerialNo;
     l.record = m.sRecord;
     l.logLabel = m.sLogLabel;
-    l.startDate = ArchiveStartDate(m);
+    l.startDate = CalendarStartDate(m);
     if (l.startDate.isValid())
         l.startTime = QTime(m.iStartHour, m.iStartMinute, m.iStartSecond);
     if (!l.startTime.isValid())

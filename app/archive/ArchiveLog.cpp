@@ -1,14 +1,5 @@
 #include "archive/ArchiveLog.h"
 
-QDate ArchiveStartDate(const Measurement& m) {
-    int year = m.iStartYear;
-    if (year >= 0 && year < 80)
-        year += 2000;
-    else if (year >= 80 && year < 100)
-        year += 1900;
-    return QDate(year, m.iStartMonth, m.iStartDay); // invalid for a day or month out of range
-}
-
 Measurement ArchiveLog::toMeasurement() const {
     Measurement m;
     m.sInstrument = instrument;

@@ -53,10 +53,6 @@ struct ArchiveLog {
     Measurement toMeasurement() const;
 };
 
-// The archive's date of a log: its start date with the two-digit year taken into
-// 1980..2079 (a year of 100 or more is taken as it is); null when day or month are invalid.
-QDate ArchiveStartDate(const Measurement& m);
-
 // What archive queries select; empty or unset members select everything.
 struct ArchiveFilter {
     QString employee, tool, location;

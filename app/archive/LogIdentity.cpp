@@ -1,6 +1,7 @@
 #include "archive/LogIdentity.h"
 
 #include "archive/ArchiveLog.h"
+#include "model/FolderTable.h"
 
 #include <QCryptographicHash>
 
@@ -12,14 +13,14 @@ QString KeyNumber(double v) {
 } // namespace
 
 bool HasInstrumentIdentity(const Measurement& m) {
-    return !m.sSerialNo.trimmed().isEmpty() && ArchiveStartDate(m).isValid();
+    return !m.sSerialNo.trimmed().isEmpty() && CalendarStartDate(m).isValid();
 }
 
 QString LogIdentityKey(const Measurement& m, int mode, const LogPlace& place) {
     QStringList parts;
     if (HasInstrumentIdentity(m)) {
         parts << QStringLiteral("instrument") << m.sSerialNo.trimmed()
-              << ArchiveStartDate(m).toString(Qt::ISODate)
+              << CalendarStartDate(m).toString(Qt::ISODate)
               << QStringLiteral("%1:%2:%3").arg(m.iStartHour).arg(m.iStartMinute).arg(m.iStartSecond)
               << m.sRecord.trimmed() << QString::number(mode) << KeyNumber(m.dX) << KeyNumber(m.dY)
               << KeyNumber(m.dZ);

@@ -9,22 +9,13 @@ bool Deleted(const QString& flag) {
 }
 } // namespace
 
-QDate LogStartDate(const Measurement& m) {
-    int year = m.iStartYear;
-    if (year < 0)
-        return {};
-    if (year < 100)
-        year += year < 80 ? 2000 : 1900;
-    return QDate(year, m.iStartMonth, m.iStartDay); // invalid for a day that does not exist
-}
-
 ToolLog ToolLogOf(const Measurement& m, int mode) {
     ToolLog log;
     log.tool = m.sTool.trimmed();
     log.location = m.sLocation.trimmed();
     log.mode = mode;
     log.magnitude = ExposureMagnitude(m, mode);
-    log.date = LogStartDate(m);
+    log.date = CalendarStartDate(m);
     log.included = IsIncluded(m);
     log.expHours = m.lExpHours;
     log.expMinutes = m.lExpMinutes;

@@ -19,10 +19,6 @@ struct ToolLog {
     int expHours = 0, expMinutes = 0;
 };
 
-// The start date of a log with a four-digit year: two-digit years of the files fall in
-// 1980-2079. Invalid when the day, month and year make no date.
-QDate LogStartDate(const Measurement& m);
-
 // The record of one log of a group of that mode.
 ToolLog ToolLogOf(const Measurement& m, int mode);
 

@@ -140,6 +140,15 @@ int FullYear(int year) {
     return year >= 30 && year < 100 ? 1900 + year : year;
 }
 
+QDate CalendarStartDate(const Measurement& m) {
+    int year = m.iStartYear;
+    if (year < 0)
+        return {};
+    if (year < 100)
+        year += year < 80 ? 2000 : 1900;
+    return QDate(year, m.iStartMonth, m.iStartDay);
+}
+
 int64_t StartSortKey(const Measurement& m) {
     int64_t key = FullYear(m.iStartYear);
     key = key * 100 + m.iStartMonth;

@@ -4,6 +4,7 @@
 
 #include "model/Records.h"
 
+#include <QDate>
 #include <QHash>
 
 struct WorkspaceState {
@@ -57,6 +58,10 @@ void RemoveReading(SurveyLocation& location, int index);
 
 // The year of a two-digit year: 0..29 are 2000..2029, 30..99 are 1930..1999; others stay.
 int FullYear(int year);
+// The start date with a four-digit year, as the archive and the exposure figures date a log:
+// two-digit years are 1980..2079 (a year of 100 or more stays); invalid for a negative year
+// or a day that does not exist.
+QDate CalendarStartDate(const Measurement& m);
 // Sort key of a log's start, with its year as FullYear reads it.
 int64_t StartSortKey(const Measurement& m);
 // Chronological order of start, stable for equal starts; renumbers iNo.

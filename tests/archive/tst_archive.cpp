@@ -438,6 +438,7 @@ private slots:
         QTest::newRow("80") << 80 << 1980;
         QTest::newRow("99") << 99 << 1999;
         QTest::newRow("four digits") << 2031 << 2031;
+        QTest::newRow("no year") << -1 << 0;
     }
     void startDateYears() {
         QFETCH(int, year);
@@ -445,11 +446,15 @@ private slots:
         Measurement m = ArchLog("Y", 29, 1, 1, "Y");
         m.iStartMonth = 2;
         m.iStartYear = int16_t(year);
-        const QDate d = ArchiveStartDate(m);
+        const QDate d = CalendarStartDate(m);
+        if (expected == 0) { // a log without a start date has no archive date, not one in 1 BC
+            QVERIFY(!d.isValid());
+            return;
+        }
         // 29 February exists only in leap years: 2000 and 1980 are, the rest are not.
         QCOMPARE(d.isValid(), QDate::isLeapYear(expected));
         m.iStartDay = 28;
-        QCOMPARE(ArchiveStartDate(m), QDate(expected, 2, 28));
+        QCOMPARE(CalendarStartDate(m), QDate(expected, 2, 28));
     }
 };
 

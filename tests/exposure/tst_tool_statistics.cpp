@@ -140,9 +140,9 @@ private slots:
         m.iStartDay = 1;
         m.iStartMonth = 2;
         m.iStartYear = static_cast<int16_t>(stored);
-        QCOMPARE(LogStartDate(m), QDate(year, 2, 1));
+        QCOMPARE(ToolLogOf(m, ModeHAV).date, QDate(year, 2, 1));
         m.iStartMonth = 13;
-        QVERIFY(!LogStartDate(m).isValid());
+        QVERIFY(!ToolLogOf(m, ModeHAV).date.isValid());
     }
 
     // Points per hour and times to the values come from the grid's formulas and format:
