@@ -116,9 +116,7 @@ void LoadPreferences(const SettingsStore& store, const QString& storedVersion, c
     Preferences& p = gPrefs;
     p.gDefaultGroupBy = store.text(kPrefs, QStringLiteral("GroupBy"), QStringLiteral("Tool"));
     // Anything but one of the keys would group folders by a field that does not exist.
-    static const QStringList groupByKeys{QStringLiteral("Date"), QStringLiteral("Location"), QStringLiteral("Tool"),
-                                         QStringLiteral("Record"), QStringLiteral("Employee")};
-    if (!groupByKeys.contains(p.gDefaultGroupBy))
+    if (std::find(kGroupByKeys.begin(), kGroupByKeys.end(), p.gDefaultGroupBy) == kGroupByKeys.end())
         p.gDefaultGroupBy = QStringLiteral("Tool");
     p.gDisplayUnits = store.text(kPrefs, QStringLiteral("DisplayUnits"), QStringLiteral("Metric"));
     p.gDbReference = store.text(kPrefs, QStringLiteral("dBReferenceValue"), QStringLiteral("e*10 -5"));

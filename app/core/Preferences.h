@@ -18,6 +18,12 @@ constexpr int kCriteriaCount = 5;    // hand-arm, WBV rms, WBV vdv, custom rms, 
 
 using FieldIdList = std::array<int16_t, kMaxFieldSlots>;
 
+// The five grouping keys of folders (gDefaultGroupBy, a folder's sGroupBy), in the order of
+// the "Group Folder By" menu items.
+inline const std::array<QString, 5> kGroupByKeys = {QStringLiteral("Date"), QStringLiteral("Location"),
+                                                    QStringLiteral("Tool"), QStringLiteral("Record"),
+                                                    QStringLiteral("Employee")};
+
 struct Preferences {
     QString gDefaultGroupBy;     // "GroupBy": Date, Location, Tool, Record or Employee
     QString gDisplayUnits;       // "DisplayUnits": kept and saved only; no view uses it

@@ -2,14 +2,8 @@
 // Which group of a folder's group list takes a measurement under a grouping key
 // ("Employee", "Location", "Record", "Tool" or "Date").
 
+#include "core/Preferences.h"
 #include "model/Records.h"
-
-#include <array>
-
-// The five grouping keys in the order of the "Group Folder By" menu items.
-inline const std::array<QString, 5> kGroupByKeys = {QStringLiteral("Date"), QStringLiteral("Location"),
-                                                    QStringLiteral("Tool"), QStringLiteral("Record"),
-                                                    QStringLiteral("Employee")};
 
 // Index of a key in kGroupByKeys; -1 for any other text.
 int GroupByMenuIndex(const QString& groupBy);
