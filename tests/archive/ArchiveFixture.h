@@ -28,6 +28,15 @@ inline Measurement ArchLog(const QString& serial, int day, int hour, double x, c
     return m;
 }
 
+// One HAV log with its whole magnitude a m/s² on the x axis, exposed for h:m, on day d of
+// March 2026 (the 2nd is a Monday).
+inline Measurement ArchHav(const QString& who, int day, double a, int hours, int minutes, int hour = 8) {
+    Measurement m = ArchLog(QStringLiteral("W%1").arg(day), day, hour, a, who);
+    m.dY = m.dZ = 0;
+    m.lExpHours = hours, m.lExpMinutes = minutes;
+    return m;
+}
+
 inline Folder ArchFolder(const QString& name, const QList<Measurement>& logs, int mode = ModeHAV) {
     Folder f;
     f.sName = name;

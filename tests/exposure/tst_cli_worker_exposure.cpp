@@ -5,15 +5,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-Measurement Hav(const QString& who, int day, double a, int hours, int minutes, int hour = 8) {
-    Measurement m = ArchLog(QStringLiteral("W%1").arg(day), day, hour, a, who);
-    m.dY = m.dZ = 0;
-    m.lExpHours = hours, m.lExpMinutes = minutes;
-    return m;
-}
-} // namespace
-
 class TestCliWorkerExposure : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
@@ -31,14 +22,14 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_archive = m_dir.filePath(QStringLiteral("archive.sqlite"));
-        Measurement undated = Hav("Ada", 9, 1.0, 1, 0);
+        Measurement undated = ArchHav("Ada", 9, 1.0, 1, 0);
         undated.iStartDay = 0;
         const QString file =
             WriteArchFile(m_dir.filePath(QStringLiteral("week.cd5")),
                           ArchFolder(QStringLiteral("week"),
-                                     {Hav("Ada", 2, 2.0, 0, 15, 7), Hav("Ada", 2, 6.0, 0, 30, 9),
-                                      Hav("Ada", 2, 3.5, 1, 30, 11), Hav("Ada", 3, 2.5, 8, 0),
-                                      Hav("Ada", 8, 1.0, 8, 0), Hav("Bea", 4, 5.0, 8, 0), undated}));
+                                     {ArchHav("Ada", 2, 2.0, 0, 15, 7), ArchHav("Ada", 2, 6.0, 0, 30, 9),
+                                      ArchHav("Ada", 2, 3.5, 1, 30, 11), ArchHav("Ada", 3, 2.5, 8, 0),
+                                      ArchHav("Ada", 8, 1.0, 8, 0), ArchHav("Bea", 4, 5.0, 8, 0), undated}));
         QCOMPARE(run({QStringLiteral("archive"), QStringLiteral("add"), file}).code, 0);
     }
 

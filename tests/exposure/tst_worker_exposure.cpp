@@ -9,16 +9,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-// One HAV log of a vector sum of a m/s² for h:m on day d of March 2026 (the 2nd is a Monday).
-Measurement Hav(const QString& who, int day, double a, int hours, int minutes, int hour = 8) {
-    Measurement m = ArchLog(QStringLiteral("W%1").arg(day), day, hour, a, who);
-    m.dY = m.dZ = 0;
-    m.lExpHours = hours, m.lExpMinutes = minutes;
-    return m;
-}
-} // namespace
-
 class TestWorkerExposure : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
@@ -59,7 +49,7 @@ private slots:
 
     void knownDay() {
         auto a = archiveOf(
-            {Hav("Ada", 2, 2.0, 0, 15, 7), Hav("Ada", 2, 6.0, 0, 30, 9), Hav("Ada", 2, 3.5, 1, 30, 11)});
+            {ArchHav("Ada", 2, 2.0, 0, 15, 7), ArchHav("Ada", 2, 6.0, 0, 30, 9), ArchHav("Ada", 2, 3.5, 1, 30, 11)});
         const QList<ExposureDay> d = days(*a, "Ada");
         QCOMPARE(d.size(), 1);
         QCOMPARE(d[0].date, QDate(2026, 3, 2));
@@ -80,15 +70,15 @@ private slots:
     void reachedMeansEqualOrAbove() {
         QFETCH(double, a);
         QFETCH(int, reached);
-        auto ar = archiveOf({Hav("Bo", 3, a, 8, 0)});
+        auto ar = archiveOf({ArchHav("Bo", 3, a, 8, 0)});
         const QList<ExposureDay> d = days(*ar, "Bo");
         QCOMPARE(d.size(), 1);
         QCOMPARE(int(d[0].reached), reached);
     }
 
     void knownWeek() {
-        auto a = archiveOf({Hav("Cy", 2, 4.0, 8, 0), Hav("Cy", 3, 2.0, 8, 0), Hav("Cy", 4, 2.0, 8, 0),
-                            Hav("Cy", 5, 2.0, 8, 0), Hav("Cy", 6, 2.0, 8, 0)});
+        auto a = archiveOf({ArchHav("Cy", 2, 4.0, 8, 0), ArchHav("Cy", 3, 2.0, 8, 0), ArchHav("Cy", 4, 2.0, 8, 0),
+                            ArchHav("Cy", 5, 2.0, 8, 0), ArchHav("Cy", 6, 2.0, 8, 0)});
         const QList<ExposureWeek> w = WorkerWeeks(days(*a, "Cy"), 1, m_criteria);
         QCOMPARE(w.size(), 1);
         QCOMPARE(w[0].start, QDate(2026, 3, 2));
@@ -108,7 +98,7 @@ private slots:
     void weekBoundaries() {
         QFETCH(int, weekStart);
         QFETCH(QStringList, starts);
-        auto a = archiveOf({Hav("Di", 1, 3.0, 8, 0), Hav("Di", 2, 3.0, 8, 0)});
+        auto a = archiveOf({ArchHav("Di", 1, 3.0, 8, 0), ArchHav("Di", 2, 3.0, 8, 0)});
         QStringList got;
         for (const ExposureWeek& w : WorkerWeeks(days(*a, "Di"), weekStart, m_criteria))
             got << w.start.toString(Qt::ISODate);
@@ -116,10 +106,10 @@ private slots:
     }
 
     void excludedLogsNeverCount() {
-        Measurement out = Hav("Ed", 2, 6.0, 8, 0, 9);
+        Measurement out = ArchHav("Ed", 2, 6.0, 8, 0, 9);
         out.sInclude = QStringLiteral("N");
-        auto a = archiveOf({Hav("Ed", 2, 2.0, 8, 0), out, [] {
-                                Measurement only = Hav("Ed", 3, 6.0, 8, 0);
+        auto a = archiveOf({ArchHav("Ed", 2, 2.0, 8, 0), out, [] {
+                                Measurement only = ArchHav("Ed", 3, 6.0, 8, 0);
                                 only.sInclude = QStringLiteral("N");
                                 return only;
                             }()});
@@ -130,7 +120,7 @@ private slots:
     }
 
     void zeroExposureDayShowsZero() {
-        auto a = archiveOf({Hav("Fa", 4, 3.0, 0, 0)});
+        auto a = archiveOf({ArchHav("Fa", 4, 3.0, 0, 0)});
         const QList<ExposureDay> d = days(*a, "Fa");
         QCOMPARE(d.size(), 1);
         QCOMPARE(d[0].a8, 0.0);
@@ -143,7 +133,7 @@ private slots:
         wbv.lExpHours = 8, wbv.lExpMinutes = 0;
         wbv.dVdvZ = 5.0;
         wbv.iDurHours = 2, wbv.iDurMinutes = 0; // shift VDV 5 × (8/2)^¼ = 7.07
-        auto a = archiveOf({Hav("Gus", 2, 2.0, 4, 0)}, {wbv});
+        auto a = archiveOf({ArchHav("Gus", 2, 2.0, 4, 0)}, {wbv});
         const QList<ExposureDay> hav = days(*a, "Gus", ModeHAV), wbvDays = days(*a, "Gus", ModeWBV);
         QCOMPARE(hav.size(), 1);
         QCOMPARE(QString::number(hav[0].a8, 'f', 2), QStringLiteral("1.41"));
@@ -158,10 +148,10 @@ private slots:
     }
 
     void unknownAndMissingEmployees() {
-        Measurement nobody = Hav("", 5, 3.0, 8, 0);
-        Measurement undated = Hav("Hal", 5, 3.0, 8, 0);
+        Measurement nobody = ArchHav("", 5, 3.0, 8, 0);
+        Measurement undated = ArchHav("Hal", 5, 3.0, 8, 0);
         undated.iStartDay = 0;
-        auto a = archiveOf({nobody, undated, Hav("Hal", 6, 3.0, 8, 0)});
+        auto a = archiveOf({nobody, undated, ArchHav("Hal", 6, 3.0, 8, 0)});
         QList<ExposureDay> out;
         ExposureNotes notes;
         QString error;
@@ -177,8 +167,8 @@ private slots:
     }
 
     void surveillanceList() {
-        auto a = archiveOf({Hav("Kim", 2, 2.5, 8, 0), Hav("Kim", 3, 3.0, 8, 0), Hav("Kim", 4, 1.0, 8, 0),
-                            Hav("Lou", 2, 2.0, 8, 0), Hav("", 3, 6.0, 8, 0), Hav("Max", 9, 5.5, 8, 0)});
+        auto a = archiveOf({ArchHav("Kim", 2, 2.5, 8, 0), ArchHav("Kim", 3, 3.0, 8, 0), ArchHav("Kim", 4, 1.0, 8, 0),
+                            ArchHav("Lou", 2, 2.0, 8, 0), ArchHav("", 3, 6.0, 8, 0), ArchHav("Max", 9, 5.5, 8, 0)});
         QList<SurveillanceRow> rows;
         ExposureNotes notes;
         QString error;
