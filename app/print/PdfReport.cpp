@@ -1,5 +1,6 @@
 #include "print/PdfReport.h"
 
+#include "files/SafeSave.h"
 #include "print/PainterPrinter.h"
 
 #include <QPageLayout>
@@ -37,6 +38,13 @@ PdfReportResult WriteReportPdf(const QString& path, const QPageLayout& layout, i
         result.error = QStringLiteral("could not write %1: %2").arg(path, result.reason);
         return result;
     };
+    // Renaming over a device or a pipe would replace it with a plain file.
+    if (const QString unsafe = UnsafeSaveTarget(path); !unsafe.isEmpty()) {
+        result.ok = false;
+        result.fileError = true;
+        result.reason = result.error = unsafe;
+        return result;
+    }
     if (!file.open(QIODevice::WriteOnly))
         return fileFailed();
     {

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QImage>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 QString PdfText(const QString& pdf) {
@@ -180,15 +181,18 @@ private slots:
     }
 
     // A report abandoned half way, or a file that cannot be written, leaves a PDF of that
-    // name as it was, with one message.
+    // name as it was, with one message; a pipe in the PDF's place stays a pipe.
     void failedPrintKeepsFile_data() {
         QTest::addColumn<bool>("reportFails");
+        QTest::addColumn<bool>("pipe");
         QTest::addColumn<QString>("message");
-        QTest::newRow("report abandoned") << true << "Error - ";
-        QTest::newRow("file not writable") << false << "The report could not be written to ";
+        QTest::newRow("report abandoned") << true << false << "Error - ";
+        QTest::newRow("file not writable") << false << false << "The report could not be written to ";
+        QTest::newRow("pipe") << false << true << "The report could not be written to ";
     }
     void failedPrintKeepsFile() {
         QFETCH(bool, reportFails);
+        QFETCH(bool, pipe);
         QFETCH(QString, message);
         frmMain w;
         demo::LoadDemoFolders();
@@ -202,7 +206,10 @@ private slots:
         }
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(reportFails ? path : dir.filePath("missing/folder/view.pdf"));
+        const QString pipePath = dir.filePath("report.pipe");
+        if (pipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(pipePath).constData(), 0600), 0);
+        printer.setOutputFileName(reportFails ? path : pipe ? pipePath : dir.filePath("missing/folder/view.pdf"));
         if (reportFails)
             CurrentFolder()->aGroups[1].aMeasurements.clear(); // the shown measurement is gone
         QVERIFY(!PrintCurrentViewTo(printer));
@@ -212,6 +219,11 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("an older report"));
         QVERIFY(!QFile::exists(dir.filePath("missing/folder/view.pdf")));
+        if (pipe) {
+            struct stat st{};
+            QVERIFY(::stat(QFile::encodeName(pipePath).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+            QFile::remove(pipePath);
+        }
     }
 
     // Charts go onto the page as drawings: their axis and legend texts are in the PDF.
