@@ -141,10 +141,10 @@ void InstallArchiveCommands(WindowView& w) {
     if (!file)
         return;
     auto* runner = new ArchiveRunner(w);
-    auto* addCurrent = new QAction(QStringLiteral("Add to &Archive"), &w);
+    auto* addCurrent = new QAction(QStringLiteral("Add &to Archive"), &w);
     addCurrent->setObjectName(QStringLiteral("mnuFileAddToArchive"));
     addCurrent->setStatusTip(QStringLiteral("Add the logs of the current folder to the exposure archive"));
-    auto* addAll = new QAction(QStringLiteral("Add All to Ar&chive"), &w);
+    auto* addAll = new QAction(QStringLiteral("Add All to Arc&hive"), &w);
     addAll->setObjectName(QStringLiteral("mnuFileAddAllToArchive"));
     addAll->setStatusTip(QStringLiteral("Add the logs of every loaded folder to the exposure archive"));
     auto* automatic = new QAction(QStringLiteral("Archive downloads"), &w);
