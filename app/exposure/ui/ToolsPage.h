@@ -1,8 +1,10 @@
 #pragma once
-// The "Tools" page: the statistics of every tool measured in the open folders (one folder
-// or all), sortable and filterable, and a chart of each tool's energy average with its
-// spread against the magnitudes that reach the action value in 8 h, 4 h and 1 h.
+// The "Tools" page: the statistics of every tool in the exposure archive (when it holds
+// logs) or measured in the open folders (one folder or all), sortable and filterable, and a chart of each
+// tool's energy average with its spread against the magnitudes that reach the action value in 8 h, 4 h and 1
+// h.
 
+#include "exposure/ToolSource.h"
 #include "exposure/ToolStatistics.h"
 #include "print/TableReport.h"
 
@@ -38,6 +40,7 @@ public:
     QLineEdit* txtFilter = nullptr;
     QTableView* gridTools = nullptr;
     QCustomPlot* chartTools = nullptr;
+    QLabel* lblSource = nullptr; // which logs the table is over
     QLabel* lblNote = nullptr;
 
 signals:
@@ -47,6 +50,10 @@ private:
     void recompute();
     void redrawChart();
 
+    // The source's value in cbSource for the archive (folders are 0 for all, then 1, 2, ...).
+    static constexpr int kArchiveSource = -1;
+    ArchiveToolSource archive_;
+    bool sourcePicked_ = false;
     ToolsTableModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
 };
