@@ -124,12 +124,17 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, &ToolsPage::redrawChart);
     // Once the user picks a source, a refresh keeps it rather than going back to the archive.
     connect(cbSource, &QComboBox::activated, this, [this] { sourcePicked_ = true; });
-    refresh();
+    // The archive is read when the page is shown, not while the window is being built.
+    fillSources();
 }
 
 void ToolsPage::refresh() {
-    const int chosen = cbSource->currentData().toInt();
     archive_ = UserArchiveToolLogs();
+    fillSources();
+}
+
+void ToolsPage::fillSources() {
+    const int chosen = cbSource->currentData().toInt();
     {
         const QSignalBlocker block(cbSource);
         cbSource->clear();

@@ -24,7 +24,8 @@ class ToolsPage : public QWidget {
 public:
     explicit ToolsPage(QWidget* parent = nullptr);
 
-    // Gathers the logs of the open folders again (the folder list too), keeping the choices.
+    // Reads the archive and gathers the logs of the open folders again (the folder list
+    // too), keeping the choices.
     void refresh();
     int mode() const;
     // The rows as shown: filtered, in the table's order.
@@ -47,6 +48,7 @@ signals:
     void printRequested();
 
 private:
+    void fillSources(); // the source list, then the table
     void recompute();
     void redrawChart();
 
