@@ -4,10 +4,12 @@
 #include "CliArchive.h"
 #include "CliCommand.h"
 #include "CliSelection.h"
+#include "CliTable.h"
 
 #include "archive/Archive.h"
 #include "archive/ArchiveTable.h"
 #include "core/Preferences.h"
+#include "export/TypedTable.h"
 
 #include <cstdio>
 
@@ -16,6 +18,7 @@ const char* const kUsage =
     "usage: tremora-cli archive add FILE... [--archive URL|PATH]\n"
     "       tremora-cli archive list [--employee E] [--tool T] [--location L] [--like] [--from YYYY-MM-DD]\n"
     "                                [--to YYYY-MM-DD] [--mode hav|wbv|single|custom] [--archive URL|PATH]\n"
+    "                                [--xlsx OUT] [--csv OUT]\n"
     "       tremora-cli archive files [--archive URL|PATH]\n"
     "       tremora-cli archive forget FILE [--archive URL|PATH]\n";
 
@@ -88,9 +91,11 @@ bool ParseDate(const ArchiveArgs& a, const char* name, std::optional<QDate>& out
     return !a.values.contains(key) || ParseCliDate(a.values.value(key), name, out);
 }
 
-int List(const QStringList& args) {
+int List(QStringList args) {
     ArchiveArgs a;
-    if (!Parse(args,
+    TableOutputs outputs;
+    if (!TakeTableOutputs(args, outputs) ||
+        !Parse(args,
                {QStringLiteral("--employee"), QStringLiteral("--tool"), QStringLiteral("--location"),
                 QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--mode")},
                true, a) ||
@@ -119,11 +124,13 @@ int List(const QStringList& args) {
         return CliFail(error);
     const Criteria criteria = Criteria::FromPreferences(gPrefs);
     const QLocale locale = DisplayNumberLocale(QLocale::c());
-    QString out = ArchiveListHeader().join(QLatin1Char('\t')) + QLatin1Char('\n');
+    TypedTable table;
+    table.name = QStringLiteral("Archive");
+    table.headers = ArchiveListHeader();
+    table.kinds = TypedTable::KindsOfFields(table.headers);
     for (const ArchiveLog& l : logs)
-        out += ArchiveListRow(l, criteria, locale).join(QLatin1Char('\t')) + QLatin1Char('\n');
-    WriteOut(out);
-    return 0;
+        table.rows << ArchiveListRow(l, criteria, locale);
+    return EmitTable(table, outputs, {archive.description()});
 }
 
 int Files(const QStringList& args) {

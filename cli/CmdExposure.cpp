@@ -3,11 +3,13 @@
 #include "CliArchive.h"
 #include "CliCommand.h"
 #include "CliSelection.h"
+#include "CliTable.h"
 
 #include "analysis/Calculations.h"
 #include "archive/Archive.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
+#include "export/TypedTable.h"
 #include "exposure/WorkerExposure.h"
 
 #include <QHash>
@@ -16,16 +18,21 @@
 namespace {
 const char* const kExposureUsage =
     "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
-    "                            [--weekly [--week-start monday..sunday]] [--archive URL|PATH]\n";
+    "                            [--weekly [--week-start monday..sunday]] [--archive URL|PATH]\n"
+    "                            [--xlsx OUT] [--csv OUT]\n";
 const char* const kSurveillanceUsage = "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
-                                       "YYYY-MM-DD] [--mode hav|wbv] [--archive URL|PATH]\n";
+                                       "YYYY-MM-DD] [--mode hav|wbv] [--archive URL|PATH]\n"
+                                       "                                 [--xlsx OUT] [--csv OUT]\n";
 
 struct Options {
     QHash<QString, QString> values;
     bool weekly = false;
+    TableOutputs outputs;
 };
 
-bool Parse(const QStringList& args, const QStringList& valued, bool weeklyAllowed, Options& out) {
+bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Options& out) {
+    if (!TakeTableOutputs(args, out.outputs))
+        return false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--weekly") && weeklyAllowed) {
             out.weekly = true;
@@ -108,27 +115,30 @@ int CmdExposure(const QStringList& args) {
     if (!WorkerDays(archive, o.values.value(QStringLiteral("--employee")), period, criteria, days, notes,
                     error))
         return CliFail(error);
-    QString out;
+    TypedTable table;
     if (o.weekly) {
-        out = QStringLiteral("Week Start\tDays\tA(8)week\tReached\n");
+        table.name = QStringLiteral("Weeks");
+        table.headers = QStringList{"Week Start", "Days", "A(8)week", "Reached"};
+        table.kinds = {FieldKind::Date, FieldKind::Number, FieldKind::Number, FieldKind::Text};
         for (const ExposureWeek& w : WorkerWeeks(days, weekStart, criteria))
-            out += QStringLiteral("%1\t%2\t%3\t%4\n")
-                       .arg(w.start.toString(Qt::ISODate))
-                       .arg(w.days)
-                       .arg(A8Text(w.a8), ReachedText(w.reached));
+            table.rows << QStringList{w.start.toString(Qt::ISODate), QString::number(w.days), A8Text(w.a8),
+                                      ReachedText(w.reached)};
     } else {
-        out = QStringLiteral("Date\tLogs\tA(8)\tPoints\tVDV\tReached\n");
+        table.name = QStringLiteral("Days");
+        table.headers = QStringList{"Date", "Logs", "A(8)", "Points", "VDV", "Reached"};
+        table.kinds = {FieldKind::Date,   FieldKind::Number, FieldKind::Number,
+                       FieldKind::Number, FieldKind::Number, FieldKind::Text};
         for (const ExposureDay& d : days)
-            out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
-                       .arg(d.date.toString(Qt::ISODate))
-                       .arg(d.logs)
-                       .arg(A8Text(d.a8))
-                       .arg(d.points)
-                       .arg(d.vdv ? A8Text(*d.vdv) : QString(), ReachedText(d.reached));
+            table.rows << QStringList{d.date.toString(Qt::ISODate),
+                                      QString::number(d.logs),
+                                      A8Text(d.a8),
+                                      QString::number(d.points),
+                                      d.vdv ? A8Text(*d.vdv) : QString(),
+                                      ReachedText(d.reached)};
     }
-    WriteOut(out);
+    const int code = EmitTable(table, o.outputs, {archive.description()});
     Note(notes);
-    return 0;
+    return code;
 }
 
 int CmdSurveillance(const QStringList& args) {
@@ -151,17 +161,23 @@ int CmdSurveillance(const QStringList& args) {
     QString error;
     if (!SurveillanceList(archive, period, Criteria::FromPreferences(gPrefs), rows, notes, error))
         return CliFail(error);
-    QString out = QStringLiteral("Employee\tMode\tDays\tHighest A(8)\tHighest Points\tLast Date\tReached\n");
+    TypedTable table;
+    table.name = QStringLiteral("Surveillance");
+    table.headers =
+        QStringList{"Employee", "Mode", "Days", "Highest A(8)", "Highest Points", "Last Date", "Reached"};
+    table.kinds = {FieldKind::Text,   FieldKind::Text, FieldKind::Number, FieldKind::Number,
+                   FieldKind::Number, FieldKind::Date, FieldKind::Text};
     for (const SurveillanceRow& r : rows)
-        out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
-                   .arg(r.employee, ModeName(r.mode))
-                   .arg(r.days)
-                   .arg(A8Text(r.highestA8))
-                   .arg(r.highestPoints)
-                   .arg(r.last.toString(Qt::ISODate), ReachedText(r.reached));
-    WriteOut(out);
+        table.rows << QStringList{r.employee,
+                                  ModeName(r.mode),
+                                  QString::number(r.days),
+                                  A8Text(r.highestA8),
+                                  QString::number(r.highestPoints),
+                                  r.last.toString(Qt::ISODate),
+                                  ReachedText(r.reached)};
+    const int code = EmitTable(table, o.outputs, {archive.description()});
     Note(notes);
-    return 0;
+    return code;
 }
 
 CliRegistrar

@@ -1,11 +1,15 @@
-// tremora-cli tools [--mode hav|wbv] [--by-location] FILE...: the tool statistics of the
-// logs of the data files as TSV (header line, one line per tool), under the program's
-// criteria.
+// tremora-cli tools [--archive URL|PATH] [--mode hav|wbv] [--by-location] [FILE...]: the
+// tool statistics of the logs of the data files, or without files of the exposure archive,
+// as TSV (header line, one line per tool), under the program's criteria.
+#include "CliArchive.h"
 #include "CliCommand.h"
 #include "CliSelection.h"
+#include "CliTable.h"
 
 #include "analysis/Calculations.h"
+#include "archive/Archive.h"
 #include "core/Preferences.h"
+#include "export/FieldCells.h"
 #include "exposure/ExposureFigures.h"
 #include "exposure/ToolStatistics.h"
 #include "files/FileManager.h"
@@ -14,33 +18,15 @@
 
 namespace {
 int Usage() {
-    std::fprintf(stderr, "usage: tremora-cli tools [--mode hav|wbv] [--by-location] FILE...\n");
+    std::fprintf(stderr, "usage: tremora-cli tools [--archive URL|PATH] [--mode hav|wbv] [--by-location] "
+                         "[--xlsx OUT] [--csv OUT] [FILE...]\n");
     return 2;
 }
 
-int CmdTools(const QStringList& args) {
-    int mode = 0;
-    bool byLocation = false;
-    QStringList files;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--by-location")) {
-            byLocation = true;
-        } else if (a == QLatin1String("--mode")) {
-            if (++i >= args.size() || (mode = ModeFromCode(args[i])) == 0)
-                return Usage();
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return Usage();
-        } else {
-            files << a;
-        }
-    }
-    if (files.isEmpty())
-        return Usage();
-
+// The logs of the files; false when none could be read. failed counts the unreadable ones.
+bool FileLogs(const QStringList& files, QVector<ToolLog>& logs, int& failed) {
     LoadCliPreferences();
-    QVector<ToolLog> logs;
-    int failed = 0;
+    failed = 0;
     for (const QString& file : files) {
         DataFileContents contents;
         if (!LoadDataFileForCli(file, contents)) {
@@ -50,15 +36,64 @@ int CmdTools(const QStringList& args) {
         for (const Folder& f : contents.folders)
             AppendToolLogs(f, logs);
     }
-    if (failed == files.size())
-        return 1;
+    return failed < files.size();
+}
+
+int CmdTools(QStringList args) {
+    int mode = 0;
+    bool byLocation = false;
+    std::optional<QString> archivePath;
+    QStringList files;
+    TableOutputs outputs;
+    if (!TakeTableOutputs(args, outputs))
+        return Usage();
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--by-location")) {
+            byLocation = true;
+        } else if (a == QLatin1String("--mode")) {
+            if (++i >= args.size() || (mode = ModeFromCode(args[i])) == 0)
+                return Usage();
+        } else if (a == QLatin1String("--archive")) {
+            if (++i >= args.size() || archivePath)
+                return Usage();
+            archivePath = args[i];
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return Usage();
+        } else {
+            files << a;
+        }
+    }
+    if (archivePath && !files.isEmpty()) {
+        std::fprintf(stderr, "--archive reads the archive: give it without data files\n");
+        return Usage();
+    }
+
+    QVector<ToolLog> logs;
+    int failed = 0;
+    QStringList inputs = files;
+    if (files.isEmpty()) {
+        Archive archive;
+        if (!OpenCliArchive(archivePath, archive))
+            return kExitFailed;
+        QString error;
+        if (!ArchiveToolLogs(archive, mode, logs, error))
+            return CliFail(error);
+        inputs << archive.description();
+    } else if (!FileLogs(files, logs, failed)) {
+        return kExitFailed;
+    }
     const Criteria criteria = Criteria::FromPreferences(gPrefs);
-    WriteOut(ToolStatisticsText(ComputeToolStatistics(logs, mode, byLocation), byLocation, criteria,
-                                QStringLiteral("\n")));
-    return failed ? 1 : 0;
+    // Files get '.' decimals whatever the locale, so that numbers stay numbers.
+    const QLocale locale = outputs.any() ? ExportLocale() : DisplayNumberLocale();
+    const int code = EmitTable(
+        ToolStatisticsTable(ComputeToolStatistics(logs, mode, byLocation), byLocation, criteria, locale),
+        outputs, inputs);
+    return code ? code : failed ? kExitFailed : kExitOk;
 }
 
 CliRegistrar reg({"tools",
-                  "tools [--mode hav|wbv] [--by-location] FILE...  tool statistics of the files' logs (TSV)",
+                  "tools [--archive A] [--mode hav|wbv] [--by-location] [FILE...]  tool statistics of the "
+                  "files' logs, or of the archive without files (TSV)",
                   &CmdTools});
 } // namespace

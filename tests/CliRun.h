@@ -12,14 +12,19 @@ struct CliRun {
     QByteArray out, err;
 };
 
-inline CliRun RunCli(const QString& configDir, const QStringList& args, int timeoutMs = 60000) {
+// prefix: a program with its arguments that runs tremora-cli (setpriv to run it as another user).
+inline CliRun RunCli(const QString& configDir, const QStringList& args, int timeoutMs = 60000,
+                     const QStringList& prefix = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", configDir);
     env.insert("LC_ALL", "C");
     env.remove("DISPLAY");
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TREMORA_CLI), args);
+    if (prefix.isEmpty())
+        p.start(QStringLiteral(TREMORA_CLI), args);
+    else
+        p.start(prefix.first(), prefix.mid(1) + QStringList{QStringLiteral(TREMORA_CLI)} + args);
     if (!p.waitForFinished(timeoutMs))
         return {};
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};

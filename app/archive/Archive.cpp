@@ -19,6 +19,17 @@ bool IsPostgresUrl(const QString& s) {
     return s.startsWith(QLatin1String("postgresql://")) || s.startsWith(QLatin1String("postgres://"));
 }
 
+// SQLite's own words for a file another connection is writing to, and for one this user
+// cannot write, said plainly; empty for any other failure.
+QString SqliteTrouble(const QString& why) {
+    if (why.contains(QLatin1String("database is locked")) || why.contains(QLatin1String("table is locked")))
+        return QStringLiteral("is locked by another program or user writing to it; try again when that has "
+                              "finished");
+    if (why.contains(QLatin1String("readonly database")))
+        return QStringLiteral("is read-only for this user, who cannot write the file or its folder");
+    return {};
+}
+
 bool ExecOn(QSqlDatabase db, const QString& sql, QString& error) {
     QSqlQuery q(db);
     if (q.exec(sql))
@@ -37,6 +48,13 @@ QString Archive::SourcePath(const QString& path) {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+QString Archive::SqliteFileOf(const QString& urlOrPath) {
+    const QString where = urlOrPath.trimmed().isEmpty() ? DefaultArchivePath() : urlOrPath.trimmed();
+    if (IsPostgresUrl(where))
+        return {};
+    return where.startsWith(QLatin1String("file://")) ? QUrl(where).toLocalFile() : where;
 }
 
 Archive::Archive() : m_connection(QStringLiteral("tremora-archive-%1").arg(++gConnectionCounter)) {}
@@ -92,7 +110,7 @@ bool Archive::open(const QString& urlOrPath, QString& error) {
             db.setPassword(url.password());
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     } else {
-        const QString path = where.startsWith(QLatin1String("file://")) ? QUrl(where).toLocalFile() : where;
+        const QString path = SqliteFileOf(where);
         m_description = path;
         QDir().mkpath(QFileInfo(path).absolutePath());
         db.setDatabaseName(path);
@@ -112,7 +130,11 @@ bool Archive::open(const QString& urlOrPath, QString& error) {
     if (ok)
         ok = PrepareArchiveSchema(db, *dialect, why);
     if (!ok) {
-        error = QStringLiteral("Cannot open the archive %1: %2").arg(m_description, why);
+        const QString trouble = SqliteTrouble(why);
+        error =
+            trouble.isEmpty()
+                ? QStringLiteral("Cannot open the archive %1: %2").arg(m_description, why)
+                : QStringLiteral("Cannot open the archive %1: it %2 (%3).").arg(m_description, trouble, why);
         db = QSqlDatabase();
         close();
         return false;
@@ -127,13 +149,17 @@ bool Archive::inTransaction(const std::function<bool(QString&)>& work, QString& 
         return false;
     }
     QSqlDatabase db = database();
-    if (!ExecOn(db, QString::fromLatin1(m_dialect->begin), error))
+    if (!ExecOn(db, QString::fromLatin1(m_dialect->begin), error) || !work(error) ||
+        !ExecOn(db, QStringLiteral("COMMIT"), error)) {
+        QString ignored;
+        ExecOn(db, QStringLiteral("ROLLBACK"), ignored);
+        const QString trouble = SqliteTrouble(error);
+        if (!trouble.isEmpty())
+            error = QStringLiteral("the archive %1 %2; nothing was changed (%3).")
+                        .arg(m_description, trouble, error);
         return false;
-    if (work(error) && ExecOn(db, QStringLiteral("COMMIT"), error))
-        return true;
-    QString ignored;
-    ExecOn(db, QStringLiteral("ROLLBACK"), ignored);
-    return false;
+    }
+    return true;
 }
 
 bool Archive::files(QList<ArchiveFile>& out, QString& error) {

@@ -70,6 +70,10 @@ public:
     // The connection, for queries of the areas above (on this object's thread only).
     QSqlDatabase database() const;
 
+    // The SQLite file an archive location names (empty for DefaultArchivePath()); empty for
+    // a PostgreSQL URL.
+    static QString SqliteFileOf(const QString& urlOrPath);
+
     // The path the archive keeps for a data file: absolute, with symbolic links resolved.
     static QString SourcePath(const QString& path);
 

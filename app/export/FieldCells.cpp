@@ -64,6 +64,11 @@ ExportCell ClockCell(const QString& text, bool span) {
 
 ExportCell DateCell(const QString& text) {
     int v[3] = {0, 0, 0}, n = 0;
+    // Lists over the archive print dates year first (2026-03-07).
+    if (text.size() == 10 && ReadParts(text, QLatin1Char('-'), 3, 3, v, &n)) {
+        const ExportCell c = ExportCell::Date(v[0], v[1], v[2]);
+        return c.kind == CellKind::Date ? c : ExportCell::Text(text);
+    }
     if (!ReadParts(text, QLatin1Char('/'), 3, 3, v, &n))
         return ExportCell::Text(text);
     const QString year = text.section(QLatin1Char('/'), 2);

@@ -43,6 +43,18 @@ QVector<QStringList> PlanCells(const ExposurePlan& plan, const PlanFigures& f, c
     return cells;
 }
 
+TypedTable PlanTable(const ExposurePlan& plan, const PlanFigures& f, const QLocale& locale) {
+    TypedTable t;
+    t.name = QStringLiteral("Plan");
+    t.headers = PlanHeaders();
+    // Task, Magnitude, Time, Ai(8), Exposure Points, then four spans (">24 hrs" stays text).
+    t.kinds = {FieldKind::Text,     FieldKind::Number,   FieldKind::Duration,
+               FieldKind::Number,   FieldKind::Number,   FieldKind::Duration,
+               FieldKind::Duration, FieldKind::Duration, FieldKind::Duration};
+    t.rows = PlanCells(plan, f, locale);
+    return t;
+}
+
 QString PlanText(const ExposurePlan& plan, const PlanFigures& f, const QString& eol, const QLocale& locale) {
     const QChar tab(QLatin1Char('\t'));
     return TabText(PlanHeaders(), PlanCells(plan, f, locale), eol) + QStringLiteral("Band") + tab +

@@ -3,6 +3,7 @@
 // value reached, crew) for the command line and the clipboard, and the sentences the page
 // and the printed plan show.
 
+#include "export/TypedTable.h"
 #include "exposure/ExposurePlan.h"
 
 #include <QLocale>
@@ -16,6 +17,9 @@ QStringList PlanTotalTexts(const PlanFigures& f, const QLocale& locale = Display
 // The task rows' cells, then the totals row's.
 QVector<QStringList> PlanCells(const ExposurePlan& plan, const PlanFigures& f,
                                const QLocale& locale = DisplayNumberLocale());
+// The task rows and the totals row with the kind of each column, for a workbook or a CSV
+// file (texts in the locale given: ExportLocale() for files).
+TypedTable PlanTable(const ExposurePlan& plan, const PlanFigures& f, const QLocale& locale);
 // A crew size as a cell: the number of people, "none" (one suffices) or "never".
 QString CrewCell(int crew);
 

@@ -1,6 +1,7 @@
 #include "exposure/ToolLogs.h"
 
 #include "analysis/Calculations.h"
+#include "archive/Archive.h"
 #include "model/FolderTable.h"
 
 namespace {
@@ -41,4 +42,20 @@ QVector<ToolLog> OpenFolderToolLogs(int folderIndex) {
         if (folderIndex == 0 || folderIndex == f)
             AppendToolLogs(gWorkspace.gFolders.at(f), logs);
     return logs;
+}
+
+bool ArchiveToolLogs(Archive& archive, int mode, QVector<ToolLog>& logs, QString& error) {
+    ArchiveFilter f;
+    f.mode = mode;
+    f.includedOnly = true;
+    return archive.forEachLog(
+        f,
+        [&logs](const ArchiveLog& l) {
+            if (l.mode != ModeHAV && l.mode != ModeWBV)
+                return;
+            ToolLog log = ToolLogOf(l.toMeasurement(), l.mode);
+            log.date = l.startDate; // the archive keeps the four-digit year
+            logs.append(log);
+        },
+        error);
 }

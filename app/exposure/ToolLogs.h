@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+class Archive;
+
 struct ToolLog {
     QString tool;
     QString location;
@@ -28,3 +30,8 @@ void AppendToolLogs(const Folder& folder, QVector<ToolLog>& logs);
 
 // The logs of an open folder (its index in the folder table), or of every open folder for 0.
 QVector<ToolLog> OpenFolderToolLogs(int folderIndex);
+
+// The included HAV and WBV logs of the archive (mode 0), or of one mode, in start order:
+// each log's magnitude from its stored axis values by the results grid's own formula.
+// False with the archive's message when the query fails.
+bool ArchiveToolLogs(Archive& archive, int mode, QVector<ToolLog>& logs, QString& error);

@@ -240,3 +240,36 @@ QString ToolStatisticsText(const QVector<ToolStats>& rows, bool byLocation, cons
     return TabText(ToolStatisticsHeaders(byLocation), ToolStatisticsCells(rows, byLocation, criteria, locale),
                    eol);
 }
+
+namespace {
+FieldKind ToolColumnKind(ToolColumn c) {
+    switch (c) {
+    case ToolColumn::Mode:
+    case ToolColumn::Tool:
+    case ToolColumn::Location:
+    case ToolColumn::Few:
+        return FieldKind::Text;
+    case ToolColumn::First:
+    case ToolColumn::Last:
+        return FieldKind::Date;
+    case ToolColumn::ActionTime:
+    case ToolColumn::LimitTime:
+    case ToolColumn::HighestActionTime:
+    case ToolColumn::HighestLimitTime:
+        return FieldKind::Duration; // ">24 hrs" stays text
+    default:
+        return FieldKind::Number;
+    }
+}
+} // namespace
+
+TypedTable ToolStatisticsTable(const QVector<ToolStats>& rows, bool byLocation, const Criteria& criteria,
+                               const QLocale& locale) {
+    TypedTable t;
+    t.name = QStringLiteral("Tools");
+    t.headers = ToolStatisticsHeaders(byLocation);
+    for (ToolColumn c : ToolColumns(byLocation))
+        t.kinds << ToolColumnKind(c);
+    t.rows = ToolStatisticsCells(rows, byLocation, criteria, locale);
+    return t;
+}

@@ -5,6 +5,7 @@
 // The table's texts come from the results grid's own formulas and formats.
 
 #include "analysis/Calculations.h"
+#include "export/TypedTable.h"
 #include "exposure/ToolLogs.h"
 
 #include <QLocale>
@@ -71,3 +72,8 @@ QVector<QStringList> ToolStatisticsCells(const QVector<ToolStats>& rows, bool by
 // ended by eol.
 QString ToolStatisticsText(const QVector<ToolStats>& rows, bool byLocation, const Criteria& criteria,
                            const QString& eol, const QLocale& locale = DisplayNumberLocale());
+
+// The table with the kind of each column, for a workbook or a CSV file (texts in the
+// locale given: ExportLocale() for files).
+TypedTable ToolStatisticsTable(const QVector<ToolStats>& rows, bool byLocation, const Criteria& criteria,
+                               const QLocale& locale);

@@ -2,8 +2,11 @@
 #include "../CliRun.h"
 #include "ArchiveFixture.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 class TestCliArchive : public QObject {
     Q_OBJECT
@@ -12,10 +15,21 @@ class TestCliArchive : public QObject {
     int m_archives = 0;
 
     QString newArchive() { return m_dir.filePath(QStringLiteral("cli%1.sqlite").arg(++m_archives)); }
-    CliRun run(const QString& archive, QStringList args) {
+    CliRun run(const QString& archive, QStringList args, const QStringList& prefix = {}) {
         args.prepend(QStringLiteral("archive"));
         args << QStringLiteral("--archive") << archive;
-        return RunCli(m_dir.filePath(QStringLiteral("config")), args);
+        return RunCli(m_dir.filePath(QStringLiteral("config")), args, 60000, prefix);
+    }
+    // The same, as a user without root's power over file modes (nobody) when run as root.
+    CliRun runAsUser(const QString& archive, const QStringList& args) {
+        if (::geteuid() != 0)
+            return run(archive, args);
+        const auto others = QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup;
+        for (const QString& path : {m_dir.path(), m_a, m_b})
+            QFile::setPermissions(path, QFile::permissions(path) | others);
+        return run(archive, args,
+                   {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                    QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")});
     }
     static QStringList lines(const QByteArray& out) {
         return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -100,6 +114,57 @@ private slots:
         r = run(archive, {QStringLiteral("forget"), m_a});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains("a.cd5"), r.err.constData());
+    }
+
+    // An archive this user cannot write, or one another connection is writing to: the add
+    // names the archive and why, adds nothing, and the archive works again afterwards.
+    void archiveThatCannotBeWritten_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file") << "file"
+                                        << "is read-only for this user";
+        QTest::newRow("read-only folder") << "folder"
+                                          << "is read-only for this user";
+        QTest::newRow("locked by another connection") << "locked"
+                                                      << "is locked by another program";
+    }
+    void archiveThatCannotBeWritten() {
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        const QString folder = m_dir.filePath(QStringLiteral("guarded-") + how);
+        QVERIFY(QDir().mkpath(folder));
+        const QString archive = folder + QStringLiteral("/archive.sqlite");
+        QCOMPARE(run(archive, {QStringLiteral("add"), m_a}).code, 0);
+        CliRun r;
+        if (how == QLatin1String("locked")) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            db.setDatabaseName(archive);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            r = run(archive, {QStringLiteral("add"), m_b});
+            q.exec(QStringLiteral("ROLLBACK"));
+            q = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        } else {
+            const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+            const auto open = readOnly | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther |
+                              QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+            QFile::setPermissions(archive, readOnly);
+            QFile::setPermissions(folder, how == QLatin1String("folder")
+                                              ? readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther
+                                              : open);
+            r = runAsUser(archive, {QStringLiteral("add"), m_b});
+            QFile::setPermissions(folder, open);
+            QFile::setPermissions(archive, readOnly | QFile::WriteOwner);
+        }
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.contains(archive.toUtf8()) && r.err.contains(reason.toUtf8()), r.err.constData());
+        QCOMPARE(lines(run(archive, {QStringLiteral("list")}).out).size(), 4); // a.cd5's logs only
+        QCOMPARE(run(archive, {QStringLiteral("add"), m_b}).code, 0);
     }
 
     void unusableArchivesGiveAMessage_data() {

@@ -9,6 +9,7 @@
 #include "export/ExportJob.h"
 #include "export/FieldCells.h"
 #include "export/SurveyExport.h"
+#include "export/TypedTable.h"
 #include "export/UniqueNames.h"
 
 #include <QDir>
@@ -171,6 +172,17 @@ private slots:
                                       << "31/02/26" << int(CellKind::Text) << 0.0 << -1;
         QTest::newRow("no date at all") << "Date"
                                         << "00/00/00" << int(CellKind::Text) << 0.0 << -1;
+        // The lists over the archive print dates year first; "nan" or "inf" is no number.
+        QTest::newRow("date year first") << "Date"
+                                         << "2026-03-07" << int(CellKind::Date) << 46088.0 << -1;
+        QTest::newRow("no such date year first") << "Date"
+                                                 << "2026-02-30" << int(CellKind::Text) << 0.0 << -1;
+        QTest::newRow("nan") << "X"
+                             << "nan" << int(CellKind::Empty) << 0.0 << -1;
+        QTest::newRow("minus infinity") << "Ai(8)"
+                                        << "-inf" << int(CellKind::Empty) << 0.0 << -1;
+        QTest::newRow("nan in a text column") << "Employee"
+                                              << "nan" << int(CellKind::Text) << 0.0 << -1;
     }
     void fieldCells() {
         QFETCH(QString, header);
@@ -178,7 +190,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(double, value);
         QFETCH(int, decimals);
-        const ExportCell c = FieldCell(FieldKindOf(header), text);
+        const ExportCell c = TypedCell(FieldKindOf(header), text);
         QCOMPARE(int(c.kind), kind);
         if (c.kind == CellKind::Text)
             QCOMPARE(c.text, text);
@@ -186,6 +198,54 @@ private slots:
             QVERIFY2(std::abs(c.value - value) < 1e-9, qPrintable(QString::number(c.value, 'g', 17)));
         if (c.kind == CellKind::Number)
             QCOMPARE(int(c.decimals), decimals);
+    }
+
+    void typedTableTargets_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("format");
+        QTest::newRow("workbook") << "/d/a.XLSX"
+                                  << "/d/a.XLSX" << int(ExportFormat::Xlsx);
+        QTest::newRow("csv") << "/d/a.csv"
+                             << "/d/a.csv" << int(ExportFormat::Csv);
+        QTest::newRow("no extension") << "/d/a"
+                                      << "/d/a.xlsx" << int(ExportFormat::Xlsx);
+        QTest::newRow("another extension") << "/d/a.txt"
+                                           << "/d/a.txt.xlsx" << int(ExportFormat::Xlsx);
+    }
+    void typedTableTargets() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, target);
+        QFETCH(int, format);
+        ExportFormat f = ExportFormat::CsvFolder;
+        QCOMPARE(TypedTableTarget(chosen, f), target);
+        QCOMPARE(int(f), format);
+    }
+
+    // A short row, a NaN and text where a number was expected: still a whole table.
+    void typedTableFiles() {
+        TypedTable t;
+        t.name = "Tools";
+        t.headers = QStringList{"Tool", "Energy Average", "Max Dur(AV)"};
+        t.kinds = {FieldKind::Text, FieldKind::Number, FieldKind::Duration};
+        t.rows = {{"Breaker", "7.91", "00:48"}, {"Saw", "nan", ">24 hrs"}, {"Drill"}};
+        QString error;
+        const QString book = path("typed.xlsx"), csv = path("typed.csv");
+        QVERIFY2(WriteTypedTable(t, ExportFormat::Xlsx, book, error), qPrintable(error));
+        QVERIFY2(WriteTypedTable(t, ExportFormat::Csv, csv, error), qPrintable(error));
+        const QJsonObject sheet = ReadExported({book})["sheets"].toArray()[0].toObject();
+        QCOMPARE(sheet["name"].toString(), QString("Tools"));
+        QCOMPARE(sheet["filter"].toString(), QString("A1:C4"));
+        const QJsonArray rows = sheet["rows"].toArray();
+        QCOMPARE(rows[1].toArray()[1].toObject()["t"].toString(), QString("n"));
+        QCOMPARE(rows[1].toArray()[2].toObject()["v"].toInt(), 48 * 60);
+        QVERIFY(rows[2].toArray()[1].toObject()["t"].isNull());
+        QCOMPARE(rows[2].toArray()[2].toObject()["v"].toString(), QString(">24 hrs"));
+        QVERIFY(rows[3].toArray()[2].toObject()["t"].isNull());
+        const QJsonArray lines = ReadExported({csv})["files"].toArray()[0].toObject()["rows"].toArray();
+        QCOMPARE(lines[0].toArray()[1].toString(), QString("Energy Average"));
+        QCOMPARE(lines[2].toArray()[1].toString(), QString());
+        QCOMPARE(lines[3].toArray().size(), 3);
     }
 
     void sheetNames_data() {

@@ -5,6 +5,7 @@
 #include "files/FileManager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,9 +97,10 @@ private slots:
     void toolsRefusals_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
-        QTest::newRow("no file") << QStringList{"tools"} << 2;
+        QTest::newRow("archive and files") << QStringList{"tools", "--archive", "a.sqlite", "x.cd5"} << 2;
         QTest::newRow("bad mode") << QStringList{"tools", "--mode", "vdv", "x.cd5"} << 2;
-        QTest::newRow("unknown option") << QStringList{"tools", "--archive"} << 2;
+        QTest::newRow("archive without a value") << QStringList{"tools", "--archive"} << 2;
+        QTest::newRow("unknown option") << QStringList{"tools", "--colour", "x.cd5"} << 2;
         QTest::newRow("missing file") << QStringList{"tools", "/nonexistent/none.cd5"} << 1;
     }
     void toolsRefusals() {
@@ -108,6 +110,26 @@ private slots:
         QCOMPARE(r.code, code);
         QVERIFY(r.out.isEmpty());
         QVERIFY(!r.err.isEmpty());
+    }
+
+    // The same logs in the archive give the same table as the file, whatever the options.
+    void toolsOfTheArchiveEqualTheFiles_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("both modes") << QStringList{};
+        QTest::newRow("wbv") << QStringList{"--mode", "wbv"};
+        QTest::newRow("hav by location") << QStringList{"--mode", "hav", "--by-location"};
+    }
+    void toolsOfTheArchiveEqualTheFiles() {
+        QFETCH(QStringList, options);
+        const QString archive = work.filePath("tools.sqlite");
+        if (!QFile::exists(archive))
+            QCOMPARE(run({"archive", "add", file, "--archive", archive}).code, 0);
+        const CliRun fromFile = run(QStringList{"tools"} + options + QStringList{file});
+        const CliRun fromArchive = run(QStringList{"tools", "--archive", archive} + options);
+        QCOMPARE(fromArchive.code, 0);
+        QVERIFY2(fromArchive.err.isEmpty(), fromArchive.err.constData());
+        QCOMPARE(fromArchive.out, fromFile.out);
+        QVERIFY(fromArchive.out.count('\n') > 1);
     }
 
     // The readable file's table is printed; the unreadable one is named and sets exit 1.
@@ -187,7 +209,7 @@ private slots:
     void helpListsBoth() {
         const CliRun r = run({"help"});
         QCOMPARE(r.code, 0);
-        QVERIFY(r.out.contains("tremora-cli tools [--mode hav|wbv] [--by-location] FILE..."));
+        QVERIFY(r.out.contains("tremora-cli tools [--archive A] [--mode hav|wbv] [--by-location] [FILE...]"));
         QVERIFY(r.out.contains("tremora-cli plan [--wbv] \"NAME=MAG@H:MM\"... [--json FILE]"));
         QVERIFY(r.out.contains("tremora-cli results FILE"));
     }

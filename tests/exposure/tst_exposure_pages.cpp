@@ -2,6 +2,7 @@
 // tiles, their tables from the open folders, copy, edits refused at the field, plan files.
 #include "../shell/DemoFolders.h"
 
+#include "archive/Archive.h"
 #include "core/ScriptedPrompter.h"
 #include "exposure/PlanFile.h"
 #include "exposure/PlanText.h"
@@ -45,14 +46,27 @@ class TestExposurePages : public QObject {
     ScriptedPrompter prompts;
     QTemporaryDir dir;
 
+    static void removeArchive() {
+        for (const char* end : {"", "-wal", "-shm"})
+            QFile::remove(DefaultArchivePath() + QLatin1String(end));
+    }
+
 private slots:
+    // The user's archive and settings in the scratch folder: the Tools page reads the archive.
+    void initTestCase() {
+        qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+    }
     void init() {
         gWorkspace.reset();
         gApp.reset();
         prompts.clear();
         setPrompter(&prompts);
     }
-    void cleanup() { setPrompter(nullptr); }
+    void cleanup() {
+        setPrompter(nullptr);
+        removeArchive();
+    }
 
     void reachedFromViewMenuAndHomeTiles() {
         frmMain w;
@@ -117,6 +131,77 @@ private slots:
         page->cbSource->setCurrentIndex(2); // the download: no WBV logs
         QCOMPARE(page->gridTools->model()->rowCount(), 0);
         QVERIFY(page->lblNote->text().startsWith("No included log"));
+    }
+
+    // With logs in the archive the page starts over the archive and says so; without, over
+    // the open folders.
+    void toolsFromTheArchiveWhenItHoldsLogs() {
+        frmMain w;
+        demo::LoadDemoFolders();
+        {
+            Archive archive;
+            QString error;
+            QVERIFY2(archive.open(QString(), error), qPrintable(error));
+            ArchiveAddCounts n;
+            QVERIFY2(archive.addFolders("foundry", {gWorkspace.gFolders.at(1)}, n, error), qPrintable(error));
+        }
+        Action(w, "mnuViewTools")->trigger();
+        auto* page = static_cast<ToolsPage*>(w.page(ViewTools));
+        QCOMPARE(page->cbSource->count(), 4);
+        QCOMPARE(page->cbSource->currentText(), QString("Exposure archive"));
+        const QStringList fromArchive = Column(page->gridTools, 1);
+        QCOMPARE(page->lblSource->text(), QString("Source: the exposure archive (3 logs)"));
+        page->cbSource->setCurrentIndex(page->cbSource->findText("Foundry survey"));
+        QCOMPARE(Column(page->gridTools, 1), fromArchive);
+        QCOMPARE(page->lblSource->text(), QString("Source: Foundry survey (3 logs)"));
+
+        removeArchive();
+        Action(w, "mnuViewTools")->trigger();
+        QCOMPARE(page->cbSource->count(), 3);
+        QCOMPARE(page->cbSource->currentText(), QString("All open folders"));
+        QVERIFY2(page->lblSource->text().startsWith("Source: the open folders ("),
+                 qPrintable(page->lblSource->text()));
+    }
+
+    // Export... on either page writes its table where the user chose, in the format the
+    // name asks for; a place that cannot be written gives a message.
+    void exportButtonsWriteThePagesTable_data() {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("starts");
+        QTest::newRow("tools as csv") << int(ViewTools) << "tools.csv"
+                                      << "tools.csv" << QByteArray("Mode,Tool,Logs,Energy Average,");
+        QTest::newRow("tools as workbook") << int(ViewTools) << "tools"
+                                           << "tools.xlsx" << QByteArray("PK");
+        QTest::newRow("plan as csv") << int(ViewPlanner) << "plan.CSV"
+                                     << "plan.CSV" << QByteArray("Task,Magnitude,Time,Ai(8),");
+        QTest::newRow("into a folder") << int(ViewTools) << "folder.csv"
+                                       << "" << QByteArray();
+    }
+    void exportButtonsWriteThePagesTable() {
+        QFETCH(int, view);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, starts);
+        frmMain w;
+        demo::LoadDemoFolders();
+        Action(w, view == ViewTools ? "mnuViewTools" : "mnuViewPlanner")->trigger();
+        QTemporaryDir out;
+        QDir(out.path()).mkdir("folder.csv");
+        prompts.files.enqueue(out.filePath(chosen));
+        auto* button = w.page(view)->findChild<QPushButton*>("cmdExport");
+        QVERIFY(button);
+        button->click();
+        if (written.isEmpty()) {
+            QVERIFY(
+                prompts.messages().last().startsWith("The export to " + out.filePath(chosen) + " failed."));
+            return;
+        }
+        QFile f(out.filePath(written));
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+        QVERIFY2(f.readAll().startsWith(starts), qPrintable(f.fileName()));
+        QVERIFY(prompts.messages().isEmpty());
     }
 
     void toolsSortByNumbers() {

@@ -3,9 +3,10 @@
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "core/Shell.h"
-#include "export/ExportJob.h"
-#include "model/FolderTable.h"
 #include "core/ui/WindowView.h"
+#include "export/ExportJob.h"
+#include "export/ui/TableExportButton.h"
+#include "model/FolderTable.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -105,12 +106,8 @@ void RunExportCommand(QWidget* parent) {
         return;
     ExportJob job(std::move(*request), chosen);
     RunWithProgress(parent, job);
-    const QString where = QDir::toNativeSeparators(job.out());
-    if (job.ok())
-        CallShell(gShell.setStatusText, QStringLiteral("Exported to %1").arg(where));
-    else if (job.cancelled())
+    if (job.cancelled())
         CallShell(gShell.setStatusText, QString::fromLatin1(kExportCancelledText));
     else
-        prompter().message(QStringLiteral("The export to %1 failed.\n%2").arg(where, job.error()),
-                           Prompter::Buttons::OK, Prompter::Icon::Critical);
+        ShowExportOutcome(job.ok(), job.out(), job.error());
 }

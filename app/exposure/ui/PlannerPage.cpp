@@ -3,13 +3,13 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
+#include "export/ui/TableExportButton.h"
 #include "exposure/PlanFile.h"
 #include "exposure/PlanText.h"
 #include "exposure/ToolStatistics.h"
 #include "exposure/ui/PlanTableModel.h"
+#include "exposure/ui/TablePageButtons.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -82,16 +82,18 @@ PlannerPage::PlannerPage(QWidget* parent) : QWidget(parent) {
     auto* cmdNew = Button(this, "cmdNew", tr("New"));
     auto* cmdOpen = Button(this, "cmdOpen", tr("Open..."));
     auto* cmdSave = Button(this, "cmdSave", tr("Save..."));
-    auto* cmdCopy = Button(this, "cmdCopy", tr("Copy"));
-    auto* cmdPrint = Button(this, "cmdPrint", tr("Print..."));
     auto* top = new QHBoxLayout;
     top->addWidget(cbMode);
     top->addSpacing(12);
     top->addWidget(cmdAdd);
     top->addWidget(cmdRemove);
     top->addStretch(1);
-    for (QPushButton* b : {cmdNew, cmdOpen, cmdSave, cmdCopy, cmdPrint})
+    for (QPushButton* b : {cmdNew, cmdOpen, cmdSave})
         top->addWidget(b);
+    AddCopyPrintButtons(
+        this, top, [this] { return planText(); }, [this] { emit printRequested(); });
+    AddExportButton(this, top,
+                    [this] { return PlanTable(model_->plan(), model_->figures(), ExportLocale()); });
 
     gridPlan = new QTableView(this);
     gridPlan->setObjectName(QStringLiteral("gridPlan"));
@@ -146,8 +148,6 @@ PlannerPage::PlannerPage(QWidget* parent) : QWidget(parent) {
     connect(cmdNew, &QPushButton::clicked, this, &PlannerPage::startNew);
     connect(cmdOpen, &QPushButton::clicked, this, &PlannerPage::chooseAndOpen);
     connect(cmdSave, &QPushButton::clicked, this, &PlannerPage::chooseAndSave);
-    connect(cmdCopy, &QPushButton::clicked, this, &PlannerPage::copyToClipboard);
-    connect(cmdPrint, &QPushButton::clicked, this, &PlannerPage::printRequested);
     connect(model_, &PlanTableModel::planChanged, this, &PlannerPage::showDay);
     connect(model_, &PlanTableModel::inputRefused, lblMessage, &QLabel::setText);
     connect(model_, &QAbstractItemModel::dataChanged, lblMessage, [this] { lblMessage->clear(); });
@@ -260,5 +260,5 @@ TableReport PlannerPage::report() const {
 }
 
 void PlannerPage::copyToClipboard() const {
-    QApplication::clipboard()->setText(planText());
+    CopyTableText(planText());
 }

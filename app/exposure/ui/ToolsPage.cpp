@@ -2,21 +2,21 @@
 
 #include "core/Identity.h"
 #include "core/Preferences.h"
+#include "export/ui/TableExportButton.h"
 #include "exposure/ExposureFigures.h"
 #include "exposure/ToolChart.h"
+#include "exposure/ToolSource.h"
+#include "exposure/ui/TablePageButtons.h"
 #include "exposure/ui/ToolChartPlot.h"
 #include "exposure/ui/ToolsTableModel.h"
 #include "model/FolderTable.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
@@ -61,10 +61,6 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
     txtFilter->setObjectName(QStringLiteral("txtFilter"));
     txtFilter->setPlaceholderText(tr("Filter tools and locations"));
     txtFilter->setClearButtonEnabled(true);
-    auto* copy = new QPushButton(tr("Copy"), this);
-    copy->setObjectName(QStringLiteral("cmdCopy"));
-    auto* print = new QPushButton(tr("Print..."), this);
-    print->setObjectName(QStringLiteral("cmdPrint"));
     top->addWidget(new QLabel(tr("Logs from:"), this));
     top->addWidget(cbSource);
     top->addSpacing(12);
@@ -72,8 +68,11 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
     top->addWidget(chkByLocation);
     top->addSpacing(12);
     top->addWidget(txtFilter, 1);
-    top->addWidget(copy);
-    top->addWidget(print);
+    AddCopyPrintButtons(
+        this, top, [this] { return tableText(); }, [this] { emit printRequested(); });
+    AddExportButton(this, top, [this] {
+        return ToolStatisticsTable(shownRows(), model_->byLocation(), model_->criteria(), ExportLocale());
+    });
 
     model_ = new ToolsTableModel(this);
     auto* filter = new ToolsFilter(this);
@@ -102,6 +101,8 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
     split->setStretchFactor(1, 3);
     split->setChildrenCollapsible(false);
 
+    lblSource = new QLabel(this);
+    lblSource->setObjectName(QStringLiteral("lblSource"));
     lblNote = new QLabel(this);
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setWordWrap(true);
@@ -109,6 +110,7 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(top);
     lay->addWidget(split, 1);
+    lay->addWidget(lblSource);
     lay->addWidget(lblNote);
 
     connect(cbSource, &QComboBox::currentIndexChanged, this, &ToolsPage::recompute);
@@ -120,23 +122,36 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
         redrawChart();
     });
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, &ToolsPage::redrawChart);
-    connect(copy, &QPushButton::clicked, this, &ToolsPage::copyToClipboard);
-    connect(print, &QPushButton::clicked, this, &ToolsPage::printRequested);
-    refresh();
+    // Once the user picks a source, a refresh keeps it rather than going back to the archive.
+    connect(cbSource, &QComboBox::activated, this, [this] { sourcePicked_ = true; });
+    // The archive is read when the page is shown, not while the window is being built.
+    fillSources();
 }
 
 void ToolsPage::refresh() {
+    archive_ = UserArchiveToolLogs();
+    fillSources();
+}
+
+void ToolsPage::fillSources() {
     const int chosen = cbSource->currentData().toInt();
     {
         const QSignalBlocker block(cbSource);
         cbSource->clear();
+        if (archive_.holdsLogs())
+            cbSource->addItem(tr("Exposure archive"), kArchiveSource);
         cbSource->addItem(tr("All open folders"), 0);
         for (int f = 1; f <= gWorkspace.gFolders.count(); ++f)
             cbSource->addItem(gWorkspace.gFolders.at(f).sName, f);
         // A folder index means another folder once one before it is closed; the list is
-        // short, so the choice goes back to all folders rather than guessing.
-        const int again = cbSource->findData(chosen);
-        cbSource->setCurrentIndex(again > 0 && gWorkspace.gFolders.valid(chosen) ? again : 0);
+        // short, so the choice goes back to all folders rather than guessing. The archive,
+        // when it holds logs, is shown until the user picks something else.
+        int again = cbSource->findData(chosen);
+        if (chosen > 0 && !gWorkspace.gFolders.valid(chosen))
+            again = -1;
+        if (!sourcePicked_ || again < 0)
+            again = cbSource->findData(archive_.holdsLogs() ? kArchiveSource : 0);
+        cbSource->setCurrentIndex(again);
     }
     recompute();
 }
@@ -146,11 +161,21 @@ int ToolsPage::mode() const {
 }
 
 void ToolsPage::recompute() {
-    const int folder = cbSource->currentData().toInt();
-    const QVector<ToolLog> logs = OpenFolderToolLogs(folder);
+    const int source = cbSource->currentData().toInt();
+    const bool fromArchive = source == kArchiveSource;
+    const QVector<ToolLog> logs = fromArchive ? archive_.logs : OpenFolderToolLogs(source);
     model_->setRows(ComputeToolStatistics(logs, mode(), chkByLocation->isChecked()),
                     chkByLocation->isChecked(), Criteria::FromPreferences(gPrefs));
-    if (gWorkspace.gFolders.count() == 0)
+    int counted = 0;
+    for (const ToolStats& s : model_->rows())
+        counted += s.n;
+    const QString where = fromArchive  ? tr("the exposure archive")
+                          : source > 0 ? cbSource->currentText()
+                                       : tr("the open folders");
+    lblSource->setText(
+        tr("Source: %1 (%2 %3)").arg(where).arg(counted).arg(counted == 1 ? tr("log") : tr("logs")));
+    lblSource->setToolTip(fromArchive ? archive_.description : QString());
+    if (!fromArchive && gWorkspace.gFolders.count() == 0)
         lblNote->setText(tr("No folder is open: open a data file or download logs, and the tools measured in "
                             "them are listed here."));
     else if (model_->rowCount() == 0)
@@ -189,5 +214,5 @@ TableReport ToolsPage::report() const {
 }
 
 void ToolsPage::copyToClipboard() const {
-    QApplication::clipboard()->setText(tableText());
+    CopyTableText(tableText());
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The "Tools" page: the statistics of every tool measured in the open folders (one folder
-// or all), sortable and filterable, and a chart of each tool's energy average with its
-// spread against the magnitudes that reach the action value in 8 h, 4 h and 1 h.
+// The "Tools" page: the statistics of every tool in the exposure archive (when it holds
+// logs) or measured in the open folders (one folder or all), sortable and filterable, and a chart of each
+// tool's energy average with its spread against the magnitudes that reach the action value in 8 h, 4 h and 1
+// h.
 
+#include "exposure/ToolSource.h"
 #include "exposure/ToolStatistics.h"
 #include "print/TableReport.h"
 
@@ -22,7 +24,8 @@ class ToolsPage : public QWidget {
 public:
     explicit ToolsPage(QWidget* parent = nullptr);
 
-    // Gathers the logs of the open folders again (the folder list too), keeping the choices.
+    // Reads the archive and gathers the logs of the open folders again (the folder list
+    // too), keeping the choices.
     void refresh();
     int mode() const;
     // The rows as shown: filtered, in the table's order.
@@ -38,15 +41,21 @@ public:
     QLineEdit* txtFilter = nullptr;
     QTableView* gridTools = nullptr;
     QCustomPlot* chartTools = nullptr;
+    QLabel* lblSource = nullptr; // which logs the table is over
     QLabel* lblNote = nullptr;
 
 signals:
     void printRequested();
 
 private:
+    void fillSources(); // the source list, then the table
     void recompute();
     void redrawChart();
 
+    // The source's value in cbSource for the archive (folders are 0 for all, then 1, 2, ...).
+    static constexpr int kArchiveSource = -1;
+    ArchiveToolSource archive_;
+    bool sourcePicked_ = false;
     ToolsTableModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
 };

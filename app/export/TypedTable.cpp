@@ -1,0 +1,71 @@
+#include "export/TypedTable.h"
+
+#include "core/Identity.h"
+#include "core/Preferences.h"
+#include "export/CsvTable.h"
+#include "export/XlsxWorkbook.h"
+#include "files/SafeSave.h"
+
+namespace {
+// What a number prints as when it is none: std::to_chars' and QString::number's texts.
+bool NotANumberText(const QString& text) {
+    QString t = text.trimmed().toLower();
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+        t.remove(0, 1);
+    return t == QLatin1String("nan") || t == QLatin1String("inf") || t == QLatin1String("infinity");
+}
+} // namespace
+
+QVector<FieldKind> TypedTable::KindsOfFields(const QStringList& headers) {
+    QVector<FieldKind> kinds;
+    for (const QString& h : headers)
+        kinds << FieldKindOf(h);
+    return kinds;
+}
+
+ExportCell TypedCell(FieldKind kind, const QString& text) {
+    if (kind == FieldKind::Number && NotANumberText(text))
+        return {};
+    return FieldCell(kind, text);
+}
+
+ExportTable TypedTable::cells() const {
+    QVector<ExportColumn> columns;
+    for (const QString& h : headers)
+        columns << ExportColumn{h, {}, 0};
+    QVector<ExportRow> typed;
+    typed.reserve(rows.size());
+    for (const QStringList& row : rows) {
+        ExportRow cells;
+        for (int c = 0; c < headers.size(); ++c)
+            cells << (c < row.size() ? TypedCell(c < kinds.size() ? kinds[c] : FieldKind::Text, row[c])
+                                     : ExportCell());
+        typed << cells;
+    }
+    return ExportTable::FromRows(name, columns, std::move(typed));
+}
+
+bool WriteTypedTable(const TypedTable& table, ExportFormat format, const QString& out, QString& error) {
+    const ExportTable t = table.cells();
+    if (format == ExportFormat::Xlsx) {
+        WorkbookProperties p;
+        p.title = table.name;
+        p.program = gAppName;
+        p.version = ProgramVersion();
+        return SaveFileSafelyByName(
+            out, [&](const QString& temp, QString& why) { return WriteXlsxWorkbook(temp, {t}, p, {}, why); },
+            error);
+    }
+    int64_t done = 0;
+    return SaveFileSafely(
+        out, [&](QIODevice& device, QString& why) { return WriteCsvTable(device, t, {}, done, why); }, error);
+}
+
+QString TypedTableTarget(const QString& chosen, ExportFormat& format) {
+    format = ExportFormatOf(chosen);
+    if (format == ExportFormat::CsvFolder) {
+        format = ExportFormat::Xlsx;
+        return chosen + QStringLiteral(".xlsx");
+    }
+    return chosen;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A list the program shows or prints as text (the archive's logs, a worker's days, the tool
+// statistics, a plan) on its way to a spreadsheet: the headers, each column's kind and the
+// rows' texts exactly as printed. Each text becomes a cell of its column's kind (numbers
+// with their decimals, dates, clock times, durations); a text that does not read as its
+// kind (">24 hrs") stays text, and "nan" or "inf" in a number column leaves the cell empty.
+
+#include "export/ExportTable.h"
+#include "export/FieldCells.h"
+#include "export/SurveyExport.h"
+
+#include <QStringList>
+#include <QVector>
+
+struct TypedTable {
+    QString name; // the sheet's name, and the suggested file name
+    QStringList headers;
+    QVector<FieldKind> kinds; // one per header; missing ones are text
+    QVector<QStringList> rows;
+
+    // Kinds by the results grid's field names ("X" a number, "Exp" a duration, ...).
+    static QVector<FieldKind> KindsOfFields(const QStringList& headers);
+
+    // The typed cells: one header row (no units), then the rows.
+    ExportTable cells() const;
+};
+
+// The cell of one text of a column of that kind.
+ExportCell TypedCell(FieldKind kind, const QString& text);
+
+// Writes the table as one workbook of one sheet (a bold frozen header row, an autofilter)
+// or as one CSV file, through the safe save: an existing file is replaced only by a whole
+// export, and a target that is no regular file is refused. False with the reason.
+// format: Xlsx or Csv.
+bool WriteTypedTable(const TypedTable& table, ExportFormat format, const QString& out, QString& error);
+
+// Where a table goes for the file name the user chose, and in which format: a ".csv" name
+// a CSV file, a ".xlsx" name a workbook, any other name a workbook with ".xlsx" added.
+QString TypedTableTarget(const QString& chosen, ExportFormat& format);
