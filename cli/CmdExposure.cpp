@@ -9,6 +9,7 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "exposure/WorkerExposure.h"
+#include "exposure/WorkerTables.h"
 
 #include <QHash>
 #include <cstdio>
@@ -61,14 +62,19 @@ std::optional<QString> ArchiveOption(const Options& o) {
     return o.values.contains(key) ? std::optional<QString>(o.values.value(key)) : std::nullopt;
 }
 
-// A(8) values as the results grid shows its totals: two decimals, in m/s².
-QString A8Text(double v) {
-    return FormatValue(v, 2, 2, 0, QString(), DisplayNumberLocale(QLocale::c()));
+// The table as TSV: numbers with "." and no grouping, whatever the user's locale.
+void WriteTable(const TextTable& t) {
+    WriteOut(TabText(t.headers, t.cells, QStringLiteral("\n")));
 }
 
 void Note(const ExposureNotes& notes) {
-    if (notes.undated > 0)
-        std::fprintf(stderr, "note: %d log(s) without a date left out\n", notes.undated);
+    const QString note = UndatedNote(notes);
+    if (!note.isEmpty())
+        std::fprintf(stderr, "note: %s\n", qPrintable(note));
+}
+
+QLocale TsvLocale() {
+    return DisplayNumberLocale(QLocale::c());
 }
 
 int CmdExposure(const QStringList& args) {
@@ -108,25 +114,10 @@ int CmdExposure(const QStringList& args) {
     if (!WorkerDays(archive, o.values.value(QStringLiteral("--employee")), period, criteria, days, notes,
                     error))
         return CliFail(error);
-    QString out;
-    if (o.weekly) {
-        out = QStringLiteral("Week Start\tDays\tA(8)week\tReached\n");
-        for (const ExposureWeek& w : WorkerWeeks(days, weekStart, criteria))
-            out += QStringLiteral("%1\t%2\t%3\t%4\n")
-                       .arg(w.start.toString(Qt::ISODate))
-                       .arg(w.days)
-                       .arg(A8Text(w.a8), ReachedText(w.reached));
-    } else {
-        out = QStringLiteral("Date\tLogs\tA(8)\tPoints\tVDV\tReached\n");
-        for (const ExposureDay& d : days)
-            out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
-                       .arg(d.date.toString(Qt::ISODate))
-                       .arg(d.logs)
-                       .arg(A8Text(d.a8))
-                       .arg(d.points)
-                       .arg(d.vdv ? A8Text(*d.vdv) : QString(), ReachedText(d.reached));
-    }
-    WriteOut(out);
+    if (o.weekly)
+        WriteTable(WorkerWeeksTable(WorkerWeeks(days, weekStart, criteria), TsvLocale()));
+    else
+        WriteTable(WorkerDaysTable(days, true, TsvLocale()));
     Note(notes);
     return 0;
 }
@@ -151,15 +142,7 @@ int CmdSurveillance(const QStringList& args) {
     QString error;
     if (!SurveillanceList(archive, period, Criteria::FromPreferences(gPrefs), rows, notes, error))
         return CliFail(error);
-    QString out = QStringLiteral("Employee\tMode\tDays\tHighest A(8)\tHighest Points\tLast Date\tReached\n");
-    for (const SurveillanceRow& r : rows)
-        out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
-                   .arg(r.employee, ModeName(r.mode))
-                   .arg(r.days)
-                   .arg(A8Text(r.highestA8))
-                   .arg(r.highestPoints)
-                   .arg(r.last.toString(Qt::ISODate), ReachedText(r.reached));
-    WriteOut(out);
+    WriteTable(SurveillanceTable(rows, TsvLocale()));
     Note(notes);
     return 0;
 }

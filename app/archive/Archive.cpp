@@ -19,6 +19,15 @@ bool IsPostgresUrl(const QString& s) {
     return s.startsWith(QLatin1String("postgresql://")) || s.startsWith(QLatin1String("postgres://"));
 }
 
+// Where the archive is: the address or path given, or the default file.
+QString Location(const QString& urlOrPath) {
+    return urlOrPath.trimmed().isEmpty() ? DefaultArchivePath() : urlOrPath.trimmed();
+}
+
+QString SqliteFile(const QString& where) {
+    return where.startsWith(QLatin1String("file://")) ? QUrl(where).toLocalFile() : where;
+}
+
 bool ExecOn(QSqlDatabase db, const QString& sql, QString& error) {
     QSqlQuery q(db);
     if (q.exec(sql))
@@ -31,6 +40,11 @@ bool ExecOn(QSqlDatabase db, const QString& sql, QString& error) {
 QString DefaultArchivePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Tremora/archive.sqlite");
+}
+
+bool ArchiveExists(const QString& urlOrPath) {
+    const QString where = Location(urlOrPath);
+    return IsPostgresUrl(where) || QFileInfo::exists(SqliteFile(where));
 }
 
 QString Archive::SourcePath(const QString& path) {
@@ -59,7 +73,7 @@ QSqlDatabase Archive::database() const {
 
 bool Archive::open(const QString& urlOrPath, QString& error) {
     close();
-    const QString where = urlOrPath.trimmed().isEmpty() ? DefaultArchivePath() : urlOrPath.trimmed();
+    const QString where = Location(urlOrPath);
     const ArchiveDialect* dialect = IsPostgresUrl(where) ? &PostgresDialect() : &SqliteDialect();
     if (!QSqlDatabase::isDriverAvailable(QString::fromLatin1(dialect->driver))) {
         error = QStringLiteral("The archive needs Qt's %1 database driver, which is not installed.")
@@ -92,7 +106,7 @@ bool Archive::open(const QString& urlOrPath, QString& error) {
             db.setPassword(url.password());
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     } else {
-        const QString path = where.startsWith(QLatin1String("file://")) ? QUrl(where).toLocalFile() : where;
+        const QString path = SqliteFile(where);
         m_description = path;
         QDir().mkpath(QFileInfo(path).absolutePath());
         db.setDatabaseName(path);

@@ -8,8 +8,6 @@
 #include "exposure/ToolStatistics.h"
 #include "exposure/ui/PlanTableModel.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -23,11 +21,6 @@
 
 namespace {
 const QString kPlanFilter = QStringLiteral("Exposure plans (*.tremora-plan)");
-
-// The mode as the results grid's "Mode" field names it.
-QString ModeText(int mode) {
-    return ModeLongName(mode).trimmed();
-}
 
 // The task name is typed, or picked from the tools of the tool statistics.
 class TaskNameDelegate : public QStyledItemDelegate {
@@ -69,29 +62,27 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
 }
 } // namespace
 
-PlannerPage::PlannerPage(QWidget* parent) : QWidget(parent) {
+PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     setObjectName(QStringLiteral("PlannerPage"));
     model_ = new PlanTableModel(this);
 
     cbMode = new QComboBox(this);
     cbMode->setObjectName(QStringLiteral("cbMode"));
-    cbMode->addItem(ModeText(ModeHAV), int(ModeHAV));
-    cbMode->addItem(ModeText(ModeWBV), int(ModeWBV));
+    AddModeChoices(cbMode);
     cmdAdd = Button(this, "cmdAdd", tr("Add Task"));
     cmdRemove = Button(this, "cmdRemove", tr("Remove Task"));
     auto* cmdNew = Button(this, "cmdNew", tr("New"));
     auto* cmdOpen = Button(this, "cmdOpen", tr("Open..."));
     auto* cmdSave = Button(this, "cmdSave", tr("Save..."));
-    auto* cmdCopy = Button(this, "cmdCopy", tr("Copy"));
-    auto* cmdPrint = Button(this, "cmdPrint", tr("Print..."));
     auto* top = new QHBoxLayout;
     top->addWidget(cbMode);
     top->addSpacing(12);
     top->addWidget(cmdAdd);
     top->addWidget(cmdRemove);
     top->addStretch(1);
-    for (QPushButton* b : {cmdNew, cmdOpen, cmdSave, cmdCopy, cmdPrint})
+    for (QPushButton* b : {cmdNew, cmdOpen, cmdSave})
         top->addWidget(b);
+    addCopyAndPrint(top);
 
     gridPlan = new QTableView(this);
     gridPlan->setObjectName(QStringLiteral("gridPlan"));
@@ -146,8 +137,6 @@ PlannerPage::PlannerPage(QWidget* parent) : QWidget(parent) {
     connect(cmdNew, &QPushButton::clicked, this, &PlannerPage::startNew);
     connect(cmdOpen, &QPushButton::clicked, this, &PlannerPage::chooseAndOpen);
     connect(cmdSave, &QPushButton::clicked, this, &PlannerPage::chooseAndSave);
-    connect(cmdCopy, &QPushButton::clicked, this, &PlannerPage::copyToClipboard);
-    connect(cmdPrint, &QPushButton::clicked, this, &PlannerPage::printRequested);
     connect(model_, &PlanTableModel::planChanged, this, &PlannerPage::showDay);
     connect(model_, &PlanTableModel::inputRefused, lblMessage, &QLabel::setText);
     connect(model_, &QAbstractItemModel::dataChanged, lblMessage, [this] { lblMessage->clear(); });
@@ -241,14 +230,14 @@ void PlannerPage::chooseAndSave() {
     savePlan(path);
 }
 
-QString PlannerPage::planText() const {
+QString PlannerPage::tableText() const {
     return PlanText(model_->plan(), model_->figures(), QStringLiteral("\r\n"));
 }
 
 TableReport PlannerPage::report() const {
     TableReport r;
     r.title = tr("Exposure Plan");
-    r.heading = ModeText(model_->plan().mode) +
+    r.heading = ModeTitle(model_->plan().mode) +
                 (path_.isEmpty() ? QString() : QStringLiteral(" - ") + QFileInfo(path_).fileName());
     r.headers = PlanHeaders();
     r.rows = PlanCells(model_->plan(), model_->figures());
@@ -257,8 +246,4 @@ TableReport PlannerPage::report() const {
                    .arg(MagnitudeText(f.a8), QString::number(f.points), BandName(f.band))
             << ReachedSentence(f.reached) << CrewSentence(f);
     return r;
-}
-
-void PlannerPage::copyToClipboard() const {
-    QApplication::clipboard()->setText(planText());
 }

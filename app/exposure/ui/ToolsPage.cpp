@@ -8,15 +8,12 @@
 #include "exposure/ui/ToolsTableModel.h"
 #include "model/FolderTable.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
@@ -38,14 +35,9 @@ protected:
         return s.tool.contains(text, Qt::CaseInsensitive) || s.location.contains(text, Qt::CaseInsensitive);
     }
 };
-
-// The mode as the results grid's "Mode" field names it.
-QString ModeText(int mode) {
-    return ModeLongName(mode).trimmed();
-}
 } // namespace
 
-ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
+ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
     setObjectName(QStringLiteral("ToolsPage"));
     auto* top = new QHBoxLayout;
     cbSource = new QComboBox(this);
@@ -53,18 +45,13 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
     cbSource->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbMode = new QComboBox(this);
     cbMode->setObjectName(QStringLiteral("cbMode"));
-    cbMode->addItem(ModeText(ModeHAV), int(ModeHAV));
-    cbMode->addItem(ModeText(ModeWBV), int(ModeWBV));
+    AddModeChoices(cbMode);
     chkByLocation = new QCheckBox(tr("By location"), this);
     chkByLocation->setObjectName(QStringLiteral("chkByLocation"));
     txtFilter = new QLineEdit(this);
     txtFilter->setObjectName(QStringLiteral("txtFilter"));
     txtFilter->setPlaceholderText(tr("Filter tools and locations"));
     txtFilter->setClearButtonEnabled(true);
-    auto* copy = new QPushButton(tr("Copy"), this);
-    copy->setObjectName(QStringLiteral("cmdCopy"));
-    auto* print = new QPushButton(tr("Print..."), this);
-    print->setObjectName(QStringLiteral("cmdPrint"));
     top->addWidget(new QLabel(tr("Logs from:"), this));
     top->addWidget(cbSource);
     top->addSpacing(12);
@@ -72,24 +59,15 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
     top->addWidget(chkByLocation);
     top->addSpacing(12);
     top->addWidget(txtFilter, 1);
-    top->addWidget(copy);
-    top->addWidget(print);
+    addCopyAndPrint(top);
 
     model_ = new ToolsTableModel(this);
     auto* filter = new ToolsFilter(this);
     proxy_ = filter;
     proxy_->setSourceModel(model_);
     proxy_->setSortRole(ToolsTableModel::kSortRole);
-    gridTools = new QTableView(this);
-    gridTools->setObjectName(QStringLiteral("gridTools"));
-    gridTools->setModel(proxy_);
-    gridTools->setSortingEnabled(true);
-    gridTools->sortByColumn(-1, Qt::AscendingOrder);
-    gridTools->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridTools->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridTools->verticalHeader()->hide();
-    gridTools->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    gridTools->setAlternatingRowColors(true);
+    gridTools = MakeSortedTable(this, QStringLiteral("gridTools"), proxy_);
+    gridTools->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     chartTools = new QCustomPlot(this);
     chartTools->setObjectName(QStringLiteral("chartTools"));
@@ -120,8 +98,6 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
         redrawChart();
     });
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, &ToolsPage::redrawChart);
-    connect(copy, &QPushButton::clicked, this, &ToolsPage::copyToClipboard);
-    connect(print, &QPushButton::clicked, this, &ToolsPage::printRequested);
     refresh();
 }
 
@@ -186,8 +162,4 @@ TableReport ToolsPage::report() const {
     r.rows = ToolStatisticsCells(shownRows(), model_->byLocation(), model_->criteria());
     r.notes << lblNote->text();
     return r;
-}
-
-void ToolsPage::copyToClipboard() const {
-    QApplication::clipboard()->setText(tableText());
 }

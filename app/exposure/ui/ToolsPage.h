@@ -4,9 +4,7 @@
 // spread against the magnitudes that reach the action value in 8 h, 4 h and 1 h.
 
 #include "exposure/ToolStatistics.h"
-#include "print/TableReport.h"
-
-#include <QWidget>
+#include "exposure/ui/TablePage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,20 +15,19 @@ class QSortFilterProxyModel;
 class QTableView;
 class ToolsTableModel;
 
-class ToolsPage : public QWidget {
+class ToolsPage : public TablePage {
     Q_OBJECT
 public:
     explicit ToolsPage(QWidget* parent = nullptr);
 
     // Gathers the logs of the open folders again (the folder list too), keeping the choices.
-    void refresh();
+    void refresh() override;
     int mode() const;
     // The rows as shown: filtered, in the table's order.
     QVector<ToolStats> shownRows() const;
     // The shown table as TAB text (CR LF lines) and as a printed report.
-    QString tableText() const;
-    TableReport report() const;
-    void copyToClipboard() const;
+    QString tableText() const override;
+    TableReport report() const override;
 
     QComboBox* cbSource = nullptr;
     QComboBox* cbMode = nullptr;
@@ -39,9 +36,6 @@ public:
     QTableView* gridTools = nullptr;
     QCustomPlot* chartTools = nullptr;
     QLabel* lblNote = nullptr;
-
-signals:
-    void printRequested();
 
 private:
     void recompute();
