@@ -20,8 +20,7 @@ WorkerChart BuildWorkerChart(const QList<ExposureDay>& days, const QList<Exposur
     c.action = ActionValue(mode, criteria);
     c.limit = LimitValue(mode, criteria);
     c.top = c.limit;
-    c.yTitle = mode == ModeWBV ? QStringLiteral("A(8) m/s\u00B2 (whole-body)")
-                               : QStringLiteral("A(8) m/s\u00B2 (hand-arm)");
+    c.yTitle = QStringLiteral("A(8) m/s\u00B2");
     for (const ExposureDay& d : days) {
         if (d.mode != mode || d.date < from || d.date > to)
             continue;

@@ -170,6 +170,11 @@ private slots:
                                                             "2026-03-04\t1\t6.00\t576\tlimit\r\n"
                                                             "2026-03-02\t3\t2.16\t75\t\r\n"
                                                             "2026-03-03\t1\t2.00\t64\t\r\n"));
+        const TableReport report = page->report();
+        QCOMPARE(report.title, QString("Worker Exposure"));
+        QCOMPARE(report.heading, QString("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31"));
+        QCOMPARE(report.rows.first(), QStringList({"2026-03-04", "1", "6.00", "576", "limit"}));
+        QCOMPARE(report.notes, QStringList({"1 log(s) without a date left out."}));
         // The keyboard moves through the days; the calendar follows.
         page->gridDays->setFocus();
         page->gridDays->setCurrentIndex(days->index(0, 0));

@@ -88,11 +88,11 @@ QWidget* ExposurePage::makeWorkerTab() {
     AddModeChoices(period.mode);
 
     calWorker = new WorkerCalendarView(tab);
-    auto* calendarArea = new QScrollArea(tab);
-    calendarArea->setWidget(calWorker);
-    calendarArea->setWidgetResizable(false);
-    calendarArea->setFrameShape(QFrame::NoFrame);
-    calendarArea->setMinimumHeight(80);
+    calendarArea_ = new QScrollArea(tab);
+    calendarArea_->setWidget(calWorker);
+    calendarArea_->setWidgetResizable(true);
+    calendarArea_->setFrameShape(QFrame::NoFrame);
+    calendarArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chartWorker = new QCustomPlot(tab);
     chartWorker->setObjectName(QStringLiteral("chartWorker"));
     chartWorker->setMinimumHeight(160);
@@ -102,12 +102,11 @@ QWidget* ExposurePage::makeWorkerTab() {
     gridDays->setMinimumHeight(90);
 
     auto* split = new QSplitter(Qt::Vertical, tab);
-    split->addWidget(calendarArea);
     split->addWidget(chartWorker);
     split->addWidget(gridDays);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
-    split->setStretchFactor(2, 2);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    split->setSizes({300, 200});
     split->setChildrenCollapsible(false);
     lblNote = new QLabel(tab);
     lblNote->setObjectName(QStringLiteral("lblNote"));
@@ -116,6 +115,7 @@ QWidget* ExposurePage::makeWorkerTab() {
     auto* right = new QVBoxLayout(details);
     right->setContentsMargins(0, 0, 0, 0);
     right->addLayout(period.row);
+    right->addWidget(calendarArea_);
     right->addWidget(split, 1);
     right->addWidget(lblNote);
 
@@ -123,7 +123,7 @@ QWidget* ExposurePage::makeWorkerTab() {
     sides->addWidget(workers);
     sides->addWidget(details);
     sides->setStretchFactor(1, 1);
-    sides->setSizes({170, 800});
+    sides->setSizes({140, 800});
     sides->setChildrenCollapsible(false);
     auto* lay = new QVBoxLayout(tab);
     lay->addWidget(sides);
@@ -305,6 +305,10 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
         bands << DayBand(d);
     daysModel_->setTable(WorkerDaysTable(days, wbv), kDaysBandColumn, bands);
     calWorker->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
+    // A year shows whole; a longer period scrolls.
+    const int months = int(calWorker->calendar().months.size());
+    calendarArea_->setFixedHeight(calWorker->heightFor(std::min(months, 12)));
+    calendarArea_->setVerticalScrollBarPolicy(months > 12 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     calWorker->setCurrentDate({});
     DrawWorkerChart(*chartWorker, BuildWorkerChart(days, WorkerWeeks(days, 1, criteria_), p.mode, *p.from,
                                                    *p.to, criteria_));

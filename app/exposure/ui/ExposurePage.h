@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QSortFilterProxyModel;
 class QTabWidget;
 class QTableView;
@@ -90,6 +91,7 @@ private:
     ArchiveQueries* workerQueries_ = nullptr;
     ArchiveQueries* dayQueries_ = nullptr;
     ArchiveQueries* openQueries_ = nullptr;
+    QScrollArea* calendarArea_ = nullptr;
     TextTableModel* daysModel_ = nullptr;
     QSortFilterProxyModel* daysProxy_ = nullptr;
 };

@@ -47,6 +47,7 @@ QTableView* MakeSortedTable(QWidget* parent, const QString& name, QSortFilterPro
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     t->setAlternatingRowColors(true);
     return t;

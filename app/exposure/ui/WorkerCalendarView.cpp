@@ -13,11 +13,12 @@ const QColor kWeekend(0xe8, 0xe8, 0xe8);
 const QColor kGrid(0xb8, 0xb8, 0xb8);
 const QColor kCurrent(0x1d, 0x3d, 0x6e);
 constexpr int kColumns = 31;
+constexpr int kLeastCell = 9; // pixels: still a cell to see and click
 } // namespace
 
 WorkerCalendarView::WorkerCalendarView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("calWorker"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void WorkerCalendarView::setCalendar(const WorkerCalendar& calendar) {
@@ -32,21 +33,24 @@ void WorkerCalendarView::setCurrentDate(const QDate& date) {
 }
 
 QSize WorkerCalendarView::cellSize() const {
-    const QFontMetrics fm(font());
-    return {std::max(fm.horizontalAdvance(QStringLiteral("31")) + 6, fm.height() + 2), fm.height() + 2};
+    // The days share the width there is; a narrow window makes narrow days.
+    return {std::max(kLeastCell, (width() - labelWidth() - 1) / kColumns), QFontMetrics(font()).height() + 3};
 }
 
 int WorkerCalendarView::labelWidth() const {
     return QFontMetrics(font()).horizontalAdvance(QStringLiteral("Sep 2026")) + 10;
 }
 
+int WorkerCalendarView::heightFor(int months) const {
+    return (months + 1) * cellSize().height() + 1;
+}
+
 QSize WorkerCalendarView::sizeHint() const {
-    const QSize c = cellSize();
-    return {labelWidth() + kColumns * c.width() + 1, (int(calendar_.months.size()) + 1) * c.height() + 1};
+    return minimumSizeHint();
 }
 
 QSize WorkerCalendarView::minimumSizeHint() const {
-    return sizeHint();
+    return {labelWidth() + kColumns * kLeastCell + 1, heightFor(int(calendar_.months.size()))};
 }
 
 QRect WorkerCalendarView::cellRect(const QDate& date) const {
@@ -73,9 +77,12 @@ void WorkerCalendarView::paintEvent(QPaintEvent*) {
     const QSize c = cellSize();
     const int left = labelWidth();
     p.setPen(palette().color(QPalette::WindowText));
+    // Every day's number when they fit, else the 1st and every fifth.
+    const bool all = c.width() >= p.fontMetrics().horizontalAdvance(QStringLiteral("31")) + 2;
     for (int d = 0; d < kColumns; ++d)
-        p.drawText(QRect(left + d * c.width(), 0, c.width(), c.height()), Qt::AlignCenter,
-                   QString::number(d + 1));
+        if (all || d == 0 || (d + 1) % 5 == 0)
+            p.drawText(QRect(left + d * c.width() - c.width(), 0, 3 * c.width(), c.height()), Qt::AlignCenter,
+                       QString::number(d + 1));
     const QLocale locale;
     for (int row = 0; row < calendar_.months.size(); ++row) {
         const QDate m = calendar_.months[row];

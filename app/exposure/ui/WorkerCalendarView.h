@@ -19,6 +19,8 @@ public:
     // The cell of a date, in widget coordinates (empty when it is not shown).
     QRect cellRect(const QDate& date) const;
 
+    // The height of the header and that many months.
+    int heightFor(int months) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -41,9 +41,10 @@ void DrawWorkerChart(QCustomPlot& plot, const WorkerChart& c) {
     auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
     ticker->setTimeZone(QTimeZone::utc());
     // Long periods by month, short ones by day.
-    ticker->setDateTimeFormat(c.to - c.from > 62 * kDay ? QStringLiteral("MMM yyyy")
+    ticker->setDateTimeFormat(c.to - c.from > 62 * kDay ? QStringLiteral("MMM\nyyyy")
                                                         : QStringLiteral("d MMM"));
-    ticker->setTickCount(8);
+    // As many labels as the width holds side by side.
+    ticker->setTickCount(std::clamp(plot.width() / 60, 3, 12));
     plot.xAxis->setTicker(ticker);
     plot.xAxis->setRange(c.from, std::max(c.to, c.from + kDay));
     plot.yAxis->setLabel(c.yTitle);
