@@ -11,6 +11,7 @@
 #include "core/Preferences.h"
 #include "export/TypedTable.h"
 #include "exposure/WorkerExposure.h"
+#include "exposure/WorkerTables.h"
 
 #include <QHash>
 #include <cstdio>
@@ -68,14 +69,10 @@ std::optional<QString> ArchiveOption(const Options& o) {
     return o.values.contains(key) ? std::optional<QString>(o.values.value(key)) : std::nullopt;
 }
 
-// A(8) values as the results grid shows its totals: two decimals, in m/s².
-QString A8Text(double v) {
-    return FormatValue(v, 2, 2, 0, QString(), DisplayNumberLocale(QLocale::c()));
-}
-
 void Note(const ExposureNotes& notes) {
-    if (notes.undated > 0)
-        std::fprintf(stderr, "note: %d log(s) without a date left out\n", notes.undated);
+    const QString note = UndatedNote(notes);
+    if (!note.isEmpty())
+        std::fprintf(stderr, "note: %s\n", qPrintable(note));
 }
 
 int CmdExposure(const QStringList& args) {
@@ -115,28 +112,9 @@ int CmdExposure(const QStringList& args) {
     if (!WorkerDays(archive, o.values.value(QStringLiteral("--employee")), period, criteria, days, notes,
                     error))
         return CliFail(error);
-    TypedTable table;
-    if (o.weekly) {
-        table.name = QStringLiteral("Weeks");
-        table.headers = QStringList{"Week Start", "Days", "A(8)week", "Reached"};
-        table.kinds = {FieldKind::Date, FieldKind::Number, FieldKind::Number, FieldKind::Text};
-        for (const ExposureWeek& w : WorkerWeeks(days, weekStart, criteria))
-            table.rows << QStringList{w.start.toString(Qt::ISODate), QString::number(w.days), A8Text(w.a8),
-                                      ReachedText(w.reached)};
-    } else {
-        table.name = QStringLiteral("Days");
-        table.headers = QStringList{"Date", "Logs", "A(8)", "Points", "VDV", "Reached"};
-        table.kinds = {FieldKind::Date,   FieldKind::Number, FieldKind::Number,
-                       FieldKind::Number, FieldKind::Number, FieldKind::Text};
-        for (const ExposureDay& d : days)
-            table.rows << QStringList{d.date.toString(Qt::ISODate),
-                                      QString::number(d.logs),
-                                      A8Text(d.a8),
-                                      QString::number(d.points),
-                                      d.vdv ? A8Text(*d.vdv) : QString(),
-                                      ReachedText(d.reached)};
-    }
-    const int code = EmitTable(table, o.outputs, {archive.description()});
+    const int code = EmitTable(o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria))
+                                        : WorkerDaysTypedTable(days, true),
+                               o.outputs, {archive.description()});
     Note(notes);
     return code;
 }
@@ -161,21 +139,7 @@ int CmdSurveillance(const QStringList& args) {
     QString error;
     if (!SurveillanceList(archive, period, Criteria::FromPreferences(gPrefs), rows, notes, error))
         return CliFail(error);
-    TypedTable table;
-    table.name = QStringLiteral("Surveillance");
-    table.headers =
-        QStringList{"Employee", "Mode", "Days", "Highest A(8)", "Highest Points", "Last Date", "Reached"};
-    table.kinds = {FieldKind::Text,   FieldKind::Text, FieldKind::Number, FieldKind::Number,
-                   FieldKind::Number, FieldKind::Date, FieldKind::Text};
-    for (const SurveillanceRow& r : rows)
-        table.rows << QStringList{r.employee,
-                                  ModeName(r.mode),
-                                  QString::number(r.days),
-                                  A8Text(r.highestA8),
-                                  QString::number(r.highestPoints),
-                                  r.last.toString(Qt::ISODate),
-                                  ReachedText(r.reached)};
-    const int code = EmitTable(table, o.outputs, {archive.description()});
+    const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {archive.description()});
     Note(notes);
     return code;
 }

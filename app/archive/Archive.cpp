@@ -30,6 +30,11 @@ QString SqliteTrouble(const QString& why) {
     return {};
 }
 
+// Where the archive is: the address or path given, or the default file.
+QString Location(const QString& urlOrPath) {
+    return urlOrPath.trimmed().isEmpty() ? DefaultArchivePath() : urlOrPath.trimmed();
+}
+
 bool ExecOn(QSqlDatabase db, const QString& sql, QString& error) {
     QSqlQuery q(db);
     if (q.exec(sql))
@@ -44,6 +49,11 @@ QString DefaultArchivePath() {
            QStringLiteral("/Tremora/archive.sqlite");
 }
 
+bool ArchiveExists(const QString& urlOrPath) {
+    const QString where = Location(urlOrPath);
+    return IsPostgresUrl(where) || QFileInfo::exists(Archive::SqliteFileOf(where));
+}
+
 QString Archive::SourcePath(const QString& path) {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
@@ -51,7 +61,7 @@ QString Archive::SourcePath(const QString& path) {
 }
 
 QString Archive::SqliteFileOf(const QString& urlOrPath) {
-    const QString where = urlOrPath.trimmed().isEmpty() ? DefaultArchivePath() : urlOrPath.trimmed();
+    const QString where = Location(urlOrPath);
     if (IsPostgresUrl(where))
         return {};
     return where.startsWith(QLatin1String("file://")) ? QUrl(where).toLocalFile() : where;
@@ -77,7 +87,7 @@ QSqlDatabase Archive::database() const {
 
 bool Archive::open(const QString& urlOrPath, QString& error) {
     close();
-    const QString where = urlOrPath.trimmed().isEmpty() ? DefaultArchivePath() : urlOrPath.trimmed();
+    const QString where = Location(urlOrPath);
     const ArchiveDialect* dialect = IsPostgresUrl(where) ? &PostgresDialect() : &SqliteDialect();
     if (!QSqlDatabase::isDriverAvailable(QString::fromLatin1(dialect->driver))) {
         error = QStringLiteral("The archive needs Qt's %1 database driver, which is not installed.")

@@ -87,3 +87,6 @@ private:
 
 // $XDG_DATA_HOME/Tremora/archive.sqlite.
 QString DefaultArchivePath();
+// False when urlOrPath (empty: the default) names a SQLite file that is not there yet, so
+// that looking at the archive need not create one; a PostgreSQL address counts as there.
+bool ArchiveExists(const QString& urlOrPath);

@@ -41,17 +41,6 @@ void SetEmployee(ArchiveFilter& f, const QString& employee) {
 }
 } // namespace
 
-QString ReachedText(Reached r) {
-    switch (r) {
-    case Reached::Action:
-        return QStringLiteral("action");
-    case Reached::Limit:
-        return QStringLiteral("limit");
-    default:
-        return {};
-    }
-}
-
 Reached ReachedLevel(double value, double action, double limit) {
     // As shown, with two decimals: a day shown 2.50 has reached an action value of 2.5.
     const auto hundredths = [](double v) { return std::llround(v * 100); };
@@ -127,6 +116,28 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
     for (auto it = days.cbegin(); it != days.cend(); ++it)
         out.append(it.value().finish(it.key().first, it.key().second, criteria));
     return true;
+}
+
+bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
+                   QString& error) {
+    ExposurePeriod day;
+    day.from = day.to = date;
+    day.mode = mode;
+    ArchiveFilter f = PeriodFilter(day);
+    SetEmployee(f, employee);
+    bool found = false;
+    if (!archive.forEachLog(
+            f,
+            [&](const ArchiveLog& l) {
+                out = l;
+                found = true;
+            },
+            error, 1))
+        return false;
+    if (!found)
+        error = QStringLiteral("The archive holds no included log of \"%1\" on %2.")
+                    .arg(employee, date.toString(Qt::ISODate));
+    return found;
 }
 
 QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, const Criteria& criteria) {

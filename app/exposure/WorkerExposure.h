@@ -6,6 +6,7 @@
 
 #include "analysis/Calculations.h"
 #include "archive/ArchiveLog.h"
+#include "exposure/ExposureFigures.h"
 
 #include <QDate>
 #include <QList>
@@ -14,10 +15,8 @@
 
 class Archive;
 
-// "action" or "limit" when a value reached (equalled or passed) that criterion, else empty.
-enum class Reached { None, Action, Limit };
-QString ReachedText(Reached r);
-// Compared as shown: the value at two decimals against the criterion.
+// Whether a value reached (equalled or passed) the action or the limit value, compared as
+// shown: the value at two decimals against the criterion.
 Reached ReachedLevel(double value, double action, double limit);
 
 // One day of one worker in one mode (HAV or WBV): the included logs that started that day.
@@ -58,6 +57,11 @@ QString NoEmployeeLabel();
 bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
                 const Criteria& criteria, QList<ExposureDay>& out, ExposureNotes& notes, QString& error,
                 bool* unknown = nullptr);
+
+// The first included log (by start time) of an employee on a day in a mode; false with a
+// message when the archive fails or holds none.
+bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
+                   QString& error);
 
 // The days summed per mode into the weeks that start on weekStart (1 Monday .. 7 Sunday).
 QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, const Criteria& criteria);

@@ -87,21 +87,25 @@ private slots:
         QCOMPARE(w.shownPage(), int(ViewHome));
     }
 
-    // The added tiles sit in a row under the five, centred as the second row, and never
-    // on top of another tile.
+    // The three added tiles fill a row under the five, in line with the first row's
+    // columns, and never lie on top of another tile.
     void tilesDoNotOverlap() {
         frmMain w;
         w.resize(1400, 900);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const auto tiles = w.LogoBox->findChildren<HomeTileWidget*>();
-        QCOMPARE(tiles.size(), 7);
+        QCOMPARE(tiles.size(), 8);
         for (auto* a : tiles)
             for (auto* b : tiles)
                 QVERIFY(a == b || !a->geometry().intersects(b->geometry()));
+        auto* download = w.LogoBox->findChild<HomeTileWidget*>("imgDownload");
+        auto* settings = w.LogoBox->findChild<HomeTileWidget*>("imgSettings");
         auto* manual = w.LogoBox->findChild<HomeTileWidget*>("imgManual");
         auto* tools = w.LogoBox->findChild<HomeTileWidget*>("imgTools");
-        QCOMPARE(tools->x(), manual->x());
+        auto* exposure = w.LogoBox->findChild<HomeTileWidget*>("imgExposure");
+        QCOMPARE(tools->x(), download->x());
+        QCOMPARE(exposure->x(), settings->x());
         QVERIFY(tools->y() > manual->geometry().bottom());
     }
 

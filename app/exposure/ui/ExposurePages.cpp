@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Prompter.h"
 #include "core/ui/WindowView.h"
+#include "exposure/ui/ExposurePage.h"
 #include "exposure/ui/PlannerPage.h"
 #include "exposure/ui/ToolsPage.h"
 #include "print/PrintManager.h"
@@ -14,15 +15,15 @@
 #include <QPrinter>
 
 namespace {
-QAction* ViewAction(WindowView& w, QMenu* view, const char* name, const QString& text) {
-    auto* a = new QAction(text, &w);
-    a->setObjectName(QString::fromLatin1(name));
-    view->addAction(a);
-    return a;
-}
+struct PageEntry {
+    int view;
+    TablePage* page;
+    const char* action;
+    QString menuText, title, subtitle;
+};
 
-// Shows one of the pages, recomputed from the open folders and the criteria in force.
-template <typename Page> void Show(WindowView& w, Page* page, int view) {
+// Shows one of the pages, recomputed from its sources and the criteria in force.
+void Show(WindowView& w, TablePage* page, int view) {
     page->refresh();
     gApp.gView = static_cast<int16_t>(view);
     w.showPage(view);
@@ -40,45 +41,46 @@ bool PrintTableWithDialog(QWidget* parent, const TableReport& report) {
 }
 
 void InstallExposurePages(WindowView& w) {
-    auto* tools = new ToolsPage;
-    auto* planner = new PlannerPage;
-    w.setPage(ViewTools, tools);
-    w.setPage(ViewPlanner, planner);
-
+    const QList<PageEntry> pages{
+        {ViewTools, new ToolsPage, "mnuViewTools", QStringLiteral("T&ools"), QStringLiteral("Tools"),
+         QStringLiteral("Tool statistics of the open folders")},
+        {ViewPlanner, new PlannerPage, "mnuViewPlanner", QStringLiteral("&Planner"),
+         QStringLiteral("Planner"), QStringLiteral("How long each tool may be used")},
+        {ViewExposure, new ExposurePage, "mnuViewExposure", QStringLiteral("&Exposure"),
+         QStringLiteral("Exposure"), QStringLiteral("Workers' days and weeks from the archive")},
+    };
     QMenu* view = w.findChild<QMenu*>(QStringLiteral("mnuView"));
     view->addSeparator();
-    QAction* showTools = ViewAction(w, view, "mnuViewTools", QStringLiteral("T&ools"));
-    QAction* showPlanner = ViewAction(w, view, "mnuViewPlanner", QStringLiteral("&Planner"));
-    QObject::connect(showTools, &QAction::triggered, &w, [&w, tools] { Show(w, tools, ViewTools); });
-    QObject::connect(showPlanner, &QAction::triggered, &w, [&w, planner] { Show(w, planner, ViewPlanner); });
-    w.addHomeTile(QStringLiteral("Tools"), QStringLiteral("Tool statistics of the open folders"),
-                       QStringLiteral("Tools"), showTools);
-    w.addHomeTile(QStringLiteral("Planner"), QStringLiteral("How long each tool may be used"),
-                       QStringLiteral("Planner"), showPlanner);
-
+    for (const PageEntry& e : pages) {
+        w.setPage(e.view, e.page);
+        auto* show = new QAction(e.menuText, &w);
+        show->setObjectName(QString::fromLatin1(e.action));
+        view->addAction(show);
+        QObject::connect(show, &QAction::triggered, &w, [&w, e] { Show(w, e.page, e.view); });
+        w.addHomeTile(e.title, e.subtitle, e.title, show);
+        QObject::connect(e.page, &TablePage::printRequested, &w,
+                         [&w, e] { PrintTableWithDialog(&w, e.page->report()); });
+    }
+    const auto shown = [&w, pages]() -> TablePage* {
+        for (const PageEntry& e : pages)
+            if (w.shownPage() == e.view)
+                return e.page;
+        return nullptr;
+    };
     // The toolbar's Copy and File > Print act on the page shown.
-    QObject::connect(w.tbCopy, &QAction::triggered, &w, [&w, tools, planner] {
-        if (w.shownPage() == ViewTools)
-            tools->copyToClipboard();
-        else if (w.shownPage() == ViewPlanner)
-            planner->copyToClipboard();
+    QObject::connect(w.tbCopy, &QAction::triggered, &w, [shown] {
+        if (TablePage* page = shown())
+            page->copyToClipboard();
     });
-    QObject::connect(w.mnuFilePrint, &QAction::triggered, &w, [&w, tools, planner] {
-        if (w.shownPage() == ViewTools)
-            PrintTableWithDialog(&w, tools->report());
-        else if (w.shownPage() == ViewPlanner)
-            PrintTableWithDialog(&w, planner->report());
+    QObject::connect(w.mnuFilePrint, &QAction::triggered, &w, [&w, shown] {
+        if (TablePage* page = shown())
+            PrintTableWithDialog(&w, page->report());
     });
-    QObject::connect(tools, &ToolsPage::printRequested, &w,
-                     [&w, tools] { PrintTableWithDialog(&w, tools->report()); });
-    QObject::connect(planner, &PlannerPage::printRequested, &w,
-                     [&w, planner] { PrintTableWithDialog(&w, planner->report()); });
     // The settings dialog lays the window out for the tree's selection; a page that was
     // shown comes back with the criteria just chosen.
-    QObject::connect(w.mnuViewOptions, &QAction::triggered, &w, [&w, tools, planner] {
-        if (gApp.gView == ViewTools)
-            Show(w, tools, ViewTools);
-        else if (gApp.gView == ViewPlanner)
-            Show(w, planner, ViewPlanner);
+    QObject::connect(w.mnuViewOptions, &QAction::triggered, &w, [&w, pages] {
+        for (const PageEntry& e : pages)
+            if (gApp.gView == e.view)
+                Show(w, e.page, e.view);
     });
 }

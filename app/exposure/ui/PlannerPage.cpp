@@ -8,7 +8,6 @@
 #include "exposure/PlanText.h"
 #include "exposure/ToolStatistics.h"
 #include "exposure/ui/PlanTableModel.h"
-#include "exposure/ui/TablePageButtons.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,11 +22,6 @@
 
 namespace {
 const QString kPlanFilter = QStringLiteral("Exposure plans (*.tremora-plan)");
-
-// The mode as the results grid's "Mode" field names it.
-QString ModeText(int mode) {
-    return ModeLongName(mode).trimmed();
-}
 
 // The task name is typed, or picked from the tools of the tool statistics.
 class TaskNameDelegate : public QStyledItemDelegate {
@@ -69,14 +63,13 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
 }
 } // namespace
 
-PlannerPage::PlannerPage(QWidget* parent) : QWidget(parent) {
+PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     setObjectName(QStringLiteral("PlannerPage"));
     model_ = new PlanTableModel(this);
 
     cbMode = new QComboBox(this);
     cbMode->setObjectName(QStringLiteral("cbMode"));
-    cbMode->addItem(ModeText(ModeHAV), int(ModeHAV));
-    cbMode->addItem(ModeText(ModeWBV), int(ModeWBV));
+    AddModeChoices(cbMode);
     cmdAdd = Button(this, "cmdAdd", tr("Add Task"));
     cmdRemove = Button(this, "cmdRemove", tr("Remove Task"));
     auto* cmdNew = Button(this, "cmdNew", tr("New"));
@@ -90,8 +83,7 @@ PlannerPage::PlannerPage(QWidget* parent) : QWidget(parent) {
     top->addStretch(1);
     for (QPushButton* b : {cmdNew, cmdOpen, cmdSave})
         top->addWidget(b);
-    AddCopyPrintButtons(
-        this, top, [this] { return planText(); }, [this] { emit printRequested(); });
+    addCopyAndPrint(top);
     AddExportButton(this, top,
                     [this] { return PlanTable(model_->plan(), model_->figures(), ExportLocale()); });
 
@@ -241,14 +233,14 @@ void PlannerPage::chooseAndSave() {
     savePlan(path);
 }
 
-QString PlannerPage::planText() const {
+QString PlannerPage::tableText() const {
     return PlanText(model_->plan(), model_->figures(), QStringLiteral("\r\n"));
 }
 
 TableReport PlannerPage::report() const {
     TableReport r;
     r.title = tr("Exposure Plan");
-    r.heading = ModeText(model_->plan().mode) +
+    r.heading = ModeTitle(model_->plan().mode) +
                 (path_.isEmpty() ? QString() : QStringLiteral(" - ") + QFileInfo(path_).fileName());
     r.headers = PlanHeaders();
     r.rows = PlanCells(model_->plan(), model_->figures());
@@ -257,8 +249,4 @@ TableReport PlannerPage::report() const {
                    .arg(MagnitudeText(f.a8), QString::number(f.points), BandName(f.band))
             << ReachedSentence(f.reached) << CrewSentence(f);
     return r;
-}
-
-void PlannerPage::copyToClipboard() const {
-    CopyTableText(planText());
 }

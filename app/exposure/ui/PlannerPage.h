@@ -4,9 +4,7 @@
 // reaches and the crew rule; plans open and save as ".tremora-plan" files.
 
 #include "exposure/ExposurePlan.h"
-#include "print/TableReport.h"
-
-#include <QWidget>
+#include "exposure/ui/TablePage.h"
 
 class PlanTableModel;
 class QComboBox;
@@ -14,23 +12,22 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
-class PlannerPage : public QWidget {
+class PlannerPage : public TablePage {
     Q_OBJECT
 public:
     explicit PlannerPage(QWidget* parent = nullptr);
 
     PlanTableModel& model() const { return *model_; }
     // The tools of the open folders that can be picked, and the criteria in force.
-    void refresh();
+    void refresh() override;
 
     // Opens a plan file; a file that is not a plan or is damaged is refused with a message
     // and the plan on the page stays as it was.
     bool openPlan(const QString& path);
     bool savePlan(const QString& path);
 
-    QString planText() const; // TAB text, CR LF lines
-    TableReport report() const;
-    void copyToClipboard() const;
+    QString tableText() const override;
+    TableReport report() const override;
 
     QComboBox* cbMode = nullptr;
     QTableView* gridPlan = nullptr;
@@ -40,9 +37,6 @@ public:
     QLabel* lblMessage = nullptr; // why the last edit was refused
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdRemove = nullptr;
-
-signals:
-    void printRequested();
 
 private:
     void showDay();

@@ -37,10 +37,7 @@ void AddTools(QCustomPlot& plot, const ToolChart& c, bool few, const QString& na
 }
 } // namespace
 
-void DrawToolChart(QCustomPlot& plot, const ToolChart& c) {
-    plot.clearPlottables();
-    plot.clearItems();
-    // The legend goes in a row under the chart, where it hides no tool.
+void LegendBelowPlot(QCustomPlot& plot) {
     if (plot.axisRect()->insetLayout()->elements(false).contains(plot.legend)) {
         plot.plotLayout()->addElement(1, 0, plot.legend);
         plot.plotLayout()->setRowStretchFactor(1, 0.001);
@@ -48,6 +45,12 @@ void DrawToolChart(QCustomPlot& plot, const ToolChart& c) {
         plot.legend->setBorderPen(Qt::NoPen);
     }
     plot.legend->setVisible(true);
+}
+
+void DrawToolChart(QCustomPlot& plot, const ToolChart& c) {
+    plot.clearPlottables();
+    plot.clearItems();
+    LegendBelowPlot(plot);
 
     const int count = static_cast<int>(c.categories.size());
     AddTools(plot, c, false, QStringLiteral("Energy average, lowest to highest log"));

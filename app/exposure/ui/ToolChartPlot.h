@@ -7,3 +7,5 @@ class QCustomPlot;
 struct ToolChart;
 
 void DrawToolChart(QCustomPlot& plot, const ToolChart& chart);
+// Moves the plot's legend (once) into a row under the chart, where it hides no data.
+void LegendBelowPlot(QCustomPlot& plot);

@@ -6,7 +6,6 @@
 #include "exposure/ExposureFigures.h"
 #include "exposure/ToolChart.h"
 #include "exposure/ToolSource.h"
-#include "exposure/ui/TablePageButtons.h"
 #include "exposure/ui/ToolChartPlot.h"
 #include "exposure/ui/ToolsTableModel.h"
 #include "model/FolderTable.h"
@@ -38,14 +37,9 @@ protected:
         return s.tool.contains(text, Qt::CaseInsensitive) || s.location.contains(text, Qt::CaseInsensitive);
     }
 };
-
-// The mode as the results grid's "Mode" field names it.
-QString ModeText(int mode) {
-    return ModeLongName(mode).trimmed();
-}
 } // namespace
 
-ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
+ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
     setObjectName(QStringLiteral("ToolsPage"));
     auto* top = new QHBoxLayout;
     cbSource = new QComboBox(this);
@@ -53,8 +47,7 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
     cbSource->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbMode = new QComboBox(this);
     cbMode->setObjectName(QStringLiteral("cbMode"));
-    cbMode->addItem(ModeText(ModeHAV), int(ModeHAV));
-    cbMode->addItem(ModeText(ModeWBV), int(ModeWBV));
+    AddModeChoices(cbMode);
     chkByLocation = new QCheckBox(tr("By location"), this);
     chkByLocation->setObjectName(QStringLiteral("chkByLocation"));
     txtFilter = new QLineEdit(this);
@@ -68,8 +61,7 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
     top->addWidget(chkByLocation);
     top->addSpacing(12);
     top->addWidget(txtFilter, 1);
-    AddCopyPrintButtons(
-        this, top, [this] { return tableText(); }, [this] { emit printRequested(); });
+    addCopyAndPrint(top);
     AddExportButton(this, top, [this] {
         return ToolStatisticsTable(shownRows(), model_->byLocation(), model_->criteria(), ExportLocale());
     });
@@ -79,16 +71,8 @@ ToolsPage::ToolsPage(QWidget* parent) : QWidget(parent) {
     proxy_ = filter;
     proxy_->setSourceModel(model_);
     proxy_->setSortRole(ToolsTableModel::kSortRole);
-    gridTools = new QTableView(this);
-    gridTools->setObjectName(QStringLiteral("gridTools"));
-    gridTools->setModel(proxy_);
-    gridTools->setSortingEnabled(true);
-    gridTools->sortByColumn(-1, Qt::AscendingOrder);
-    gridTools->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridTools->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridTools->verticalHeader()->hide();
-    gridTools->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    gridTools->setAlternatingRowColors(true);
+    gridTools = MakeSortedTable(this, QStringLiteral("gridTools"), proxy_);
+    gridTools->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     chartTools = new QCustomPlot(this);
     chartTools->setObjectName(QStringLiteral("chartTools"));
@@ -211,8 +195,4 @@ TableReport ToolsPage::report() const {
     r.rows = ToolStatisticsCells(shownRows(), model_->byLocation(), model_->criteria());
     r.notes << lblNote->text();
     return r;
-}
-
-void ToolsPage::copyToClipboard() const {
-    CopyTableText(tableText());
 }

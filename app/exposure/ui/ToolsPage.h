@@ -1,14 +1,12 @@
 #pragma once
 // The "Tools" page: the statistics of every tool in the exposure archive (when it holds
-// logs) or measured in the open folders (one folder or all), sortable and filterable, and a chart of each
-// tool's energy average with its spread against the magnitudes that reach the action value in 8 h, 4 h and 1
-// h.
+// logs) or measured in the open folders (one folder or all), sortable and filterable, and a
+// chart of each tool's energy average with its spread against the magnitudes that reach the
+// action value in 8 h, 4 h and 1 h.
 
 #include "exposure/ToolSource.h"
 #include "exposure/ToolStatistics.h"
-#include "print/TableReport.h"
-
-#include <QWidget>
+#include "exposure/ui/TablePage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,21 +17,20 @@ class QSortFilterProxyModel;
 class QTableView;
 class ToolsTableModel;
 
-class ToolsPage : public QWidget {
+class ToolsPage : public TablePage {
     Q_OBJECT
 public:
     explicit ToolsPage(QWidget* parent = nullptr);
 
     // Reads the archive and gathers the logs of the open folders again (the folder list
     // too), keeping the choices.
-    void refresh();
+    void refresh() override;
     int mode() const;
     // The rows as shown: filtered, in the table's order.
     QVector<ToolStats> shownRows() const;
     // The shown table as TAB text (CR LF lines) and as a printed report.
-    QString tableText() const;
-    TableReport report() const;
-    void copyToClipboard() const;
+    QString tableText() const override;
+    TableReport report() const override;
 
     QComboBox* cbSource = nullptr;
     QComboBox* cbMode = nullptr;
@@ -43,9 +40,6 @@ public:
     QCustomPlot* chartTools = nullptr;
     QLabel* lblSource = nullptr; // which logs the table is over
     QLabel* lblNote = nullptr;
-
-signals:
-    void printRequested();
 
 private:
     void fillSources(); // the source list, then the table
