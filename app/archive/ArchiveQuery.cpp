@@ -2,6 +2,7 @@
 // columns; nothing is computed here.
 #include "archive/Archive.h"
 #include "archive/ArchiveColumns.h"
+#include "archive/ArchiveFilterSql.h"
 #include "archive/ArchiveSchema.h"
 
 #include <QSqlError>
@@ -34,16 +35,7 @@ void AddText(QStringList& where, QVariantList& values, const char* column, const
 }
 } // namespace
 
-bool Archive::logs(const ArchiveFilter& f, QList<ArchiveLog>& out, QString& error) {
-    out.clear();
-    return forEachLog(
-        f, [&out](const ArchiveLog& l) { out.append(l); }, error);
-}
-
-bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const ArchiveLog&)>& each,
-                         QString& error, int limit) {
-    QStringList where;
-    QVariantList values;
+void ArchiveFilterTerms(const ArchiveFilter& f, QStringList& where, QVariantList& values) {
     AddText(where, values, "employee", f.employee, f.like);
     AddText(where, values, "tool", f.tool, f.like);
     AddText(where, values, "location", f.location, f.like);
@@ -65,20 +57,13 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
         where << QStringLiteral("l.employee = ''");
     if (f.undatedOnly)
         where << QStringLiteral("l.start_date IS NULL");
-    QString sql = QStringLiteral("SELECT l.id, p.path, l.folder_no, l.folder_name, l.group_no, l.group_name, "
-                                 "l.log_no, %1 FROM archive_logs l JOIN archive_files p ON p.id = l.file_id")
-                      .arg(QString::fromLatin1(kArchiveLogColumns)
-                               .replace(QLatin1String(", "), QLatin1String(", l."))
-                               .prepend(QLatin1String("l.")));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    // Logs without a date last, in both dialects.
-    sql += QStringLiteral(
-        " ORDER BY CASE WHEN l.start_date IS NULL THEN 1 ELSE 0 END, l.start_date, l.start_time, l.id");
-    if (limit > 0)
-        sql += QStringLiteral(" LIMIT %1").arg(limit);
+}
 
-    QSqlQuery q(database());
+QString ArchiveWhereClause(const QStringList& where) {
+    return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+}
+
+bool ExecArchiveQuery(QSqlQuery& q, const QString& sql, const QVariantList& values, QString& error) {
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
         error = SqlErrorText(q.lastError());
@@ -86,10 +71,38 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
     }
     for (const QVariant& v : values)
         q.addBindValue(v);
-    if (!q.exec()) {
-        error = SqlErrorText(q.lastError());
+    if (q.exec())
+        return true;
+    error = SqlErrorText(q.lastError());
+    return false;
+}
+
+bool Archive::logs(const ArchiveFilter& f, QList<ArchiveLog>& out, QString& error) {
+    out.clear();
+    return forEachLog(
+        f, [&out](const ArchiveLog& l) { out.append(l); }, error);
+}
+
+bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const ArchiveLog&)>& each,
+                         QString& error, int limit) {
+    QStringList where;
+    QVariantList values;
+    ArchiveFilterTerms(f, where, values);
+    QString sql = QStringLiteral("SELECT l.id, p.path, l.folder_no, l.folder_name, l.group_no, l.group_name, "
+                                 "l.log_no, %1 FROM archive_logs l JOIN archive_files p ON p.id = l.file_id")
+                      .arg(QString::fromLatin1(kArchiveLogColumns)
+                               .replace(QLatin1String(", "), QLatin1String(", l."))
+                               .prepend(QLatin1String("l.")));
+    sql += ArchiveWhereClause(where);
+    // Logs without a date last, in both dialects.
+    sql += QStringLiteral(
+        " ORDER BY CASE WHEN l.start_date IS NULL THEN 1 ELSE 0 END, l.start_date, l.start_time, l.id");
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+
+    QSqlQuery q(database());
+    if (!ExecArchiveQuery(q, sql, values, error))
         return false;
-    }
     ArchiveLog l;
     while (q.next()) {
         l.id = q.value(0).toLongLong();

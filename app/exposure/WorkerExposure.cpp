@@ -1,9 +1,16 @@
 #include "exposure/WorkerExposure.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveExposureRows.h"
 
 #include <QMap>
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <numeric>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 int CriterionOf(int mode) {
@@ -33,6 +40,75 @@ bool CountUndated(Archive& archive, ArchiveFilter f, int& undated, QString& erro
         f, [&](const ArchiveLog& l) { undated += Counted(l.mode) ? 1 : 0; }, error);
 }
 
+// The employees a scan met, each once under the name the lists show.
+class EmployeeNames {
+public:
+    int index(QByteArrayView utf8) {
+        if (m_last >= 0 && utf8 == QByteArrayView(m_lastText))
+            return m_last;
+        m_lastText.assign(utf8.data(), size_t(utf8.size()));
+        auto it = m_byText.find(m_lastText);
+        if (it == m_byText.end()) {
+            const QString shown = utf8.isEmpty() ? NoEmployeeLabel() : QString::fromUtf8(utf8);
+            const auto named = m_byName.try_emplace(shown, int(m_names.size()));
+            if (named.second)
+                m_names.push_back(shown);
+            it = m_byText.emplace(m_lastText, named.first->second).first;
+        }
+        m_last = it->second;
+        return m_last;
+    }
+    const QString& name(int index) const { return m_names[size_t(index)]; }
+    // Each index's place in name order.
+    std::vector<int> ranks() const {
+        std::vector<int> order(m_names.size()), rank(m_names.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [this](int a, int b) { return m_names[size_t(a)] < m_names[size_t(b)]; });
+        for (size_t i = 0; i < order.size(); ++i)
+            rank[size_t(order[i])] = int(i);
+        return rank;
+    }
+
+private:
+    std::unordered_map<std::string, int> m_byText;
+    std::map<QString, int> m_byName;
+    std::vector<QString> m_names;
+    std::string m_lastText;
+    int m_last = -1;
+};
+
+struct DayKey {
+    int employee;
+    int mode;
+    qint64 day; // Julian day
+    bool operator==(const DayKey&) const = default;
+};
+struct DayKeyHash {
+    size_t operator()(const DayKey& k) const {
+        return std::hash<qint64>()(k.day * 8 + k.mode) ^
+               (std::hash<int>()(k.employee) * 0x9e3779b97f4a7c15ULL);
+    }
+};
+
+// Adds every dated HAV and WBV log of the filter to the day dayOf(row) gives (a scratch
+// measurement takes each row's values), then counts the undated ones.
+template <typename DayOf>
+bool ScanDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria, ExposureNotes& notes,
+              QString& error, DayOf dayOf) {
+    Measurement scratch;
+    const bool ok = ForEachExposureRow(
+        archive, f,
+        [&](const ArchiveExposureRow& r) {
+            if (!r.startDate.isValid() || !Counted(r.mode))
+                return;
+            r.fill(scratch);
+            dayOf(r).add(scratch, r.mode, criteria);
+        },
+        error);
+    return ok && CountUndated(archive, f, notes.undated, error);
+}
+
 void SetEmployee(ArchiveFilter& f, const QString& employee) {
     if (employee == NoEmployeeLabel())
         f.noEmployee = true;
@@ -59,6 +135,12 @@ void DayAccumulator::add(const ArchiveLog& log, int mode, const Criteria& criter
     if (!log.included())
         return;
     Measurement m = log.toMeasurement();
+    add(m, mode, criteria);
+}
+
+void DayAccumulator::add(Measurement& m, int mode, const Criteria& criteria) {
+    if (!IsIncluded(m))
+        return;
     PartialA8(m, mode, &m_totals);
     ExposurePoints(m, mode, PointsSpan::Exposure, criteria, &m_totals);
     if (mode == ModeWBV)
@@ -88,17 +170,13 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
         *unknown = false;
     ArchiveFilter f = PeriodFilter(period);
     SetEmployee(f, employee);
-    QMap<std::pair<QDate, int>, DayAccumulator> days;
-    const bool ok = archive.forEachLog(
-        f,
-        [&](const ArchiveLog& l) {
-            if (l.startDate.isValid() && Counted(l.mode))
-                days[{l.startDate, l.mode}].add(l, l.mode, criteria);
-        },
-        error);
-    if (!ok || !CountUndated(archive, f, notes.undated, error))
+    std::map<std::pair<qint64, int>, DayAccumulator> days; // (Julian day, mode)
+    if (!ScanDays(archive, f, criteria, notes, error,
+                  [&days](const ArchiveExposureRow& r) -> DayAccumulator& {
+                      return days[{r.startDate.toJulianDay(), r.mode}];
+                  }))
         return false;
-    if (days.isEmpty()) {
+    if (days.empty()) {
         // Nothing in the period is fine; an employee the archive has never seen is not.
         ArchiveFilter any;
         SetEmployee(any, employee);
@@ -113,8 +191,8 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
             return false;
         }
     }
-    for (auto it = days.cbegin(); it != days.cend(); ++it)
-        out.append(it.value().finish(it.key().first, it.key().second, criteria));
+    for (const auto& [key, day] : days)
+        out.append(day.finish(QDate::fromJulianDay(key.first), key.second, criteria));
     return true;
 }
 
@@ -170,34 +248,33 @@ QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, c
 bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Criteria& criteria,
                       QList<SurveillanceRow>& out, ExposureNotes& notes, QString& error) {
     out.clear();
-    struct Key {
-        QString employee;
-        int mode;
-        QDate date;
-        bool operator<(const Key& o) const {
-            return std::tie(employee, mode, date) < std::tie(o.employee, o.mode, o.date);
-        }
-    };
-    QMap<Key, DayAccumulator> days;
-    const ArchiveFilter f = PeriodFilter(period);
-    const bool ok = archive.forEachLog(
-        f,
-        [&](const ArchiveLog& l) {
-            if (!l.startDate.isValid() || !Counted(l.mode))
-                return;
-            const QString who = l.employee.isEmpty() ? NoEmployeeLabel() : l.employee;
-            days[{who, l.mode, l.startDate}].add(l, l.mode, criteria);
-        },
-        error);
-    if (!ok || !CountUndated(archive, f, notes.undated, error))
+    // Employees by their shown name: logs without one, and any text that shows the same,
+    // share one row.
+    EmployeeNames names;
+    std::unordered_map<DayKey, DayAccumulator, DayKeyHash> days;
+    if (!ScanDays(archive, PeriodFilter(period), criteria, notes, error,
+                  [&](const ArchiveExposureRow& r) -> DayAccumulator& {
+                      return days[{names.index(r.employee), r.mode, r.startDate.toJulianDay()}];
+                  }))
         return false;
-    for (auto it = days.cbegin(); it != days.cend(); ++it) {
-        const ExposureDay d = it.value().finish(it.key().date, it.key().mode, criteria);
+    // By name, mode and date, as the list shows them.
+    const std::vector<int> rank = names.ranks();
+    std::vector<std::pair<DayKey, const DayAccumulator*>> sorted;
+    sorted.reserve(days.size());
+    for (const auto& [key, day] : days)
+        sorted.push_back({key, &day});
+    std::sort(sorted.begin(), sorted.end(), [&rank](const auto& a, const auto& b) {
+        return std::tuple(rank[size_t(a.first.employee)], a.first.mode, a.first.day) <
+               std::tuple(rank[size_t(b.first.employee)], b.first.mode, b.first.day);
+    });
+    for (const auto& [key, day] : sorted) {
+        const ExposureDay d = day->finish(QDate::fromJulianDay(key.day), key.mode, criteria);
         if (d.reached == Reached::None)
             continue;
-        if (out.isEmpty() || out.last().employee != it.key().employee || out.last().mode != d.mode) {
+        const QString& employee = names.name(key.employee);
+        if (out.isEmpty() || out.last().employee != employee || out.last().mode != d.mode) {
             SurveillanceRow row;
-            row.employee = it.key().employee;
+            row.employee = employee;
             row.mode = d.mode;
             out.append(row);
         }

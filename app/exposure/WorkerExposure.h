@@ -71,6 +71,8 @@ QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, c
 class DayAccumulator {
 public:
     void add(const ArchiveLog& log, int mode, const Criteria& criteria);
+    // The same for a measurement that holds the log's values (ArchiveExposureRow::fill).
+    void add(Measurement& m, int mode, const Criteria& criteria);
     ExposureDay finish(const QDate& date, int mode, const Criteria& criteria) const;
 
 private:

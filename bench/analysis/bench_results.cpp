@@ -1,6 +1,6 @@
 // Building and showing the results tabs of a group of 32767 measurements, against the
 // time to compute the group totals alone (Ai(8), shift VDV and exposure points of every
-// measurement). Prints the medians and their ratio; target: within 1.2x.
+// measurement). Prints the medians and their ratio; target: within 1.1x.
 #include "../BenchData.h"
 #include "analysis/Calculations.h"
 #include "analysis/ui/ResultsTableModel.h"
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     const double b = Median(baseline), s = Median(built), p = Median(painted);
     std::printf("group of %d measurements, %d rounds (medians)\n", int(g.iMeasurementCount()), rounds);
     std::printf("group totals alone (baseline):   %8.3f ms\n", b);
-    std::printf("build results tabs:              %8.3f ms  ratio %.2fx (target 1.2x)\n", s, s / b);
+    std::printf("build results tabs:              %8.3f ms  ratio %.2fx (target 1.1x)\n", s, s / b);
     std::printf("first paint of the visible rows: %8.3f ms  (does not grow with the group)\n", p);
     std::printf("build and show:                  %8.3f ms  ratio %.2fx\n", s + p, (s + p) / b);
     std::printf("fastest round: baseline %.3f ms, build %.3f ms (ratio %.2fx), paint %.3f ms\n", Min(baseline),

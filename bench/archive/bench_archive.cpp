@@ -3,6 +3,7 @@
 // statements, one transaction per folder; then listing one employee's logs out of
 // 1,000,000, against the bare indexed lookup of their row ids. SQLite by default; with
 // --postgres the same against a PostgreSQL server the benchmark starts (as the tests do).
+#include "../BenchClock.h"
 #include "PgServer.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveColumns.h"
@@ -66,9 +67,11 @@ double Baseline(QSqlDatabase db, const std::vector<std::vector<Folder>>& data) {
                        "VALUES (?, ?, ?, ?, ?)"));
     // Keys and records made before the clock starts: the baseline only writes.
     std::vector<std::vector<std::pair<QString, ArchiveLog>>> rows;
+    std::vector<QString> names; // the folder's and its group's
     for (size_t k = 0; k < data.size(); ++k) {
         rows.emplace_back();
         const MeasurementGroup& g = data[k][0].aGroups.at(1);
+        names.push_back(g.sName);
         for (int i = 1; i <= g.iMeasurementCount(); ++i)
             rows.back().push_back({LogIdentityKey(g.aMeasurements.at(i), g.iMode, {}),
                                    ArchiveLogOf(g.aMeasurements.at(i), g.iMode)});
@@ -78,19 +81,23 @@ double Baseline(QSqlDatabase db, const std::vector<std::vector<Folder>>& data) {
     for (size_t k = 0; k < rows.size(); ++k) {
         QSqlQuery(db).exec(QStringLiteral("BEGIN"));
         file.addBindValue(QStringLiteral("base/%1").arg(k));
-        file.exec();
-        file.next();
+        if (!file.exec() || !file.next()) {
+            std::fprintf(stderr, "baseline: %s\n", qPrintable(SqlErrorText(file.lastError())));
+            return -1;
+        }
         const qint64 fileId = file.value(0).toLongLong();
         file.finish();
         int no = 0;
         for (const auto& [key, l] : rows[k]) {
             ++no;
-            for (const QVariant& v : {QVariant(key), QVariant(fileId), QVariant(1), QVariant(QString()),
-                                      QVariant(1), QVariant(QString()), QVariant(no)})
+            for (const QVariant& v : {QVariant(key), QVariant(fileId), QVariant(1), ArchiveText(names[k]),
+                                      QVariant(1), ArchiveText(names[k]), QVariant(no)})
                 log.addBindValue(v);
             BindArchiveLogValues(log, l);
-            log.exec();
-            log.next();
+            if (!log.exec() || !log.next()) {
+                std::fprintf(stderr, "baseline: %s\n", qPrintable(SqlErrorText(log.lastError())));
+                return -1;
+            }
             const qint64 id = log.value(0).toLongLong();
             log.finish();
             for (const QVariant& v : {QVariant(id), QVariant(fileId), QVariant(1), QVariant(1), QVariant(no)})
@@ -122,10 +129,6 @@ bool Amplify(QSqlDatabase db) {
     return QSqlQuery(db).exec(QStringLiteral("ANALYZE"));
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +163,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double baseMs = Baseline(base.database(), data);
+    if (baseMs < 0)
+        return 1;
 
     Archive archive;
     if (!archive.open(where(QStringLiteral("archive")), error)) {
@@ -183,14 +188,16 @@ int main(int argc, char** argv) {
 
     if (!Amplify(archive.database()))
         return 1;
-    std::vector<double> list, bare;
+    std::vector<double> list, listCpu, bare;
     for (int r = 0; r < 9; ++r) {
         ArchiveFilter f;
         f.employee = QStringLiteral("Worker %1").arg(r * 97 % kEmployees);
         QList<ArchiveLog> logs;
+        const double cpu = CpuMs();
         t.restart();
         archive.logs(f, logs, error);
         list.push_back(double(t.nsecsElapsed()) / 1e6);
+        listCpu.push_back(CpuMs() - cpu);
         QSqlQuery q(archive.database());
         q.setForwardOnly(true);
         t.restart();
@@ -204,9 +211,9 @@ int main(int argc, char** argv) {
         if (r == 0)
             std::printf("%s: %d logs of %s among 1,000,000\n", db, int(logs.size()), qPrintable(f.employee));
     }
-    std::printf("%s: archive list --employee over 1,000,000 logs: %.1f ms (median of 9; target <= 50); bare "
-                "indexed id "
-                "lookup: %.1f ms; ratio %.2f\n",
-                db, Median(list), Median(bare), Median(list) / Median(bare));
+    std::printf(
+        "%s: archive list --employee over 1,000,000 logs: %.1f ms (median of 9; target <= 50; CPU %.1f "
+        "ms); bare indexed id lookup: %.1f ms; ratio %.2f\n",
+        db, Median(list), Median(listCpu), Median(bare), Median(list) / Median(bare));
     return 0;
 }

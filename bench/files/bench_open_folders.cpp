@@ -1,6 +1,6 @@
 // Opening a file of many empty folders through the program's open path (FileManager with
 // the workspace tree), 4096 against 32767 folders. Opening must grow linearly: the target
-// is that the larger file takes at most 10 times as long as the smaller (8 times the folders).
+// is that the larger file takes at most 9 times as long as the smaller (8 times the folders).
 //   bench_open_folders [small [large]]
 #include "core/AppState.h"
 #include "core/ScriptedPrompter.h"
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         std::printf("open %5d empty folders (%.2f MB): %.3f s\n", counts[i], double(bytes.size()) / 1e6, secs[i]);
     }
     setPrompter(nullptr);
-    std::printf("larger / smaller ratio: %.2f for %.2f times the folders (target <= 10)\n", secs[1] / secs[0],
+    std::printf("larger / smaller ratio: %.2f for %.2f times the folders (target <= 9)\n", secs[1] / secs[0],
                 double(large) / small);
     return 0;
 }

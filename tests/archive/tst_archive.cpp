@@ -5,7 +5,9 @@
 #include "PgServer.h"
 #endif
 
+#include "analysis/Calculations.h"
 #include "archive/Archive.h"
+#include "archive/ArchiveExposureRows.h"
 #include "archive/ArchiveTable.h"
 #include "core/Preferences.h"
 
@@ -83,6 +85,24 @@ class TestArchive : public QObject {
     // Executes one statement on the archive's own connection.
     static bool exec(Archive& a, const QString& sql) {
         return QSqlQuery(a.database()).exec(sql);
+    }
+
+    // The filter of the current row of filters_data.
+    static ArchiveFilter fetchedFilter() {
+        QFETCH(QString, employee);
+        QFETCH(QString, tool);
+        QFETCH(QString, location);
+        QFETCH(bool, like);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, mode);
+        ArchiveFilter f;
+        f.employee = employee, f.tool = tool, f.location = location, f.like = like, f.mode = mode;
+        if (!from.isEmpty())
+            f.from = QDate::fromString(from, Qt::ISODate);
+        if (!to.isEmpty())
+            f.to = QDate::fromString(to, Qt::ISODate);
+        return f;
     }
 
     void openArchive(Archive& a, const QString& where) {
@@ -272,25 +292,63 @@ private slots:
                         ArchFolder(QStringLiteral("wbv"), {ArchLog("F2", 7, 7, 0.5, "Driver", "Truck")},
                                    ModeWBV)));
         }
-        QFETCH(QString, employee);
-        QFETCH(QString, tool);
-        QFETCH(QString, location);
-        QFETCH(bool, like);
-        QFETCH(QString, from);
-        QFETCH(QString, to);
-        QFETCH(int, mode);
         QFETCH(QStringList, records);
-        ArchiveFilter f;
-        f.employee = employee, f.tool = tool, f.location = location, f.like = like, f.mode = mode;
-        if (!from.isEmpty())
-            f.from = QDate::fromString(from, Qt::ISODate);
-        if (!to.isEmpty())
-            f.to = QDate::fromString(to, Qt::ISODate);
+        const ArchiveFilter f = fetchedFilter();
         QStringList got;
         Archive& a = *m_filtered;
         for (const ArchiveLog& l : all(a, f))
             got << l.record;
         QCOMPARE(got, records);
+    }
+
+    // The exposure scan reads the same logs as the full query, and a scratch measurement
+    // filled from its rows gives the same Ai(8), points and shift VDV as the whole log.
+    void exposureRows_data() {
+        filters_data();
+    }
+    void exposureRows() {
+        filters(); // the same archive and filter; also checks the full query's answer
+        const ArchiveFilter f = fetchedFilter();
+        const auto figures = [](Measurement& m, int mode) {
+            GroupTotals t;
+            const float a8 = PartialA8(m, mode, &t);
+            const auto points =
+                ExposurePoints(m, mode, PointsSpan::Exposure, Criteria::FromPreferences(gPrefs), &t);
+            const auto vdv = ShiftVdv(m, &t);
+            return QStringLiteral("%1 %2 %3 %4 %5")
+                .arg(a8)
+                .arg(points.value_or(-1))
+                .arg(vdv.value_or(-1))
+                .arg(t.gSumA8Squares)
+                .arg(t.gTotalPoints);
+        };
+        QStringList expected, got;
+        for (const ArchiveLog& l : all(*m_filtered, f)) {
+            Measurement m = l.toMeasurement();
+            expected << QStringLiteral("%1|%2|%3|%4")
+                            .arg(l.employee, l.startDate.toString(Qt::ISODate))
+                            .arg(l.mode)
+                            .arg(figures(m, l.mode));
+        }
+        Measurement scratch = ArchLog("Z9", 9, 9, 7.5, "Someone else"); // every row overwrites it
+        scratch.dVdvX = 99, scratch.dVdvY = 55, scratch.dVdvZ = 66;
+        scratch.iDurHours = 3, scratch.iDurMinutes = 7, scratch.iDurSeconds = 11;
+        scratch.lExpHours = 5, scratch.lExpMinutes = 45, scratch.sInclude = QStringLiteral("N");
+        QString error;
+        QVERIFY2(ForEachExposureRow(
+                     *m_filtered, f,
+                     [&](const ArchiveExposureRow& r) {
+                         r.fill(scratch);
+                         got << QStringLiteral("%1|%2|%3|%4")
+                                    .arg(QString::fromUtf8(r.employee), r.startDate.toString(Qt::ISODate))
+                                    .arg(r.mode)
+                                    .arg(figures(scratch, r.mode));
+                     },
+                     error),
+                 qPrintable(error));
+        expected.sort();
+        got.sort();
+        QCOMPARE(got, expected);
     }
 
     // Ai(8) and points come from the grid's fields under the criteria of the moment.

@@ -1,0 +1,14 @@
+#pragma once
+// An ArchiveFilter as bound WHERE terms over archive_logs (aliased "l").
+
+#include "archive/ArchiveLog.h"
+
+#include <QStringList>
+class QSqlQuery;
+#include <QVariantList>
+
+void ArchiveFilterTerms(const ArchiveFilter& filter, QStringList& where, QVariantList& values);
+// " WHERE a AND b", or nothing for no terms.
+QString ArchiveWhereClause(const QStringList& where);
+// Prepares sql forward-only, binds the values and runs it; false with a message on failure.
+bool ExecArchiveQuery(QSqlQuery& q, const QString& sql, const QVariantList& values, QString& error);
