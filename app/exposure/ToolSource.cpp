@@ -6,21 +6,22 @@
 
 #include <QFileInfo>
 
-ArchiveToolSource UserArchiveToolLogs(const SettingsStore& store) {
-    ArchiveToolSource source;
+QString UserToolArchive(const SettingsStore& store) {
     const QString where = ArchiveLocationFromPreferences(store);
     const QString file = Archive::SqliteFileOf(where);
-    if (!file.isEmpty() && !QFileInfo::exists(file))
-        return source;
-    Archive archive;
-    if (!archive.open(where, source.error))
-        return source;
-    source.description = archive.description();
-    if (!ArchiveToolLogs(archive, 0, source.logs, source.error))
-        source.logs.clear();
-    return source;
+    if (file.isEmpty())
+        return where; // a server
+    return QFileInfo::exists(file) ? file : QString();
 }
 
-ArchiveToolSource UserArchiveToolLogs() {
-    return UserArchiveToolLogs(IniSettingsStore());
+QString UserToolArchive() {
+    return UserToolArchive(IniSettingsStore());
+}
+
+bool ReadArchiveToolLogs(Archive& archive, ArchiveToolSource& source, QString& error) {
+    source.description = archive.description();
+    if (ArchiveToolLogs(archive, 0, source.logs, error))
+        return true;
+    source.logs.clear();
+    return false;
 }

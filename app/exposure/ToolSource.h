@@ -16,7 +16,12 @@ struct ArchiveToolSource {
     bool holdsLogs() const { return !logs.isEmpty(); }
 };
 
-// The archive of the preferences ("ArchiveUrl", else the default file). A default or
-// named SQLite file that does not exist yet is no archive, and is not made here.
-ArchiveToolSource UserArchiveToolLogs(const SettingsStore& store);
-ArchiveToolSource UserArchiveToolLogs();
+class Archive;
+
+// The archive of the preferences ("ArchiveUrl", else the default file) as a server address
+// or a SQLite file's path; empty when it is a file that does not exist yet, which is no
+// archive and is not made by reading it.
+QString UserToolArchive(const SettingsStore& store);
+QString UserToolArchive();
+// The logs of an open archive into source (its description too); false with the reason.
+bool ReadArchiveToolLogs(Archive& archive, ArchiveToolSource& source, QString& error);

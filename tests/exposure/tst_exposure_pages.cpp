@@ -151,6 +151,7 @@ private slots:
         }
         Action(w, "mnuViewTools")->trigger();
         auto* page = static_cast<ToolsPage*>(w.page(ViewTools));
+        QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 60000);
         QCOMPARE(page->cbSource->count(), 4);
         QCOMPARE(page->cbSource->currentText(), QString("Exposure archive"));
         const QStringList fromArchive = Column(page->gridTools, 1);
@@ -161,6 +162,7 @@ private slots:
 
         removeArchive();
         Action(w, "mnuViewTools")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 60000);
         QCOMPARE(page->cbSource->count(), 3);
         QCOMPARE(page->cbSource->currentText(), QString("All open folders"));
         QVERIFY2(page->lblSource->text().startsWith("Source: the open folders ("),

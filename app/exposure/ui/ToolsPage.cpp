@@ -1,5 +1,6 @@
 #include "exposure/ui/ToolsPage.h"
 
+#include "archive/ArchiveQueryJob.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "export/ui/TableExportButton.h"
@@ -19,6 +20,7 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
+#include <memory>
 #include <qcustomplot.h>
 
 namespace {
@@ -109,12 +111,35 @@ ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
     // Once the user picks a source, a refresh keeps it rather than going back to the archive.
     connect(cbSource, &QComboBox::activated, this, [this] { sourcePicked_ = true; });
     // The archive is read when the page is shown, not while the window is being built.
+    queries_ = new ArchiveQueries(this);
     fillSources();
 }
 
 void ToolsPage::refresh() {
-    archive_ = UserArchiveToolLogs();
+    // The open folders show at once; the archive's logs follow from a worker thread, so a
+    // large archive or an unreachable server never holds the window.
     fillSources();
+    const QString where = UserToolArchive();
+    if (where.isEmpty()) {
+        archive_ = {};
+        fillSources();
+        return;
+    }
+    auto result = std::make_shared<ArchiveToolSource>();
+    queries_->run(
+        where, [result](Archive& archive, QString& error) { return ReadArchiveToolLogs(archive, *result, error); },
+        [this, result](bool ok, const QString& error) {
+            if (!ok) {
+                result->logs.clear();
+                result->error = error;
+            }
+            archive_ = *result;
+            fillSources();
+        });
+}
+
+bool ToolsPage::busy() const {
+    return queries_->busy();
 }
 
 void ToolsPage::fillSources() {

@@ -8,6 +8,7 @@
 #include "exposure/ToolStatistics.h"
 #include "exposure/ui/TablePage.h"
 
+class ArchiveQueries;
 class QCheckBox;
 class QComboBox;
 class QCustomPlot;
@@ -25,6 +26,8 @@ public:
     // Reads the archive and gathers the logs of the open folders again (the folder list
     // too), keeping the choices.
     void refresh() override;
+    // Still reading the archive.
+    bool busy() const;
     int mode() const;
     // The rows as shown: filtered, in the table's order.
     QVector<ToolStats> shownRows() const;
@@ -49,6 +52,7 @@ private:
     // The source's value in cbSource for the archive (folders are 0 for all, then 1, 2, ...).
     static constexpr int kArchiveSource = -1;
     ArchiveToolSource archive_;
+    ArchiveQueries* queries_ = nullptr;
     bool sourcePicked_ = false;
     ToolsTableModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
