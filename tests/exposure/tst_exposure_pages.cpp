@@ -46,6 +46,14 @@ class TestExposurePages : public QObject {
     ScriptedPrompter prompts;
     QTemporaryDir dir;
 
+    // The user's archive holding the first open folder.
+    static void archiveFirstFolder() {
+        Archive archive;
+        QString error;
+        QVERIFY2(archive.open(QString(), error), qPrintable(error));
+        ArchiveAddCounts n;
+        QVERIFY2(archive.addFolders("foundry", {gWorkspace.gFolders.at(1)}, n, error), qPrintable(error));
+    }
     static void removeArchive() {
         for (const char* end : {"", "-wal", "-shm"})
             QFile::remove(DefaultArchivePath() + QLatin1String(end));
@@ -142,13 +150,9 @@ private slots:
     void toolsFromTheArchiveWhenItHoldsLogs() {
         frmMain w;
         demo::LoadDemoFolders();
-        {
-            Archive archive;
-            QString error;
-            QVERIFY2(archive.open(QString(), error), qPrintable(error));
-            ArchiveAddCounts n;
-            QVERIFY2(archive.addFolders("foundry", {gWorkspace.gFolders.at(1)}, n, error), qPrintable(error));
-        }
+        archiveFirstFolder();
+        if (QTest::currentTestFailed())
+            return;
         Action(w, "mnuViewTools")->trigger();
         auto* page = static_cast<ToolsPage*>(w.page(ViewTools));
         QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 60000);
@@ -256,6 +260,38 @@ private slots:
         page->cmdRemove->click();
         QCOMPARE(m.plan().tasks.size(), 0);
         QCOMPARE(page->lblReached->text(), QString("Reaches neither value."));
+    }
+
+    // With an archive that holds logs, a picked tool brings the archive's energy average, not
+    // that of the open folders.
+    void plannerPicksToolsOfTheArchive() {
+        frmMain w;
+        demo::LoadDemoFolders();
+        archiveFirstFolder();
+        if (QTest::currentTestFailed())
+            return;
+        // The open folder's grinder now vibrates twice as hard as the archived one.
+        Folder& open = gWorkspace.gFolders[1];
+        for (int g = 1; g <= open.aGroups.count(); ++g)
+            for (int i = 1; i <= open.aGroups[g].aMeasurements.count(); ++i) {
+                Measurement& m = open.aGroups[g].aMeasurements[i];
+                if (m.sTool == "Grinder")
+                    m.dX *= 2, m.dY *= 2, m.dZ *= 2;
+            }
+        Action(w, "mnuViewPlanner")->trigger();
+        auto* page = static_cast<PlannerPage*>(w.page(ViewPlanner));
+        QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 60000);
+        PlanTableModel& m = page->model();
+        page->cmdAdd->click();
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColName), "Grinder"));
+        QCOMPARE(MagnitudeText(m.plan().tasks[0].magnitude), QString("6.95")); // as archived
+
+        removeArchive();
+        Action(w, "mnuViewPlanner")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 60000);
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColName), "Breaker"));
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColName), "Grinder"));
+        QCOMPARE(MagnitudeText(m.plan().tasks[0].magnitude), QString("13.89")); // the open folder's
     }
 
     void plannerOpenSaveAndCopy() {

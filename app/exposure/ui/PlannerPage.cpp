@@ -1,11 +1,13 @@
 #include "exposure/ui/PlannerPage.h"
 
+#include "archive/ArchiveQueryJob.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "export/ui/TableExportButton.h"
 #include "exposure/PlanFile.h"
 #include "exposure/PlanText.h"
+#include "exposure/ToolSource.h"
 #include "exposure/ToolStatistics.h"
 #include "exposure/ui/PlanTableModel.h"
 
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <memory>
 
 namespace {
 const QString kPlanFilter = QStringLiteral("Exposure plans (*.tremora-plan)");
@@ -110,8 +113,9 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     lblCrew->setObjectName(QStringLiteral("lblCrew"));
     lblCrew->setWordWrap(true);
     auto* hint =
-        new QLabel(tr("Type a task's name, or pick a tool measured in the open folders to fill in its "
-                      "energy average; magnitudes in m/s\u00B2, times as h:mm."),
+        new QLabel(tr("Type a task's name, or pick a tool of the tool statistics (the exposure archive, or "
+                      "the open folders when it holds no log) to fill in its energy average; magnitudes in "
+                      "m/s\u00B2, times as h:mm."),
                    this);
     hint->setWordWrap(true);
 
@@ -126,7 +130,7 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
 
     connect(cbMode, &QComboBox::currentIndexChanged, this, [this] {
         model_->setMode(cbMode->currentData().toInt());
-        refresh();
+        pickTools();
     });
     connect(cmdAdd, &QPushButton::clicked, this, [this] {
         const int mode = model_->plan().mode;
@@ -143,16 +147,42 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     connect(model_, &PlanTableModel::planChanged, this, &PlannerPage::showDay);
     connect(model_, &PlanTableModel::inputRefused, lblMessage, &QLabel::setText);
     connect(model_, &QAbstractItemModel::dataChanged, lblMessage, [this] { lblMessage->clear(); });
-    refresh();
+    // The archive is read when the page is shown, not while the window is being built.
+    queries_ = new ArchiveQueries(this);
+    model_->setCriteria(Criteria::FromPreferences(gPrefs));
+    pickTools();
 }
 
 void PlannerPage::refresh() {
-    const int mode = model_->plan().mode;
+    model_->setCriteria(Criteria::FromPreferences(gPrefs));
+    pickTools();
+    // The archive's tools follow from a worker thread, as on the Tools page.
+    const QString where = UserToolArchive();
+    if (where.isEmpty()) {
+        archiveLogs_.clear();
+        pickTools();
+        return;
+    }
+    auto result = std::make_shared<ArchiveToolSource>();
+    queries_->run(
+        where, [result](Archive& archive, QString& error) { return ReadArchiveToolLogs(archive, *result, error); },
+        [this, result](bool ok, const QString&) {
+            archiveLogs_ = ok ? result->logs : QVector<ToolLog>{};
+            pickTools();
+        });
+}
+
+bool PlannerPage::busy() const {
+    return queries_->busy();
+}
+
+void PlannerPage::pickTools() {
+    // The tool statistics over the archive, or over the open folders when it holds no log.
     QMap<QString, double> tools;
-    for (const ToolStats& s : ComputeToolStatistics(OpenFolderToolLogs(0), mode, false))
+    const QVector<ToolLog> logs = archiveLogs_.isEmpty() ? OpenFolderToolLogs(0) : archiveLogs_;
+    for (const ToolStats& s : ComputeToolStatistics(logs, model_->plan().mode, false))
         tools.insert(s.tool, s.energyAverage);
     model_->setKnownTools(tools);
-    model_->setCriteria(Criteria::FromPreferences(gPrefs));
 }
 
 void PlannerPage::showDay() {

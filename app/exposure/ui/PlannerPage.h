@@ -4,8 +4,10 @@
 // reaches and the crew rule; plans open and save as ".tremora-plan" files.
 
 #include "exposure/ExposurePlan.h"
+#include "exposure/ToolLogs.h"
 #include "exposure/ui/TablePage.h"
 
+class ArchiveQueries;
 class PlanTableModel;
 class QComboBox;
 class QLabel;
@@ -18,8 +20,11 @@ public:
     explicit PlannerPage(QWidget* parent = nullptr);
 
     PlanTableModel& model() const { return *model_; }
-    // The tools of the open folders that can be picked, and the criteria in force.
+    // The tools that can be picked (the tool statistics of the archive, or of the open
+    // folders when it holds no log), and the criteria in force.
     void refresh() override;
+    // Still reading the archive.
+    bool busy() const;
 
     // Opens a plan file; a file that is not a plan or is damaged is refused with a message
     // and the plan on the page stays as it was.
@@ -44,8 +49,11 @@ private:
     void chooseAndSave();
     void startNew();
     bool discardChanges();
+    void pickTools();
 
     PlanTableModel* model_ = nullptr;
+    ArchiveQueries* queries_ = nullptr;
+    QVector<ToolLog> archiveLogs_; // every mode; empty when the archive holds none
     ExposurePlan saved_; // the plan as last opened or saved
     QString path_;
 };
