@@ -3,6 +3,7 @@
 // every history sample with its time) with bare libxlsxwriter calls, a row at a time.
 //   bench_export [measurements [samples]]
 #include "../BenchData.h"
+#include "analysis/Calculations.h"
 #include "export/SurveyExport.h"
 #include "model/FolderTable.h"
 
@@ -15,6 +16,13 @@
 #include <xlsxwriter.h>
 
 namespace {
+// A history value as the export writes it: the number its table shows (the same rounding
+// to the shown decimals), so both files hold the same numbers.
+double Shown(double v, const Measurement& m) {
+    int decimals = 2;
+    return ShownValue(v, decimals, m.iIntegration, m.iUnits, m.sInstrument);
+}
+
 // The same cells with the library alone: a header row, the results rows' numbers, then
 // number, time and the four values of every sample, sheets split at the row limit.
 bool Baseline(const QString& path, const Folder& f) {
@@ -53,9 +61,9 @@ bool Baseline(const QString& path, const Folder& f) {
             worksheet_write_number(ws, r, 1, double((t0 + (i + 1) * m.iHistoryInterval) % 86400) / 86400.0,
                                    time);
             for (int a = 0; a < 3; ++a)
-                worksheet_write_number(ws, r, lxw_col_t(2 + a), s.at(a, 0), two);
+                worksheet_write_number(ws, r, lxw_col_t(2 + a), Shown(s.at(a, 0), m), two);
             const double x = s.at(0, 0), y = s.at(1, 0), z = s.at(2, 0);
-            worksheet_write_number(ws, r, 5, std::sqrt(x * x + y * y + z * z), two);
+            worksheet_write_number(ws, r, 5, Shown(std::sqrt(x * x + y * y + z * z), m), two);
         }
     }
     return workbook_close(wb) == LXW_NO_ERROR;
