@@ -43,7 +43,7 @@ bool PrintTableWithDialog(QWidget* parent, const TableReport& report) {
 void InstallExposurePages(WindowView& w) {
     const QList<PageEntry> pages{
         {ViewTools, new ToolsPage, "mnuViewTools", QStringLiteral("T&ools"), QStringLiteral("Tools"),
-         QStringLiteral("Tool statistics of the open folders")},
+         QStringLiteral("Tool statistics of the archive or the open folders")},
         {ViewPlanner, new PlannerPage, "mnuViewPlanner", QStringLiteral("&Planner"),
          QStringLiteral("Planner"), QStringLiteral("How long each tool may be used")},
         {ViewExposure, new ExposurePage, "mnuViewExposure", QStringLiteral("&Exposure"),
