@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Prompter.h"
 #include "core/Shell.h"
+#include "files/BlockWriter.h"
 #include "files/DataFileLines.h"
 #include "files/SafeSave.h"
 #include "model/CommandState.h"
@@ -97,9 +98,10 @@ bool SaveFolderToFile(const Folder& folder, const QString& path, QString& error)
     return SaveFileSafely(
         path,
         [&](QIODevice& file) {
-            return FormatDataFile(folder, older, [&file](const char* data, qsizetype size) {
-                return file.write(data, size) == size;
-            });
+            BlockWriter out(file);
+            const bool formatted = FormatDataFile(
+                folder, older, [&out](const char* data, qsizetype size) { return out.write(data, size); });
+            return out.finish() && formatted;
         },
         error);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +24,29 @@ void SyncFolder(const QString& path) {
         ::close(fd);
     }
 }
+
+// The file a rename is about to replace, held open: the rename then only moves a name, and
+// the old content's blocks are freed when this is released. Freeing a large file's blocks
+// takes a good part of a second, which the save need not wait for.
+class OldContent {
+public:
+    explicit OldContent(const QString& path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+    OldContent(const OldContent&) = delete;
+    OldContent& operator=(const OldContent&) = delete;
+    ~OldContent() {
+        if (fd_ < 0)
+            return;
+        try {
+            std::thread([fd = fd_] { ::close(fd); }).detach();
+        } catch (...) {
+            ::close(fd_); // no thread to be had: free it here, as a rename would have
+        }
+    }
+
+private:
+    int fd_;
+};
 
 QString CannotWrite(const QString& path, const QString& why) {
     return QStringLiteral("Cannot write %1: %2").arg(path, why);
@@ -103,6 +127,7 @@ bool SaveFileSafely(const QString& path, const std::function<bool(QIODevice& out
         file.cancelWriting();
         return false;
     }
+    const OldContent old(path);
     if (!file.commit()) {
         error = CannotWrite(path, file.errorString());
         return false;
@@ -138,6 +163,7 @@ bool SaveFileSafelyByName(const QString& path,
         ::close(fd);
     if (!synced)
         return fail(error, CannotWrite(path, QStringLiteral("the data could not be flushed to disk")));
+    const OldContent old(path);
     if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
         return fail(error, CannotWrite(path, SystemError()));
     SyncFolder(path);

@@ -4,6 +4,7 @@
 // peak memory of a read per byte of file.
 //   bench_files [measurements [samples]]
 #include "../BenchData.h"
+#include "files/DataFileLines.h"
 #include "files/FileManager.h"
 #include "model/FolderTable.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <charconv>
 #include <malloc.h>
@@ -87,12 +89,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     double writeSecs = Seconds(t);
-    t.restart();
-    double formatSecs = 0;
-    {
-        const QByteArray formatted = FormatDataFile(folder, false);
-        formatSecs = Seconds(t);
-    }
     const qint64 size = QFileInfo(path).size();
 
     // Peak memory of one read: the peak resident size while it runs (the folder read
@@ -110,7 +106,7 @@ int main(int argc, char** argv) {
     }
 
     // Best of three for each, alternating, so all see the same cache state and load.
-    double readSecs = 1e9, baseSecs = 1e9;
+    double readSecs = 1e9, baseSecs = 1e9, formatSecs = 1e9;
     size_t numbers = 0;
     for (int round = 0; round < 3; ++round) {
         if (round > 0) {
@@ -120,7 +116,14 @@ int main(int argc, char** argv) {
                 return 1;
             }
             writeSecs = std::min(writeSecs, Seconds(t));
+            // The replaced file's blocks are freed in the background after a save: let that
+            // finish so it does not slow the reads measured next.
+            QThread::msleep(1000);
         }
+        // The same formatting handed to a sink that keeps nothing: what the save adds is the rest.
+        t.restart();
+        FormatDataFile(folder, false, [](const char*, qsizetype) { return true; });
+        formatSecs = std::min(formatSecs, Seconds(t));
         t.restart();
         Baseline(path, numbers);
         baseSecs = std::min(baseSecs, Seconds(t));
