@@ -8,18 +8,18 @@ size_t LowBit(size_t i) { return i & (~i + 1); }
 
 // --- order of addition -------------------------------------------------------------
 
-void MemoryTreeControl::addSlot(const QString& key) {
-    slots_.push_back(key);
+void MemoryTreeControl::addSlot(int node) {
+    slots_.push_back(node);
     const size_t i = slots_.size();
     // A Fenwick cell covers (i - lowbit(i), i]: the new slot plus the live slots before it
     // in that range.
     fenwick_.push_back(1 + liveUpTo(i - 1) - liveUpTo(i - LowBit(i)));
-    nodes_[key].slot = i;
+    nodes_[size_t(node)].slot = i;
     ++alive_;
 }
 
 void MemoryTreeControl::dropSlot(size_t slot) {
-    slots_[slot - 1].clear();
+    slots_[slot - 1] = kNone;
     for (size_t i = slot; i <= fenwick_.size(); i += LowBit(i))
         --fenwick_[i - 1];
     --alive_;
@@ -33,18 +33,21 @@ int MemoryTreeControl::liveUpTo(size_t slot) const {
 }
 
 void MemoryTreeControl::compactSlots() {
-    // Removed slots are dropped once they outnumber the live ones, so memory follows the
-    // tree's size, not its history; amortised over the removals this costs O(1) each.
-    std::vector<QString> live;
+    // Removed slots are dropped once they far outnumber the live ones, so memory follows
+    // the tree's size, not its history; amortised over the removals this costs O(1) each.
+    std::vector<int> live;
     live.reserve(static_cast<size_t>(alive_));
-    for (QString& k : slots_)
-        if (!k.isEmpty())
-            live.push_back(std::move(k));
-    slots_.clear();
-    fenwick_.clear();
-    alive_ = 0;
-    for (const QString& k : live)
-        addSlot(k);
+    for (const int node : slots_)
+        if (node != kNone) {
+            live.push_back(node);
+            nodes_[size_t(node)].slot = live.size();
+        }
+    slots_ = std::move(live);
+    // Every slot is live now: a Fenwick cell holds the length of the range it covers.
+    fenwick_.resize(slots_.size());
+    for (size_t i = 1; i <= fenwick_.size(); ++i)
+        fenwick_[i - 1] = static_cast<int>(LowBit(i));
+    alive_ = static_cast<int>(slots_.size());
 }
 
 QString MemoryTreeControl::keyAt(int position) const {
@@ -62,73 +65,72 @@ QString MemoryTreeControl::keyAt(int position) const {
             remaining -= fenwick_[at - 1];
         }
     }
-    return slots_[at];
+    return nodes_[size_t(slots_[at])].key;
 }
 
 int MemoryTreeControl::position(const QString& key) const {
-    const auto it = nodes_.constFind(key);
-    return it == nodes_.cend() ? 0 : liveUpTo(it->slot);
+    const int node = find(key);
+    return node == kNone ? 0 : liveUpTo(nodes_[size_t(node)].slot);
 }
 
-const MemoryTreeControl::Node* MemoryTreeControl::find(const QString& key) const {
-    const auto it = nodes_.constFind(key);
-    return it == nodes_.cend() ? nullptr : &*it;
+int MemoryTreeControl::find(const QString& key) const {
+    return places_.value(key, kNone);
 }
 
 // --- siblings -------------------------------------------------------------------------
 
-QStringList MemoryTreeControl::siblingsOf(const SiblingList& list) const {
+QStringList MemoryTreeControl::keysOf(const SiblingList& list) const {
     QStringList out;
     out.reserve(list.count);
-    for (const QString* k = &list.first; !k->isEmpty(); k = &nodes_.find(*k)->next)
-        out.append(*k);
+    for (int k = list.first; k != kNone; k = nodes_[size_t(k)].next)
+        out.append(nodes_[size_t(k)].key);
     return out;
 }
 
-void MemoryTreeControl::link(SiblingList& list, const QString& key, const QString& before) {
-    Node& node = nodes_[key];
-    if (before.isEmpty()) {
-        node.prev = list.last;
-        node.next.clear();
-        if (list.last.isEmpty())
-            list.first = key;
+void MemoryTreeControl::link(SiblingList& list, int node, int before) {
+    Node& n = nodes_[size_t(node)];
+    if (before == kNone) {
+        n.prev = list.last;
+        n.next = kNone;
+        if (list.last == kNone)
+            list.first = node;
         else
-            nodes_[list.last].next = key;
-        list.last = key;
+            nodes_[size_t(list.last)].next = node;
+        list.last = node;
     } else {
-        Node& next = nodes_[before];
-        node.prev = next.prev;
-        node.next = before;
-        if (next.prev.isEmpty())
-            list.first = key;
+        Node& next = nodes_[size_t(before)];
+        n.prev = next.prev;
+        n.next = before;
+        if (next.prev == kNone)
+            list.first = node;
         else
-            nodes_[next.prev].next = key;
-        next.prev = key;
+            nodes_[size_t(next.prev)].next = node;
+        next.prev = node;
     }
     ++list.count;
 }
 
-void MemoryTreeControl::unlink(SiblingList& list, const QString& key) {
-    Node& node = nodes_[key];
-    if (node.prev.isEmpty())
-        list.first = node.next;
+void MemoryTreeControl::unlink(SiblingList& list, int node) {
+    Node& n = nodes_[size_t(node)];
+    if (n.prev == kNone)
+        list.first = n.next;
     else
-        nodes_[node.prev].next = node.next;
-    if (node.next.isEmpty())
-        list.last = node.prev;
+        nodes_[size_t(n.prev)].next = n.next;
+    if (n.next == kNone)
+        list.last = n.prev;
     else
-        nodes_[node.next].prev = node.prev;
-    node.prev.clear();
-    node.next.clear();
+        nodes_[size_t(n.next)].prev = n.prev;
+    n.prev = kNone;
+    n.next = kNone;
     --list.count;
 }
 
-QString MemoryTreeControl::sortedInsertPlace(const SiblingList& siblings, const QString& text, int& index) const {
+int MemoryTreeControl::sortedInsertPlace(const SiblingList& siblings, const QString& text, int& index) const {
     // After every sibling whose text is not greater: equal texts keep their order.
     index = 0;
-    QString k = siblings.first;
-    while (!k.isEmpty()) {
-        const Node& n = nodes_.find(k).value();
+    int k = siblings.first;
+    while (k != kNone) {
+        const Node& n = nodes_[size_t(k)];
         if (QString::compare(n.text, text, Qt::CaseInsensitive) > 0)
             break;
         ++index;
@@ -141,59 +143,81 @@ QString MemoryTreeControl::sortedInsertPlace(const SiblingList& siblings, const 
 
 bool MemoryTreeControl::add(const QString& relativeKey, const QString& key, const QString& text,
                             const QString& image) {
-    if (key.isEmpty() || nodes_.contains(key)) {
+    if (key.isEmpty() || places_.contains(key)) {
         lastError_ = QStringLiteral("Key is not unique in collection");
         return false;
     }
-    if (!relativeKey.isEmpty() && !nodes_.contains(relativeKey)) {
+    const int parent = relativeKey.isEmpty() ? kNone : find(relativeKey);
+    if (!relativeKey.isEmpty() && parent == kNone) {
         lastError_ = QStringLiteral("Element not found");
         return false;
     }
-    Node node;
-    node.text = text;
-    node.image = image;
-    node.parent = relativeKey;
-    nodes_.insert(key, node); // before any reference into nodes_ is taken: inserting may rehash
-    SiblingList& siblings = listOf(relativeKey);
+    int node;
+    if (free_.empty()) {
+        node = static_cast<int>(nodes_.size());
+        nodes_.emplace_back();
+    } else {
+        node = free_.back();
+        free_.pop_back();
+    }
+    Node& n = nodes_[size_t(node)];
+    n.key = key;
+    n.text = text;
+    n.image = image;
+    n.parent = parent;
+    places_.insert(key, node);
+    SiblingList& siblings = listOf(parent);
     int siblingIndex = siblings.count;
-    QString before;
-    if (!relativeKey.isEmpty() && nodes_.find(relativeKey)->sorted)
+    int before = kNone;
+    if (parent != kNone && nodes_[size_t(parent)].sorted)
         before = sortedInsertPlace(siblings, text, siblingIndex);
-    link(siblings, key, before);
-    addSlot(key);
+    link(siblings, node, before);
+    addSlot(node);
     lastError_.clear();
     nodeAdded(key, relativeKey, siblingIndex);
     return true;
 }
 
-void MemoryTreeControl::collectSubtree(const QString& key, QStringList& out) const {
-    out.append(key);
-    for (const QString* k = &nodes_.find(key)->children.first; !k->isEmpty(); k = &nodes_.find(*k)->next)
-        collectSubtree(*k, out);
+void MemoryTreeControl::collectSubtree(int node, std::vector<int>& out) const {
+    out.push_back(node);
+    for (int k = nodes_[size_t(node)].children.first; k != kNone; k = nodes_[size_t(k)].next)
+        collectSubtree(k, out);
 }
 
 bool MemoryTreeControl::remove(const QString& key) {
-    if (!nodes_.contains(key)) {
+    const int node = find(key);
+    if (node == kNone) {
         lastError_ = QStringLiteral("Element not found");
         return false;
     }
+    std::vector<int> gone;
+    collectSubtree(node, gone);
+    unlink(listOf(nodes_[size_t(node)].parent), node);
     QStringList removed;
-    collectSubtree(key, removed);
-    unlink(listOf(nodes_.find(key)->parent), key);
-    for (const QString& k : removed) {
-        dropSlot(nodes_.find(k)->slot);
-        nodes_.remove(k);
-        if (selected_ == k)
+    removed.reserve(qsizetype(gone.size()));
+    for (const int k : gone) {
+        Node& n = nodes_[size_t(k)];
+        dropSlot(n.slot);
+        places_.remove(n.key);
+        if (selected_ == n.key)
             selected_.clear();
+        removed.append(std::move(n.key));
+        n = Node();
+        free_.push_back(k);
     }
-    if (slots_.size() > 64 && slots_.size() > 2 * static_cast<size_t>(alive_))
+    // A slot costs two ints, so removed ones may outnumber the live three to one before
+    // they are dropped: opening a folder adds and removes nodes, and dropping them at the
+    // first excess would renumber the whole tree again and again as it grows.
+    if (slots_.size() > 64 && slots_.size() > 4 * static_cast<size_t>(alive_))
         compactSlots();
     nodeRemoved(removed);
     return true;
 }
 
 void MemoryTreeControl::clear() {
+    places_.clear();
     nodes_.clear();
+    free_.clear();
     roots_ = {};
     slots_.clear();
     fenwick_.clear();
@@ -203,96 +227,102 @@ void MemoryTreeControl::clear() {
 }
 
 QString MemoryTreeControl::text(const QString& key) const {
-    const Node* n = find(key);
-    return n ? n->text : QString();
+    const int n = find(key);
+    return n == kNone ? QString() : nodes_[size_t(n)].text;
 }
 
 void MemoryTreeControl::setText(const QString& key, const QString& text) {
-    auto it = nodes_.find(key);
-    if (it == nodes_.end())
+    const int n = find(key);
+    if (n == kNone)
         return;
-    it->text = text;
-    const QString parent = it->parent;
+    nodes_[size_t(n)].text = text;
+    const int parent = nodes_[size_t(n)].parent;
     nodeChanged(key);
-    if (!parent.isEmpty() && sorted(parent))
-        setSorted(parent, true);
+    if (parent != kNone && nodes_[size_t(parent)].sorted)
+        setSorted(nodes_[size_t(parent)].key, true);
 }
 
 QString MemoryTreeControl::image(const QString& key) const {
-    const Node* n = find(key);
-    return n ? n->image : QString();
+    const int n = find(key);
+    return n == kNone ? QString() : nodes_[size_t(n)].image;
 }
 
 void MemoryTreeControl::setImage(const QString& key, const QString& image) {
-    auto it = nodes_.find(key);
-    if (it == nodes_.end())
+    const int n = find(key);
+    if (n == kNone)
         return;
-    it->image = image;
+    nodes_[size_t(n)].image = image;
     nodeChanged(key);
 }
 
 bool MemoryTreeControl::expanded(const QString& key) const {
-    const Node* n = find(key);
-    return n ? n->expanded : false;
+    const int n = find(key);
+    return n != kNone && nodes_[size_t(n)].expanded;
 }
 
 void MemoryTreeControl::setExpanded(const QString& key, bool expanded) {
-    auto it = nodes_.find(key);
-    if (it == nodes_.end())
+    const int n = find(key);
+    if (n == kNone)
         return;
-    it->expanded = expanded;
+    nodes_[size_t(n)].expanded = expanded;
     nodeChanged(key);
 }
 
 bool MemoryTreeControl::sorted(const QString& key) const {
-    const Node* n = find(key);
-    return n ? n->sorted : false;
+    const int n = find(key);
+    return n != kNone && nodes_[size_t(n)].sorted;
 }
 
 void MemoryTreeControl::setSorted(const QString& key, bool sorted) {
-    auto it = nodes_.find(key);
-    if (it == nodes_.end())
+    const int n = find(key);
+    if (n == kNone)
         return;
-    it->sorted = sorted;
+    nodes_[size_t(n)].sorted = sorted;
     if (!sorted)
         return;
-    const QStringList children = siblingsOf(it->children);
-    QStringList ordered = children;
-    std::stable_sort(ordered.begin(), ordered.end(), [this](const QString& a, const QString& b) {
-        return QString::compare(nodes_.find(a)->text, nodes_.find(b)->text, Qt::CaseInsensitive) < 0;
+    std::vector<int> children;
+    for (int k = nodes_[size_t(n)].children.first; k != kNone; k = nodes_[size_t(k)].next)
+        children.push_back(k);
+    std::vector<int> ordered = children;
+    std::stable_sort(ordered.begin(), ordered.end(), [this](int a, int b) {
+        return QString::compare(nodes_[size_t(a)].text, nodes_[size_t(b)].text, Qt::CaseInsensitive) < 0;
     });
     if (ordered == children)
         return;
-    SiblingList& list = nodes_[key].children;
-    for (const QString& child : children)
+    SiblingList& list = nodes_[size_t(n)].children;
+    for (const int child : children)
         unlink(list, child);
-    for (const QString& child : ordered)
-        link(nodes_[key].children, child, QString());
+    for (const int child : ordered)
+        link(list, child, kNone);
     childrenReordered(key);
 }
 
 QString MemoryTreeControl::parentKey(const QString& key) const {
-    const Node* n = find(key);
-    return n ? n->parent : QString();
+    const int n = find(key);
+    if (n == kNone || nodes_[size_t(n)].parent == kNone)
+        return {};
+    return nodes_[size_t(nodes_[size_t(n)].parent)].key;
 }
 
 QStringList MemoryTreeControl::childKeys(const QString& key) const {
-    const auto it = nodes_.constFind(key);
-    return it == nodes_.cend() ? QStringList() : siblingsOf(it->children);
+    const int n = find(key);
+    return n == kNone ? QStringList() : keysOf(nodes_[size_t(n)].children);
 }
 
 int MemoryTreeControl::childCount(const QString& key) const {
-    const auto it = nodes_.constFind(key);
-    return it == nodes_.cend() ? 0 : it->children.count;
+    const int n = find(key);
+    return n == kNone ? 0 : nodes_[size_t(n)].children.count;
 }
 
 QString MemoryTreeControl::firstChild(const QString& key) const {
-    const auto it = nodes_.constFind(key);
-    return it == nodes_.cend() ? QString() : it->children.first;
+    const int n = find(key);
+    if (n == kNone || nodes_[size_t(n)].children.first == kNone)
+        return {};
+    return nodes_[size_t(nodes_[size_t(n)].children.first)].key;
 }
 
 void MemoryTreeControl::select(const QString& key) {
-    const QString k = nodes_.contains(key) ? key : QString();
+    const QString k = places_.contains(key) ? key : QString();
     if (k == selected_)
         return;
     selected_ = k;

@@ -6,7 +6,9 @@
 // node by key, siblings are a doubly linked list through the nodes (so removing a child
 // costs no search among its siblings) and the order of addition, which gives positions,
 // is a Fenwick tree of added slots (a position or a node at a position in O(log n)).
-// Opening a file of 32767 folders therefore grows linearly.
+// Nodes lie in one array and link to each other by their place in it: the hash holds only
+// keys and places, so a large tree stays small in memory and its links are followed
+// without a search. Opening a file of 32767 folders therefore grows linearly.
 
 #include "model/TreeControl.h"
 
@@ -18,6 +20,7 @@ public:
     int count() const override { return alive_; }
     QString keyAt(int position) const override;
     int position(const QString& key) const override;
+    bool exists(const QString& key) const override { return places_.contains(key); }
 
     bool add(const QString& relativeKey, const QString& key, const QString& text, const QString& image) override;
     bool remove(const QString& key) override;
@@ -37,7 +40,7 @@ public:
     QStringList childKeys(const QString& key) const override;
     int childCount(const QString& key) const override;
     QString firstChild(const QString& key) const override;
-    QStringList rootKeys() const override { return siblingsOf(roots_); }
+    QStringList rootKeys() const override { return keysOf(roots_); }
 
     QString selectedKey() const override { return selected_; }
     void select(const QString& key) override;
@@ -56,43 +59,47 @@ protected:
     void setSelectedQuietly(const QString& key) { selected_ = key; }
 
 private:
-    // The children of a node (or the roots), in display order.
+    static constexpr int kNone = -1;
+    // The children of a node (or the roots), in display order, as places in nodes_.
     struct SiblingList {
-        QString first;
-        QString last;
+        int first = kNone;
+        int last = kNone;
         int count = 0;
     };
     struct Node {
+        QString key; // empty while the place is free
         QString text;
         QString image;
-        QString parent;
-        QString prev; // siblings in display order
-        QString next;
+        int parent = kNone;
+        int prev = kNone; // siblings in display order
+        int next = kNone;
         SiblingList children;
         size_t slot = 0; // 1-based place in the order of addition
         bool expanded = false;
         bool sorted = false;
     };
-    const Node* find(const QString& key) const;
-    SiblingList& listOf(const QString& parent) { return parent.isEmpty() ? roots_ : nodes_[parent].children; }
-    QStringList siblingsOf(const SiblingList& list) const;
-    void link(SiblingList& list, const QString& key, const QString& before);
-    void unlink(SiblingList& list, const QString& key);
-    void collectSubtree(const QString& key, QStringList& out) const;
-    // Where a child with this text goes among sorted siblings: the key to insert before
-    // (empty: at the end) and its 0-based index.
-    QString sortedInsertPlace(const SiblingList& siblings, const QString& text, int& index) const;
+    int find(const QString& key) const; // the node's place, kNone when there is none
+    SiblingList& listOf(int parent) { return parent == kNone ? roots_ : nodes_[size_t(parent)].children; }
+    QStringList keysOf(const SiblingList& list) const;
+    void link(SiblingList& list, int node, int before);
+    void unlink(SiblingList& list, int node);
+    void collectSubtree(int node, std::vector<int>& out) const;
+    // Where a child with this text goes among sorted siblings: the node to insert before
+    // (kNone: at the end) and its 0-based index.
+    int sortedInsertPlace(const SiblingList& siblings, const QString& text, int& index) const;
 
-    // Order of addition: slots_[k - 1] is the k-th added key (empty once removed);
-    // fenwick_ counts the live slots.
-    void addSlot(const QString& key);
+    // Order of addition: slots_[k - 1] is the place of the k-th added node (kNone once
+    // removed); fenwick_ counts the live slots.
+    void addSlot(int node);
     void dropSlot(size_t slot);
     int liveUpTo(size_t slot) const;
     void compactSlots();
 
-    QHash<QString, Node> nodes_;
+    QHash<QString, int> places_;
+    std::vector<Node> nodes_;
+    std::vector<int> free_; // places of removed nodes, for reuse
     SiblingList roots_;
-    std::vector<QString> slots_;
+    std::vector<int> slots_;
     std::vector<int> fenwick_;
     int alive_ = 0;
     QString selected_;

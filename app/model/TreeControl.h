@@ -16,7 +16,8 @@ public:
     virtual QString keyAt(int position) const = 0;
     // 1-based position of a key; 0 when no node has it.
     virtual int position(const QString& key) const = 0;
-    bool exists(const QString& key) const { return position(key) > 0; }
+    // Whether a node has the key; a control that can tell without counting positions should.
+    virtual bool exists(const QString& key) const { return position(key) > 0; }
 
     // Adds a node as the last child of relativeKey (a root when relativeKey is empty), or at
     // its place in text order when the parent's children are sorted. Fails on a duplicate

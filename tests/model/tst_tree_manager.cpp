@@ -13,6 +13,7 @@
 #include "model/TreeManager.h"
 
 #include <QTest>
+#include <climits>
 
 namespace {
 Measurement Log(const QString& employee, const QString& tool, int day, int hour = 8) {
@@ -580,6 +581,30 @@ private slots:
         QCOMPARE(p.nodeNo, node);
         QCOMPARE(p.mode, mode);
         QCOMPARE(p.index, index);
+    }
+
+    // Keys are written digit by digit; they must read as the numbers joined by "/", for
+    // every size and sign of number, and parse back.
+    void madeKeys_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("folder") << NodeKeys::Folder(1) << "I/1";
+        QTest::newRow("locations") << NodeKeys::Locations(32767) << "L/32767";
+        QTest::newRow("location") << NodeKeys::Location(10, 0) << "R/10/0";
+        QTest::newRow("measurements") << NodeKeys::Measurements(909) << "H/909";
+        QTest::newRow("mode") << NodeKeys::Mode(3, 4) << "T/3/4";
+        QTest::newRow("group") << NodeKeys::Group(3, 1, 12) << "E/3/1/12";
+        QTest::newRow("octaves") << NodeKeys::Octaves(100) << "O/100";
+        QTest::newRow("snapshot") << NodeKeys::Snapshot(7, 1000000) << "S/7/1000000";
+        QTest::newRow("negative") << NodeKeys::Group(-5, 0, -1) << "E/-5/0/-1";
+        QTest::newRow("extremes") << NodeKeys::Group(INT_MIN, INT_MAX, 2000000000)
+                                  << "E/-2147483648/2147483647/2000000000";
+    }
+    void madeKeys() {
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QCOMPARE(key, expected);
+        QCOMPARE(key.size(), expected.size());
     }
 
     void generateName() {
