@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <memory>
 
 namespace {
 const QString kPlanFilter = QStringLiteral("Exposure plans (*.tremora-plan)");
@@ -157,19 +156,10 @@ void PlannerPage::refresh() {
     model_->setCriteria(Criteria::FromPreferences(gPrefs));
     pickTools();
     // The archive's tools follow from a worker thread, as on the Tools page.
-    const QString where = UserToolArchive();
-    if (where.isEmpty()) {
-        archiveLogs_.clear();
+    ReadUserToolArchive(*queries_, [this](const ArchiveToolSource& archive) {
+        archiveLogs_ = archive.logs;
         pickTools();
-        return;
-    }
-    auto result = std::make_shared<ArchiveToolSource>();
-    queries_->run(
-        where, [result](Archive& archive, QString& error) { return ReadArchiveToolLogs(archive, *result, error); },
-        [this, result](bool ok, const QString&) {
-            archiveLogs_ = ok ? result->logs : QVector<ToolLog>{};
-            pickTools();
-        });
+    });
 }
 
 bool PlannerPage::busy() const {

@@ -20,7 +20,6 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
-#include <memory>
 #include <qcustomplot.h>
 
 namespace {
@@ -119,23 +118,10 @@ void ToolsPage::refresh() {
     // The open folders show at once; the archive's logs follow from a worker thread, so a
     // large archive or an unreachable server never holds the window.
     fillSources();
-    const QString where = UserToolArchive();
-    if (where.isEmpty()) {
-        archive_ = {};
+    ReadUserToolArchive(*queries_, [this](const ArchiveToolSource& archive) {
+        archive_ = archive;
         fillSources();
-        return;
-    }
-    auto result = std::make_shared<ArchiveToolSource>();
-    queries_->run(
-        where, [result](Archive& archive, QString& error) { return ReadArchiveToolLogs(archive, *result, error); },
-        [this, result](bool ok, const QString& error) {
-            if (!ok) {
-                result->logs.clear();
-                result->error = error;
-            }
-            archive_ = *result;
-            fillSources();
-        });
+    });
 }
 
 bool ToolsPage::busy() const {
