@@ -95,6 +95,31 @@ private slots:
         QCOMPARE(w.shownPage(), int(ViewHome));
     }
 
+    // Each page prints its own table, so File > Print and the toolbar's Print are there
+    // while it shows, with no folder open too; the tree's other commands and the home page
+    // keep the tree's rule.
+    void printFollowsThePageShown_data() {
+        QTest::addColumn<QString>("show");
+        QTest::newRow("tools") << "mnuViewTools";
+        QTest::newRow("planner") << "mnuViewPlanner";
+        QTest::newRow("exposure") << "mnuViewExposure";
+    }
+    void printFollowsThePageShown() {
+        QFETCH(QString, show);
+        frmMain w;
+        UpdateCommandState();
+        QAction* print = Action(w, "tbPrint");
+        QVERIFY(!print->isEnabled());
+        Action(w, qPrintable(show))->trigger();
+        QVERIFY(print->isEnabled());
+        QVERIFY(w.mnuFilePrint->isEnabled());
+        QVERIFY(!w.mnuFileSave->isEnabled());
+        QVERIFY(!w.mnuFileClose->isEnabled());
+        Action(w, "tbHome")->trigger();
+        QVERIFY(!print->isEnabled());
+        QVERIFY(!w.mnuFilePrint->isEnabled());
+    }
+
     // The three added tiles fill a row under the five, in line with the first row's
     // columns, and never lie on top of another tile.
     void tilesDoNotOverlap() {
