@@ -151,6 +151,13 @@ private slots:
         QCOMPARE(Column(page->gridTools, 1), QStringList({"Breaker", "Chipping hammer", "Grinder"}));
         QCOMPARE(Column(page->gridTools, 2), QStringList({"1", "1", "2"}));
 
+        // Paper shows no grey rows: the printed note names the Few column, under the source.
+        const QStringList notes = page->report().notes;
+        QCOMPARE(notes.size(), 2);
+        QCOMPARE(notes[0], page->lblSource->text());
+        QVERIFY2(notes[1].endsWith("Few: \"Yes\" for a tool of fewer than 4 logs."), qPrintable(notes[1]));
+        QVERIFY(page->lblNote->text().endsWith("Grey rows have fewer than 4 logs."));
+
         page->txtFilter->setText("GRIND");
         QCOMPARE(Column(page->gridTools, 1), QStringList({"Grinder"}));
         Action(w, "tbCopy")->trigger();

@@ -176,10 +176,7 @@ void ToolsPage::recompute() {
     else if (model_->rowCount() == 0)
         lblNote->setText(tr("No included log with a magnitude in this mode."));
     else
-        lblNote->setText(
-            tr("Energy average: \u221A(mean a\u00B2) of the included logs, the magnitude to plan with. "
-               "Grey rows have fewer than %1 logs.")
-                .arg(ToolStats::kEnoughLogs));
+        lblNote->setText(rowsNote(tr("Grey rows have fewer than %1 logs.")));
     redrawChart();
 }
 
@@ -204,6 +201,14 @@ TableReport ToolsPage::report() const {
     r.heading = cbMode->currentText() + QStringLiteral(" - ") + cbSource->currentText();
     r.headers = ToolStatisticsHeaders(model_->byLocation());
     r.rows = ToolStatisticsCells(shownRows(), model_->byLocation(), model_->criteria());
-    r.notes << lblNote->text();
+    // Paper has no grey rows: the note names the Few column instead.
+    r.notes << lblSource->text()
+            << (model_->rowCount() == 0 ? lblNote->text()
+                                        : rowsNote(tr("Few: \"Yes\" for a tool of fewer than %1 logs.")));
     return r;
+}
+
+QString ToolsPage::rowsNote(const QString& fewRows) const {
+    return tr("Energy average: \u221A(mean a\u00B2) of the included logs, the magnitude to plan with. ") +
+           fewRows.arg(ToolStats::kEnoughLogs);
 }
