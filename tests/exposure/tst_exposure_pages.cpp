@@ -6,8 +6,10 @@
 #include "core/ScriptedPrompter.h"
 #include "exposure/PlanFile.h"
 #include "exposure/PlanText.h"
+#include "exposure/ToolChart.h"
 #include "exposure/ui/PlanTableModel.h"
 #include "exposure/ui/PlannerPage.h"
+#include "exposure/ui/ToolChartPlot.h"
 #include "exposure/ui/ToolsPage.h"
 #include "print/PdfReport.h"
 #include "print/TableReport.h"
@@ -27,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <qcustomplot.h>
 
 namespace {
 QAction* Action(frmMain& w, const char* name) {
@@ -244,6 +247,34 @@ private slots:
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
         QVERIFY2(f.readAll().startsWith(starts), qPrintable(f.fileName()));
         QVERIFY(prompts.messages().isEmpty());
+    }
+
+    // In a 1024x768 window the choices above the table show whole, the filter has room to
+    // type in, and the chart's legend wraps rather than running past the plot's edge.
+    void toolsPageFitsASmallWindow() {
+        frmMain w;
+        w.resize(1024, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        demo::LoadDemoFolders();
+        Action(w, "mnuViewTools")->trigger();
+        auto* page = static_cast<ToolsPage*>(w.page(ViewTools));
+        QApplication::processEvents();
+        for (QWidget* choice : {static_cast<QWidget*>(page->cbSource), static_cast<QWidget*>(page->cbMode)})
+            QVERIFY2(choice->width() >= choice->sizeHint().width(), qPrintable(choice->objectName()));
+        QVERIFY(page->txtFilter->width() >= page->txtFilter->sizeHint().width());
+        QCustomPlot* chart = page->chartTools;
+        QVERIFY(chart->legend->minimumOuterSizeHint().width() <= chart->width());
+        // A narrow plot takes the legend in more rows; widened, it goes back to one.
+        QCustomPlot narrow;
+        narrow.resize(400, 300);
+        narrow.show();
+        DrawToolChart(narrow,
+                      BuildToolChart(page->shownRows(), page->mode(), Criteria::FromPreferences(gPrefs)));
+        QVERIFY(narrow.legend->minimumOuterSizeHint().width() <= narrow.width());
+        QVERIFY(narrow.legend->columnCount() < narrow.legend->itemCount());
+        narrow.resize(2000, 300);
+        QCOMPARE(narrow.legend->columnCount(), narrow.legend->itemCount());
     }
 
     void toolsSortByNumbers() {

@@ -62,8 +62,12 @@ ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
     top->addWidget(chkByLocation);
     top->addSpacing(12);
     top->addWidget(txtFilter, 1);
-    addCopyAndPrint(top);
-    AddExportButton(this, top, [this] {
+    // The table's commands sit under it, as on the Exposure page: beside the choices they
+    // squeezed the filter to nothing in a small window.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    addCopyAndPrint(buttons);
+    AddExportButton(this, buttons, [this] {
         return ToolStatisticsTable(shownRows(), model_->byLocation(), model_->criteria(), ExportLocale());
     });
 
@@ -97,6 +101,7 @@ ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(split, 1);
     lay->addWidget(lblSource);
     lay->addWidget(lblNote);
+    lay->addLayout(buttons);
 
     connect(cbSource, &QComboBox::currentIndexChanged, this, &ToolsPage::recompute);
     connect(cbMode, &QComboBox::currentIndexChanged, this, &ToolsPage::recompute);
