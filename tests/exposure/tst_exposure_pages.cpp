@@ -249,9 +249,10 @@ private slots:
         QVERIFY(prompts.messages().isEmpty());
     }
 
-    // In a 1024x768 window the choices above the table show whole, the filter has room to
-    // type in, and the chart's legend wraps rather than running past the plot's edge.
-    void toolsPageFitsASmallWindow() {
+    // In a 1024x768 window the choices and buttons above the Planner's and the Tools page's
+    // tables show whole, the filter has room to type in, and the chart's legend wraps rather
+    // than running past the plot's edge.
+    void pagesFitASmallWindow() {
         frmMain w;
         w.resize(1024, 768);
         w.show();
@@ -259,10 +260,17 @@ private slots:
         demo::LoadDemoFolders();
         Action(w, "mnuViewTools")->trigger();
         auto* page = static_cast<ToolsPage*>(w.page(ViewTools));
+        Action(w, "mnuViewPlanner")->trigger();
+        auto* planner = static_cast<PlannerPage*>(w.page(ViewPlanner));
         QApplication::processEvents();
-        for (QWidget* choice : {static_cast<QWidget*>(page->cbSource), static_cast<QWidget*>(page->cbMode)})
-            QVERIFY2(choice->width() >= choice->sizeHint().width(), qPrintable(choice->objectName()));
-        QVERIFY(page->txtFilter->width() >= page->txtFilter->sizeHint().width());
+        for (QWidget* shown : {static_cast<QWidget*>(planner->cbMode), static_cast<QWidget*>(planner->cmdAdd),
+                               static_cast<QWidget*>(planner->cmdRemove)})
+            QVERIFY2(shown->width() >= shown->sizeHint().width(), qPrintable(shown->objectName()));
+        Action(w, "mnuViewTools")->trigger();
+        QApplication::processEvents();
+        for (QWidget* shown : {static_cast<QWidget*>(page->cbSource), static_cast<QWidget*>(page->cbMode),
+                               static_cast<QWidget*>(page->txtFilter)})
+            QVERIFY2(shown->width() >= shown->sizeHint().width(), qPrintable(shown->objectName()));
         QCustomPlot* chart = page->chartTools;
         QVERIFY(chart->legend->minimumOuterSizeHint().width() <= chart->width());
         // A narrow plot takes the legend in more rows; widened, it goes back to one.

@@ -85,8 +85,12 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     top->addStretch(1);
     for (QPushButton* b : {cmdNew, cmdOpen, cmdSave})
         top->addWidget(b);
-    addCopyAndPrint(top);
-    AddExportButton(this, top,
+    // The table's commands sit under it, as on the Tools and Exposure pages: in one row
+    // with the plan's they clipped the mode and Remove Task in a small window.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    addCopyAndPrint(buttons);
+    AddExportButton(this, buttons,
                     [this] { return PlanTable(model_->plan(), model_->figures(), ExportLocale()); });
 
     gridPlan = new QTableView(this);
@@ -126,6 +130,7 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(lblReached);
     lay->addWidget(lblCrew);
     lay->addWidget(hint);
+    lay->addLayout(buttons);
 
     connect(cbMode, &QComboBox::currentIndexChanged, this, [this] {
         model_->setMode(cbMode->currentData().toInt());
