@@ -1,10 +1,12 @@
 #include "exposure/ToolSource.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveQueryJob.h"
 #include "archive/ArchiveSettings.h"
 #include "core/SettingsStore.h"
 
 #include <QFileInfo>
+#include <memory>
 
 QString UserToolArchive(const SettingsStore& store) {
     const QString where = ArchiveLocationFromPreferences(store);
@@ -24,4 +26,23 @@ bool ReadArchiveToolLogs(Archive& archive, ArchiveToolSource& source, QString& e
         return true;
     source.logs.clear();
     return false;
+}
+
+void ReadUserToolArchive(ArchiveQueries& queries, std::function<void(const ArchiveToolSource&)> done) {
+    const QString where = UserToolArchive();
+    if (where.isEmpty()) {
+        done({});
+        return;
+    }
+    auto result = std::make_shared<ArchiveToolSource>();
+    queries.run(
+        where,
+        [result](Archive& archive, QString& error) { return ReadArchiveToolLogs(archive, *result, error); },
+        [result, done](bool ok, const QString& error) {
+            if (!ok) {
+                result->logs.clear();
+                result->error = error;
+            }
+            done(*result);
+        });
 }

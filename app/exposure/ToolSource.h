@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class SettingsStore;
 
@@ -17,6 +18,7 @@ struct ArchiveToolSource {
 };
 
 class Archive;
+class ArchiveQueries;
 
 // The archive of the preferences ("ArchiveUrl", else the default file) as a server address
 // or a SQLite file's path; empty when it is a file that does not exist yet, which is no
@@ -25,3 +27,7 @@ QString UserToolArchive(const SettingsStore& store);
 QString UserToolArchive();
 // The logs of an open archive into source (its description too); false with the reason.
 bool ReadArchiveToolLogs(Archive& archive, ArchiveToolSource& source, QString& error);
+// Reads the user's archive (UserToolArchive) through queries, off the UI thread, and hands
+// the result to done: at once and empty when there is no archive; without logs and with the
+// reason when it could not be read. A later read supersedes one still running.
+void ReadUserToolArchive(ArchiveQueries& queries, std::function<void(const ArchiveToolSource&)> done);

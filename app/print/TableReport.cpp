@@ -21,20 +21,18 @@ public:
 
     void run() {
         p_.setFontName(QStringLiteral("Arial"));
-        // A wide table prints smaller rather than with its columns on top of each other.
-        const double space = p_.scaleWidth() - 2 * kLeft;
-        for (fontSize_ = kFontSize;; fontSize_ -= 0.5) {
-            p_.setFontSize(fontSize_);
-            bool shrunk = false;
-            widths_ = TableReportWidths(p_, t_, space, &shrunk);
-            if (!shrunk || fontSize_ <= kSmallestFont)
-                break;
-        }
-        lineHeight_ = p_.textHeight(QStringLiteral("Xy"));
+        startTable({QString(), t_.headers, t_.rows});
         startPage();
-        for (const QStringList& row : t_.rows) {
-            makeRoom();
-            printRow(row, false);
+        printRows();
+        for (const TableSection& section : t_.sections) {
+            y_ += lineHeight_;
+            startTable(section);
+            // The section's heading, headers and first row stay together.
+            if (y_ + 3 * lineHeight_ > bottom())
+                startPage();
+            else
+                printTableTop();
+            printRows();
         }
         if (!t_.notes.isEmpty()) {
             y_ += lineHeight_;
@@ -51,6 +49,30 @@ public:
     }
 
 private:
+    // The font size and columns for a table.
+    void startTable(const TableSection& table) {
+        table_ = table;
+        // A wide table prints smaller rather than with its columns on top of each other.
+        const double space = p_.scaleWidth() - 2 * kLeft;
+        for (fontSize_ = kFontSize;; fontSize_ -= 0.5) {
+            p_.setFontSize(fontSize_);
+            bool shrunk = false;
+            widths_ = TableReportWidths(p_, table_, space, &shrunk);
+            if (!shrunk || fontSize_ <= kSmallestFont)
+                break;
+        }
+        lineHeight_ = p_.textHeight(QStringLiteral("Xy"));
+    }
+
+    void printRows() {
+        for (const QStringList& row : table_.rows) {
+            makeRoom();
+            printRow(row, false);
+        }
+    }
+
+    double bottom() const { return p_.scaleHeight() - kBottomGap + 1e-9; }
+
     void startPage() {
         ++page_;
         if (page_ > 1)
@@ -63,11 +85,23 @@ private:
         p_.print(t_.heading, true);
         p_.setFontSize(fontSize_);
         y_ = kTop;
-        printRow(t_.headers, true);
+        printTableTop();
+    }
+
+    // The table's heading (a further table's) and its headers.
+    void printTableTop() {
+        if (!table_.heading.isEmpty()) {
+            p_.setFontBold(true);
+            p_.setCurrentX(kLeft);
+            p_.setCurrentY(y_);
+            p_.print(table_.heading, true);
+            y_ += lineHeight_;
+        }
+        printRow(table_.headers, true);
     }
 
     void makeRoom() {
-        if (y_ + lineHeight_ > p_.scaleHeight() - kBottomGap + 1e-9)
+        if (y_ + lineHeight_ > bottom())
             startPage();
     }
 
@@ -89,6 +123,7 @@ private:
     PrintManager& pm_;
     ReportPrinter& p_;
     const TableReport& t_;
+    TableSection table_; // the table being printed
     QVector<double> widths_;
     double fontSize_ = kFontSize;
     double lineHeight_ = 0.4;
@@ -97,7 +132,7 @@ private:
 };
 } // namespace
 
-QVector<double> TableReportWidths(ReportPrinter& p, const TableReport& t, double space, bool* shrunk) {
+QVector<double> TableReportWidths(ReportPrinter& p, const TableSection& t, double space, bool* shrunk) {
     QVector<double> widths(t.headers.size(), 0.0);
     const bool bold = p.fontBold();
     for (int c = 0; c < widths.size(); ++c) {

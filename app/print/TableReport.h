@@ -1,7 +1,8 @@
 #pragma once
 // A plain table printed in the page frame every report has: the title in the frame, a
-// heading centred under it, the column headers, the rows (a new page repeats the headers)
-// and lines of text under the table. For the pages whose content is one table.
+// heading centred under it, the column headers, the rows (a new page repeats the headers),
+// any further tables each under its own heading, and lines of text under the tables. For
+// the pages whose content is tables.
 
 #include <QStringList>
 #include <QVector>
@@ -10,17 +11,25 @@ class PrintManager;
 class Prompter;
 class ReportPrinter;
 
+// A further table under the first, with a bold line of its own above its headers.
+struct TableSection {
+    QString heading;
+    QStringList headers;
+    QVector<QStringList> rows;
+};
+
 struct TableReport {
     QString title;   // in the frame, as "HARM Data - Calculator"
     QString heading; // centred under the frame, as a group's name
     QStringList headers;
     QVector<QStringList> rows;
-    QStringList notes; // lines under the table
+    QVector<TableSection> sections; // printed after the rows, in order
+    QStringList notes;              // lines under the tables
 };
 
 // Column widths (cm) that hold each column's widest text, shrunk in proportion when the
 // table is wider than the space (then *shrunk is set), in the printer's current font.
-QVector<double> TableReportWidths(ReportPrinter& p, const TableReport& t, double space,
+QVector<double> TableReportWidths(ReportPrinter& p, const TableSection& t, double space,
                                   bool* shrunk = nullptr);
 
 // Prints the report in the frame of pm (its company, logo and contact line) and ends the

@@ -176,6 +176,11 @@ private slots:
         QCOMPARE(report.heading, QString("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31"));
         QCOMPARE(report.rows.first(), QStringList({"2026-03-04", "1", "6.00", "576", "limit"}));
         QCOMPARE(report.notes, QStringList({"1 log(s) without a date left out."}));
+        // Under the days, the weeks whose A(8)week the chart draws as steps.
+        QCOMPARE(report.sections.size(), 1);
+        QCOMPARE(report.sections[0].heading, QString("Weeks"));
+        QCOMPARE(report.sections[0].headers, QStringList({"Week Start", "Days", "A(8)week", "Reached"}));
+        QCOMPARE(report.sections[0].rows, QVector<QStringList>({{"2026-03-02", "3", "2.99", "action"}}));
         // The keyboard moves through the days; the calendar follows.
         page->gridDays->setFocus();
         page->gridDays->setCurrentIndex(days->index(0, 0));

@@ -6,8 +6,10 @@
 #include "core/ScriptedPrompter.h"
 #include "exposure/PlanFile.h"
 #include "exposure/PlanText.h"
+#include "exposure/ToolChart.h"
 #include "exposure/ui/PlanTableModel.h"
 #include "exposure/ui/PlannerPage.h"
+#include "exposure/ui/ToolChartPlot.h"
 #include "exposure/ui/ToolsPage.h"
 #include "print/PdfReport.h"
 #include "print/TableReport.h"
@@ -27,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <qcustomplot.h>
 
 namespace {
 QAction* Action(frmMain& w, const char* name) {
@@ -95,6 +98,31 @@ private slots:
         QCOMPARE(w.shownPage(), int(ViewHome));
     }
 
+    // Each page prints its own table, so File > Print and the toolbar's Print are there
+    // while it shows, with no folder open too; the tree's other commands and the home page
+    // keep the tree's rule.
+    void printFollowsThePageShown_data() {
+        QTest::addColumn<QString>("show");
+        QTest::newRow("tools") << "mnuViewTools";
+        QTest::newRow("planner") << "mnuViewPlanner";
+        QTest::newRow("exposure") << "mnuViewExposure";
+    }
+    void printFollowsThePageShown() {
+        QFETCH(QString, show);
+        frmMain w;
+        UpdateCommandState();
+        QAction* print = Action(w, "tbPrint");
+        QVERIFY(!print->isEnabled());
+        Action(w, qPrintable(show))->trigger();
+        QVERIFY(print->isEnabled());
+        QVERIFY(w.mnuFilePrint->isEnabled());
+        QVERIFY(!w.mnuFileSave->isEnabled());
+        QVERIFY(!w.mnuFileClose->isEnabled());
+        Action(w, "tbHome")->trigger();
+        QVERIFY(!print->isEnabled());
+        QVERIFY(!w.mnuFilePrint->isEnabled());
+    }
+
     // The three added tiles fill a row under the five, in line with the first row's
     // columns, and never lie on top of another tile.
     void tilesDoNotOverlap() {
@@ -125,6 +153,13 @@ private slots:
         QCOMPARE(page->cbSource->count(), 3); // all, and each of the two folders
         QCOMPARE(Column(page->gridTools, 1), QStringList({"Breaker", "Chipping hammer", "Grinder"}));
         QCOMPARE(Column(page->gridTools, 2), QStringList({"1", "1", "2"}));
+
+        // Paper shows no grey rows: the printed note names the Few column, under the source.
+        const QStringList notes = page->report().notes;
+        QCOMPARE(notes.size(), 2);
+        QCOMPARE(notes[0], page->lblSource->text());
+        QVERIFY2(notes[1].endsWith("Few: \"Yes\" for a tool of fewer than 4 logs."), qPrintable(notes[1]));
+        QVERIFY(page->lblNote->text().endsWith("Grey rows have fewer than 4 logs."));
 
         page->txtFilter->setText("GRIND");
         QCOMPARE(Column(page->gridTools, 1), QStringList({"Grinder"}));
@@ -212,6 +247,42 @@ private slots:
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
         QVERIFY2(f.readAll().startsWith(starts), qPrintable(f.fileName()));
         QVERIFY(prompts.messages().isEmpty());
+    }
+
+    // In a 1024x768 window the choices and buttons above the Planner's and the Tools page's
+    // tables show whole, the filter has room to type in, and the chart's legend wraps rather
+    // than running past the plot's edge.
+    void pagesFitASmallWindow() {
+        frmMain w;
+        w.resize(1024, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        demo::LoadDemoFolders();
+        Action(w, "mnuViewTools")->trigger();
+        auto* page = static_cast<ToolsPage*>(w.page(ViewTools));
+        Action(w, "mnuViewPlanner")->trigger();
+        auto* planner = static_cast<PlannerPage*>(w.page(ViewPlanner));
+        QApplication::processEvents();
+        for (QWidget* shown : {static_cast<QWidget*>(planner->cbMode), static_cast<QWidget*>(planner->cmdAdd),
+                               static_cast<QWidget*>(planner->cmdRemove)})
+            QVERIFY2(shown->width() >= shown->sizeHint().width(), qPrintable(shown->objectName()));
+        Action(w, "mnuViewTools")->trigger();
+        QApplication::processEvents();
+        for (QWidget* shown : {static_cast<QWidget*>(page->cbSource), static_cast<QWidget*>(page->cbMode),
+                               static_cast<QWidget*>(page->txtFilter)})
+            QVERIFY2(shown->width() >= shown->sizeHint().width(), qPrintable(shown->objectName()));
+        QCustomPlot* chart = page->chartTools;
+        QVERIFY(chart->legend->minimumOuterSizeHint().width() <= chart->width());
+        // A narrow plot takes the legend in more rows; widened, it goes back to one.
+        QCustomPlot narrow;
+        narrow.resize(400, 300);
+        narrow.show();
+        DrawToolChart(narrow,
+                      BuildToolChart(page->shownRows(), page->mode(), Criteria::FromPreferences(gPrefs)));
+        QVERIFY(narrow.legend->minimumOuterSizeHint().width() <= narrow.width());
+        QVERIFY(narrow.legend->columnCount() < narrow.legend->itemCount());
+        narrow.resize(2000, 300);
+        QCOMPARE(narrow.legend->columnCount(), narrow.legend->itemCount());
     }
 
     void toolsSortByNumbers() {

@@ -74,6 +74,51 @@ private slots:
         QCOMPARE(TextsOf(p, "Hand-Arm Vibration").size(), 2);
     }
 
+    // A further table follows the rows after a blank line, under its bold heading; one
+    // that would start at the foot of a page starts the next one, and a page break inside
+    // it repeats its heading and headers.
+    void sectionsFollowTheTable_data() {
+        QTest::addColumn<int>("rows"); // of the first table
+        QTest::addColumn<int>("sectionRows");
+        QTest::addColumn<int>("headingPage"); // where the section's heading first prints
+        QTest::addColumn<double>("headingY");
+        QTest::addColumn<int>("headingCount"); // pages it prints on
+        QTest::newRow("under the rows") << 3 << 2 << 1 << 6.5 + 5 * 0.4 << 1;
+        QTest::newRow("too near the foot") << 23 << 2 << 2 << 6.5 << 1;
+        QTest::newRow("across a page break") << 3 << 30 << 1 << 6.5 + 5 * 0.4 << 2;
+    }
+    void sectionsFollowTheTable() {
+        QFETCH(int, rows);
+        QFETCH(int, sectionRows);
+        QFETCH(int, headingPage);
+        QFETCH(double, headingY);
+        QFETCH(int, headingCount);
+        TableReport t = Sample(rows);
+        TableSection weeks{"Weeks", {"Week Start", "A(8)week"}, {}};
+        for (int i = 1; i <= sectionRows; ++i)
+            weeks.rows.append({QStringLiteral("Week %1").arg(i), "2.99"});
+        t.sections = {weeks};
+        RecordingPrinter p;
+        p.setLandscape(true);
+        PrintManager pm(p, prompts);
+        QVERIFY(PrintTableReport(pm, p, t, prompts));
+        const auto heading = TextsOf(p, "Weeks");
+        QCOMPARE(heading.size(), headingCount);
+        QCOMPARE(heading[0].page, headingPage);
+        QCOMPARE(heading[0].y, headingY);
+        QVERIFY(heading[0].bold);
+        const auto headers = TextsOf(p, "Week Start");
+        QCOMPARE(headers.size(), headingCount);
+        QCOMPARE(headers[0].page, headingPage);
+        QCOMPARE(headers[0].y, headingY + 0.4);
+        QVERIFY(headers[0].bold);
+        // Its columns are its own: the second holds "Week Start" and the gap.
+        QVERIFY(TextsOf(p, "A(8)week")[0].x > TextsOf(p, "Magnitude")[0].x);
+        const auto last = TextsOf(p, QStringLiteral("Week %1").arg(sectionRows));
+        QCOMPARE(TextsOf(p, "Reaches neither value.")[0].y, last[0].y + 2 * 0.4);
+        QCOMPARE(TextsOf(p, "Task").size(), 1); // the first table's headers do not come back
+    }
+
     void wideTablePrintsSmaller() {
         TableReport t = Sample(1);
         // 14 columns of 2.35 cm at 10 points: 32.9 cm for the 24.7 of the page.

@@ -63,7 +63,7 @@ private slots:
         clickNode(w, "E/1/1/1");
         QMenu* m = w.mnuPopupGroup;
         emit m->aboutToShow();
-        QCOMPARE(Texts(m), (QStringList{"&Undo", "&Redo", "-", "New Employee", "-", "Add Picture", "&Copy To Clipboard",
+        QCOMPARE(Texts(m), (QStringList{"&Undo", "Red&o", "-", "New Employee", "-", "Add Picture", "&Copy To Clipboard",
                                         "Rename Employee", "Delete Employee", "&Print Current View", "-", "Delete Measurement",
                                         "Copy Measurement", "Paste Measurement", "Exclude Measurement", "-",
                                         "Edit Exposure Time", "Log Information", "Edit Note"}));

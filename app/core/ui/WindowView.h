@@ -64,6 +64,9 @@ public:
     virtual QWidget* page(int viewCode) const = 0;
     virtual void showPage(int viewCode) = 0;
     virtual int shownPage() const = 0;
+    // A page that prints its own table: while it shows, File > Print and the toolbar's Print
+    // are available even when the tree holds nothing to print.
+    virtual void setPagePrints(QWidget* page) = 0;
 
     // A home-page tile under the program's own, running the action when clicked.
     virtual void addHomeTile(const QString& title, const QString& subtitle, const QString& icon, QAction* action) = 0;

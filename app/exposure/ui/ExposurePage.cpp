@@ -372,6 +372,11 @@ TableReport ExposurePage::report() const {
                 period.text();
     r.headers = t.headers;
     r.rows = t.cells;
+    // The weekly values the chart draws as steps, which the note explains.
+    if (!days_.isEmpty()) {
+        const TextTable weeks = WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_));
+        r.sections.append({tr("Weeks"), weeks.headers, weeks.cells});
+    }
     r.notes << lblNote->text();
     return r;
 }

@@ -53,6 +53,7 @@ void InstallExposurePages(WindowView& w) {
     view->addSeparator();
     for (const PageEntry& e : pages) {
         w.setPage(e.view, e.page);
+        w.setPagePrints(e.page);
         auto* show = new QAction(e.menuText, &w);
         show->setObjectName(QString::fromLatin1(e.action));
         view->addAction(show);

@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <memory>
 
 namespace {
 const QString kPlanFilter = QStringLiteral("Exposure plans (*.tremora-plan)");
@@ -86,8 +85,12 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     top->addStretch(1);
     for (QPushButton* b : {cmdNew, cmdOpen, cmdSave})
         top->addWidget(b);
-    addCopyAndPrint(top);
-    AddExportButton(this, top,
+    // The table's commands sit under it, as on the Tools and Exposure pages: in one row
+    // with the plan's they clipped the mode and Remove Task in a small window.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    addCopyAndPrint(buttons);
+    AddExportButton(this, buttons,
                     [this] { return PlanTable(model_->plan(), model_->figures(), ExportLocale()); });
 
     gridPlan = new QTableView(this);
@@ -127,6 +130,7 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(lblReached);
     lay->addWidget(lblCrew);
     lay->addWidget(hint);
+    lay->addLayout(buttons);
 
     connect(cbMode, &QComboBox::currentIndexChanged, this, [this] {
         model_->setMode(cbMode->currentData().toInt());
@@ -157,19 +161,10 @@ void PlannerPage::refresh() {
     model_->setCriteria(Criteria::FromPreferences(gPrefs));
     pickTools();
     // The archive's tools follow from a worker thread, as on the Tools page.
-    const QString where = UserToolArchive();
-    if (where.isEmpty()) {
-        archiveLogs_.clear();
+    ReadUserToolArchive(*queries_, [this](const ArchiveToolSource& archive) {
+        archiveLogs_ = archive.logs;
         pickTools();
-        return;
-    }
-    auto result = std::make_shared<ArchiveToolSource>();
-    queries_->run(
-        where, [result](Archive& archive, QString& error) { return ReadArchiveToolLogs(archive, *result, error); },
-        [this, result](bool ok, const QString&) {
-            archiveLogs_ = ok ? result->logs : QVector<ToolLog>{};
-            pickTools();
-        });
+    });
 }
 
 bool PlannerPage::busy() const {

@@ -2,6 +2,7 @@
 
 #include "exposure/ToolChart.h"
 
+#include <algorithm>
 #include <qcustomplot.h>
 
 namespace {
@@ -37,12 +38,43 @@ void AddTools(QCustomPlot& plot, const ToolChart& c, bool few, const QString& na
 }
 } // namespace
 
+void FitLegend(QCustomPlot& plot) {
+    QCPLegend* legend = plot.legend;
+    int columns = std::max(1, legend->itemCount());
+    for (;; --columns) {
+        legend->setWrap(columns);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+        if (columns == 1 || legend->minimumOuterSizeHint().width() <= plot.width())
+            break;
+    }
+}
+
+namespace {
+// Fits the legend again whenever the plot's width changes.
+class LegendFitter : public QObject {
+public:
+    explicit LegendFitter(QCustomPlot& plot) : QObject(&plot), plot_(plot) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) {
+            FitLegend(plot_);
+            plot_.replot(QCustomPlot::rpQueuedReplot);
+        }
+        return false;
+    }
+
+private:
+    QCustomPlot& plot_;
+};
+} // namespace
+
 void LegendBelowPlot(QCustomPlot& plot) {
     if (plot.axisRect()->insetLayout()->elements(false).contains(plot.legend)) {
         plot.plotLayout()->addElement(1, 0, plot.legend);
         plot.plotLayout()->setRowStretchFactor(1, 0.001);
-        plot.legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
         plot.legend->setBorderPen(Qt::NoPen);
+        plot.installEventFilter(new LegendFitter(plot));
     }
     plot.legend->setVisible(true);
 }
@@ -75,5 +107,6 @@ void DrawToolChart(QCustomPlot& plot, const ToolChart& c) {
     plot.xAxis->setRange(0.5, std::max(1, count) + 0.5);
     plot.yAxis->setLabel(c.yTitle);
     plot.yAxis->setRange(0, c.top * 1.1);
+    FitLegend(plot);
     plot.replot();
 }

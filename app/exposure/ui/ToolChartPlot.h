@@ -7,5 +7,7 @@ class QCustomPlot;
 struct ToolChart;
 
 void DrawToolChart(QCustomPlot& plot, const ToolChart& chart);
-// Moves the plot's legend (once) into a row under the chart, where it hides no data.
+// Moves the plot's legend (once) into a row under the chart, where it hides no data, its
+// items in as many columns as the plot's width holds (FitLegend, again on each resize).
 void LegendBelowPlot(QCustomPlot& plot);
+void FitLegend(QCustomPlot& plot);

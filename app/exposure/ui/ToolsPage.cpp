@@ -20,7 +20,6 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
-#include <memory>
 #include <qcustomplot.h>
 
 namespace {
@@ -63,8 +62,12 @@ ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
     top->addWidget(chkByLocation);
     top->addSpacing(12);
     top->addWidget(txtFilter, 1);
-    addCopyAndPrint(top);
-    AddExportButton(this, top, [this] {
+    // The table's commands sit under it, as on the Exposure page: beside the choices they
+    // squeezed the filter to nothing in a small window.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    addCopyAndPrint(buttons);
+    AddExportButton(this, buttons, [this] {
         return ToolStatisticsTable(shownRows(), model_->byLocation(), model_->criteria(), ExportLocale());
     });
 
@@ -98,6 +101,7 @@ ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(split, 1);
     lay->addWidget(lblSource);
     lay->addWidget(lblNote);
+    lay->addLayout(buttons);
 
     connect(cbSource, &QComboBox::currentIndexChanged, this, &ToolsPage::recompute);
     connect(cbMode, &QComboBox::currentIndexChanged, this, &ToolsPage::recompute);
@@ -119,23 +123,10 @@ void ToolsPage::refresh() {
     // The open folders show at once; the archive's logs follow from a worker thread, so a
     // large archive or an unreachable server never holds the window.
     fillSources();
-    const QString where = UserToolArchive();
-    if (where.isEmpty()) {
-        archive_ = {};
+    ReadUserToolArchive(*queries_, [this](const ArchiveToolSource& archive) {
+        archive_ = archive;
         fillSources();
-        return;
-    }
-    auto result = std::make_shared<ArchiveToolSource>();
-    queries_->run(
-        where, [result](Archive& archive, QString& error) { return ReadArchiveToolLogs(archive, *result, error); },
-        [this, result](bool ok, const QString& error) {
-            if (!ok) {
-                result->logs.clear();
-                result->error = error;
-            }
-            archive_ = *result;
-            fillSources();
-        });
+    });
 }
 
 bool ToolsPage::busy() const {
@@ -190,10 +181,7 @@ void ToolsPage::recompute() {
     else if (model_->rowCount() == 0)
         lblNote->setText(tr("No included log with a magnitude in this mode."));
     else
-        lblNote->setText(
-            tr("Energy average: \u221A(mean a\u00B2) of the included logs, the magnitude to plan with. "
-               "Grey rows have fewer than %1 logs.")
-                .arg(ToolStats::kEnoughLogs));
+        lblNote->setText(rowsNote(tr("Grey rows have fewer than %1 logs.")));
     redrawChart();
 }
 
@@ -218,6 +206,14 @@ TableReport ToolsPage::report() const {
     r.heading = cbMode->currentText() + QStringLiteral(" - ") + cbSource->currentText();
     r.headers = ToolStatisticsHeaders(model_->byLocation());
     r.rows = ToolStatisticsCells(shownRows(), model_->byLocation(), model_->criteria());
-    r.notes << lblNote->text();
+    // Paper has no grey rows: the note names the Few column instead.
+    r.notes << lblSource->text()
+            << (model_->rowCount() == 0 ? lblNote->text()
+                                        : rowsNote(tr("Few: \"Yes\" for a tool of fewer than %1 logs.")));
     return r;
+}
+
+QString ToolsPage::rowsNote(const QString& fewRows) const {
+    return tr("Energy average: \u221A(mean a\u00B2) of the included logs, the magnitude to plan with. ") +
+           fewRows.arg(ToolStats::kEnoughLogs);
 }

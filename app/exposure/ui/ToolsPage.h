@@ -48,6 +48,8 @@ private:
     void fillSources(); // the source list, then the table
     void recompute();
     void redrawChart();
+    // The note under a table of rows: what the energy average is, and how few rows show.
+    QString rowsNote(const QString& fewRows) const;
 
     // The source's value in cbSource for the archive (folders are 0 for all, then 1, 2, ...).
     static constexpr int kArchiveSource = -1;

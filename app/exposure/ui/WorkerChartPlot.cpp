@@ -49,5 +49,6 @@ void DrawWorkerChart(QCustomPlot& plot, const WorkerChart& c) {
     plot.xAxis->setRange(c.from, std::max(c.to, c.from + kDay));
     plot.yAxis->setLabel(c.yTitle);
     plot.yAxis->setRange(0, c.top * 1.1);
+    FitLegend(plot);
     plot.replot();
 }

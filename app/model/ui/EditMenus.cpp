@@ -148,7 +148,7 @@ void InstallUndo(WindowView& w) {
     QAction* undo = group.createUndoAction(&w, QStringLiteral("&Undo"));
     undo->setObjectName(QStringLiteral("mnuEditUndo"));
     undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = group.createRedoAction(&w, QStringLiteral("&Redo"));
+    QAction* redo = group.createRedoAction(&w, QStringLiteral("Red&o"));
     redo->setObjectName(QStringLiteral("mnuEditRedo"));
     // Both keys users bring from other programs, whatever the platform's own list holds.
     QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)};

@@ -108,6 +108,7 @@ void frmMain::createActions() {
     mnuFileOpen->setShortcut(QKeySequence::Open);
     mnuFilePrint->setShortcut(QKeySequence::Print);
     treeCommands_ = {mnuFileClose, mnuFilePrint, mnuFileSave, mnuFileSaveAs};
+    printCommands_ = {mnuFilePrint};
     connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuViewToolbar, &QAction::triggered, this, [this](bool on) {
         tbToolBar->setVisible(on);
@@ -221,6 +222,8 @@ void frmMain::createToolbar() {
             connect(a, &QAction::triggered, this, [] { GoHome(); });
         if (key == QLatin1String("Save") || key == QLatin1String("Print"))
             treeCommands_.append(a);
+        if (key == QLatin1String("Print"))
+            printCommands_.append(a);
         if (key == QLatin1String("Copy") || key == QLatin1String("Print"))
             tbToolBar->addSeparator();
         tbToolBar->addAction(a);
@@ -258,6 +261,7 @@ void frmMain::createCentre() {
     LogoBox->bindTile(TileManual, tileManual);
     LogoBox->bindTile(TileProducts, tileProducts);
     rightPane_->setCurrentWidget(LogoBox); // nothing is selected yet
+    connect(rightPane_, &QStackedWidget::currentChanged, this, &frmMain::enableCommands);
 
     splitter_->addWidget(tvTreeView);
     splitter_->addWidget(rightPane_);
@@ -289,8 +293,8 @@ void frmMain::installShellHooks() {
     };
     gShell.setModified = [this](bool on) { setWindowModified(on); };
     gShell.setTreeCommandsEnabled = [this](bool on) {
-        for (QAction* a : treeCommands_)
-            a->setEnabled(on);
+        treeHasNodes_ = on;
+        enableCommands();
     };
     gShell.showHomePage = [this] { showPage(ViewHome); };
     gShell.sizeControls = [this] { SizeControls(); };
@@ -356,6 +360,19 @@ int frmMain::shownPage() const {
     if (codes.contains(gApp.gView))
         return gApp.gView;
     return codes.value(0, 0);
+}
+
+void frmMain::setPagePrints(QWidget* page) {
+    page->setProperty("printsItself", true);
+    if (page == rightPane_->currentWidget())
+        enableCommands();
+}
+
+void frmMain::enableCommands() {
+    const QWidget* shown = rightPane_->currentWidget();
+    const bool pagePrints = shown && shown->property("printsItself").toBool();
+    for (QAction* a : treeCommands_)
+        a->setEnabled(treeHasNodes_ || (pagePrints && printCommands_.contains(a)));
 }
 
 void frmMain::addHomeTile(const QString& title, const QString& subtitle, const QString& icon, QAction* action) {

@@ -36,6 +36,7 @@ public:
     QWidget* page(int viewCode) const override;
     void showPage(int viewCode) override;
     int shownPage() const override;
+    void setPagePrints(QWidget* page) override;
 
     void addHomeTile(const QString& title, const QString& subtitle, const QString& icon, QAction* action) override;
     void UpdateStatusText(const QString& text) override;
@@ -73,6 +74,8 @@ private:
     // Places the widgets the window owns from the layout function: the splitter (tree and
     // right pane), the home tiles, the group page's summary height.
     void applyLayout();
+    // The tree's rule for its commands, with Print also available on a page that prints itself.
+    void enableCommands();
 
     TreeWidgetControl* treeControl_ = nullptr;
     TreeManager* treeManager_ = nullptr;
@@ -81,6 +84,9 @@ private:
     QWidget* elementPane_ = nullptr; // an empty pane for a location or snapshot without a view
     QLabel* statusLabel_ = nullptr;
     QList<QAction*> treeCommands_; // enabled only while the tree has nodes
+    QList<QAction*> printCommands_; // File > Print and the toolbar's Print
+    // As the actions start, until the first command-state refresh.
+    bool treeHasNodes_ = true;
     bool defaultSplitter_ = false;
     double splitterTwips_ = 3900; // 260 pixels until the window is placed
     WindowLayout layout_;
