@@ -105,7 +105,6 @@ private slots:
         QCOMPARE(shownEdit, QStringList{editMenu});
         const LetterFaults faults = MenuBarFaults(w.menuBar());
         QVERIFY2(faults.clashes.isEmpty(), qPrintable(faults.clashes.join('\n')));
-        QEXPECT_FAIL("", "File > Archive downloads has no letter yet", Continue);
         QVERIFY2(faults.missing.isEmpty(), qPrintable(faults.missing.join('\n')));
     }
 };

@@ -147,7 +147,7 @@ void InstallArchiveCommands(WindowView& w) {
     auto* addAll = new QAction(QStringLiteral("Add All to Arc&hive"), &w);
     addAll->setObjectName(QStringLiteral("mnuFileAddAllToArchive"));
     addAll->setStatusTip(QStringLiteral("Add the logs of every loaded folder to the exposure archive"));
-    auto* automatic = new QAction(QStringLiteral("Archive downloads"), &w);
+    auto* automatic = new QAction(QStringLiteral("Archive do&wnloads"), &w);
     automatic->setObjectName(QStringLiteral("mnuFileArchiveDownloads"));
     automatic->setCheckable(true);
     automatic->setStatusTip(
