@@ -221,7 +221,7 @@ private slots:
         if (change == QLatin1String("action"))
             c.action[CritHav] = 2.0; // Ann's 2.2 of the 2nd reaches it
         else if (change == QLatin1String("limit"))
-            c.limit[CritHav] = 2.9; // her 3.0 of the 3rd reaches it
+            c.limit[CritHav] = 2.5; // Cal's 2.5 of the 4th reaches it
         else if (change == QLatin1String("wbv points"))
             c.wbvExpPointsFromVectorSum = true; // Bea's points from 0.81 instead of 0.6
         else if (change == QLatin1String("added"))
