@@ -4,10 +4,13 @@
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveFilterSql.h"
 #include "archive/ArchiveSchema.h"
+#include "archive/ArchiveSqliteHandle.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 struct DaysState {
@@ -36,6 +39,14 @@ bool ReadState(const QSqlDatabase& db, DaysState& s, QString& error) {
     return true;
 }
 
+bool WriteStamp(const QSqlDatabase& db, const QString& stamp, qint64 revision, QString& error) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE archive_state SET days_revision = ?, days_stamp = ?"));
+    q.addBindValue(revision);
+    q.addBindValue(stamp);
+    return q.exec() || Fail(q, error);
+}
+
 constexpr int kDayColumnCount = 8;
 constexpr int kRowsPerInsert = 100; // few statements, well below every bound-value limit
 
@@ -53,11 +64,50 @@ QString InsertSql(int rows) {
            all.join(QStringLiteral(", "));
 }
 
-bool StoreDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, const QString& stamp,
-               qint64 revision, QString& error) {
+// The same rows one by one straight through SQLite, several times faster.
+bool InsertSqlite(sqlite3* db, const std::vector<ArchiveDay>& days, QString& error) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = InsertSql(1).toUtf8();
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+    QByteArray employee, day;
+    const QString* last = nullptr;
+    for (size_t i = 0; rc == SQLITE_OK && i < days.size(); ++i) {
+        const ArchiveDay& d = days[i];
+        if (!last || d.employee != *last) {
+            employee = d.employee.toUtf8();
+            last = &d.employee;
+        }
+        day = d.date.toString(Qt::ISODate).toLatin1();
+        sqlite3_bind_text(st, 1, employee.constData(), int(employee.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, day.constData(), int(day.size()), SQLITE_STATIC);
+        sqlite3_bind_int(st, 3, d.mode);
+        sqlite3_bind_int(st, 4, d.logs);
+        sqlite3_bind_double(st, 5, d.a8Squares);
+        sqlite3_bind_double(st, 6, d.vdv4);
+        sqlite3_bind_int64(st, 7, d.points);
+        sqlite3_bind_int(st, 8, d.reached);
+        rc = sqlite3_step(st) == SQLITE_DONE ? sqlite3_reset(st) : SQLITE_ERROR;
+    }
+    if (rc != SQLITE_OK)
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    return rc == SQLITE_OK;
+}
+
+bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, const QString& stamp, qint64 revision,
+               QString& error) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("DELETE FROM archive_days")))
         return Fail(q, error);
+    // In key order, each row goes at the end of the table.
+    std::sort(days.begin(), days.end(), [](const ArchiveDay& a, const ArchiveDay& b) {
+        return std::tie(a.employee, a.mode, a.date) < std::tie(b.employee, b.mode, b.date);
+    });
+    if (sqlite3* handle = SqliteHandle(db)) {
+        if (!InsertSqlite(handle, days, error))
+            return false;
+        return WriteStamp(db, stamp, revision, error);
+    }
     QSqlQuery insert(db);
     int prepared = 0;
     for (size_t i = 0; i < days.size(); i += kRowsPerInsert) {
@@ -81,10 +131,7 @@ bool StoreDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, cons
         if (!insert.exec())
             return Fail(insert, error);
     }
-    q.prepare(QStringLiteral("UPDATE archive_state SET days_revision = ?, days_stamp = ?"));
-    q.addBindValue(revision);
-    q.addBindValue(stamp);
-    return q.exec() || Fail(q, error);
+    return WriteStamp(db, stamp, revision, error);
 }
 
 void DayTerms(const ArchiveDayFilter& f, QStringList& where, QVariantList& values) {
