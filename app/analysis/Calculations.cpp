@@ -103,10 +103,8 @@ std::optional<int64_t> ExposurePoints(const Measurement& m, int mode, PointsSpan
     if ((reference == 0 && magnitude != 0) || hours < 0 || !std::isfinite(magnitude) || !std::isfinite(hours))
         return std::nullopt;
     const int64_t p = PointsFor(magnitude, reference, hours);
-    if (span == PointsSpan::Exposure && totals && IsIncluded(m)) {
-        // Saturates rather than wrapping round on absurd values.
-        totals->gTotalPoints = p > INT64_MAX - totals->gTotalPoints ? INT64_MAX : totals->gTotalPoints + p;
-    }
+    if (span == PointsSpan::Exposure && totals && IsIncluded(m))
+        totals->addPoints(p);
     return p;
 }
 

@@ -30,6 +30,8 @@ struct GroupTotals {
     double gSumVdv4 = 0;      // sum of (shift VDV)⁴ over included measurements
     int64_t gTotalPoints = 0; // sum of exposure points of included measurements
     void reset() { *this = GroupTotals{}; }
+    // Saturates rather than wrapping round on absurd values.
+    void addPoints(int64_t p) { gTotalPoints = p > INT64_MAX - gTotalPoints ? INT64_MAX : gTotalPoints + p; }
     bool anyPositive() const { return gTotalPoints > 0 || gSumA8Squares > 0 || gSumVdv4 > 0; }
 };
 

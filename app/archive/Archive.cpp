@@ -172,6 +172,22 @@ bool Archive::inTransaction(const std::function<bool(QString&)>& work, QString& 
     return true;
 }
 
+bool Archive::inReadTransaction(const std::function<bool(QString&)>& work, QString& error) {
+    if (!isOpen()) {
+        error = QStringLiteral("The archive is not open.");
+        return false;
+    }
+    QSqlDatabase db = database();
+    if (!ExecOn(db, QString::fromLatin1(m_dialect->readBegin), error))
+        return false;
+    QString ignored;
+    if (!work(error)) {
+        ExecOn(db, QStringLiteral("ROLLBACK"), ignored);
+        return false;
+    }
+    return ExecOn(db, QStringLiteral("COMMIT"), error);
+}
+
 bool Archive::files(QList<ArchiveFile>& out, QString& error) {
     out.clear();
     QSqlQuery q(database());
@@ -238,7 +254,7 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
                 if (s == steps[1])
                     removed = step.numRowsAffected();
             }
-            return true;
+            return removed == 0 || BumpArchiveRevision(db, err);
         },
         error);
 }

@@ -69,6 +69,14 @@ public:
 
     // The connection, for queries of the areas above (on this object's thread only).
     QSqlDatabase database() const;
+    const ArchiveDialect* dialect() const { return m_dialect; }
+
+    // Runs work in one write transaction: committed when it returns true, else rolled back
+    // (error then names a locked or read-only archive plainly). Whatever changes the logs
+    // calls BumpArchiveRevision (ArchiveSchema.h) in it.
+    bool inTransaction(const std::function<bool(QString&)>& work, QString& error);
+    // Runs work in a read transaction that sees one state of the archive throughout.
+    bool inReadTransaction(const std::function<bool(QString&)>& work, QString& error);
 
     // The SQLite file an archive location names (empty for DefaultArchivePath()); empty for
     // a PostgreSQL URL.
@@ -78,8 +86,6 @@ public:
     static QString SourcePath(const QString& path);
 
 private:
-    bool inTransaction(const std::function<bool(QString&)>& work, QString& error);
-
     QString m_connection;
     QString m_description;
     const ArchiveDialect* m_dialect = nullptr;

@@ -3,6 +3,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveFilterSql.h"
 #include "archive/ArchiveSchema.h"
+#include "archive/ArchiveSqliteHandle.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -33,14 +34,6 @@ QDate DateOf(QByteArrayView text) {
             return QDate(y, m, d);
     }
     return text.isEmpty() ? QDate() : QDate::fromString(QString::fromUtf8(text), Qt::ISODate);
-}
-
-// The Qt SQLite driver's own connection, when the archive is a SQLite file.
-sqlite3* SqliteHandle(const QSqlDatabase& db) {
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(h.data());
 }
 
 bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,

@@ -183,7 +183,9 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
                     }
                 }
             }
-            return true;
+            // Unchanged logs (a file saved again) leave the stored days as they are.
+            QSqlDatabase db = database();
+            return these.added + these.updated == 0 || BumpArchiveRevision(db, err);
         },
         error);
     if (ok)

@@ -6,13 +6,25 @@
 #include <QVariant>
 
 namespace {
-const ArchiveDialect kSqlite{
-    "QSQLITE", "INTEGER PRIMARY KEY", "BEGIN IMMEDIATE", "",
-    "PRAGMA foreign_keys = ON;PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL"};
-const ArchiveDialect kPostgres{"QPSQL", "BIGSERIAL PRIMARY KEY", "BEGIN",
-                               "SELECT pg_advisory_xact_lock(7283027)", "SET client_min_messages = WARNING"};
+const ArchiveDialect kSqlite{"QSQLITE",
+                             "INTEGER PRIMARY KEY",
+                             "BEGIN IMMEDIATE",
+                             "",
+                             "PRAGMA foreign_keys = ON;PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL",
+                             "BEGIN",
+                             " WITHOUT ROWID"};
+const ArchiveDialect kPostgres{"QPSQL",
+                               "BIGSERIAL PRIMARY KEY",
+                               "BEGIN",
+                               "SELECT pg_advisory_xact_lock(7283027)",
+                               "SET client_min_messages = WARNING",
+                               "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
+                               ""};
 
 // Version 1. Logs point at the file they were last seen in; appearances remember every file.
+// Version 2 adds the days computed from the logs (one row per employee as stored, mode and
+// day: the day's sums as the exposure lists add them) and the revision of the logs and the
+// stamp of the criteria they were computed under.
 const char* const kTables[] = {
     "CREATE TABLE IF NOT EXISTS archive_schema (version INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS archive_files (id %1, path TEXT NOT NULL UNIQUE, added TEXT NOT NULL)",
@@ -41,6 +53,12 @@ const char* const kTables[] = {
     "CREATE INDEX IF NOT EXISTS archive_logs_date ON archive_logs (start_date)",
     "CREATE INDEX IF NOT EXISTS archive_logs_file ON archive_logs (file_id)",
     "CREATE INDEX IF NOT EXISTS archive_appearances_file ON archive_appearances (file_id)",
+    "CREATE TABLE IF NOT EXISTS archive_state ("
+    " revision BIGINT NOT NULL, days_revision BIGINT NOT NULL, days_stamp TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS archive_days ("
+    " employee TEXT NOT NULL, day TEXT NOT NULL, mode INTEGER NOT NULL, logs INTEGER NOT NULL,"
+    " a8_squares DOUBLE PRECISION NOT NULL, vdv4 DOUBLE PRECISION NOT NULL, points BIGINT NOT NULL,"
+    " reached INTEGER NOT NULL, PRIMARY KEY (employee, mode, day))%2",
 };
 
 bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
@@ -99,28 +117,53 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
         error = QStringLiteral("The database holds tables of another program; it is not a Tremora archive.");
         return false;
     }
-    if (!Exec(db, QString::fromLatin1(dialect.begin), error))
-        return false;
-    bool ok = !*dialect.lockSchema || Exec(db, QString::fromLatin1(dialect.lockSchema), error);
+    // An archive of an older version that cannot be written now still opens as it is.
+    const bool mayStayOld = stored >= 1;
+    QString why;
+    if (!Exec(db, QString::fromLatin1(dialect.begin), why)) {
+        error = why;
+        return mayStayOld;
+    }
+    bool ok = !*dialect.lockSchema || Exec(db, QString::fromLatin1(dialect.lockSchema), why);
     for (const char* t : kTables) {
         if (!ok)
             break;
-        ok = Exec(db, QString::fromLatin1(t).replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId)),
-                  error);
+        ok = Exec(db,
+                  QString::fromLatin1(t)
+                      .replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId))
+                      .replace(QLatin1String("%2"), QString::fromLatin1(dialect.daysTable)),
+                  why);
     }
-    if (ok) {
+    for (const char* s : {"UPDATE archive_schema SET version = ?",
+                          "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
+                          "(SELECT 1 FROM archive_schema)"}) {
+        if (!ok)
+            break;
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
-                                 "(SELECT 1 FROM archive_schema)"));
+        q.prepare(QString::fromLatin1(s));
         q.addBindValue(kArchiveSchemaVersion);
         ok = q.exec();
         if (!ok)
-            error = SqlErrorText(q.lastError());
+            why = SqlErrorText(q.lastError());
     }
+    // Nothing computed yet: the first query computes the days.
+    ok = ok && Exec(db,
+                    QStringLiteral("INSERT INTO archive_state (revision, days_revision, days_stamp) "
+                                   "SELECT 1, 0, '' WHERE NOT EXISTS (SELECT 1 FROM archive_state)"),
+                    why);
     QString ignored;
-    if (!ok) {
-        Exec(db, QStringLiteral("ROLLBACK"), ignored);
-        return false;
-    }
-    return Exec(db, QStringLiteral("COMMIT"), error);
+    if (ok && Exec(db, QStringLiteral("COMMIT"), why))
+        return true;
+    Exec(db, QStringLiteral("ROLLBACK"), ignored);
+    error = why;
+    return mayStayOld;
+}
+
+bool ArchiveHasStoredDays(const QSqlDatabase& db) {
+    return db.tables().contains(QStringLiteral("archive_state"));
+}
+
+bool BumpArchiveRevision(QSqlDatabase& db, QString& error) {
+    return !ArchiveHasStoredDays(db) ||
+           Exec(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1"), error);
 }

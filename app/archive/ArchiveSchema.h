@@ -6,7 +6,8 @@
 #include <QString>
 
 // The schema this program writes; an archive with a newer one is refused.
-constexpr int kArchiveSchemaVersion = 1;
+// 2 added the stored days (archive_days) and the revision they were computed at (archive_state).
+constexpr int kArchiveSchemaVersion = 2;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -14,6 +15,8 @@ struct ArchiveDialect {
     const char* begin;      // starts a write transaction
     const char* lockSchema; // serialises schema creation between clients (inside the transaction)
     const char* onOpen;     // per-connection settings; statements separated by ';'
+    const char* readBegin;  // starts a read transaction that sees one snapshot throughout
+    const char* daysTable;  // options of archive_days (SQLite keeps it in key order)
 };
 
 const ArchiveDialect& SqliteDialect();
@@ -21,8 +24,16 @@ const ArchiveDialect& PostgresDialect();
 
 // Creates the tables and indexes of an empty archive, or upgrades an older schema, in one
 // transaction. False with a message when the database is another program's, or was made by
-// a newer program, or cannot be written.
+// a newer program, or (empty) cannot be written. An older archive that cannot be upgraded
+// (read-only, locked) is left as it is and still opens: it only lacks the stored days.
 bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error);
+
+// Whether the archive has the stored days and their revision (schema 2 and later).
+bool ArchiveHasStoredDays(const QSqlDatabase& db);
+
+// Marks the logs changed, inside the transaction that changes them: stored days computed
+// before no longer count. Nothing to do in an archive without stored days.
+bool BumpArchiveRevision(QSqlDatabase& db, QString& error);
 
 // The SQL error text of the last failure of a query or database, one line.
 QString SqlErrorText(const class QSqlError& e);

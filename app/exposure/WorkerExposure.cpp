@@ -1,24 +1,16 @@
 #include "exposure/WorkerExposure.h"
 
 #include "archive/Archive.h"
-#include "archive/ArchiveExposureRows.h"
+#include "archive/ArchiveDays.h"
+#include "exposure/ExposureDayScan.h"
+#include "exposure/StoredExposureDays.h"
 
 #include <QMap>
-#include <algorithm>
 #include <cmath>
-#include <map>
-#include <numeric>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 namespace {
 int CriterionOf(int mode) {
     return mode == ModeWBV ? CritWbvRms : CritHav;
-}
-
-bool Counted(int mode) {
-    return mode == ModeHAV || mode == ModeWBV;
 }
 
 ArchiveFilter PeriodFilter(const ExposurePeriod& period) {
@@ -30,83 +22,10 @@ ArchiveFilter PeriodFilter(const ExposurePeriod& period) {
     return f;
 }
 
-// Included logs of the filter's employee and modes that have no date.
-bool CountUndated(Archive& archive, ArchiveFilter f, int& undated, QString& error) {
-    f.from.reset();
-    f.to.reset();
-    f.undatedOnly = true;
-    undated = 0;
-    return archive.forEachLog(
-        f, [&](const ArchiveLog& l) { undated += Counted(l.mode) ? 1 : 0; }, error);
-}
-
-// The employees a scan met, each once under the name the lists show.
-class EmployeeNames {
-public:
-    int index(QByteArrayView utf8) {
-        if (m_last >= 0 && utf8 == QByteArrayView(m_lastText))
-            return m_last;
-        m_lastText.assign(utf8.data(), size_t(utf8.size()));
-        auto it = m_byText.find(m_lastText);
-        if (it == m_byText.end()) {
-            const QString shown = utf8.isEmpty() ? NoEmployeeLabel() : QString::fromUtf8(utf8);
-            const auto named = m_byName.try_emplace(shown, int(m_names.size()));
-            if (named.second)
-                m_names.push_back(shown);
-            it = m_byText.emplace(m_lastText, named.first->second).first;
-        }
-        m_last = it->second;
-        return m_last;
-    }
-    const QString& name(int index) const { return m_names[size_t(index)]; }
-    // Each index's place in name order.
-    std::vector<int> ranks() const {
-        std::vector<int> order(m_names.size()), rank(m_names.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(),
-                  [this](int a, int b) { return m_names[size_t(a)] < m_names[size_t(b)]; });
-        for (size_t i = 0; i < order.size(); ++i)
-            rank[size_t(order[i])] = int(i);
-        return rank;
-    }
-
-private:
-    std::unordered_map<std::string, int> m_byText;
-    std::map<QString, int> m_byName;
-    std::vector<QString> m_names;
-    std::string m_lastText;
-    int m_last = -1;
-};
-
-struct DayKey {
-    int employee;
-    int mode;
-    qint64 day; // Julian day
-    bool operator==(const DayKey&) const = default;
-};
-struct DayKeyHash {
-    size_t operator()(const DayKey& k) const {
-        return std::hash<qint64>()(k.day * 8 + k.mode) ^
-               (std::hash<int>()(k.employee) * 0x9e3779b97f4a7c15ULL);
-    }
-};
-
-// Adds every dated HAV and WBV log of the filter to the day dayOf(row) gives (a scratch
-// measurement takes each row's values), then counts the undated ones.
-template <typename DayOf>
-bool ScanDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria, ExposureNotes& notes,
-              QString& error, DayOf dayOf) {
-    Measurement scratch;
-    const bool ok = ForEachExposureRow(
-        archive, f,
-        [&](const ArchiveExposureRow& r) {
-            if (!r.startDate.isValid() || !Counted(r.mode))
-                return;
-            r.fill(scratch);
-            dayOf(r).add(scratch, r.mode, criteria);
-        },
-        error);
-    return ok && CountUndated(archive, f, notes.undated, error);
+// Whether the stored days answered, or else (an archive that cannot store them) the scan
+// of the logs did.
+template <typename Scan> bool ReadOrScanned(StoredDays stored, Scan scan) {
+    return stored == StoredDays::Read || (stored == StoredDays::NotStored && scan());
 }
 
 void SetEmployee(ArchiveFilter& f, const QString& employee) {
@@ -162,6 +81,29 @@ ExposureDay DayAccumulator::finish(const QDate& date, int mode, const Criteria& 
     return d;
 }
 
+void DayAccumulator::store(ArchiveDay& day) const {
+    day.logs = m_logs;
+    day.a8Squares = m_totals.gSumA8Squares;
+    day.vdv4 = m_totals.gSumVdv4;
+    day.points = m_totals.gTotalPoints;
+}
+
+DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
+    DayAccumulator a;
+    a.m_logs = day.logs;
+    a.m_totals.gSumA8Squares = day.a8Squares;
+    a.m_totals.gSumVdv4 = day.vdv4;
+    a.m_totals.gTotalPoints = day.points;
+    return a;
+}
+
+void DayAccumulator::merge(const DayAccumulator& other) {
+    m_logs += other.m_logs;
+    m_totals.gSumA8Squares += other.m_totals.gSumA8Squares;
+    m_totals.gSumVdv4 += other.m_totals.gSumVdv4;
+    m_totals.addPoints(other.m_totals.gTotalPoints);
+}
+
 bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
                 const Criteria& criteria, QList<ExposureDay>& out, ExposureNotes& notes, QString& error,
                 bool* unknown) {
@@ -170,11 +112,11 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
         *unknown = false;
     ArchiveFilter f = PeriodFilter(period);
     SetEmployee(f, employee);
-    std::map<std::pair<qint64, int>, DayAccumulator> days; // (Julian day, mode)
-    if (!ScanDays(archive, f, criteria, notes, error,
-                  [&days](const ArchiveExposureRow& r) -> DayAccumulator& {
-                      return days[{r.startDate.toJulianDay(), r.mode}];
-                  }))
+    QList<ExposureDay> days;
+    const StoredDays stored =
+        StoredWorkerDays(archive, f.noEmployee ? QString() : employee, period, criteria, days, error);
+    if (!ReadOrScanned(stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error); }) ||
+        !CountUndated(archive, f, notes.undated, error))
         return false;
     if (days.empty()) {
         // Nothing in the period is fine; an employee the archive has never seen is not.
@@ -191,8 +133,7 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
             return false;
         }
     }
-    for (const auto& [key, day] : days)
-        out.append(day.finish(QDate::fromJulianDay(key.first), key.second, criteria));
+    out = days;
     return true;
 }
 
@@ -248,42 +189,8 @@ QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, c
 bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Criteria& criteria,
                       QList<SurveillanceRow>& out, ExposureNotes& notes, QString& error) {
     out.clear();
-    // Employees by their shown name: logs without one, and any text that shows the same,
-    // share one row.
-    EmployeeNames names;
-    std::unordered_map<DayKey, DayAccumulator, DayKeyHash> days;
-    if (!ScanDays(archive, PeriodFilter(period), criteria, notes, error,
-                  [&](const ArchiveExposureRow& r) -> DayAccumulator& {
-                      return days[{names.index(r.employee), r.mode, r.startDate.toJulianDay()}];
-                  }))
-        return false;
-    // By name, mode and date, as the list shows them.
-    const std::vector<int> rank = names.ranks();
-    std::vector<std::pair<DayKey, const DayAccumulator*>> sorted;
-    sorted.reserve(days.size());
-    for (const auto& [key, day] : days)
-        sorted.push_back({key, &day});
-    std::sort(sorted.begin(), sorted.end(), [&rank](const auto& a, const auto& b) {
-        return std::tuple(rank[size_t(a.first.employee)], a.first.mode, a.first.day) <
-               std::tuple(rank[size_t(b.first.employee)], b.first.mode, b.first.day);
-    });
-    for (const auto& [key, day] : sorted) {
-        const ExposureDay d = day->finish(QDate::fromJulianDay(key.day), key.mode, criteria);
-        if (d.reached == Reached::None)
-            continue;
-        const QString& employee = names.name(key.employee);
-        if (out.isEmpty() || out.last().employee != employee || out.last().mode != d.mode) {
-            SurveillanceRow row;
-            row.employee = employee;
-            row.mode = d.mode;
-            out.append(row);
-        }
-        SurveillanceRow& r = out.last();
-        ++r.days;
-        r.highestA8 = std::max(r.highestA8, d.a8);
-        r.highestPoints = std::max(r.highestPoints, d.points);
-        r.last = d.date; // days come in date order
-        r.reached = std::max(r.reached, d.reached);
-    }
-    return true;
+    const ArchiveFilter f = PeriodFilter(period);
+    const StoredDays stored = StoredSurveillance(archive, period, criteria, out, error);
+    return ReadOrScanned(stored, [&] { return ScannedSurveillance(archive, f, criteria, out, error); }) &&
+           CountUndated(archive, f, notes.undated, error);
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class Archive;
+struct ArchiveDay;
 
 // Whether a value reached (equalled or passed) the action or the limit value, compared as
 // shown: the value at two decimals against the criterion.
@@ -74,6 +75,12 @@ public:
     // The same for a measurement that holds the log's values (ArchiveExposureRow::fill).
     void add(Measurement& m, int mode, const Criteria& criteria);
     ExposureDay finish(const QDate& date, int mode, const Criteria& criteria) const;
+
+    // The sums as the archive stores them (ArchiveDays.h), and back; merge adds another
+    // day's sums to these.
+    void store(ArchiveDay& day) const;
+    static DayAccumulator Stored(const ArchiveDay& day);
+    void merge(const DayAccumulator& other);
 
 private:
     GroupTotals m_totals;

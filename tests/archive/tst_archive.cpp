@@ -1,9 +1,7 @@
 // The archive over a real database: SQLite in this build, PostgreSQL when built with
 // TREMORA_ARCHIVE_PG (the test starts its own server).
 #include "ArchiveFixture.h"
-#ifdef TREMORA_ARCHIVE_PG
-#include "PgServer.h"
-#endif
+#include "ScratchArchives.h"
 
 #include "analysis/Calculations.h"
 #include "archive/Archive.h"
@@ -19,26 +17,10 @@
 class TestArchive : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    int m_archives = 0;
+    ScratchArchives m_archives{QStringLiteral("archive")};
     std::unique_ptr<Archive> m_filtered;
-#ifdef TREMORA_ARCHIVE_PG
-    PgServer m_pg;
-#endif
 
-    // A new, empty archive: a SQLite file, or the test server's database emptied.
-    QString newArchive() {
-        ++m_archives;
-#ifdef TREMORA_ARCHIVE_PG
-        QString error;
-        const QString url = m_archives == 1 ? m_pg.newDatabase(QStringLiteral("archive"), &error)
-                                            : m_pg.emptyDatabase(QStringLiteral("archive"), &error);
-        if (!error.isEmpty())
-            qWarning("%s", qPrintable(error));
-        return url;
-#else
-        return m_dir.filePath(QStringLiteral("archive%1.sqlite").arg(m_archives));
-#endif
-    }
+    QString newArchive() { return m_archives.next(); }
 
     QString file(const QString& name, const Folder& f) {
         return WriteArchFile(m_dir.filePath(name), f);
@@ -115,20 +97,16 @@ private slots:
         QVERIFY(m_dir.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
         gPrefs.reset();
-#ifdef TREMORA_ARCHIVE_PG
         QString skip, error;
-        if (!m_pg.start(&skip, &error)) {
+        if (!m_archives.start(&skip, &error)) {
             if (!skip.isEmpty())
                 QSKIP(qPrintable(skip));
             QFAIL(qPrintable(error));
         }
-#endif
     }
     void cleanupTestCase() {
         m_filtered.reset();
-#ifdef TREMORA_ARCHIVE_PG
-        m_pg.stop();
-#endif
+        m_archives.stop();
     }
 
     void identityAcrossFiles() {

@@ -1,0 +1,262 @@
+#include "archive/ArchiveDays.h"
+
+#include "archive/Archive.h"
+#include "archive/ArchiveColumns.h"
+#include "archive/ArchiveFilterSql.h"
+#include "archive/ArchiveSchema.h"
+#include "archive/ArchiveSqliteHandle.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <tuple>
+
+namespace {
+struct DaysState {
+    qint64 revision = 0, daysRevision = -1;
+    QString stamp;
+    bool fresh(const QString& wanted) const { return daysRevision == revision && stamp == wanted; }
+};
+
+bool Fail(const QSqlQuery& q, QString& error) {
+    error = SqlErrorText(q.lastError());
+    return false;
+}
+
+bool ReadState(const QSqlDatabase& db, DaysState& s, QString& error) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT revision, days_revision, days_stamp FROM archive_state")))
+        return Fail(q, error);
+    if (!q.next()) {
+        error = QStringLiteral("The archive's state row is missing.");
+        return false;
+    }
+    s.revision = q.value(0).toLongLong();
+    s.daysRevision = q.value(1).toLongLong();
+    s.stamp = q.value(2).toString();
+    return true;
+}
+
+bool WriteStamp(const QSqlDatabase& db, const QString& stamp, qint64 revision, QString& error) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE archive_state SET days_revision = ?, days_stamp = ?"));
+    q.addBindValue(revision);
+    q.addBindValue(stamp);
+    return q.exec() || Fail(q, error);
+}
+
+constexpr int kDayColumnCount = 8;
+constexpr int kRowsPerInsert = 100; // few statements, well below every bound-value limit
+
+QString InsertSql(int rows) {
+    QString row = QStringLiteral("(?");
+    for (int c = 1; c < kDayColumnCount; ++c)
+        row += QStringLiteral(", ?");
+    row += QLatin1Char(')');
+    QStringList all;
+    for (int r = 0; r < rows; ++r)
+        all << row;
+    return QStringLiteral(
+               "INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached) "
+               "VALUES ") +
+           all.join(QStringLiteral(", "));
+}
+
+// The same rows one by one straight through SQLite, several times faster.
+bool InsertSqlite(sqlite3* db, const std::vector<ArchiveDay>& days, QString& error) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = InsertSql(1).toUtf8();
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+    QByteArray employee, day;
+    const QString* last = nullptr;
+    for (size_t i = 0; rc == SQLITE_OK && i < days.size(); ++i) {
+        const ArchiveDay& d = days[i];
+        if (!last || d.employee != *last) {
+            employee = d.employee.toUtf8();
+            last = &d.employee;
+        }
+        day = d.date.toString(Qt::ISODate).toLatin1();
+        sqlite3_bind_text(st, 1, employee.constData(), int(employee.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, day.constData(), int(day.size()), SQLITE_STATIC);
+        sqlite3_bind_int(st, 3, d.mode);
+        sqlite3_bind_int(st, 4, d.logs);
+        sqlite3_bind_double(st, 5, d.a8Squares);
+        sqlite3_bind_double(st, 6, d.vdv4);
+        sqlite3_bind_int64(st, 7, d.points);
+        sqlite3_bind_int(st, 8, d.reached);
+        rc = sqlite3_step(st) == SQLITE_DONE ? sqlite3_reset(st) : SQLITE_ERROR;
+    }
+    if (rc != SQLITE_OK)
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    return rc == SQLITE_OK;
+}
+
+bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, const QString& stamp, qint64 revision,
+               QString& error) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("DELETE FROM archive_days")))
+        return Fail(q, error);
+    // In key order, each row goes at the end of the table.
+    std::sort(days.begin(), days.end(), [](const ArchiveDay& a, const ArchiveDay& b) {
+        return std::tie(a.employee, a.mode, a.date) < std::tie(b.employee, b.mode, b.date);
+    });
+    if (sqlite3* handle = SqliteHandle(db)) {
+        if (!InsertSqlite(handle, days, error))
+            return false;
+        return WriteStamp(db, stamp, revision, error);
+    }
+    QSqlQuery insert(db);
+    int prepared = 0;
+    for (size_t i = 0; i < days.size(); i += kRowsPerInsert) {
+        const int rows = int(std::min(days.size() - i, size_t(kRowsPerInsert)));
+        if (rows != prepared) {
+            if (!insert.prepare(InsertSql(rows)))
+                return Fail(insert, error);
+            prepared = rows;
+        }
+        for (size_t k = i; k < i + size_t(rows); ++k) {
+            const ArchiveDay& d = days[k];
+            insert.addBindValue(ArchiveText(d.employee));
+            insert.addBindValue(d.date.toString(Qt::ISODate));
+            insert.addBindValue(d.mode);
+            insert.addBindValue(d.logs);
+            insert.addBindValue(d.a8Squares);
+            insert.addBindValue(d.vdv4);
+            insert.addBindValue(qint64(d.points));
+            insert.addBindValue(d.reached);
+        }
+        if (!insert.exec())
+            return Fail(insert, error);
+    }
+    return WriteStamp(db, stamp, revision, error);
+}
+
+void DayTerms(const ArchiveDayFilter& f, QStringList& where, QVariantList& values) {
+    if (f.employee) {
+        where << QStringLiteral("employee = ?");
+        values << ArchiveText(*f.employee);
+    }
+    if (f.mode) {
+        where << QStringLiteral("mode = ?");
+        values << f.mode;
+    }
+    if (f.from) {
+        where << QStringLiteral("day >= ?");
+        values << f.from->toString(Qt::ISODate);
+    }
+    if (f.to) {
+        where << QStringLiteral("day <= ?");
+        values << f.to->toString(Qt::ISODate);
+    }
+}
+} // namespace
+
+StoredDays UseStoredDays(Archive& archive, const QString& stamp,
+                         const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
+                         const std::function<bool(QString&)>& read, QString& error) {
+    const QSqlDatabase db = archive.database();
+    if (!archive.isOpen() || !ArchiveHasStoredDays(db))
+        return StoredDays::NotStored;
+    bool fresh = false;
+    const bool readOk = archive.inReadTransaction(
+        [&](QString& err) {
+            DaysState s;
+            if (!ReadState(db, s, err))
+                return false;
+            fresh = s.fresh(stamp);
+            return !fresh || read(err);
+        },
+        error);
+    if (fresh)
+        return readOk ? StoredDays::Read : StoredDays::Failed;
+    // Stale: compute and store them, then read, in one write transaction. Anything that
+    // fails here (a read-only or locked archive) leaves the archive as it was.
+    QString why;
+    const bool stored = archive.inTransaction(
+        [&](QString& err) {
+            const char* lock = archive.dialect()->lockSchema;
+            QSqlQuery q(db);
+            if (*lock && !q.exec(QString::fromLatin1(lock)))
+                return Fail(q, err);
+            // Another client may have stored them meanwhile.
+            DaysState s;
+            if (!ReadState(db, s, err))
+                return false;
+            if (!s.fresh(stamp)) {
+                std::vector<ArchiveDay> days;
+                if (!compute(days, err) || !StoreDays(db, days, stamp, s.revision, err))
+                    return false;
+            }
+            return read(err);
+        },
+        why);
+    return stored ? StoredDays::Read : StoredDays::NotStored;
+}
+
+bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
+                       const std::function<void(const ArchiveDay&)>& each, QString& error) {
+    QStringList where;
+    QVariantList values;
+    DayTerms(filter, where, values);
+    QSqlQuery q(archive.database());
+    if (!ExecArchiveQuery(
+            q,
+            QStringLiteral("SELECT employee, day, mode, logs, a8_squares, vdv4, points, reached "
+                           "FROM archive_days") +
+                ArchiveWhereClause(where) + QStringLiteral(" ORDER BY day, mode, employee"),
+            values, error))
+        return false;
+    ArchiveDay d;
+    while (q.next()) {
+        d.employee = q.value(0).toString();
+        d.date = QDate::fromString(q.value(1).toString(), Qt::ISODate);
+        d.mode = q.value(2).toInt();
+        d.logs = q.value(3).toInt();
+        d.a8Squares = q.value(4).toDouble();
+        d.vdv4 = q.value(5).toDouble();
+        d.points = q.value(6).toLongLong();
+        d.reached = q.value(7).toInt();
+        each(d);
+    }
+    return true;
+}
+
+bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, const QStringList& skip,
+                            const std::function<void(const ArchiveReachedDays&)>& each, QString& error) {
+    ArchiveDayFilter f = filter;
+    f.employee.reset();
+    QStringList where{QStringLiteral("reached > 0")};
+    QVariantList values;
+    DayTerms(f, where, values);
+    if (!skip.isEmpty()) {
+        QStringList marks;
+        for (const QString& name : skip) {
+            marks << QStringLiteral("?");
+            values << ArchiveText(name);
+        }
+        where << QStringLiteral("employee NOT IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    }
+    QSqlQuery q(archive.database());
+    if (!ExecArchiveQuery(
+            q,
+            QStringLiteral("SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points), MAX(day), "
+                           "MAX(reached) FROM archive_days") +
+                ArchiveWhereClause(where) + QStringLiteral(" GROUP BY employee, mode"),
+            values, error))
+        return false;
+    ArchiveReachedDays r;
+    while (q.next()) {
+        r.employee = q.value(0).toString();
+        r.mode = q.value(1).toInt();
+        r.days = q.value(2).toInt();
+        r.highestA8Squares = q.value(3).toDouble();
+        r.highestPoints = q.value(4).toLongLong();
+        r.last = QDate::fromString(q.value(5).toString(), Qt::ISODate);
+        r.highestReached = q.value(6).toInt();
+        each(r);
+    }
+    return true;
+}

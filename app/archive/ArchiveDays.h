@@ -1,0 +1,65 @@
+#pragma once
+// The days stored in the archive: per employee (as stored), mode and day, the sums the
+// exposure lists add a day's logs into, computed by the layer above under a set of
+// criteria. They count only while the logs are at the revision and the criteria have the
+// stamp they were computed at; a query at any other finds them stale and computes them
+// again first (UseStoredDays), so nothing shown is ever stale.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Archive;
+
+struct ArchiveDay {
+    QString employee; // as stored: empty for logs without one
+    QDate date;
+    int mode = 0;
+    int logs = 0;
+    double a8Squares = 0; // Σ Ai(8)²
+    double vdv4 = 0;      // Σ shift VDV⁴
+    int64_t points = 0;
+    int reached = 0; // Reached of the day under the stamp's criteria
+};
+
+struct ArchiveDayFilter {
+    std::optional<QString> employee; // as stored
+    std::optional<QDate> from, to;
+    int mode = 0; // 0: any
+};
+
+enum class StoredDays {
+    Read,      // read reads fresh stored days
+    NotStored, // the archive has none and cannot store them now (old, read-only, locked)
+    Failed,    // read failed; error says why
+};
+
+// Has read() read the stored days computed under stamp, computing and storing them first
+// (compute() gives every day) when they are stale, all in one transaction: read() sees
+// days and logs as they were together. The days are computed and stored at most once per
+// change of the logs or the criteria.
+StoredDays UseStoredDays(Archive& archive, const QString& stamp,
+                         const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
+                         const std::function<bool(QString&)>& read, QString& error);
+
+// The stored days the filter selects, by date, mode and employee (inside read()).
+bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
+                       const std::function<void(const ArchiveDay&)>& each, QString& error);
+
+// Per employee and mode, over the stored days of the filter that reached a level (its
+// employee is ignored), leaving out the employees named in skip.
+struct ArchiveReachedDays {
+    QString employee;
+    int mode = 0;
+    int days = 0;
+    double highestA8Squares = 0;
+    int64_t highestPoints = 0;
+    QDate last;
+    int highestReached = 0;
+};
+bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, const QStringList& skip,
+                            const std::function<void(const ArchiveReachedDays&)>& each, QString& error);

@@ -1,0 +1,17 @@
+#pragma once
+// The Qt SQLite driver's own connection, for the archive's bulk reads and writes: through
+// it they run several times faster than value by value through Qt SQL, in the same
+// connection and transaction.
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+#include <sqlite3.h>
+
+// Null when the archive is not a SQLite file.
+inline sqlite3* SqliteHandle(const QSqlDatabase& db) {
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.data());
+}
