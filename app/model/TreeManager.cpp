@@ -10,6 +10,7 @@
 #include "model/Regroup.h"
 
 #include <QHash>
+#include <vector>
 
 namespace {
 // Mode nodes are added in this order; the sorted branch then shows them by text.
@@ -100,10 +101,12 @@ void TreeManager::FillFolderBranch(int folderIndex, bool measurementsOnly, const
     const QString measurements = NodeKeys::Measurements(n);
     // A refill removes and adds nodes: what the user had opened, and the node selected,
     // are put back afterwards so that an edit does not fold up the rest of the branch.
-    QHash<QString, bool> wasExpanded;
+    // A few pairs in a list, not a hash: this runs for every folder opened, and a hash's
+    // first block is large enough to make the allocator tidy its whole heap each time.
+    std::vector<std::pair<QString, bool>> wasExpanded;
     for (const QString& key : BranchNodes(n))
         if (tree_.exists(key))
-            wasExpanded.insert(key, tree_.expanded(key));
+            wasExpanded.emplace_back(key, tree_.expanded(key));
     const QString selected = tree_.selectedKey();
 
     if (!measurementsOnly) {
@@ -153,9 +156,9 @@ void TreeManager::FillFolderBranch(int folderIndex, bool measurementsOnly, const
         }
     }
     removeEmptyModeNodes(folder);
-    for (auto it = wasExpanded.cbegin(); it != wasExpanded.cend(); ++it)
-        if (tree_.exists(it.key()))
-            tree_.setExpanded(it.key(), it.value());
+    for (const auto& [key, expanded] : wasExpanded)
+        if (tree_.exists(key))
+            tree_.setExpanded(key, expanded);
     if (!selected.isEmpty() && tree_.selectedKey() != selected && tree_.exists(selected))
         tree_.select(selected);
 }
