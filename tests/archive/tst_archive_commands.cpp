@@ -63,6 +63,35 @@ private slots:
         QCOMPARE(m_prompts.messages().size(), 1);
         QVERIFY(logCount() > 0);
     }
+
+    // The Tools page, shown while another folder goes into the archive, counts its logs
+    // without being shown again.
+    void shownPageFollowsTheArchive() {
+        frmMain w;
+        demo::LoadDemoFolders();
+        auto* add = w.findChild<QAction*>("mnuFileAddToArchive");
+        auto* busy = w.findChild<QLabel*>("ArchiveStatus");
+        gWorkspace.gCurFolder = 1;
+        add->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(busy->isHidden(), 60000);
+        const int before = logCount();
+        QVERIFY(before > 0);
+        w.findChild<QAction*>("mnuViewTools")->trigger();
+        auto* source = w.findChild<QLabel*>("lblSource");
+        QVERIFY(source);
+        // "Source: the exposure archive (N logs)": the logs the statistics count.
+        const auto counted = [source] {
+            const QString prefix = QStringLiteral("Source: the exposure archive (");
+            const QString text = source->text();
+            return text.startsWith(prefix) ? text.mid(prefix.size()).section(' ', 0, 0).toInt() : -1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(counted() > 0, 60000);
+        const int shown = counted();
+        gWorkspace.gCurFolder = 2;
+        add->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(logCount() > before, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(counted() > shown, 60000);
+    }
 };
 
 QTEST_MAIN(TestArchiveCommands)

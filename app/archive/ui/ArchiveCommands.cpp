@@ -114,6 +114,8 @@ private:
                 ShowMessage(errors.join(QLatin1Char('\n')), Prompter::Icon::Exclamation);
         }
         CallShell(gShell.setStatusText, text);
+        if (n.added + n.updated > 0)
+            emit m_window.archiveChanged();
         startNext();
     }
 

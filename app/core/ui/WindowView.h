@@ -85,4 +85,6 @@ signals:
     void comparisonRequested();
     // After the window agreed to close (time to store geometry and preferences).
     void windowClosing();
+    // After logs were added to or updated in the exposure archive from this window.
+    void archiveChanged();
 };

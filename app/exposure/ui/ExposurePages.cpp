@@ -77,6 +77,12 @@ void InstallExposurePages(WindowView& w) {
         if (TablePage* page = shown())
             PrintTableWithDialog(&w, page->report());
     });
+    // A page shown while logs go into the archive follows them at once.
+    QObject::connect(&w, &WindowView::archiveChanged, &w, [&w, pages] {
+        for (const PageEntry& e : pages)
+            if (w.shownPage() == e.view)
+                e.page->refresh();
+    });
     // The settings dialog lays the window out for the tree's selection; a page that was
     // shown comes back with the criteria just chosen.
     QObject::connect(w.mnuViewOptions, &QAction::triggered, &w, [&w, pages] {
