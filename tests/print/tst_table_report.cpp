@@ -119,6 +119,35 @@ private slots:
         QCOMPARE(TextsOf(p, "Task").size(), 1); // the first table's headers do not come back
     }
 
+    // Figures end at one line, headers with them; dates and words start at the column.
+    void figuresEndAtTheirColumnsRight() {
+        TableReport t;
+        t.title = "Exposure";
+        t.heading = "A. Worker";
+        t.headers = {"Date", "Logs", "A(8)", "Share", "Reached"};
+        t.rows = {{"2026-01-05", "3", "2.16", "40 %", "action"},
+                  {"2026-01-06", "12", "10.40", "100 %", ""},
+                  {"2026-01-07", "", "0.00", "5 %", "limit"}};
+        RecordingPrinter p;
+        p.setLandscape(true);
+        PrintManager pm(p, prompts);
+        QVERIFY(PrintTableReport(pm, p, t, prompts));
+        const auto right = [&](const QString& text) {
+            const auto e = TextsOf(p, text);
+            return e.isEmpty() ? -1.0 : e[0].x + 0.02 * e[0].size * text.size();
+        };
+        for (const QStringList& column : QVector<QStringList>{{"Logs", "3", "12"},
+                                                              {"A(8)", "2.16", "10.40", "0.00"},
+                                                              {"Share", "40 %", "100 %", "5 %"}})
+            for (const QString& text : column)
+                QCOMPARE(right(text), right(column.last()));
+        QCOMPARE(TextsOf(p, "2026-01-07")[0].x, 1.5);
+        QCOMPARE(TextsOf(p, "action")[0].x, TextsOf(p, "Reached")[0].x);
+        QCOMPARE(TextsOf(p, "limit")[0].x, TextsOf(p, "Reached")[0].x);
+        // The column still starts where the one before it ends.
+        QVERIFY(TextsOf(p, "Logs")[0].x > TextsOf(p, "2026-01-05")[0].x + 10 * 0.2);
+    }
+
     void wideTablePrintsSmaller() {
         TableReport t = Sample(1);
         // 14 columns of 2.35 cm at 10 points: 32.9 cm for the 24.7 of the page.
