@@ -22,8 +22,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <qcustomplot.h>
@@ -192,6 +195,37 @@ private slots:
         settle(page);
         QCOMPARE(days->rowCount(), 0);
         QCOMPARE(days->headerData(4, Qt::Horizontal).toString(), QString("VDV"));
+    }
+
+    // A year's calendar, the chart and a useful number of days share the height; on a short
+    // screen the calendar scrolls rather than squeezing the days table.
+    void daysFitTheScreen_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("wholeYear");
+        QTest::newRow("1600x1000") << QSize(1600, 1000) << true;
+        QTest::newRow("1024x768") << QSize(1024, 768) << false;
+    }
+    void daysFitTheScreen() {
+        QFETCH(QSize, size);
+        QFETCH(bool, wholeYear);
+        makeArchive();
+        frmMain w;
+        w.resize(size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        ExposurePage* page = showPage(w);
+        QVERIFY(page->selectWorker("Ada"));
+        settle(page);
+        QApplication::processEvents();
+        auto* area = qobject_cast<QScrollArea*>(page->calWorker->parentWidget()->parentWidget());
+        QVERIFY(area);
+        const int year = page->calWorker->heightFor(12);
+        QCOMPARE(area->height() >= year, wholeYear);
+        QCOMPARE(area->verticalScrollBar()->isVisible(), !wholeYear);
+        QVERIFY(area->height() >= page->calWorker->heightFor(2));
+        const int rows = page->gridDays->viewport()->height() / page->gridDays->verticalHeader()->defaultSectionSize();
+        QVERIFY2(rows >= 6, qPrintable(QString::number(rows)));
+        QVERIFY(page->chartWorker->height() >= page->chartWorker->minimumHeight());
     }
 
     void surveillanceList() {

@@ -106,13 +106,17 @@ QWidget* ExposurePage::makeWorkerTab() {
     gridDays = MakeSortedTable(tab, QStringLiteral("gridDays"), daysProxy_);
     gridDays->setMinimumHeight(90);
 
-    auto* split = new QSplitter(Qt::Vertical, tab);
-    split->addWidget(chartWorker);
-    split->addWidget(gridDays);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    split->setSizes({300, 200});
-    split->setChildrenCollapsible(false);
+    // Calendar, chart and days share the height; each can be dragged larger, so a short
+    // screen still shows a useful number of days.
+    daysSplit_ = new QSplitter(Qt::Vertical, tab);
+    daysSplit_->addWidget(calendarArea_);
+    daysSplit_->addWidget(chartWorker);
+    daysSplit_->addWidget(gridDays);
+    daysSplit_->setStretchFactor(0, 0);
+    daysSplit_->setStretchFactor(1, 1);
+    daysSplit_->setStretchFactor(2, 1);
+    daysSplit_->setSizes({200, 300, 200});
+    daysSplit_->setChildrenCollapsible(false);
     lblNote = new QLabel(tab);
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setWordWrap(true);
@@ -120,8 +124,7 @@ QWidget* ExposurePage::makeWorkerTab() {
     auto* right = new QVBoxLayout(details);
     right->setContentsMargins(0, 0, 0, 0);
     right->addLayout(period.row);
-    right->addWidget(calendarArea_);
-    right->addWidget(split, 1);
+    right->addWidget(daysSplit_, 1);
     right->addWidget(lblNote);
 
     auto* sides = new QSplitter(Qt::Horizontal, tab);
@@ -311,10 +314,7 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
         bands << DayBand(d);
     daysModel_->setTable(WorkerDaysTable(days, wbv), kDaysBandColumn, bands);
     calWorker->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
-    // A year shows whole; a longer period scrolls.
-    const int months = int(calWorker->calendar().months.size());
-    calendarArea_->setFixedHeight(calWorker->heightFor(std::min(months, 12)));
-    calendarArea_->setVerticalScrollBarPolicy(months > 12 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    fitCalendar();
     calWorker->setCurrentDate({});
     DrawWorkerChart(*chartWorker, BuildWorkerChart(days, WorkerWeeks(days, 1, criteria_), p.mode, *p.from,
                                                    *p.to, criteria_));
@@ -322,6 +322,24 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
         notes,
         tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
            "when its A(8) equals or passes it.")));
+}
+
+// A year shows whole where there is room for it; a longer period, or a short window, scrolls.
+// The panes are shared out again only when the calendar's size changes, so a drag stays.
+void ExposurePage::fitCalendar() {
+    const int months = int(calWorker->calendar().months.size());
+    const int whole = calWorker->heightFor(std::min(months, 12));
+    calendarArea_->setMinimumHeight(calWorker->heightFor(std::min(months, 2)));
+    calendarArea_->setMaximumHeight(whole);
+    if (months == calendarMonths_)
+        return;
+    const int total = daysSplit_->height() - 2 * daysSplit_->handleWidth();
+    if (total <= 0)
+        return;
+    calendarMonths_ = months;
+    const int calendar = std::min(whole, total * 35 / 100);
+    const int chart = (total - calendar) / 2;
+    daysSplit_->setSizes({calendar, chart, total - calendar - chart});
 }
 
 void ExposurePage::dayRowChanged() {

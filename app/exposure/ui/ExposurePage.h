@@ -20,6 +20,7 @@ class QListWidget;
 class QPushButton;
 class QScrollArea;
 class QSortFilterProxyModel;
+class QSplitter;
 class QTabWidget;
 class QTableView;
 class SurveillanceView;
@@ -75,6 +76,7 @@ private:
     void workerChosen();
     void queryDays();
     void showDays(const QList<ExposureDay>& days, const ExposureNotes& notes);
+    void fitCalendar();
     void showWorkerOf(const QString& name, int mode, const QDate& from, const QDate& to);
     void showFailure(const QString& error);
     void dayRowChanged();
@@ -93,6 +95,8 @@ private:
     ArchiveQueries* dayQueries_ = nullptr;
     ArchiveQueries* openQueries_ = nullptr;
     QScrollArea* calendarArea_ = nullptr;
+    QSplitter* daysSplit_ = nullptr; // calendar, chart and days table
+    int calendarMonths_ = -1;         // the calendar's months when the panes were last shared
     TextTableModel* daysModel_ = nullptr;
     QSortFilterProxyModel* daysProxy_ = nullptr;
 };
