@@ -1,6 +1,7 @@
 #include "archive/Archive.h"
 
 #include "archive/ArchiveSchema.h"
+#include "archive/ArchiveSqliteHandle.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -125,7 +126,7 @@ bool Archive::open(const QString& urlOrPath, QString& error) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         db.setDatabaseName(path);
         // Another client adding at the same time makes this one wait instead of failing.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kArchiveBusyTimeoutMs));
     }
     QString why;
     bool ok = db.open();

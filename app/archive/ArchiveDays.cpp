@@ -134,6 +134,26 @@ bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, const QStr
     return WriteStamp(db, stamp, revision, error);
 }
 
+// While another client writes a SQLite archive, storing the days would wait for it; the
+// logs can be summed without storing at once, so the attempt waits only briefly.
+class BriefBusyWait {
+public:
+    explicit BriefBusyWait(const QSqlDatabase& db) : handle_(SqliteHandle(db)) {
+        if (handle_)
+            sqlite3_busy_timeout(handle_, kBriefWaitMs);
+    }
+    ~BriefBusyWait() {
+        if (handle_)
+            sqlite3_busy_timeout(handle_, kArchiveBusyTimeoutMs);
+    }
+    BriefBusyWait(const BriefBusyWait&) = delete;
+    BriefBusyWait& operator=(const BriefBusyWait&) = delete;
+
+private:
+    static constexpr int kBriefWaitMs = 250;
+    sqlite3* handle_;
+};
+
 void DayTerms(const ArchiveDayFilter& f, QStringList& where, QVariantList& values) {
     if (f.employee) {
         where << QStringLiteral("employee = ?");
@@ -175,6 +195,7 @@ StoredDays UseStoredDays(Archive& archive, const QString& stamp,
     // Stale: compute and store them, then read, in one write transaction. Anything that
     // fails here (a read-only or locked archive) leaves the archive as it was.
     QString why;
+    BriefBusyWait brief(db);
     const bool stored = archive.inTransaction(
         [&](QString& err) {
             const char* lock = archive.dialect()->lockSchema;

@@ -8,6 +8,9 @@
 #include <QVariant>
 #include <sqlite3.h>
 
+// How long a SQLite archive waits for another client's write before it gives up.
+constexpr int kArchiveBusyTimeoutMs = 10000;
+
 // Null when the archive is not a SQLite file.
 inline sqlite3* SqliteHandle(const QSqlDatabase& db) {
     const QVariant h = db.driver()->handle();

@@ -75,6 +75,33 @@ QList<Measurement> HavLogs() {
 }
 } // namespace
 
+#ifndef TREMORA_ARCHIVE_PG
+// Another client in the middle of writing a SQLite archive: it holds the write lock until
+// it goes out of scope.
+class SqliteWriter {
+public:
+    explicit SqliteWriter(const QString& file) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(file);
+        writing_ = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~SqliteWriter() {
+        {
+            QSqlQuery(QSqlDatabase::database(kName)).exec(QStringLiteral("ROLLBACK"));
+            QSqlDatabase::database(kName).close();
+        }
+        QSqlDatabase::removeDatabase(kName);
+    }
+    SqliteWriter(const SqliteWriter&) = delete;
+    SqliteWriter& operator=(const SqliteWriter&) = delete;
+    bool writing() const { return writing_; }
+
+private:
+    static inline const QString kName = QStringLiteral("writer");
+    bool writing_ = false;
+};
+#endif
+
 class TestStoredDays : public QObject {
     Q_OBJECT
     ScratchArchives m_archives{QStringLiteral("days")};
@@ -299,18 +326,37 @@ private slots:
         QVERIFY(!StoredFor(*a, m_criteria));
     }
 #else
+    // While another client writes the archive, stale days are summed from the logs instead
+    // of waiting to store them; the archive waits as long as before for its own later writes.
+    void writtenArchiveComputesWithoutStoring() {
+        QString url;
+        auto a = filled(&url);
+        Ask(*a, m_criteria);
+        QVERIFY(Add(*a, QStringLiteral("more"), {ArchHav("Ann", 2, 2.0, 8, 0, 14)}));
+        {
+            const SqliteWriter writer(url);
+            QVERIFY(writer.writing());
+            const Answer got = Ask(*a, m_criteria);
+            QCOMPARE(got.list, got.scannedList);
+            QCOMPARE(got.days, got.scannedDays);
+            QVERIFY(got.days.first().startsWith(QLatin1String("2026-03-02|1|2|"))); // the added log counts
+            QVERIFY(!StoredFor(*a, m_criteria));
+        }
+        QSqlQuery wait(a->database());
+        QVERIFY(wait.exec(QStringLiteral("PRAGMA busy_timeout")) && wait.next());
+        QCOMPARE(wait.value(0).toInt(), 10000);
+        Ask(*a, m_criteria);
+        QVERIFY(StoredFor(*a, m_criteria));
+    }
+
     // An older archive that another program holds locked while it opens still opens, and
     // the lists are computed from the logs without storing anything.
     void lockedOlderArchiveComputesWithoutStoring() {
         QString url;
         MakeOlder(*filled(&url));
         {
-            QSqlDatabase holder =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-            holder.setDatabaseName(url);
-            QVERIFY(holder.open());
-            QSqlQuery lock(holder);
-            QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            const SqliteWriter writer(url);
+            QVERIFY(writer.writing());
             Archive a;
             QString error;
             QVERIFY2(a.open(url, error), qPrintable(error)); // after the 10 s wait for the lock
@@ -319,9 +365,7 @@ private slots:
             QVERIFY(!got.list.isEmpty());
             QCOMPARE(got.list, got.scannedList);
             QCOMPARE(got.days, got.scannedDays);
-            lock.exec(QStringLiteral("ROLLBACK"));
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     }
 #endif
 };
