@@ -19,6 +19,10 @@
 
 namespace {
 
+// The smaller open takes some tens of milliseconds, where a virtual machine's hiccups
+// are of the same size: the best of several rounds is the figure to trust.
+constexpr int kRounds = 9;
+
 QByteArray EmptyFolders(int n) {
     QByteArray out = QByteArray::number(n) + "/Employee\r\n";
     for (int i = 1; i <= n; ++i)
@@ -58,24 +62,34 @@ int main(int argc, char** argv) {
     ScriptedPrompter prompts;
     setPrompter(&prompts);
     QTemporaryDir dir;
-    double secs[2] = {0, 0};
     const int counts[2] = {small, large};
+    QString paths[2];
+    double sizes[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
-        const QString path = dir.filePath(QStringLiteral("folders%1.cd5").arg(counts[i]));
-        QFile f(path);
+        paths[i] = dir.filePath(QStringLiteral("folders%1.cd5").arg(counts[i]));
+        QFile f(paths[i]);
         const QByteArray bytes = EmptyFolders(counts[i]);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(paths[i]));
             return 1;
         }
-        f.close();
-        secs[i] = OpenSeconds(path, counts[i], 3);
-        if (secs[i] < 0) {
-            std::fprintf(stderr, "opening %d folders failed: %s\n", counts[i], qPrintable(prompts.messages().join('\n')));
-            return 1;
-        }
-        std::printf("open %5d empty folders (%.2f MB): %.3f s\n", counts[i], double(bytes.size()) / 1e6, secs[i]);
+        sizes[i] = double(bytes.size()) / 1e6;
     }
+    // The two sizes take turns, so that a slower spell of the machine falls on both.
+    double secs[2] = {1e9, 1e9};
+    for (int r = 0; r < kRounds; ++r)
+        for (int i = 0; i < 2; ++i) {
+            const double t = OpenSeconds(paths[i], counts[i], 1);
+            if (t < 0) {
+                std::fprintf(stderr, "opening %d folders failed: %s\n", counts[i],
+                             qPrintable(prompts.messages().join('\n')));
+                return 1;
+            }
+            secs[i] = std::min(secs[i], t);
+        }
+    for (int i = 0; i < 2; ++i)
+        std::printf("open %5d empty folders (%.2f MB): %.3f s (best of %d)\n", counts[i], sizes[i], secs[i],
+                    kRounds);
     setPrompter(nullptr);
     std::printf("larger / smaller ratio: %.2f for %.2f times the folders (target <= 9)\n", secs[1] / secs[0],
                 double(large) / small);
