@@ -18,11 +18,11 @@ constexpr double kColumnGap = 0.35;
 constexpr double kFontSize = 10;
 constexpr double kSmallestFont = 6;
 
-// A column of figures (A(8) values, counts, points, percentages, durations) is read down,
-// digit under digit, so its texts end at one line as in the results grid; dates and names
-// start at the column's left.
+// A column of figures (A(8) values, counts, points, percentages, durations, ">24 hrs") is
+// read down, digit under digit, so its texts end at one line as in the results grid; dates
+// and names start at the column's left.
 bool IsFigure(const QString& text) {
-    static const QRegularExpression figure(QStringLiteral(R"(^[<>=~]?[-+]?[0-9][0-9.,:]*\s?%?$)"));
+    static const QRegularExpression figure(QStringLiteral(R"(^[<>=~]?[-+]?[0-9][0-9.,:]*(\s?%|\s?hrs)?$)"));
     return figure.match(text.trimmed()).hasMatch();
 }
 

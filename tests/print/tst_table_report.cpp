@@ -124,10 +124,10 @@ private slots:
         TableReport t;
         t.title = "Exposure";
         t.heading = "A. Worker";
-        t.headers = {"Date", "Logs", "A(8)", "Share", "Reached"};
-        t.rows = {{"2026-01-05", "3", "2.16", "40 %", "action"},
-                  {"2026-01-06", "12", "10.40", "100 %", ""},
-                  {"2026-01-07", "", "0.00", "5 %", "limit"}};
+        t.headers = {"Date", "Logs", "A(8)", "Share", "Reached", "Max Dur"};
+        t.rows = {{"2026-01-05", "3", "2.16", "40 %", "action", "01:23"},
+                  {"2026-01-06", "12", "10.40", "100 %", "", ">24 hrs"},
+                  {"2026-01-07", "", "0.00", "5 %", "limit", "1:05"}};
         RecordingPrinter p;
         p.setLandscape(true);
         PrintManager pm(p, prompts);
@@ -138,7 +138,8 @@ private slots:
         };
         for (const QStringList& column : QVector<QStringList>{{"Logs", "3", "12"},
                                                               {"A(8)", "2.16", "10.40", "0.00"},
-                                                              {"Share", "40 %", "100 %", "5 %"}})
+                                                              {"Share", "40 %", "100 %", "5 %"},
+                                                              {"Max Dur", "01:23", ">24 hrs", "1:05"}})
             for (const QString& text : column)
                 QCOMPARE(right(text), right(column.last()));
         QCOMPARE(TextsOf(p, "2026-01-07")[0].x, 1.5);
