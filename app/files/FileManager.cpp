@@ -143,6 +143,8 @@ bool FileManager::ReadDataFile(QString path) {
     if (contents.header.isMultiFolder())
         gWorkspace.gMultiFolderFile = true;
     gWorkspace.gFolders.reserve(static_cast<size_t>(gWorkspace.gFolderCount()) + adding);
+    // A folder's branch: its root, Locations, the measurements node, four modes, Octave Bands.
+    tm->tree().reserve(static_cast<int>(std::min<size_t>(adding, kMaxCollectionCount) * 8));
 
     for (Folder& folder : contents.folders) {
         const int16_t nodeNo = tm->CreateFolderBranch(true, folder.sName, folder.sGroupBy);

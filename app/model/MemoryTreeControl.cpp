@@ -328,3 +328,22 @@ void MemoryTreeControl::select(const QString& key) {
     selected_ = k;
     selectionChanged(k);
 }
+
+void MemoryTreeControl::reserve(int moreNodes) {
+    if (moreNodes <= 0)
+        return;
+    // Never less than doubling: a hint for each of many small opens must not make every
+    // one of them move the whole tree.
+    const auto grown = [](size_t size, size_t capacity, size_t more) {
+        return std::max(size + more, 2 * capacity);
+    };
+    const size_t more = size_t(moreNodes);
+    if (size_t(places_.size()) + more > size_t(places_.capacity()))
+        places_.reserve(qsizetype(grown(size_t(places_.size()), size_t(places_.capacity()), more)));
+    if (nodes_.size() + more > nodes_.capacity())
+        nodes_.reserve(grown(nodes_.size(), nodes_.capacity(), more));
+    if (slots_.size() + more > slots_.capacity()) {
+        slots_.reserve(grown(slots_.size(), slots_.capacity(), more));
+        fenwick_.reserve(slots_.capacity());
+    }
+}

@@ -41,6 +41,7 @@ public:
     int childCount(const QString& key) const override;
     QString firstChild(const QString& key) const override;
     QStringList rootKeys() const override { return keysOf(roots_); }
+    void reserve(int moreNodes) override;
 
     QString selectedKey() const override { return selected_; }
     void select(const QString& key) override;

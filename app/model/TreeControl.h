@@ -56,6 +56,10 @@ public:
     // Root keys in display order.
     virtual QStringList rootKeys() const = 0;
 
+    // A hint that about this many more nodes are coming (a file of many folders being
+    // opened), so the control can make room once instead of growing step by step.
+    virtual void reserve(int moreNodes) { (void)moreNodes; }
+
     virtual QString selectedKey() const = 0;
     // Selects a node (an empty key deselects every node).
     virtual void select(const QString& key) = 0;

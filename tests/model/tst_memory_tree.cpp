@@ -95,6 +95,9 @@ private slots:
         };
         int made = 0;
         for (int step = 0; step < 6000; ++step) {
+            // Room made ahead (as an open of many folders asks) changes nothing that shows.
+            if (step % 97 == 0)
+                t.reserve(step % 400 - 10);
             const uint32_t what = next(10);
             if (what < 6 || plain.order.isEmpty()) {
                 const QString parent = plain.order.isEmpty() || next(4) == 0 ? QString() : plain.order.at(int(next(uint32_t(plain.order.size()))));
