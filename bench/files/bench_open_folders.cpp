@@ -30,28 +30,22 @@ QByteArray EmptyFolders(int n) {
     return out;
 }
 
-// Seconds for one open into an empty workspace, best of `rounds`; -1 on failure.
-double OpenSeconds(const QString& path, int folders, int rounds) {
-    double best = 1e9;
-    for (int r = 0; r < rounds; ++r) {
-        gWorkspace.reset();
-        gApp.reset();
-        MemoryTreeControl tree;
-        TreeManager treeManager(tree);
-        FileManager files;
-        gApp.gTreeManager = &treeManager;
-        QElapsedTimer t;
-        t.start();
-        const bool ok = files.ReadDataFile(path);
-        const double secs = double(t.nsecsElapsed()) / 1e9;
-        const bool all = ok && gWorkspace.gFolderCount() == folders && tree.rootKeys().size() == folders;
-        gApp.gTreeManager = nullptr;
-        gWorkspace.reset();
-        if (!all)
-            return -1;
-        best = std::min(best, secs);
-    }
-    return best;
+// Seconds for one open into an empty workspace; -1 on failure.
+double OpenSeconds(const QString& path, int folders) {
+    gWorkspace.reset();
+    gApp.reset();
+    MemoryTreeControl tree;
+    TreeManager treeManager(tree);
+    FileManager files;
+    gApp.gTreeManager = &treeManager;
+    QElapsedTimer t;
+    t.start();
+    const bool ok = files.ReadDataFile(path);
+    const double secs = double(t.nsecsElapsed()) / 1e9;
+    const bool all = ok && gWorkspace.gFolderCount() == folders && tree.rootKeys().size() == folders;
+    gApp.gTreeManager = nullptr;
+    gWorkspace.reset();
+    return all ? secs : -1;
 }
 
 } // namespace
@@ -79,7 +73,7 @@ int main(int argc, char** argv) {
     double secs[2] = {1e9, 1e9};
     for (int r = 0; r < kRounds; ++r)
         for (int i = 0; i < 2; ++i) {
-            const double t = OpenSeconds(paths[i], counts[i], 1);
+            const double t = OpenSeconds(paths[i], counts[i]);
             if (t < 0) {
                 std::fprintf(stderr, "opening %d folders failed: %s\n", counts[i],
                              qPrintable(prompts.messages().join('\n')));
