@@ -23,6 +23,13 @@ QVector<FieldKind> TypedTable::KindsOfFields(const QStringList& headers) {
     return kinds;
 }
 
+QVector<bool> FigureColumns(const QVector<FieldKind>& kinds) {
+    QVector<bool> out;
+    for (FieldKind k : kinds)
+        out << (k == FieldKind::Number || k == FieldKind::Clock || k == FieldKind::Duration);
+    return out;
+}
+
 ExportCell TypedCell(FieldKind kind, const QString& text) {
     if (kind == FieldKind::Number && NotANumberText(text))
         return {};

@@ -25,6 +25,10 @@ struct TypedTable {
     ExportTable cells() const;
 };
 
+// Per column, whether it holds figures (numbers, clock times, durations), which a printed
+// table ends at the column's right edge, as the results grid lines them up.
+QVector<bool> FigureColumns(const QVector<FieldKind>& kinds);
+
 // The cell of one text of a column of that kind.
 ExportCell TypedCell(FieldKind kind, const QString& text);
 

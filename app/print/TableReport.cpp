@@ -3,12 +3,9 @@
 #include "core/Prompter.h"
 #include "print/PrintManager.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <vector>
 
 namespace {
 constexpr double kLeft = 1.5;
@@ -18,33 +15,13 @@ constexpr double kColumnGap = 0.35;
 constexpr double kFontSize = 10;
 constexpr double kSmallestFont = 6;
 
-// A column of figures (A(8) values, counts, points, percentages, durations, ">24 hrs") is
-// read down, digit under digit, so its texts end at one line as in the results grid; dates
-// and names start at the column's left.
-bool IsFigure(const QString& text) {
-    static const QRegularExpression figure(QStringLiteral(R"(^[<>=~]?[-+]?[0-9][0-9.,:]*(\s?%|\s?hrs)?$)"));
-    return figure.match(text.trimmed()).hasMatch();
-}
-
-bool FigureColumn(const TableSection& t, int column) {
-    bool any = false;
-    for (const QStringList& row : t.rows) {
-        if (column >= row.size() || row[column].trimmed().isEmpty())
-            continue;
-        if (!IsFigure(row[column]))
-            return false;
-        any = true;
-    }
-    return any;
-}
-
 class TablePrinter {
 public:
     TablePrinter(PrintManager& pm, ReportPrinter& p, const TableReport& t) : pm_(pm), p_(p), t_(t) {}
 
     void run() {
         p_.setFontName(QStringLiteral("Arial"));
-        startTable({QString(), t_.headers, t_.rows});
+        startTable({QString(), t_.headers, t_.rows, t_.figures});
         startPage();
         printRows();
         for (const TableSection& section : t_.sections) {
@@ -84,9 +61,6 @@ private:
             if (!shrunk || fontSize_ <= kSmallestFont)
                 break;
         }
-        rightAligned_.assign(widths_.size(), false);
-        for (int c = 0; c < widths_.size(); ++c)
-            rightAligned_[c] = FigureColumn(table_, c);
         lineHeight_ = p_.textHeight(QStringLiteral("Xy"));
     }
 
@@ -137,7 +111,7 @@ private:
         for (int c = 0; c < widths_.size(); ++c) {
             if (c < cells.size() && !cells[c].isEmpty()) {
                 double at = x;
-                if (rightAligned_[c])
+                if (table_.figures.value(c))
                     at = std::max(x, x + widths_[c] - kColumnGap - p_.textWidth(cells[c]));
                 p_.setCurrentX(at);
                 p_.setCurrentY(y_);
@@ -154,7 +128,6 @@ private:
     const TableReport& t_;
     TableSection table_; // the table being printed
     QVector<double> widths_;
-    std::vector<bool> rightAligned_; // columns of figures
     double fontSize_ = kFontSize;
     double lineHeight_ = 0.4;
     double y_ = kTop;

@@ -16,6 +16,7 @@ struct TableSection {
     QString heading;
     QStringList headers;
     QVector<QStringList> rows;
+    QVector<bool> figures; // per column: figures, printed against the column's right edge
 };
 
 struct TableReport {
@@ -23,6 +24,7 @@ struct TableReport {
     QString heading; // centred under the frame, as a group's name
     QStringList headers;
     QVector<QStringList> rows;
+    QVector<bool> figures;          // per column, as a section's
     QVector<TableSection> sections; // printed after the rows, in order
     QStringList notes;              // lines under the tables
 };

@@ -178,6 +178,7 @@ private slots:
         QCOMPARE(report.title, QString("Worker Exposure"));
         QCOMPARE(report.heading, QString("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31"));
         QCOMPARE(report.rows.first(), QStringList({"2026-03-04", "1", "6.00", "576", "limit"}));
+        QCOMPARE(report.figures, QVector<bool>({false, true, true, true, false})); // printed against the right
         QCOMPARE(report.notes, QStringList({"1 log(s) without a date left out."}));
         // Under the days, the weeks whose A(8)week the chart draws as steps.
         QCOMPARE(report.sections.size(), 1);

@@ -94,7 +94,7 @@ private slots:
         QFETCH(double, headingY);
         QFETCH(int, headingCount);
         TableReport t = Sample(rows);
-        TableSection weeks{"Weeks", {"Week Start", "A(8)week"}, {}};
+        TableSection weeks{"Weeks", {"Week Start", "A(8)week"}, {}, {false, true}};
         for (int i = 1; i <= sectionRows; ++i)
             weeks.rows.append({QStringLiteral("Week %1").arg(i), "2.99"});
         t.sections = {weeks};
@@ -119,7 +119,8 @@ private slots:
         QCOMPARE(TextsOf(p, "Task").size(), 1); // the first table's headers do not come back
     }
 
-    // Figures end at one line, headers with them; dates and words start at the column.
+    // Columns marked as figures end at one line, headers with them; dates and words start
+    // at the column.
     void figuresEndAtTheirColumnsRight() {
         TableReport t;
         t.title = "Exposure";
@@ -128,6 +129,7 @@ private slots:
         t.rows = {{"2026-01-05", "3", "2.16", "40 %", "action", "01:23"},
                   {"2026-01-06", "12", "10.40", "100 %", "", ">24 hrs"},
                   {"2026-01-07", "", "0.00", "5 %", "limit", "1:05"}};
+        t.figures = {false, true, true, true, false, true};
         RecordingPrinter p;
         p.setLandscape(true);
         PrintManager pm(p, prompts);

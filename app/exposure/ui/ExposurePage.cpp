@@ -390,10 +390,12 @@ TableReport ExposurePage::report() const {
                 period.text();
     r.headers = t.headers;
     r.rows = t.cells;
+    r.figures = FigureColumns(WorkerDaysTypedTable({}, daysWbv_).kinds);
     // The weekly values the chart draws as steps, which the note explains.
     if (!days_.isEmpty()) {
         const TextTable weeks = WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_));
-        r.sections.append({tr("Weeks"), weeks.headers, weeks.cells});
+        r.sections.append(
+            {tr("Weeks"), weeks.headers, weeks.cells, FigureColumns(WorkerWeeksTypedTable({}).kinds)});
     }
     r.notes << lblNote->text();
     return r;

@@ -269,6 +269,7 @@ TableReport PlannerPage::report() const {
                 (path_.isEmpty() ? QString() : QStringLiteral(" - ") + QFileInfo(path_).fileName());
     r.headers = PlanHeaders();
     r.rows = PlanCells(model_->plan(), model_->figures());
+    r.figures = FigureColumns(PlanTable({}, {}, ExportLocale()).kinds);
     const PlanFigures& f = model_->figures();
     r.notes << tr("Day: A(8) %1 m/s\u00B2, %2 exposure points (%3)")
                    .arg(MagnitudeText(f.a8), QString::number(f.points), BandName(f.band))

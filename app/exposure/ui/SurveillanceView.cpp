@@ -110,6 +110,7 @@ TableReport SurveillanceView::report() const {
     r.heading = period.mode->currentText() + QStringLiteral(" - ") + period.text();
     r.headers = t.headers;
     r.rows = t.cells;
+    r.figures = FigureColumns(SurveillanceTypedTable({}).kinds);
     r.notes << lblSurvNote->text();
     return r;
 }

@@ -206,6 +206,8 @@ TableReport ToolsPage::report() const {
     r.heading = cbMode->currentText() + QStringLiteral(" - ") + cbSource->currentText();
     r.headers = ToolStatisticsHeaders(model_->byLocation());
     r.rows = ToolStatisticsCells(shownRows(), model_->byLocation(), model_->criteria());
+    r.figures =
+        FigureColumns(ToolStatisticsTable({}, model_->byLocation(), model_->criteria(), ExportLocale()).kinds);
     // Paper has no grey rows: the note names the Few column instead.
     r.notes << lblSource->text()
             << (model_->rowCount() == 0 ? lblNote->text()
