@@ -440,6 +440,9 @@ bool ParseDataFile(DataFileLines& lines, bool olderForm, DataFileContents& out, 
         // An open that reads nothing would look like success with nothing to show.
         if (folders < 1)
             throw ReadFailure{QStringLiteral("The file holds no folder")};
+        // At most 32767 folders: room for them all at once, not a chain of ever larger copies
+        // that a file of many folders would leave behind in memory.
+        out.folders.reserve(static_cast<size_t>(folders));
         for (int i = 0; i < folders; ++i)
             out.folders.push_back(r.folder(out.header.sGroupBy, out.warnings));
     } catch (const ReadFailure& f) {

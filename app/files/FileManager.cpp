@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -143,11 +144,13 @@ bool FileManager::ReadDataFile(QString path) {
     if (contents.header.isMultiFolder())
         gWorkspace.gMultiFolderFile = true;
     gWorkspace.gFolders.reserve(static_cast<size_t>(gWorkspace.gFolderCount()) + adding);
-    // A folder's branch: its root, Locations, the measurements node, four modes, Octave Bands.
-    tm->tree().reserve(static_cast<int>(std::min<size_t>(adding, kMaxCollectionCount) * 8));
+    qint64 branchNodes = 0;
+    for (const Folder& folder : contents.folders)
+        branchNodes += TreeManager::BranchSize(folder);
+    tm->tree().reserve(static_cast<int>(std::min<qint64>(branchNodes, std::numeric_limits<int>::max())));
 
     for (Folder& folder : contents.folders) {
-        const int16_t nodeNo = tm->CreateFolderBranch(true, folder.sName, folder.sGroupBy);
+        const int16_t nodeNo = tm->CreateOpenedFolderBranch(folder);
         if (nodeNo < 0) {
             ShowMessage(QStringLiteral("System error. Failed to create tree view"), Prompter::Icon::Critical);
             before.rollBack(tm->tree(), firstNew);

@@ -10,6 +10,9 @@
 #include "model/Regroup.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -17,6 +20,28 @@ namespace {
 constexpr int kModeAddOrder[] = {4, 1, 3, 2};
 
 const QString kNoFolderMessage = QStringLiteral("System Error. Folder not associated with tree");
+
+// A location marked deleted stays in the table but no longer shows.
+int ShownLocationCount(const Folder& folder) {
+    int shown = 0;
+    for (const auto& loc : folder.aLocations)
+        shown += loc.sDeleted != QLatin1String("D");
+    return shown;
+}
+
+// The mode nodes (1..4) a filled branch shows: those with a group, or all of them when the
+// folder shows all modes.
+std::array<bool, 5> ModesShown(const Folder& folder) {
+    std::array<bool, 5> shown{};
+    for (int m = 1; m <= 4; ++m)
+        shown[size_t(m)] = folder.bViewAllModes;
+    for (int g = 1; g <= folder.iGroupCount(); ++g) {
+        const int mode = folder.aGroups.at(g).iMode;
+        if (mode >= 1 && mode <= 4)
+            shown[size_t(mode)] = true;
+    }
+    return shown;
+}
 } // namespace
 
 QString TreeManager::ModeImage(int mode) {
@@ -53,6 +78,27 @@ bool TreeManager::addModeNode(int nodeNo, int mode) {
 
 int16_t TreeManager::CreateFolderBranch(bool withLocationsAndOctaves, const QString& folderName,
                                         const QString& groupBy) {
+    return createBranch(withLocationsAndOctaves, true, withLocationsAndOctaves, folderName, groupBy);
+}
+
+int16_t TreeManager::CreateOpenedFolderBranch(const Folder& folder) {
+    // Only the nodes the fill keeps: making the four mode nodes and the empty Locations and
+    // Octave Bands nodes here, for the fill to remove them again, is most of the work of
+    // opening a file of many empty folders. The nodes kept are added in the same order.
+    return createBranch(ShownLocationCount(folder) > 0, false, folder.iOctaveCount() > 0, folder.sName,
+                        folder.sGroupBy);
+}
+
+int TreeManager::BranchSize(const Folder& folder) {
+    const int locations = ShownLocationCount(folder);
+    const std::array<bool, 5> modes = ModesShown(folder);
+    const int octaves = folder.iOctaveCount();
+    return 2 + (locations > 0 ? 1 + locations : 0) + int(std::count(modes.begin(), modes.end(), true)) +
+           folder.iGroupCount() + (octaves > 0 ? 1 + octaves : 0);
+}
+
+int16_t TreeManager::createBranch(bool withLocations, bool withModes, bool withOctaves, const QString& folderName,
+                                  const QString& groupBy) {
     const int n = nextNodeNumber();
     if (n < 1) {
         ShowMessage(QStringLiteral("Failed to create tree ") + TooManyFoldersMessage());
@@ -62,7 +108,7 @@ int16_t TreeManager::CreateFolderBranch(bool withLocationsAndOctaves, const QStr
     bool ok = tree_.add({}, NodeKeys::Folder(n), folderName, QStringLiteral("Instrument"));
     if (ok) {
         tree_.setExpanded(NodeKeys::Folder(n), true);
-        if (withLocationsAndOctaves)
+        if (withLocations)
             ok = tree_.add(NodeKeys::Folder(n), NodeKeys::Locations(n), QStringLiteral("Locations"),
                            QStringLiteral("Locations"));
     }
@@ -70,11 +116,12 @@ int16_t TreeManager::CreateFolderBranch(bool withLocationsAndOctaves, const QStr
         ok = tree_.add(NodeKeys::Folder(n), measurements, groupBy + QLatin1Char('s'), GroupByImage(groupBy));
     if (ok) {
         tree_.setExpanded(measurements, true);
-        for (int m : kModeAddOrder)
-            ok = ok && addModeNode(n, m);
+        if (withModes)
+            for (int m : kModeAddOrder)
+                ok = ok && addModeNode(n, m);
         tree_.setSorted(measurements, true);
     }
-    if (ok && withLocationsAndOctaves)
+    if (ok && withOctaves)
         ok = tree_.add(NodeKeys::Folder(n), NodeKeys::Octaves(n), QStringLiteral("Octave Bands"),
                        QStringLiteral("Octaves"));
     if (!ok) {
@@ -110,10 +157,7 @@ void TreeManager::FillFolderBranch(int folderIndex, bool measurementsOnly, const
     const QString selected = tree_.selectedKey();
 
     if (!measurementsOnly) {
-        // A location marked deleted stays in the table but no longer shows.
-        int shown = 0;
-        for (const auto& loc : folder.aLocations)
-            shown += loc.sDeleted != QLatin1String("D");
+        const int shown = ShownLocationCount(folder);
         ClearBranch(tree_, NodeKeys::Locations(n));
         if (shown == 0) {
             tree_.remove(NodeKeys::Locations(n));
@@ -132,8 +176,12 @@ void TreeManager::FillFolderBranch(int folderIndex, bool measurementsOnly, const
         tree_.setImage(measurements, GroupByImage(groupBy));
     }
     ClearBranch(tree_, measurements);
+    // Empty mode nodes are not made at all (unless the folder shows all modes): adding
+    // them to remove them again cost more than the rest of the fill of an empty folder.
+    const std::array<bool, 5> modes = ModesShown(folder);
     for (int m : kModeAddOrder)
-        addModeNode(n, m);
+        if (modes[size_t(m)])
+            addModeNode(n, m);
     tree_.setSorted(measurements, true);
     for (int g = 1; g <= folder.iGroupCount(); ++g) {
         const MeasurementGroup& group = folder.aGroups.at(g);
@@ -155,7 +203,6 @@ void TreeManager::FillFolderBranch(int folderIndex, bool measurementsOnly, const
                           QStringLiteral("Octave"));
         }
     }
-    removeEmptyModeNodes(folder);
     for (const auto& [key, expanded] : wasExpanded)
         if (tree_.exists(key))
             tree_.setExpanded(key, expanded);
@@ -180,20 +227,6 @@ void TreeManager::addLocationsBranch(const Folder& folder) {
     tree_.setExpanded(measurements, true);
     if (octaves)
         tree_.add(root, NodeKeys::Octaves(n), QStringLiteral("Octave Bands"), QStringLiteral("Octaves"));
-}
-
-void TreeManager::removeEmptyModeNodes(const Folder& folder) {
-    // Only this folder's branch changed, and every other branch had its empty mode nodes
-    // removed when it was last filled: looking at the four mode nodes here gives what a
-    // walk over the whole tree would, without making an open of many folders quadratic.
-    // A folder that shows all modes keeps its empty mode nodes.
-    if (folder.bViewAllModes)
-        return;
-    for (int m = 1; m <= 4; ++m) {
-        const QString key = NodeKeys::Mode(folder.iNodeNo, m);
-        if (tree_.exists(key) && tree_.childCount(key) == 0)
-            tree_.remove(key);
-    }
 }
 
 int16_t TreeManager::FolderFromNode(int nodeNo) const { return FolderFromNodeNo(nodeNo); }

@@ -19,6 +19,13 @@ public:
     // Octave Bands nodes when asked); returns the new node number, or -1 after telling the
     // user why the tree refused a node.
     int16_t CreateFolderBranch(bool withLocationsAndOctaves, const QString& folderName, const QString& groupBy);
+    // The branch of a folder read from a file, for FillFolderBranch to fill: its root, the
+    // measurements node and, when the folder has what they show, the Locations and Octave
+    // Bands nodes. The filled branch is the one CreateFolderBranch(true, ...) and a fill
+    // leave, node for node and in the same order. -1 as for CreateFolderBranch.
+    int16_t CreateOpenedFolderBranch(const Folder& folder);
+    // How many nodes FillFolderBranch leaves in the folder's branch (an open reserves them).
+    static int BranchSize(const Folder& folder);
     // Rebuilds a folder's mode and group nodes and, unless measurementsOnly, its location
     // and snapshot nodes. A non-empty groupBy also retitles the measurements branch.
     void FillFolderBranch(int folderIndex, bool measurementsOnly, const QString& groupBy);
@@ -49,7 +56,8 @@ public:
 private:
     bool addModeNode(int nodeNo, int mode);
     int nextNodeNumber();
-    void removeEmptyModeNodes(const Folder& folder);
+    int16_t createBranch(bool withLocations, bool withModes, bool withOctaves, const QString& folderName,
+                         const QString& groupBy);
     // Adds a missing Locations node in its place, in front of the measurements branch.
     void addLocationsBranch(const Folder& folder);
 

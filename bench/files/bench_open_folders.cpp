@@ -1,7 +1,16 @@
 // Opening a file of many empty folders through the program's open path (FileManager with
 // the workspace tree), 4096 against 32767 folders. Opening must grow linearly: the target
 // is that the larger file takes at most 9 times as long as the smaller (8 times the folders).
+//
+// Each size's first open runs on memory new to the process and pays a page fault for every
+// page it touches; later opens reuse what the allocator kept. By default the allocator gives
+// a large freed heap back to the system, so the larger size's rounds came back to new pages
+// now and then while the smaller's never did, and the ratio jumped between about 8.2 and 9.8
+// from one run to the next. Freed memory is kept here, so that the best rounds of both sizes
+// do the same kind of work. A user's open is the first of its process, on new pages: each
+// size is also opened once in fresh processes of this program, and that ratio printed too.
 //   bench_open_folders [small [large]]
+//   bench_open_folders --cold WARMUP PATH FOLDERS   (the fresh process: prints seconds, page faults)
 #include "core/AppState.h"
 #include "core/ScriptedPrompter.h"
 #include "files/FileManager.h"
@@ -9,19 +18,25 @@
 #include "model/MemoryTreeControl.h"
 #include "model/TreeManager.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
-// The smaller open takes some tens of milliseconds, where a virtual machine's hiccups
-// are of the same size: the best of several rounds is the figure to trust.
+// The smaller open takes a few milliseconds, where a virtual machine's hiccups are of
+// the same size: the best of several rounds is the figure to trust.
 constexpr int kRounds = 9;
+constexpr int kColdRounds = 5;
 
 QByteArray EmptyFolders(int n) {
     QByteArray out = QByteArray::number(n) + "/Employee\r\n";
@@ -30,36 +45,79 @@ QByteArray EmptyFolders(int n) {
     return out;
 }
 
-// Seconds for one open into an empty workspace; -1 on failure.
-double OpenSeconds(const QString& path, int folders) {
+long MinorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+// Seconds for one open into an empty workspace; -1 on failure. faults: page faults taken.
+double OpenSeconds(const QString& path, int folders, long& faults) {
     gWorkspace.reset();
     gApp.reset();
     MemoryTreeControl tree;
     TreeManager treeManager(tree);
     FileManager files;
     gApp.gTreeManager = &treeManager;
+    const long faultsBefore = MinorFaults();
     QElapsedTimer t;
     t.start();
     const bool ok = files.ReadDataFile(path);
     const double secs = double(t.nsecsElapsed()) / 1e9;
+    faults = MinorFaults() - faultsBefore;
     const bool all = ok && gWorkspace.gFolderCount() == folders && tree.rootKeys().size() == folders;
     gApp.gTreeManager = nullptr;
     gWorkspace.reset();
     return all ? secs : -1;
 }
 
+// The --cold child: a small open first, so that the code is loaded and the one-time set-up
+// done, then the timed one on memory the process never used.
+int ColdOpen(const QString& warmUp, const QString& path, int folders) {
+    long faults = 0;
+    if (OpenSeconds(warmUp, 16, faults) < 0)
+        return 1;
+    // What start-up freed goes back to the system too: otherwise the smaller open would find
+    // part of its memory already in place and the larger none.
+    malloc_trim(0);
+    const double t = OpenSeconds(path, folders, faults);
+    if (t < 0)
+        return 1;
+    std::printf("%.6f %ld\n", t, faults);
+    return 0;
+}
+
+// Seconds of an open in a fresh process; -1 on failure.
+double ColdSeconds(const QString& warmUp, const QString& path, int folders, long& faults) {
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--cold"), warmUp, path, QString::number(folders)});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+    if (parts.size() != 2)
+        return -1;
+    faults = parts[1].toLong();
+    return parts[0].toDouble();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const int small = argc > 1 ? std::atoi(argv[1]) : 4096;
-    const int large = argc > 2 ? std::atoi(argv[2]) : 32767;
+    QCoreApplication app(argc, argv);
     ScriptedPrompter prompts;
     setPrompter(&prompts);
+    if (argc == 5 && std::strcmp(argv[1], "--cold") == 0)
+        return ColdOpen(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+    const int small = argc > 1 ? std::atoi(argv[1]) : 4096;
+    const int large = argc > 2 ? std::atoi(argv[2]) : 32767;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     QTemporaryDir dir;
-    const int counts[2] = {small, large};
-    QString paths[2];
-    double sizes[2] = {0, 0};
-    for (int i = 0; i < 2; ++i) {
+    const int counts[3] = {16, small, large}; // the first only warms up the code
+    QString paths[3];
+    double sizes[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
         paths[i] = dir.filePath(QStringLiteral("folders%1.cd5").arg(counts[i]));
         QFile f(paths[i]);
         const QByteArray bytes = EmptyFolders(counts[i]);
@@ -70,22 +128,44 @@ int main(int argc, char** argv) {
         sizes[i] = double(bytes.size()) / 1e6;
     }
     // The two sizes take turns, so that a slower spell of the machine falls on both.
-    double secs[2] = {1e9, 1e9};
+    double best[3] = {1e9, 1e9, 1e9};
+    long mostFaults[3] = {0, 0, 0};
     for (int r = 0; r < kRounds; ++r)
-        for (int i = 0; i < 2; ++i) {
-            const double t = OpenSeconds(paths[i], counts[i]);
+        for (int i = r == 0 ? 0 : 1; i < 3; ++i) {
+            long faults = 0;
+            const double t = OpenSeconds(paths[i], counts[i], faults);
             if (t < 0) {
                 std::fprintf(stderr, "opening %d folders failed: %s\n", counts[i],
                              qPrintable(prompts.messages().join('\n')));
                 return 1;
             }
-            secs[i] = std::min(secs[i], t);
+            if (r > 0) { // the first round touches new pages
+                best[i] = std::min(best[i], t);
+                mostFaults[i] = std::max(mostFaults[i], faults);
+            }
         }
-    for (int i = 0; i < 2; ++i)
-        std::printf("open %5d empty folders (%.2f MB): %.3f s (best of %d)\n", counts[i], sizes[i], secs[i],
-                    kRounds);
+    double cold[3] = {1e9, 1e9, 1e9};
+    long coldFaults[3] = {0, 0, 0};
+    for (int r = 0; r < kColdRounds; ++r)
+        for (int i = 1; i < 3; ++i) {
+            long faults = 0;
+            const double t = ColdSeconds(paths[0], paths[i], counts[i], faults);
+            if (t < 0) {
+                std::fprintf(stderr, "opening %d folders in a fresh process failed\n", counts[i]);
+                return 1;
+            }
+            if (t < cold[i]) {
+                cold[i] = t;
+                coldFaults[i] = faults;
+            }
+        }
+    for (int i = 1; i < 3; ++i)
+        std::printf("open %5d empty folders (%.2f MB): %.4f s (best of %d, at most %ld page faults); "
+                    "in a fresh process %.4f s (best of %d, %ld page faults)\n",
+                    counts[i], sizes[i], best[i], kRounds - 1, mostFaults[i], cold[i], kColdRounds,
+                    coldFaults[i]);
     setPrompter(nullptr);
-    std::printf("larger / smaller ratio: %.2f for %.2f times the folders (target <= 9)\n", secs[1] / secs[0],
-                double(large) / small);
+    std::printf("larger / smaller ratio: %.2f for %.2f times the folders (target <= 9); in fresh processes %.2f\n",
+                best[2] / best[1], double(large) / small, cold[2] / cold[1]);
     return 0;
 }

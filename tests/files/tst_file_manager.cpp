@@ -72,6 +72,19 @@ qint64 NodesVisitedOpening(int folders) {
     return read && all ? tree.visited : -1;
 }
 
+// Every node in position order with its parent, text, image, state and children in order.
+QStringList TreeDump(const MemoryTreeControl& tree) {
+    QStringList out;
+    for (int i = 1; i <= tree.count(); ++i) {
+        const QString key = tree.keyAt(i);
+        out << QStringList({key, tree.parentKey(key), tree.text(key), tree.image(key),
+                            tree.expanded(key) ? "open" : "shut", tree.sorted(key) ? "sorted" : "-",
+                            tree.childKeys(key).join(',')})
+                   .join('|');
+    }
+    return out;
+}
+
 } // namespace
 
 class TestFileManager : public QObject {
@@ -218,6 +231,56 @@ private slots:
         QVERIFY(!gWorkspace.gMultiFolderFile);
         QCOMPARE(gWorkspace.gCurFolder, int16_t(0));
         QCOMPARE(gWorkspace.gNodeCounter, int16_t(0));
+    }
+
+    // An open makes each branch with only the nodes the fill keeps. The tree must end as
+    // making a full branch and filling it leaves it: same nodes, order, texts and state,
+    // for folders with and without locations, snapshots and groups of every mode.
+    void openLeavesTheBranchesOfMakingAndFilling() {
+        TestWorkspace ws;
+        QVERIFY(ws.fileManager.ReadDataFile(CopyFixture(ws, "survey.cd5")));
+        Folder survey = gWorkspace.gFolders.at(1);
+        QVERIFY(survey.iLocationCount() > 0 && survey.iOctaveCount() > 0 && survey.iGroupCount() == 2);
+        QString error;
+        Folder noOctaves = survey;
+        noOctaves.aOctaves.clear();
+        QVERIFY2(SaveFolderToFile(noOctaves, ws.path("no_octaves.cd5"), error), qPrintable(error));
+        Folder noLocations = survey;
+        noLocations.aLocations.clear();
+        QVERIFY2(SaveFolderToFile(noLocations, ws.path("no_locations.cd5"), error), qPrintable(error));
+        Folder everyMode = survey;
+        everyMode.aLocations.clear();
+        everyMode.aOctaves.clear();
+        for (const int16_t mode : {ModeSingle, ModeCustom}) {
+            MeasurementGroup g = survey.aGroups.at(1);
+            g.iMode = mode;
+            g.iGroupNo = int16_t(everyMode.iGroupCount() + 1);
+            everyMode.aGroups.append(std::move(g));
+        }
+        QVERIFY2(SaveFolderToFile(everyMode, ws.path("every_mode.cd5"), error), qPrintable(error));
+        WriteAll(ws.path("empty.cd5"), EmptyFolders(3));
+
+        TestWorkspace opened;
+        for (const QString& file : {ws.path("empty.cd5"), CopyFixture(opened, "example37.cd3"),
+                                    CopyFixture(opened, "survey.cd5"), ws.path("no_octaves.cd5"),
+                                    ws.path("no_locations.cd5"), ws.path("every_mode.cd5")})
+            QVERIFY2(opened.fileManager.ReadDataFile(file), qPrintable(file));
+        const QStringList dump = TreeDump(opened.tree);
+        for (const QString& key : {"H/1", "T/4/1", "L/5", "O/5", "L/6", "O/7", "T/8/1", "T/8/2", "T/8/3", "T/8/4"})
+            QVERIFY2(opened.tree.exists(key), qPrintable(key));
+        for (const QString& key : {"T/1/1", "L/1", "O/1", "T/4/2", "O/6", "L/7", "L/8", "O/8"})
+            QVERIFY2(!opened.tree.exists(key), qPrintable(key));
+
+        MemoryTreeControl made;
+        TreeManager maker(made);
+        gWorkspace.gNodeCounter = 0;
+        for (int i = 1; i <= gWorkspace.gFolderCount(); ++i) {
+            Folder& f = gWorkspace.gFolders.at(i);
+            QCOMPARE(maker.CreateFolderBranch(true, f.sName, f.sGroupBy), f.iNodeNo);
+            maker.FillFolderBranch(i, false, QString());
+            maker.ViewAllModes(false, i);
+        }
+        QCOMPARE(dump, TreeDump(made));
     }
 
     // Opening grows with the number of folders, not with its square: the open walks a
