@@ -144,6 +144,7 @@ bool FileManager::ReadDataFile(QString path) {
     if (contents.header.isMultiFolder())
         gWorkspace.gMultiFolderFile = true;
     gWorkspace.gFolders.reserve(static_cast<size_t>(gWorkspace.gFolderCount()) + adding);
+    // Room in the tree for every filled branch at once.
     qint64 branchNodes = 0;
     for (const Folder& folder : contents.folders)
         branchNodes += TreeManager::BranchSize(folder);

@@ -37,12 +37,23 @@ namespace {
 // the same size: the best of several rounds is the figure to trust.
 constexpr int kRounds = 9;
 constexpr int kColdRounds = 5;
+// A small open before the timed ones loads the code and does the one-time set-up.
+constexpr int kWarmUpFolders = 16;
 
 QByteArray EmptyFolders(int n) {
     QByteArray out = QByteArray::number(n) + "/Employee\r\n";
     for (int i = 1; i <= n; ++i)
         out += "Folder " + QByteArray::number(i) + "\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
     return out;
+}
+
+// Writes a file of n empty folders; its size in MB, -1 when it cannot be written.
+double WriteFolders(const QString& path, int n) {
+    QFile f(path);
+    const QByteArray bytes = EmptyFolders(n);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return -1;
+    return double(bytes.size()) / 1e6;
 }
 
 long MinorFaults() {
@@ -71,11 +82,10 @@ double OpenSeconds(const QString& path, int folders, long& faults) {
     return all ? secs : -1;
 }
 
-// The --cold child: a small open first, so that the code is loaded and the one-time set-up
-// done, then the timed one on memory the process never used.
+// The --cold child: the warm-up open, then the timed one on memory the process never used.
 int ColdOpen(const QString& warmUp, const QString& path, int folders) {
     long faults = 0;
-    if (OpenSeconds(warmUp, 16, faults) < 0)
+    if (OpenSeconds(warmUp, kWarmUpFolders, faults) < 0)
         return 1;
     // What start-up freed goes back to the system too: otherwise the smaller open would find
     // part of its memory already in place and the larger none.
@@ -114,25 +124,25 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     QTemporaryDir dir;
-    const int counts[3] = {16, small, large}; // the first only warms up the code
-    QString paths[3];
-    double sizes[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
+    const QString warmUp = dir.filePath(QStringLiteral("warmup.cd5"));
+    const int counts[2] = {small, large};
+    QString paths[2];
+    double sizes[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
         paths[i] = dir.filePath(QStringLiteral("folders%1.cd5").arg(counts[i]));
-        QFile f(paths[i]);
-        const QByteArray bytes = EmptyFolders(counts[i]);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(paths[i]));
-            return 1;
-        }
-        sizes[i] = double(bytes.size()) / 1e6;
+        sizes[i] = WriteFolders(paths[i], counts[i]);
+    }
+    long faults = 0;
+    if (WriteFolders(warmUp, kWarmUpFolders) < 0 || std::min(sizes[0], sizes[1]) < 0 ||
+        OpenSeconds(warmUp, kWarmUpFolders, faults) < 0) {
+        std::fprintf(stderr, "cannot write or open the files in %s\n", qPrintable(dir.path()));
+        return 1;
     }
     // The two sizes take turns, so that a slower spell of the machine falls on both.
-    double best[3] = {1e9, 1e9, 1e9};
-    long mostFaults[3] = {0, 0, 0};
+    double best[2] = {1e9, 1e9};
+    long mostFaults[2] = {0, 0};
     for (int r = 0; r < kRounds; ++r)
-        for (int i = r == 0 ? 0 : 1; i < 3; ++i) {
-            long faults = 0;
+        for (int i = 0; i < 2; ++i) {
             const double t = OpenSeconds(paths[i], counts[i], faults);
             if (t < 0) {
                 std::fprintf(stderr, "opening %d folders failed: %s\n", counts[i],
@@ -144,12 +154,11 @@ int main(int argc, char** argv) {
                 mostFaults[i] = std::max(mostFaults[i], faults);
             }
         }
-    double cold[3] = {1e9, 1e9, 1e9};
-    long coldFaults[3] = {0, 0, 0};
+    double cold[2] = {1e9, 1e9};
+    long coldFaults[2] = {0, 0};
     for (int r = 0; r < kColdRounds; ++r)
-        for (int i = 1; i < 3; ++i) {
-            long faults = 0;
-            const double t = ColdSeconds(paths[0], paths[i], counts[i], faults);
+        for (int i = 0; i < 2; ++i) {
+            const double t = ColdSeconds(warmUp, paths[i], counts[i], faults);
             if (t < 0) {
                 std::fprintf(stderr, "opening %d folders in a fresh process failed\n", counts[i]);
                 return 1;
@@ -159,13 +168,13 @@ int main(int argc, char** argv) {
                 coldFaults[i] = faults;
             }
         }
-    for (int i = 1; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
         std::printf("open %5d empty folders (%.2f MB): %.4f s (best of %d, at most %ld page faults); "
                     "in a fresh process %.4f s (best of %d, %ld page faults)\n",
                     counts[i], sizes[i], best[i], kRounds - 1, mostFaults[i], cold[i], kColdRounds,
                     coldFaults[i]);
     setPrompter(nullptr);
     std::printf("larger / smaller ratio: %.2f for %.2f times the folders (target <= 9); in fresh processes %.2f\n",
-                best[2] / best[1], double(large) / small, cold[2] / cold[1]);
+                best[1] / best[0], double(large) / small, cold[1] / cold[0]);
     return 0;
 }

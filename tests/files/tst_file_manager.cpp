@@ -1,6 +1,7 @@
 // Reading files into the folder table and tree, and writing folders safely.
 #include "FixtureFiles.h"
 #include "Workspace.h"
+#include "files/DataFileFormat.h"
 
 #include <QDir>
 #include <QTest>
@@ -238,8 +239,11 @@ private slots:
     // for folders with and without locations, snapshots and groups of every mode.
     void openLeavesTheBranchesOfMakingAndFilling() {
         TestWorkspace ws;
-        QVERIFY(ws.fileManager.ReadDataFile(CopyFixture(ws, "survey.cd5")));
-        Folder survey = gWorkspace.gFolders.at(1);
+        const QByteArray surveyBytes = ReadAll(FixturePath("survey.cd5"));
+        DataFileContents parsed;
+        DataFileError parseError;
+        QVERIFY(ParseDataFile(View(surveyBytes), false, parsed, parseError) && parsed.folders.size() == 1);
+        const Folder survey = parsed.folders.front();
         QVERIFY(survey.iLocationCount() > 0 && survey.iOctaveCount() > 0 && survey.iGroupCount() == 2);
         QString error;
         Folder noOctaves = survey;
@@ -260,16 +264,15 @@ private slots:
         QVERIFY2(SaveFolderToFile(everyMode, ws.path("every_mode.cd5"), error), qPrintable(error));
         WriteAll(ws.path("empty.cd5"), EmptyFolders(3));
 
-        TestWorkspace opened;
-        for (const QString& file : {ws.path("empty.cd5"), CopyFixture(opened, "example37.cd3"),
-                                    CopyFixture(opened, "survey.cd5"), ws.path("no_octaves.cd5"),
+        for (const QString& file : {ws.path("empty.cd5"), CopyFixture(ws, "example37.cd3"),
+                                    CopyFixture(ws, "survey.cd5"), ws.path("no_octaves.cd5"),
                                     ws.path("no_locations.cd5"), ws.path("every_mode.cd5")})
-            QVERIFY2(opened.fileManager.ReadDataFile(file), qPrintable(file));
-        const QStringList dump = TreeDump(opened.tree);
-        for (const QString& key : {"H/1", "T/4/1", "L/5", "O/5", "L/6", "O/7", "T/8/1", "T/8/2", "T/8/3", "T/8/4"})
-            QVERIFY2(opened.tree.exists(key), qPrintable(key));
-        for (const QString& key : {"T/1/1", "L/1", "O/1", "T/4/2", "O/6", "L/7", "L/8", "O/8"})
-            QVERIFY2(!opened.tree.exists(key), qPrintable(key));
+            QVERIFY2(ws.fileManager.ReadDataFile(file), qPrintable(file));
+        const QStringList dump = TreeDump(ws.tree);
+        for (const char* key : {"H/1", "T/4/1", "L/5", "O/5", "L/6", "O/7", "T/8/1", "T/8/2", "T/8/3", "T/8/4"})
+            QVERIFY2(ws.tree.exists(key), key);
+        for (const char* key : {"T/1/1", "L/1", "O/1", "T/4/2", "O/6", "L/7", "L/8", "O/8"})
+            QVERIFY2(!ws.tree.exists(key), key);
 
         MemoryTreeControl made;
         TreeManager maker(made);
