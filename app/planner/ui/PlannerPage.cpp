@@ -4,7 +4,6 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
-#include "export/ui/TableExportButton.h"
 #include "model/FolderUndo.h"
 #include "planner/PlanFile.h"
 #include "planner/PlanText.h"
@@ -90,9 +89,7 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     // with the plan's they clipped the mode and Remove Task in a small window.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    addCopyAndPrint(buttons);
-    AddExportButton(this, buttons,
-                    [this] { return PlanTable(model_->plan(), model_->figures(), ExportLocale()); });
+    addTableButtons(buttons);
 
     gridPlan = new QTableView(this);
     gridPlan->setObjectName(QStringLiteral("gridPlan"));
@@ -153,7 +150,6 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     connect(model_, &PlanTableModel::inputRefused, lblMessage, &QLabel::setText);
     connect(model_, &QAbstractItemModel::dataChanged, lblMessage, [this] { lblMessage->clear(); });
     // The archive is read when the page is shown, not while the window is being built.
-    queries_ = new ArchiveQueries(this);
     model_->setCriteria(Criteria::FromPreferences(gPrefs));
     pickTools();
 }
@@ -173,14 +169,10 @@ void PlannerPage::refresh() {
     model_->setCriteria(Criteria::FromPreferences(gPrefs));
     pickTools();
     // The archive's tools follow from a worker thread, as on the Tools page.
-    ReadUserToolArchive(*queries_, [this](const ArchiveToolSource& archive) {
+    ReadUserToolArchive(queries(), [this](const ArchiveToolSource& archive) {
         archiveLogs_ = archive.logs;
         pickTools();
     });
-}
-
-bool PlannerPage::busy() const {
-    return queries_->busy();
 }
 
 void PlannerPage::pickTools() {
@@ -270,6 +262,15 @@ void PlannerPage::chooseAndSave() {
     savePlan(path);
 }
 
+TextTable PlannerPage::shownTable() const {
+    return PlanTextTable(model_->plan(), model_->figures());
+}
+
+TypedTable PlannerPage::exportTable() const {
+    return PlanTable(model_->plan(), model_->figures(), ExportLocale());
+}
+
+// The table, then the day's band, the value reached and the crew.
 QString PlannerPage::tableText() const {
     return PlanText(model_->plan(), model_->figures(), QStringLiteral("\r\n"));
 }
@@ -278,7 +279,7 @@ TableReport PlannerPage::report() const {
     TableReport r = TableReportOf(
         tr("Exposure Plan"),
         ModeTitle(model_->plan().mode) + (path_.isEmpty() ? QString() : QStringLiteral(" - ") + QFileInfo(path_).fileName()),
-        PlanTextTable(model_->plan(), model_->figures()));
+        shownTable());
     const PlanFigures& f = model_->figures();
     r.notes << tr("Day: A(8) %1 m/s\u00B2, %2 exposure points (%3)")
                    .arg(MagnitudeText(f.a8), QString::number(f.points), BandName(f.band))

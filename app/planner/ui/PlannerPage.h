@@ -7,7 +7,6 @@
 #include "tools/ToolLogs.h"
 #include "pages/ui/TablePage.h"
 
-class ArchiveQueries;
 class PlanTableModel;
 class QComboBox;
 class QLabel;
@@ -23,16 +22,16 @@ public:
     // The tools that can be picked (the tool statistics of the archive, or of the open
     // folders when it holds no log), and the criteria in force.
     void refresh() override;
-    // Still reading the archive.
-    bool busy() const;
 
     // Opens a plan file; a file that is not a plan or is damaged is refused with a message
     // and the plan on the page stays as it was.
     bool openPlan(const QString& path);
     bool savePlan(const QString& path);
 
+    TextTable shownTable() const override;
     QString tableText() const override;
     TableReport report() const override;
+    TypedTable exportTable() const override;
 
     QComboBox* cbMode = nullptr;
     QTableView* gridPlan = nullptr;
@@ -56,7 +55,6 @@ private:
     void pickTools();
 
     PlanTableModel* model_ = nullptr;
-    ArchiveQueries* queries_ = nullptr;
     QVector<ToolLog> archiveLogs_; // every mode; empty when the archive holds none
     ExposurePlan saved_; // the plan as last opened or saved
     QString path_;

@@ -4,7 +4,6 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/TextTableModel.h"
-#include "export/ui/TableExportButton.h"
 #include "analysis/ExposureFigures.h"
 #include "tools/ToolChart.h"
 #include "tools/ToolSource.h"
@@ -68,10 +67,7 @@ ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
     // squeezed the filter to nothing in a small window.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    addCopyAndPrint(buttons);
-    AddExportButton(this, buttons, [this] {
-        return ToolStatisticsTable(shownRows(), byLocation_, criteria_, ExportLocale());
-    });
+    addTableButtons(buttons);
 
     model_ = new TextTableModel(this);
     auto* filter = new ToolsFilter(this, rows_);
@@ -117,7 +113,6 @@ ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
     // Once the user picks a source, a refresh keeps it rather than going back to the archive.
     connect(cbSource, &QComboBox::activated, this, [this] { sourcePicked_ = true; });
     // The archive is read when the page is shown, not while the window is being built.
-    queries_ = new ArchiveQueries(this);
     fillSources();
 }
 
@@ -125,14 +120,10 @@ void ToolsPage::refresh() {
     // The open folders show at once; the archive's logs follow from a worker thread, so a
     // large archive or an unreachable server never holds the window.
     fillSources();
-    ReadUserToolArchive(*queries_, [this](const ArchiveToolSource& archive) {
+    ReadUserToolArchive(queries(), [this](const ArchiveToolSource& archive) {
         archive_ = archive;
         fillSources();
     });
-}
-
-bool ToolsPage::busy() const {
-    return queries_->busy();
 }
 
 void ToolsPage::fillSources() {
@@ -200,13 +191,17 @@ void ToolsPage::redrawChart() {
     DrawToolChart(*chartTools, BuildToolChart(shownRows(), mode(), criteria_));
 }
 
-QString ToolsPage::tableText() const {
-    return ToolStatisticsText(shownRows(), byLocation_, criteria_, QStringLiteral("\r\n"));
+TextTable ToolsPage::shownTable() const {
+    return ToolStatisticsTextTable(shownRows(), byLocation_, criteria_);
+}
+
+TypedTable ToolsPage::exportTable() const {
+    return ToolStatisticsTable(shownRows(), byLocation_, criteria_, ExportLocale());
 }
 
 TableReport ToolsPage::report() const {
     TableReport r = TableReportOf(tr("Tool Statistics"), cbMode->currentText() + QStringLiteral(" - ") + cbSource->currentText(),
-                                  ToolStatisticsTextTable(shownRows(), byLocation_, criteria_));
+                                  shownTable());
     // Paper has no grey rows: the note names the Few column instead.
     r.notes << lblSource->text()
             << (model_->rowCount() == 0 ? lblNote->text()

@@ -8,7 +8,6 @@
 #include "tools/ToolStatistics.h"
 #include "pages/ui/TablePage.h"
 
-class ArchiveQueries;
 class QCheckBox;
 class QComboBox;
 class QCustomPlot;
@@ -26,14 +25,12 @@ public:
     // Reads the archive and gathers the logs of the open folders again (the folder list
     // too), keeping the choices.
     void refresh() override;
-    // Still reading the archive.
-    bool busy() const;
     int mode() const;
     // The rows as shown: filtered, in the table's order.
     QVector<ToolStats> shownRows() const;
-    // The shown table as TAB text (CR LF lines) and as a printed report.
-    QString tableText() const override;
+    TextTable shownTable() const override;
     TableReport report() const override;
+    TypedTable exportTable() const override;
 
     QComboBox* cbSource = nullptr;
     QComboBox* cbMode = nullptr;
@@ -54,7 +51,6 @@ private:
     // The source's value in cbSource for the archive (folders are 0 for all, then 1, 2, ...).
     static constexpr int kArchiveSource = -1;
     ArchiveToolSource archive_;
-    ArchiveQueries* queries_ = nullptr;
     bool sourcePicked_ = false;
     QVector<ToolStats> rows_; // the model's rows, in its order
     bool byLocation_ = false;

@@ -6,7 +6,6 @@
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "core/SettingsStore.h"
-#include "export/ui/TableExportButton.h"
 #include "archive/OpenArchivedLog.h"
 #include "core/TextTableModel.h"
 #include "worker/WorkerCalendar.h"
@@ -33,9 +32,6 @@
 
 ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     setObjectName(QStringLiteral("ExposurePage"));
-    workerQueries_ = new ArchiveQueries(this);
-    dayQueries_ = new ArchiveQueries(this);
-    openQueries_ = new ArchiveQueries(this);
 
     lblMessage = new QLabel(this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
@@ -55,11 +51,7 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdRefresh);
     buttons->addStretch(1);
-    addCopyAndPrint(buttons);
-    AddExportButton(this, buttons, [this] {
-        return tabs->currentIndex() == TabSurveillance ? surveillance->exportTable()
-                                                       : WorkerDaysTypedTable(days_, daysWbv_);
-    });
+    addTableButtons(buttons);
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(lblMessage);
@@ -161,7 +153,7 @@ void ExposurePage::showWorkerOf(const QString& name, int mode, const QDate& from
 }
 
 bool ExposurePage::busy() const {
-    return workerQueries_->busy() || dayQueries_->busy() || surveillance->busy() || openQueries_->busy();
+    return TablePage::busy() || surveillance->busy();
 }
 
 bool ExposurePage::checkSettled() {
@@ -192,7 +184,7 @@ void ExposurePage::refresh() {
     }
     showFailure(warning);
     auto workers = std::make_shared<QList<ArchiveWorker>>();
-    workerQueries_->run(
+    queries(WorkerQueries).run(
         archive_, [workers](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error); },
         [this, workers](bool ok, const QString& error) {
             if (!ok) {
@@ -288,7 +280,7 @@ void ExposurePage::queryDays() {
     };
     auto result = std::make_shared<Result>();
     const Criteria criteria = criteria_;
-    dayQueries_->run(
+    queries(DayQueries).run(
         archive_,
         [=](Archive& a, QString& error) {
             return WorkerDays(a, name, period, criteria, result->days, result->notes, error);
@@ -362,7 +354,7 @@ void ExposurePage::openDay(const QDate& date) {
         return;
     const int mode = period.mode->currentData().toInt();
     auto log = std::make_shared<ArchiveLog>();
-    openQueries_->run(
+    queries(OpenQueries).run(
         archive_, [=](Archive& a, QString& error) { return FirstLogOfDay(a, name, date, mode, *log, error); },
         [this, log](bool ok, const QString& error) {
             if (!ok)
@@ -372,10 +364,13 @@ void ExposurePage::openDay(const QDate& date) {
         });
 }
 
-QString ExposurePage::tableText() const {
-    const TextTable t = tabs->currentIndex() == TabSurveillance ? surveillance->shownTable()
-                                                                : ShownTable(*daysProxy_, *daysModel_);
-    return TabText(t, QStringLiteral("\r\n"));
+TextTable ExposurePage::shownTable() const {
+    return tabs->currentIndex() == TabSurveillance ? surveillance->shownTable() : ShownTable(*daysProxy_, *daysModel_);
+}
+
+// The days in the order read (the surveillance list in its own), whatever the sorting shown.
+TypedTable ExposurePage::exportTable() const {
+    return tabs->currentIndex() == TabSurveillance ? surveillance->exportTable() : WorkerDaysTypedTable(days_, daysWbv_);
 }
 
 TableReport ExposurePage::report() const {
@@ -384,7 +379,7 @@ TableReport ExposurePage::report() const {
     TableReport r = TableReportOf(tr("Worker Exposure"),
                                   currentWorker() + QStringLiteral(" - ") + period.mode->currentText() +
                                       QStringLiteral(" - ") + period.text(),
-                                  ShownTable(*daysProxy_, *daysModel_));
+                                  shownTable());
     // The weekly values the chart draws as steps, which the note explains.
     if (!days_.isEmpty())
         r.sections.append(TableSectionOf(tr("Weeks"), WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_))));

@@ -12,7 +12,6 @@
 #include "worker/ui/PeriodChoice.h"
 #include "pages/ui/TablePage.h"
 
-class ArchiveQueries;
 class QCustomPlot;
 class QLabel;
 class QLineEdit;
@@ -35,12 +34,13 @@ public:
     explicit ExposurePage(QWidget* parent = nullptr);
 
     void refresh() override;
-    // The table of the tab shown, as shown (sorted), and its report.
-    QString tableText() const override;
+    // The table of the tab shown, as shown (sorted), its report and its export.
+    TextTable shownTable() const override;
     TableReport report() const override;
+    TypedTable exportTable() const override;
 
     // True while a query of the archive runs.
-    bool busy() const;
+    bool busy() const override;
     // Chooses an employee of the list (its default period and mode); false when not listed.
     bool selectWorker(const QString& name);
     QString currentWorker() const;
@@ -90,9 +90,8 @@ private:
     QList<ArchiveWorker> workers_;
     QList<ExposureDay> days_;
     bool daysWbv_ = false; // days_ are whole-body days (with their VDV)
-    ArchiveQueries* workerQueries_ = nullptr;
-    ArchiveQueries* dayQueries_ = nullptr;
-    ArchiveQueries* openQueries_ = nullptr;
+    // The page's lines of archive queries.
+    enum Queries { WorkerQueries, DayQueries, OpenQueries };
     QScrollArea* calendarArea_ = nullptr;
     QSplitter* daysSplit_ = nullptr; // calendar, chart and days table
     int calendarMonths_ = -1;         // the calendar's months when the panes were last shared

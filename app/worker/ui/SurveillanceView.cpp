@@ -3,7 +3,6 @@
 #include "archive/ArchiveQueryJob.h"
 #include "core/TextTableModel.h"
 #include "worker/WorkerTables.h"
-#include "pages/ui/TablePage.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,8 +11,7 @@
 #include <QTableView>
 #include <memory>
 
-SurveillanceView::SurveillanceView(QWidget* parent) : QWidget(parent) {
-    queries_ = new ArchiveQueries(this);
+SurveillanceView::SurveillanceView(QWidget* parent) : TablePage(parent) {
     period = MakePeriodChoice(this, QStringLiteral("Surv"));
     period.mode->addItem(tr("Hand-arm and whole-body"), 0);
     AddModeChoices(period.mode);
@@ -40,10 +38,6 @@ SurveillanceView::SurveillanceView(QWidget* parent) : QWidget(parent) {
                           proxy_->index(row, t.column(QStringLiteral("mode"))).data(TextTableModel::kSortRole).toInt(),
                           period.from->date(), period.to->date());
     });
-}
-
-bool SurveillanceView::busy() const {
-    return queries_->busy();
 }
 
 void SurveillanceView::proposePeriod(const QList<ArchiveWorker>& workers) {
@@ -74,7 +68,7 @@ void SurveillanceView::requery() {
     };
     auto result = std::make_shared<Result>();
     const Criteria criteria = criteria_;
-    queries_->run(
+    queries().run(
         archive_,
         [=](Archive& a, QString& error) {
             return SurveillanceList(a, p, criteria, result->rows, result->notes, error);
@@ -82,12 +76,12 @@ void SurveillanceView::requery() {
         [this, result](bool ok, const QString& error) {
             if (!ok)
                 emit failed(error);
-            show(ok ? result->rows : QList<SurveillanceRow>{}, result->notes);
+            showList(ok ? result->rows : QList<SurveillanceRow>{}, result->notes);
             emit settled();
         });
 }
 
-void SurveillanceView::show(const QList<SurveillanceRow>& rows, const ExposureNotes& notes) {
+void SurveillanceView::showList(const QList<SurveillanceRow>& rows, const ExposureNotes& notes) {
     rows_ = rows;
     model_->setTable(SurveillanceTable(rows));
     lblSurvNote->setText(NoteLine(
