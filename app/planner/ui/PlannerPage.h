@@ -33,14 +33,6 @@ public:
     TableReport report() const override;
     TypedTable exportTable() const override;
 
-    QComboBox* cbMode = nullptr;
-    QTableView* gridPlan = nullptr;
-    QLabel* lblDay = nullptr;
-    QLabel* lblReached = nullptr;
-    QLabel* lblCrew = nullptr;
-    QLabel* lblMessage = nullptr; // why the last edit was refused
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdRemove = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -58,4 +50,14 @@ private:
     QVector<ToolLog> archiveLogs_; // every mode; empty when the archive holds none
     ExposurePlan saved_; // the plan as last opened or saved
     QString path_;
+
+    // The widgets (tests find them by object name).
+    QComboBox* mode_ = nullptr;
+    QTableView* table_ = nullptr;
+    QLabel* day_ = nullptr;
+    QLabel* reached_ = nullptr;
+    QLabel* crew_ = nullptr;
+    QLabel* message_ = nullptr; // why the last edit was refused
+    QPushButton* add_ = nullptr;
+    QPushButton* remove_ = nullptr;
 };

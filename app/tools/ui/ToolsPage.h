@@ -32,14 +32,6 @@ public:
     TableReport report() const override;
     TypedTable exportTable() const override;
 
-    QComboBox* cbSource = nullptr;
-    QComboBox* cbMode = nullptr;
-    QCheckBox* chkByLocation = nullptr;
-    QLineEdit* txtFilter = nullptr;
-    QTableView* gridTools = nullptr;
-    QCustomPlot* chartTools = nullptr;
-    QLabel* lblSource = nullptr; // which logs the table is over
-    QLabel* lblNote = nullptr;
 
 private:
     void fillSources(); // the source list, then the table
@@ -48,13 +40,23 @@ private:
     // The note under a table of rows: what the energy average is, and how few rows show.
     QString rowsNote(const QString& fewRows) const;
 
-    // The source's value in cbSource for the archive (folders are 0 for all, then 1, 2, ...).
+    // The source's value in source_ for the archive (folders are 0 for all, then 1, 2, ...).
     static constexpr int kArchiveSource = -1;
     ArchiveToolSource archive_;
     bool sourcePicked_ = false;
     QVector<ToolStats> rows_; // the model's rows, in its order
-    bool byLocation_ = false;
+    bool shownByLocation_ = false;
     Criteria criteria_;
     TextTableModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
+
+    // The widgets (tests find them by object name).
+    QComboBox* source_ = nullptr;
+    QComboBox* mode_ = nullptr;
+    QCheckBox* byLocation_ = nullptr;
+    QLineEdit* filter_ = nullptr;
+    QTableView* table_ = nullptr;
+    QCustomPlot* chart_ = nullptr;
+    QLabel* sourceNote_ = nullptr; // which logs the table is over
+    QLabel* note_ = nullptr;
 };

@@ -1,10 +1,10 @@
 #pragma once
 // The "Exposure" page over the archive. "Worker": the employees with a filter box; for the
-// one chosen, a period and mode, a calendar of days in the exposure-points bands, a chart
+// one chosen, a period_ and mode, a calendar of days in the exposure-points bands, a chart
 // of daily A(8) with the weekly A(8)week as steps and the action and limit lines, and the
 // table of days (a double click or Enter opens the day's log in its data file).
 // "Surveillance": every employee whose daily A(8) reached the action or limit value in a
-// period. Everything is recomputed from the archive, off the UI thread, each time the page
+// period_. Everything is recomputed from the archive, off the UI thread, each time the page
 // is shown or refreshed, under the criteria in force.
 
 #include "worker/WorkerExposure.h"
@@ -41,24 +41,12 @@ public:
 
     // True while a query of the archive runs.
     bool busy() const override;
-    // Chooses an employee of the list (its default period and mode); false when not listed.
+    // Chooses an employee of the list (its default period_ and mode); false when not listed.
     bool selectWorker(const QString& name);
     QString currentWorker() const;
     const QList<ExposureDay>& days() const { return days_; }
     // Opens the data file of the day's first log at its group.
     void openDay(const QDate& date);
-
-    QTabWidget* tabs = nullptr;
-    QLabel* lblMessage = nullptr; // no archive, or why it cannot be read
-    QLineEdit* txtFilter = nullptr;
-    QListWidget* lstWorkers = nullptr;
-    PeriodChoice period;
-    WorkerCalendarView* calWorker = nullptr;
-    QCustomPlot* chartWorker = nullptr;
-    QTableView* gridDays = nullptr;
-    QLabel* lblNote = nullptr;
-    SurveillanceView* surveillance = nullptr;
-    QPushButton* cmdRefresh = nullptr;
 
 signals:
     // After a query's result is shown and no other runs.
@@ -97,4 +85,17 @@ private:
     int calendarMonths_ = -1;         // the calendar's months when the panes were last shared
     TextTableModel* daysModel_ = nullptr;
     QSortFilterProxyModel* daysProxy_ = nullptr;
+
+    // The widgets (tests find them by object name).
+    QTabWidget* tabs_ = nullptr;
+    QLabel* message_ = nullptr; // no archive, or why it cannot be read
+    QLineEdit* filter_ = nullptr;
+    QListWidget* workerList_ = nullptr;
+    PeriodChoice period_;
+    WorkerCalendarView* calendar_ = nullptr;
+    QCustomPlot* chart_ = nullptr;
+    QTableView* daysTable_ = nullptr;
+    QLabel* note_ = nullptr;
+    SurveillanceView* surveillance_ = nullptr;
+    QPushButton* refreshButton_ = nullptr;
 };

@@ -31,9 +31,6 @@ public:
     TypedTable exportTable() const override;
     TableReport report() const override;
 
-    PeriodChoice period;
-    QTableView* gridSurveillance = nullptr;
-    QLabel* lblSurvNote = nullptr;
 
 signals:
     void settled();
@@ -51,4 +48,9 @@ private:
     bool periodSet_ = false; // the user chose the period
     TextTableModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
+
+    // The widgets (tests find them by object name).
+    PeriodChoice period_;
+    QTableView* table_ = nullptr;
+    QLabel* note_ = nullptr;
 };
