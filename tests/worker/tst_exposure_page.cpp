@@ -57,14 +57,8 @@ Folder AdaFolder() {
     a1.lExpMinutes = 15, a2.lExpMinutes = 30, a3.lExpMinutes = 30;
     undated.iStartDay = 0;
     Folder f = ArchFolder("Eve", {Hav("E1", "Eve", 2, 8, 1.0, 8)});
-    MeasurementGroup g;
-    g.iMode = ModeHAV;
-    g.iIntegration = 2;
-    g.sName = QStringLiteral("Ada");
-    for (const Measurement& m :
-         {a1, a2, a3, Hav("A4", "Ada", 3, 8, 2.0, 8), Hav("A5", "Ada", 4, 8, 6.0, 8), undated})
-        AppendMeasurement(g, m);
-    AppendGroup(f, g);
+    AppendGroup(f, build::Group({.name = "Ada"}, {a1, a2, a3, Hav("A4", "Ada", 3, 8, 2.0, 8),
+                                                  Hav("A5", "Ada", 4, 8, 6.0, 8), undated}));
     return f;
 }
 } // namespace
