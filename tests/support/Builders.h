@@ -28,14 +28,14 @@ inline MeasurementGroup Group(const GroupOptions& o, const QList<Measurement>& l
     return g;
 }
 
-inline MeasurementGroup Group(const QString& name, int mode, const QList<Measurement>& logs, int integration = 2,
-                              int units = 0) {
+inline MeasurementGroup Group(const QString& name, int mode, const QList<Measurement>& logs,
+                              int integration = 2, int units = 0) {
     return Group(GroupOptions{name, mode, integration, units}, logs);
 }
 
 struct LogOptions {
     QString employee, tool, location, record;
-    double x = 0, y = 0, z = 0; // m/s²
+    double x = 0, y = 0, z = 0;                              // m/s²
     int day = 0, month = 3, year = 26, hour = 0, minute = 0; // start; day 0: no date
     int expHours = 0, expMinutes = 0;
     QString include = QStringLiteral("Y");

@@ -51,7 +51,8 @@ inline void LoadDemoFolders() {
     survey.sFileName = "/home/user/Tremora/foundry.cd5";
     survey.bSaved = true;
     AppendGroup(survey, Group("A. Fletcher", ModeHAV,
-                              {Log("A. Fletcher", "Grinder", 1, 8, 4.2), Log("A. Fletcher", "Chipping hammer", 1, 10, 9.1)}));
+                              {Log("A. Fletcher", "Grinder", 1, 8, 4.2),
+                               Log("A. Fletcher", "Chipping hammer", 1, 10, 9.1)}));
     AppendGroup(survey, Group("B. Osei", ModeHAV, {Log("B. Osei", "Grinder", 2, 9, 3.7)}));
     AppendGroup(survey, Group("C. Marsh", ModeWBV, {Log("C. Marsh", "Forklift", 2, 13, 0.6)}));
     for (const char* name : {"Furnace platform", "Sand plant"}) {

@@ -5,10 +5,10 @@
 #include <QObject>
 #include <QString>
 
-template <class T>
-T* Child(const QObject* parent, const char* name) {
+template <class T> T* Child(const QObject* parent, const char* name) {
     T* child = parent->findChild<T*>(QString::fromLatin1(name));
     if (!child)
-        qFatal("%s has no %s named %s", qPrintable(parent->objectName()), T::staticMetaObject.className(), name);
+        qFatal("%s has no %s named %s", qPrintable(parent->objectName()), T::staticMetaObject.className(),
+               name);
     return child;
 }

@@ -6,16 +6,16 @@
 #include "archive/Archive.h"
 #include "core/ScriptedPrompter.h"
 #include "planner/PlanFile.h"
-#include "planner/PlanText.h"
-#include "tools/ToolChart.h"
 #include "planner/PlanTableModel.h"
+#include "planner/PlanText.h"
 #include "planner/ui/PlannerPage.h"
-#include "tools/ui/ToolChartPlot.h"
-#include "tools/ui/ToolsPage.h"
 #include "print/PdfReport.h"
 #include "print/TableReport.h"
 #include "shell/ui/HomePage.h"
 #include "shell/ui/frmMain.h"
+#include "tools/ToolChart.h"
+#include "tools/ui/ToolChartPlot.h"
+#include "tools/ui/ToolsPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -152,7 +152,8 @@ private slots:
         Action(w, "mnuViewTools")->trigger();
         auto* page = static_cast<ToolsPage*>(w.page(ViewTools));
         QCOMPARE(Child<QComboBox>(page, "cbSource")->count(), 3); // all, and each of the two folders
-        QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1), QStringList({"Breaker", "Chipping hammer", "Grinder"}));
+        QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1),
+                 QStringList({"Breaker", "Chipping hammer", "Grinder"}));
         QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 2), QStringList({"1", "1", "2"}));
 
         // Paper shows no grey rows: the printed note names the Few column, under the source.
@@ -172,7 +173,8 @@ private slots:
         Child<QLineEdit>(page, "txtFilter")->clear();
 
         Child<QCheckBox>(page, "chkByLocation")->setChecked(true);
-        QCOMPARE(Child<QTableView>(page, "gridTools")->model()->headerData(2, Qt::Horizontal).toString(), QString("Location"));
+        QCOMPARE(Child<QTableView>(page, "gridTools")->model()->headerData(2, Qt::Horizontal).toString(),
+                 QString("Location"));
         Child<QComboBox>(page, "cbMode")->setCurrentIndex(1);
         QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1), QStringList({"Forklift"}));
 
@@ -196,7 +198,8 @@ private slots:
         QCOMPARE(Child<QComboBox>(page, "cbSource")->currentText(), QString("Exposure archive"));
         const QStringList fromArchive = Column(Child<QTableView>(page, "gridTools"), 1);
         QCOMPARE(Child<QLabel>(page, "lblSource")->text(), QString("Source: the exposure archive (3 logs)"));
-        Child<QComboBox>(page, "cbSource")->setCurrentIndex(Child<QComboBox>(page, "cbSource")->findText("Foundry survey"));
+        Child<QComboBox>(page, "cbSource")
+            ->setCurrentIndex(Child<QComboBox>(page, "cbSource")->findText("Foundry survey"));
         QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1), fromArchive);
         QCOMPARE(Child<QLabel>(page, "lblSource")->text(), QString("Source: Foundry survey (3 logs)"));
 
@@ -264,12 +267,14 @@ private slots:
         Action(w, "mnuViewPlanner")->trigger();
         auto* planner = static_cast<PlannerPage*>(w.page(ViewPlanner));
         QApplication::processEvents();
-        for (QWidget* shown : {static_cast<QWidget*>(Child<QComboBox>(planner, "cbMode")), static_cast<QWidget*>(Child<QPushButton>(planner, "cmdAdd")),
+        for (QWidget* shown : {static_cast<QWidget*>(Child<QComboBox>(planner, "cbMode")),
+                               static_cast<QWidget*>(Child<QPushButton>(planner, "cmdAdd")),
                                static_cast<QWidget*>(Child<QPushButton>(planner, "cmdRemove"))})
             QVERIFY2(shown->width() >= shown->sizeHint().width(), qPrintable(shown->objectName()));
         Action(w, "mnuViewTools")->trigger();
         QApplication::processEvents();
-        for (QWidget* shown : {static_cast<QWidget*>(Child<QComboBox>(page, "cbSource")), static_cast<QWidget*>(Child<QComboBox>(page, "cbMode")),
+        for (QWidget* shown : {static_cast<QWidget*>(Child<QComboBox>(page, "cbSource")),
+                               static_cast<QWidget*>(Child<QComboBox>(page, "cbMode")),
                                static_cast<QWidget*>(Child<QLineEdit>(page, "txtFilter"))})
             QVERIFY2(shown->width() >= shown->sizeHint().width(), qPrintable(shown->objectName()));
         QCustomPlot* chart = Child<QCustomPlot>(page, "chartTools");
@@ -292,9 +297,11 @@ private slots:
         Action(w, "mnuViewTools")->trigger();
         auto* page = static_cast<ToolsPage*>(w.page(ViewTools));
         Child<QTableView>(page, "gridTools")->sortByColumn(3, Qt::DescendingOrder); // energy average
-        QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1), QStringList({"Breaker", "Chipping hammer", "Grinder"}));
+        QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1),
+                 QStringList({"Breaker", "Chipping hammer", "Grinder"}));
         Child<QTableView>(page, "gridTools")->sortByColumn(3, Qt::AscendingOrder);
-        QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1), QStringList({"Grinder", "Chipping hammer", "Breaker"}));
+        QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1),
+                 QStringList({"Grinder", "Chipping hammer", "Breaker"}));
         QCOMPARE(page->shownRows().first().tool, QString("Grinder"));
     }
 
@@ -409,7 +416,8 @@ private slots:
         QVERIFY(WritePlanFile(good, plan, message));
         QVERIFY(page->openPlan(good));
         QCOMPARE(page->model().plan(), plan);
-        QCOMPARE(Child<QLabel>(page, "lblCrew")->text(), CrewSentence(EvaluatePlan(plan, Criteria::FromPreferences(gPrefs))));
+        QCOMPARE(Child<QLabel>(page, "lblCrew")->text(),
+                 CrewSentence(EvaluatePlan(plan, Criteria::FromPreferences(gPrefs))));
 
         const QString bad = dir.filePath("bad" + kPlanSuffix);
         QFile f(bad);

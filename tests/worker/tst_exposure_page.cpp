@@ -8,18 +8,19 @@
 #include "archive/Archive.h"
 #include "core/AppState.h"
 #include "core/ScriptedPrompter.h"
+#include "model/NodeKeys.h"
+#include "model/TreeManager.h"
+#include "shell/ui/frmMain.h"
 #include "worker/WorkerCalendar.h"
 #include "worker/ui/ExposurePage.h"
 #include "worker/ui/SurveillanceView.h"
 #include "worker/ui/WorkerCalendarView.h"
-#include "model/NodeKeys.h"
-#include "model/TreeManager.h"
-#include "shell/ui/frmMain.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -27,7 +28,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <qcustomplot.h>
@@ -161,7 +161,9 @@ private slots:
         QCOMPARE(bars->data()->size(), 3);
         QCOMPARE(Child<QCustomPlot>(page, "chartWorker")->graph(0)->name(), QString("A(8)week"));
         QCOMPARE(Child<QCustomPlot>(page, "chartWorker")->graph(0)->data()->size(), 2); // one week, flat
-        QCOMPARE(QString::number(Child<QCustomPlot>(page, "chartWorker")->graph(0)->data()->at(0)->value, 'f', 2), QString("2.99"));
+        QCOMPARE(
+            QString::number(Child<QCustomPlot>(page, "chartWorker")->graph(0)->data()->at(0)->value, 'f', 2),
+            QString("2.99"));
 
         Child<QTableView>(page, "gridDays")->sortByColumn(3, Qt::DescendingOrder);
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
@@ -173,7 +175,8 @@ private slots:
         QCOMPARE(report.title, QString("Worker Exposure"));
         QCOMPARE(report.heading, QString("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31"));
         QCOMPARE(report.rows.first(), QStringList({"2026-03-04", "1", "6.00", "576", "limit"}));
-        QCOMPARE(report.figures, QVector<bool>({false, true, true, true, false})); // printed against the right
+        QCOMPARE(report.figures,
+                 QVector<bool>({false, true, true, true, false})); // printed against the right
         QCOMPARE(report.notes, QStringList({"1 log(s) without a date left out."}));
         // Under the days, the weeks whose A(8)week the chart draws as steps.
         QCOMPARE(report.sections.size(), 1);
@@ -213,15 +216,18 @@ private slots:
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
         QApplication::processEvents();
-        auto* area = qobject_cast<QScrollArea*>(Child<WorkerCalendarView>(page, "calWorker")->parentWidget()->parentWidget());
+        auto* area = qobject_cast<QScrollArea*>(
+            Child<WorkerCalendarView>(page, "calWorker")->parentWidget()->parentWidget());
         QVERIFY(area);
         const int year = Child<WorkerCalendarView>(page, "calWorker")->heightFor(12);
         QCOMPARE(area->height() >= year, wholeYear);
         QCOMPARE(area->verticalScrollBar()->isVisible(), !wholeYear);
         QVERIFY(area->height() >= Child<WorkerCalendarView>(page, "calWorker")->heightFor(2));
-        const int rows = Child<QTableView>(page, "gridDays")->viewport()->height() / Child<QTableView>(page, "gridDays")->verticalHeader()->defaultSectionSize();
+        const int rows = Child<QTableView>(page, "gridDays")->viewport()->height() /
+                         Child<QTableView>(page, "gridDays")->verticalHeader()->defaultSectionSize();
         QVERIFY2(rows >= 6, qPrintable(QString::number(rows)));
-        QVERIFY(Child<QCustomPlot>(page, "chartWorker")->height() >= Child<QCustomPlot>(page, "chartWorker")->minimumHeight());
+        QVERIFY(Child<QCustomPlot>(page, "chartWorker")->height() >=
+                Child<QCustomPlot>(page, "chartWorker")->minimumHeight());
     }
 
     void surveillanceList() {

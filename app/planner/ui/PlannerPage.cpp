@@ -6,10 +6,10 @@
 #include "core/Prompter.h"
 #include "model/FolderUndo.h"
 #include "planner/PlanFile.h"
+#include "planner/PlanTableModel.h"
 #include "planner/PlanText.h"
 #include "tools/ToolSource.h"
 #include "tools/ToolStatistics.h"
-#include "planner/PlanTableModel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -100,7 +100,7 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     table_->horizontalHeader()->setStretchLastSection(false);
     table_->setSelectionBehavior(QAbstractItemView::SelectItems);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::AnyKeyPressed);
+                            QAbstractItemView::AnyKeyPressed);
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("lblMessage"));
@@ -276,10 +276,11 @@ QString PlannerPage::tableText() const {
 }
 
 TableReport PlannerPage::report() const {
-    TableReport r = TableReportOf(
-        tr("Exposure Plan"),
-        ModeTitle(model_->plan().mode) + (path_.isEmpty() ? QString() : QStringLiteral(" - ") + QFileInfo(path_).fileName()),
-        shownTable());
+    TableReport r =
+        TableReportOf(tr("Exposure Plan"),
+                      ModeTitle(model_->plan().mode) +
+                          (path_.isEmpty() ? QString() : QStringLiteral(" - ") + QFileInfo(path_).fileName()),
+                      shownTable());
     const PlanFigures& f = model_->figures();
     r.notes << tr("Day: A(8) %1 m/s\u00B2, %2 exposure points (%3)")
                    .arg(MagnitudeText(f.a8), QString::number(f.points), BandName(f.band))

@@ -3,9 +3,9 @@
 // their magnitude) with each task's figures, the day's A(8), points, band, the value it
 // reaches and the crew rule; plans open and save as ".tremora-plan" files.
 
+#include "pages/ui/TablePage.h"
 #include "planner/ExposurePlan.h"
 #include "tools/ToolLogs.h"
-#include "pages/ui/TablePage.h"
 
 class PlanTableModel;
 class QComboBox;
@@ -33,7 +33,6 @@ public:
     TableReport report() const override;
     TypedTable exportTable() const override;
 
-
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
@@ -48,7 +47,7 @@ private:
 
     PlanTableModel* model_ = nullptr;
     QVector<ToolLog> archiveLogs_; // every mode; empty when the archive holds none
-    ExposurePlan saved_; // the plan as last opened or saved
+    ExposurePlan saved_;           // the plan as last opened or saved
     QString path_;
 
     // The widgets (tests find them by object name).

@@ -1,14 +1,14 @@
 #include "tools/ui/ToolsPage.h"
 
+#include "analysis/ExposureFigures.h"
 #include "archive/ArchiveQueryJob.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/TextTableModel.h"
-#include "analysis/ExposureFigures.h"
+#include "model/FolderTable.h"
 #include "tools/ToolChart.h"
 #include "tools/ToolSource.h"
 #include "tools/ui/ToolChartPlot.h"
-#include "model/FolderTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +25,8 @@ namespace {
 // Keeps the rows whose tool or location holds the filter text.
 class ToolsFilter : public QSortFilterProxyModel {
 public:
-    ToolsFilter(QObject* parent, const QVector<ToolStats>& rows) : QSortFilterProxyModel(parent), rows_(rows) {}
+    ToolsFilter(QObject* parent, const QVector<ToolStats>& rows)
+        : QSortFilterProxyModel(parent), rows_(rows) {}
     QString text;
 
 protected:
@@ -172,7 +173,7 @@ void ToolsPage::recompute() {
     sourceNote_->setToolTip(fromArchive ? archive_.description : QString());
     if (!fromArchive && gWorkspace.gFolders.count() == 0)
         note_->setText(tr("No folder is open: open a data file or download logs, and the tools measured in "
-                            "them are listed here."));
+                          "them are listed here."));
     else if (model_->rowCount() == 0)
         note_->setText(tr("No included log with a magnitude in this mode."));
     else
@@ -200,8 +201,9 @@ TypedTable ToolsPage::exportTable() const {
 }
 
 TableReport ToolsPage::report() const {
-    TableReport r = TableReportOf(tr("Tool Statistics"), mode_->currentText() + QStringLiteral(" - ") + source_->currentText(),
-                                  shownTable());
+    TableReport r =
+        TableReportOf(tr("Tool Statistics"),
+                      mode_->currentText() + QStringLiteral(" - ") + source_->currentText(), shownTable());
     // Paper has no grey rows: the note names the Few column instead.
     r.notes << sourceNote_->text()
             << (model_->rowCount() == 0 ? note_->text()

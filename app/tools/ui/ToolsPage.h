@@ -4,9 +4,9 @@
 // chart of each tool's energy average with its spread against the magnitudes that reach the
 // action value in 8 h, 4 h and 1 h.
 
+#include "pages/ui/TablePage.h"
 #include "tools/ToolSource.h"
 #include "tools/ToolStatistics.h"
-#include "pages/ui/TablePage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,7 +31,6 @@ public:
     TextTable shownTable() const override;
     TableReport report() const override;
     TypedTable exportTable() const override;
-
 
 private:
     void fillSources(); // the source list, then the table

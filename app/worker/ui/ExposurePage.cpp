@@ -3,10 +3,10 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveQueryJob.h"
 #include "archive/ArchiveSettings.h"
+#include "archive/OpenArchivedLog.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "core/SettingsStore.h"
-#include "archive/OpenArchivedLog.h"
 #include "core/TextTableModel.h"
 #include "worker/WorkerCalendar.h"
 #include "worker/WorkerChart.h"
@@ -133,9 +133,7 @@ QWidget* ExposurePage::makeWorkerTab() {
     connect(daysTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &ExposurePage::dayRowChanged);
     // A double click, or Enter on the current row, opens the day's log.
-    OnRowChosen(daysTable_, [this](int row) {
-        openDay(dayOfRow(row));
-    });
+    OnRowChosen(daysTable_, [this](int row) { openDay(dayOfRow(row)); });
     connect(calendar_, &WorkerCalendarView::dateClicked, this, &ExposurePage::selectDay);
     connect(calendar_, &WorkerCalendarView::dateActivated, this, [this](const QDate& d) {
         selectDay(d);
@@ -185,21 +183,22 @@ void ExposurePage::refresh() {
     }
     showFailure(warning);
     auto workers = std::make_shared<QList<ArchiveWorker>>();
-    queries(WorkerQueries).run(
-        archive_, [workers](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error); },
-        [this, workers](bool ok, const QString& error) {
-            if (!ok) {
-                showWorkers({});
-                showFailure(tr("The exposure archive cannot be read. %1").arg(error));
+    queries(WorkerQueries)
+        .run(
+            archive_, [workers](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error); },
+            [this, workers](bool ok, const QString& error) {
+                if (!ok) {
+                    showWorkers({});
+                    showFailure(tr("The exposure archive cannot be read. %1").arg(error));
+                    checkSettled();
+                    return;
+                }
+                showWorkers(*workers);
+                surveillance_->proposePeriod(*workers);
+                surveillance_->query(archive_, criteria_);
+                queryDays();
                 checkSettled();
-                return;
-            }
-            showWorkers(*workers);
-            surveillance_->proposePeriod(*workers);
-            surveillance_->query(archive_, criteria_);
-            queryDays();
-            checkSettled();
-        });
+            });
 }
 
 void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers) {
@@ -281,16 +280,17 @@ void ExposurePage::queryDays() {
     };
     auto result = std::make_shared<Result>();
     const Criteria criteria = criteria_;
-    queries(DayQueries).run(
-        archive_,
-        [=](Archive& a, QString& error) {
-            return WorkerDays(a, name, period, criteria, result->days, result->notes, error);
-        },
-        [this, result](bool ok, const QString& error) {
-            showFailure(ok ? QString() : error);
-            showDays(ok ? result->days : QList<ExposureDay>{}, result->notes);
-            checkSettled();
-        });
+    queries(DayQueries)
+        .run(
+            archive_,
+            [=](Archive& a, QString& error) {
+                return WorkerDays(a, name, period, criteria, result->days, result->notes, error);
+            },
+            [this, result](bool ok, const QString& error) {
+                showFailure(ok ? QString() : error);
+                showDays(ok ? result->days : QList<ExposureDay>{}, result->notes);
+                checkSettled();
+            });
 }
 
 void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes& notes) {
@@ -302,8 +302,8 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     calendar_->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
     fitCalendar();
     calendar_->setCurrentDate({});
-    DrawWorkerChart(*chart_, BuildWorkerChart(days, WorkerWeeks(days, 1, criteria_), p.mode, *p.from,
-                                                   *p.to, criteria_));
+    DrawWorkerChart(
+        *chart_, BuildWorkerChart(days, WorkerWeeks(days, 1, criteria_), p.mode, *p.from, *p.to, criteria_));
     note_->setText(NoteLine(
         notes,
         tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
@@ -355,23 +355,27 @@ void ExposurePage::openDay(const QDate& date) {
         return;
     const int mode = period_.mode->currentData().toInt();
     auto log = std::make_shared<ArchiveLog>();
-    queries(OpenQueries).run(
-        archive_, [=](Archive& a, QString& error) { return FirstLogOfDay(a, name, date, mode, *log, error); },
-        [this, log](bool ok, const QString& error) {
-            if (!ok)
-                ShowMessage(error, Prompter::Icon::Exclamation);
-            emit dayOpened(ok && OpenArchivedLog(*log));
-            checkSettled();
-        });
+    queries(OpenQueries)
+        .run(
+            archive_,
+            [=](Archive& a, QString& error) { return FirstLogOfDay(a, name, date, mode, *log, error); },
+            [this, log](bool ok, const QString& error) {
+                if (!ok)
+                    ShowMessage(error, Prompter::Icon::Exclamation);
+                emit dayOpened(ok && OpenArchivedLog(*log));
+                checkSettled();
+            });
 }
 
 TextTable ExposurePage::shownTable() const {
-    return tabs_->currentIndex() == TabSurveillance ? surveillance_->shownTable() : ShownTable(*daysProxy_, *daysModel_);
+    return tabs_->currentIndex() == TabSurveillance ? surveillance_->shownTable()
+                                                    : ShownTable(*daysProxy_, *daysModel_);
 }
 
 // The days in the order read (the surveillance list in its own), whatever the sorting shown.
 TypedTable ExposurePage::exportTable() const {
-    return tabs_->currentIndex() == TabSurveillance ? surveillance_->exportTable() : WorkerDaysTypedTable(days_, daysWbv_);
+    return tabs_->currentIndex() == TabSurveillance ? surveillance_->exportTable()
+                                                    : WorkerDaysTypedTable(days_, daysWbv_);
 }
 
 TableReport ExposurePage::report() const {

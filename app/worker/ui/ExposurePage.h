@@ -7,10 +7,10 @@
 // period_. Everything is recomputed from the archive, off the UI thread, each time the page
 // is shown or refreshed, under the criteria in force.
 
+#include "pages/ui/TablePage.h"
 #include "worker/WorkerExposure.h"
 #include "worker/WorkerList.h"
 #include "worker/ui/PeriodChoice.h"
-#include "pages/ui/TablePage.h"
 
 class QCustomPlot;
 class QLabel;
@@ -82,7 +82,7 @@ private:
     enum Queries { WorkerQueries, DayQueries, OpenQueries };
     QScrollArea* calendarArea_ = nullptr;
     QSplitter* daysSplit_ = nullptr; // calendar, chart and days table
-    int calendarMonths_ = -1;         // the calendar's months when the panes were last shared
+    int calendarMonths_ = -1;        // the calendar's months when the panes were last shared
     TextTableModel* daysModel_ = nullptr;
     QSortFilterProxyModel* daysProxy_ = nullptr;
 

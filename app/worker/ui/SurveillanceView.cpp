@@ -34,9 +34,10 @@ SurveillanceView::SurveillanceView(QWidget* parent) : TablePage(parent) {
     connect(period_.mode, &QComboBox::currentIndexChanged, this, &SurveillanceView::requery);
     OnRowChosen(table_, [this](int row) {
         const TextTable& t = model_->table();
-        emit workerChosen(proxy_->index(row, t.column(QStringLiteral("employee"))).data().toString(),
-                          proxy_->index(row, t.column(QStringLiteral("mode"))).data(TextTableModel::kSortRole).toInt(),
-                          period_.from->date(), period_.to->date());
+        emit workerChosen(
+            proxy_->index(row, t.column(QStringLiteral("employee"))).data().toString(),
+            proxy_->index(row, t.column(QStringLiteral("mode"))).data(TextTableModel::kSortRole).toInt(),
+            period_.from->date(), period_.to->date());
     });
 }
 
@@ -98,8 +99,9 @@ TypedTable SurveillanceView::exportTable() const {
 }
 
 TableReport SurveillanceView::report() const {
-    TableReport r = TableReportOf(tr("Health Surveillance"),
-                                  period_.mode->currentText() + QStringLiteral(" - ") + period_.text(), shownTable());
+    TableReport r =
+        TableReportOf(tr("Health Surveillance"),
+                      period_.mode->currentText() + QStringLiteral(" - ") + period_.text(), shownTable());
     r.notes << note_->text();
     return r;
 }

@@ -31,7 +31,6 @@ public:
     TypedTable exportTable() const override;
     TableReport report() const override;
 
-
 signals:
     void settled();
     void failed(const QString& error);
