@@ -44,6 +44,11 @@ ArchiveQueries& TablePage::queries(int line) {
     return *queries_[line];
 }
 
+void TablePage::cancelQueries(std::initializer_list<int> lines) {
+    for (int line : lines)
+        queries(line).cancel();
+}
+
 void TablePage::addTableButtons(QBoxLayout* row) {
     auto* copy = new QPushButton(tr("Copy"), this);
     copy->setObjectName(QStringLiteral("cmdCopy"));

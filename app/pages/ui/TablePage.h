@@ -12,6 +12,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 
 class ArchiveQueries;
 class QBoxLayout;
@@ -48,6 +49,8 @@ protected:
     // (whose result is dropped), done() is called on the UI thread. A page keeps one line per
     // kind of read (the workers, a worker's days, ...).
     ArchiveQueries& queries(int line = 0);
+    // Drops the results of the reads going on in those lines.
+    void cancelQueries(std::initializer_list<int> lines);
 
 private:
     QList<ArchiveQueries*> queries_;

@@ -173,6 +173,8 @@ void ExposurePage::refresh() {
     archive_ = ArchiveLocationFromPreferences(IniSettingsStore(), &warning);
     archiveThere_ = ArchiveExists(archive_);
     if (!archiveThere_) {
+        // A read of the archive given before must not bring its workers or days back.
+        cancelQueries({WorkerQueries, DayQueries});
         showWorkers({});
         showFailure(
             tr("There is no exposure archive yet. Add data files to it with File > Add to Archive (downloads "
