@@ -1,5 +1,6 @@
 #include "archive/Archive.h"
 
+#include "archive/ArchiveCase.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveSqliteHandle.h"
 
@@ -137,6 +138,10 @@ bool Archive::open(const QString& urlOrPath, QString& error) {
         if (!ok)
             break;
         ok = ExecOn(db, s, why);
+    }
+    if (ok && !RegisterArchiveFold(db)) {
+        ok = false;
+        why = QStringLiteral("cannot add the case folding of names to the connection");
     }
     if (ok)
         ok = PrepareArchiveSchema(db, *dialect, why);

@@ -12,14 +12,16 @@ const ArchiveDialect kSqlite{"QSQLITE",
                              "",
                              "PRAGMA foreign_keys = ON;PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL",
                              "BEGIN",
-                             " WITHOUT ROWID"};
+                             " WITHOUT ROWID",
+                             "tremora_fold(%1)"};
 const ArchiveDialect kPostgres{"QPSQL",
                                "BIGSERIAL PRIMARY KEY",
                                "BEGIN",
                                "SELECT pg_advisory_xact_lock(7283027)",
                                "SET client_min_messages = WARNING",
                                "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
-                               ""};
+                               "",
+                               "LOWER(%1)"};
 
 // Version 1. Logs point at the file they were last seen in; appearances remember every file.
 // Version 2 adds the days computed from the logs (one row per employee as stored, mode and
