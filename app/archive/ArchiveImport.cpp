@@ -88,7 +88,7 @@ void BindPlace(QSqlQuery& q, qint64 file, const Folder& f, const MeasurementGrou
 // Adds or updates one log; counts it and returns its row id in *id.
 bool AddLog(Statements& s, qint64 file, const Folder& f, const MeasurementGroup& g, const Measurement& m,
             const LogPlace& place, ArchiveAddCounts& counts, QString& error) {
-    const QString key = LogIdentityKey(m, g.iMode, place);
+    const QString key = ArchiveTextOf(LogIdentityKey(m, g.iMode, place));
     const ArchiveLog log = ArchiveLogOf(m, g.iMode);
     s.insertLog.addBindValue(key);
     BindPlace(s.insertLog, file, f, g, place);

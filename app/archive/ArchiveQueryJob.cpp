@@ -23,7 +23,7 @@ void ArchiveQueryJob::start() {
         return;
     m_thread = QThread::create([this] {
         Archive archive;
-        m_ok = archive.open(m_archive, m_error) && m_work(archive, m_error);
+        m_ok = archive.open(m_archive, m_error, Archive::Access::MustExist) && m_work(archive, m_error);
     });
     // Queued to this object's thread: finished() is emitted where the job lives.
     connect(m_thread, &QThread::finished, this, &ArchiveQueryJob::finished, Qt::QueuedConnection);
