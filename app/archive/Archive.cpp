@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -331,6 +332,9 @@ bool Archive::open(const QString& urlOrPath, QString& error, Access access) {
     bool ok = db.open();
     if (!ok)
         why = SqlErrorText(db.lastError());
+    std::optional<ArchiveWait> wait;
+    if (ok)
+        wait.emplace(db, kArchiveAnswerLimitMs);
     for (const QString& s :
          QString::fromLatin1(dialect->onOpen).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         // A read-only file keeps the journal it has.
@@ -353,6 +357,8 @@ bool Archive::open(const QString& urlOrPath, QString& error, Access access) {
         const QString trouble = SqliteTrouble(why);
         if (missing)
             error = NoArchiveMessage(m_description);
+        else if (wait && wait->expired())
+            error = QStringLiteral("Cannot open the archive %1: %2").arg(m_description, wait->message());
         else if (dialect == &PostgresDialect() && !pg.answered(why))
             error = pg.silentMessage(why);
         else if (!trouble.isEmpty())
@@ -360,6 +366,7 @@ bool Archive::open(const QString& urlOrPath, QString& error, Access access) {
                 QStringLiteral("Cannot open the archive %1: it %2 (%3).").arg(m_description, trouble, why);
         else
             error = QStringLiteral("Cannot open the archive %1: %2").arg(m_description, why);
+        wait.reset();
         db = QSqlDatabase();
         close();
         return false;
@@ -368,14 +375,19 @@ bool Archive::open(const QString& urlOrPath, QString& error, Access access) {
     return true;
 }
 
-bool Archive::inTransaction(const std::function<bool(QString&)>& work, QString& error) {
+bool Archive::inTransaction(const std::function<bool(QString&)>& work, QString& error, int limitMs) {
     if (!isOpen()) {
         error = QStringLiteral("The archive is not open.");
         return false;
     }
     QSqlDatabase db = database();
+    const ArchiveWait wait(db, limitMs);
     if (!ExecOn(db, QString::fromLatin1(m_dialect->begin), error) || !work(error) ||
         !ExecOn(db, QStringLiteral("COMMIT"), error)) {
+        if (wait.expired()) {
+            error = wait.message();
+            return false;
+        }
         QString ignored;
         ExecOn(db, QStringLiteral("ROLLBACK"), ignored);
         const QString trouble = SqliteTrouble(error);
@@ -387,44 +399,57 @@ bool Archive::inTransaction(const std::function<bool(QString&)>& work, QString& 
     return true;
 }
 
-bool Archive::inReadTransaction(const std::function<bool(QString&)>& work, QString& error) {
+bool Archive::inReadTransaction(const std::function<bool(QString&)>& work, QString& error, int limitMs) {
     if (!isOpen()) {
         error = QStringLiteral("The archive is not open.");
         return false;
     }
     QSqlDatabase db = database();
-    if (!ExecOn(db, QString::fromLatin1(m_dialect->readBegin), error))
+    const ArchiveWait wait(db, limitMs);
+    const auto failed = [&] {
+        if (wait.expired())
+            error = wait.message();
         return false;
+    };
+    if (!ExecOn(db, QString::fromLatin1(m_dialect->readBegin), error))
+        return failed();
     QString ignored;
     if (!work(error)) {
-        ExecOn(db, QStringLiteral("ROLLBACK"), ignored);
-        return false;
+        if (!wait.expired())
+            ExecOn(db, QStringLiteral("ROLLBACK"), ignored);
+        return failed();
     }
-    return ExecOn(db, QStringLiteral("COMMIT"), error);
+    return ExecOn(db, QStringLiteral("COMMIT"), error) || failed();
 }
 
 bool Archive::files(QList<ArchiveFile>& out, QString& error) {
     out.clear();
+    const ArchiveWait wait(database(), kArchiveAnswerLimitMs);
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT f.path, f.added, COUNT(a.log_id) FROM archive_files f LEFT JOIN "
                                "archive_appearances a ON a.file_id = f.id GROUP BY f.id, f.path, f.added "
                                "ORDER BY f.path"))) {
-        error = SqlErrorText(q.lastError());
+        error = wait.expired() ? wait.message() : SqlErrorText(q.lastError());
         return false;
     }
     while (q.next())
         out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
+    if (wait.expired() || q.lastError().isValid()) {
+        error = wait.expired() ? wait.message() : SqlErrorText(q.lastError());
+        return false;
+    }
     return true;
 }
 
 bool Archive::forget(const QString& path, int& removed, QString& error) {
     removed = 0;
     QSqlDatabase db = database();
+    // Outside the transaction: a prepared statement is freed only after a failed one's rollback.
+    QSqlQuery q(db), step(db);
     return inTransaction(
         [&](QString& err) {
             // The file as the archive keeps it, or the text as given (a download, a moved file).
-            QSqlQuery q(db);
             bool found = false;
             for (const QString& p : {SourcePath(path), path}) {
                 q.prepare(QStringLiteral("SELECT id FROM archive_files WHERE path = ?"));
@@ -459,7 +484,6 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
                 "DELETE FROM archive_files WHERE id = ?",
             };
             for (const char* s : steps) {
-                QSqlQuery step(db);
                 step.prepare(QString::fromLatin1(s));
                 step.addBindValue(file);
                 if (!step.exec()) {

@@ -13,6 +13,7 @@
 // (work off the UI thread opens its own; see ArchiveJob.h).
 
 #include "archive/ArchiveLog.h"
+#include "archive/ArchiveWait.h"
 
 #include <QList>
 class QSqlDatabase;
@@ -80,9 +81,12 @@ public:
     // Runs work in one write transaction: committed when it returns true, else rolled back
     // (error then names a locked or read-only archive plainly). Whatever changes the logs
     // calls BumpArchiveRevision (ArchiveSchema.h) in it.
-    bool inTransaction(const std::function<bool(QString&)>& work, QString& error);
+    // A PostgreSQL server that does not answer within limitMs ends it (ArchiveWait.h).
+    bool inTransaction(const std::function<bool(QString&)>& work, QString& error,
+                       int limitMs = kArchiveAnswerLimitMs);
     // Runs work in a read transaction that sees one state of the archive throughout.
-    bool inReadTransaction(const std::function<bool(QString&)>& work, QString& error);
+    bool inReadTransaction(const std::function<bool(QString&)>& work, QString& error,
+                           int limitMs = kArchiveAnswerLimitMs);
 
     // The SQLite file an archive location names (empty for DefaultArchivePath()); empty for
     // a PostgreSQL URL.

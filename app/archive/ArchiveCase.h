@@ -5,7 +5,7 @@
 // connections get tremora_fold(); PostgreSQL's LOWER() follows the database's locale.
 // An index over folded names (trigram searches) must use ArchiveFoldSql.
 
-#include <QSqlDatabase>
+class QSqlDatabase;
 #include <QString>
 
 struct ArchiveDialect;

@@ -107,9 +107,13 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
     if (limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
 
+    const ArchiveWait wait(database(), kArchiveAnswerLimitMs);
     QSqlQuery q(database());
-    if (!ExecArchiveQuery(q, sql, values, error))
+    if (!ExecArchiveQuery(q, sql, values, error)) {
+        if (wait.expired())
+            error = wait.message();
         return false;
+    }
     ArchiveLog l;
     while (q.next()) {
         l.id = q.value(0).toLongLong();
@@ -121,6 +125,10 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
         l.logNo = q.value(6).toInt();
         ReadArchiveLogValues(q, 7, l);
         each(l);
+    }
+    if (wait.expired() || q.lastError().isValid()) {
+        error = wait.expired() ? wait.message() : SqlErrorText(q.lastError());
+        return false;
     }
     return true;
 }

@@ -9,6 +9,9 @@ ArchiveQueryJob::ArchiveQueryJob(const QString& archive, Work work, QObject* par
 
 ArchiveQueryJob::~ArchiveQueryJob() {
     if (m_thread) {
+        // The program is closing the page: a server that does not answer must not keep it.
+        if (m_thread->isRunning())
+            CutArchiveWaits(kArchiveExitWaitMs);
         m_thread->wait();
         delete m_thread;
     }
