@@ -5,7 +5,7 @@
 #include "archive/Archive.h"
 #include "export/CsvTable.h"
 #include "export/TypedTable.h"
-#include "exposure/ExposureFigures.h"
+#include "analysis/ExposureFigures.h"
 
 #include <QDir>
 #include <QFileInfo>
