@@ -17,6 +17,7 @@ struct ArchiveDialect {
     const char* onOpen;     // per-connection settings; statements separated by ';'
     const char* readBegin;  // starts a read transaction that sees one snapshot throughout
     const char* daysTable;  // options of archive_days (SQLite keeps it in key order)
+    const char* fold;       // a text expression (%1) in lower case, see ArchiveCase.h
 };
 
 const ArchiveDialect& SqliteDialect();

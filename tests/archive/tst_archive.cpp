@@ -492,6 +492,45 @@ private slots:
         m.iStartDay = 28;
         QCOMPARE(CalendarStartDate(m), QDate(expected, 2, 28));
     }
+
+    // --like folds the case of every letter, not only A to Z, the same on both databases;
+    // a letter without its accent is another letter.
+    void likeFoldsTheCaseOfEveryLetter_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("capitals find small") << "ÖZIL" << QStringList{"ÖZIL", "özil"};
+        QTest::newRow("small find capitals") << "özil" << QStringList{"ÖZIL", "özil"};
+        QTest::newRow("part of the name") << "Öz" << QStringList{"ÖZIL", "özil"};
+        QTest::newRow("no accent is another name") << "Ozil" << QStringList{"Ozil"};
+        QTest::newRow("greek") << "ΣΩΜΑ" << QStringList{"σωμα"};
+    }
+    void likeFoldsTheCaseOfEveryLetter() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        Archive a;
+        openArchive(a, newArchive());
+        Folder f = ArchFolder(QStringLiteral("names"),
+                              {ArchLog("N1", 1, 1, 1, QStringLiteral("ÖZIL")),
+                               ArchLog("N1", 1, 2, 1, QStringLiteral("özil")),
+                               ArchLog("N1", 1, 3, 1, QStringLiteral("Ozil")),
+                               ArchLog("N1", 1, 4, 1, QStringLiteral("σωμα"))});
+        ArchiveAddCounts n;
+        QString error;
+        QVERIFY2(a.addFolders(QStringLiteral("names"), {f}, n, error), qPrintable(error));
+        ArchiveFilter filter;
+        filter.employee = typed;
+        filter.like = true;
+        QStringList got;
+        for (const ArchiveLog& l : all(a, filter))
+            got << l.employee;
+        QCOMPARE(got, found);
+        // The exposure scan reads through the same terms.
+        QStringList scanned;
+        QVERIFY2(ForEachExposureRow(
+                     a, filter, [&](const ArchiveExposureRow& r) { scanned << QString::fromUtf8(r.employee); }, error),
+                 qPrintable(error));
+        QCOMPARE(scanned.size(), found.size());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestArchive)
