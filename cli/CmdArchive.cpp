@@ -1,4 +1,5 @@
-// tremora-cli archive add|list|files|forget: the exposure archive from the command line.
+// tremora-cli archive add|list|files|forget|init|grant|revoke|history|erase: the exposure
+// archive from the command line.
 // Every subcommand takes --archive URL|PATH; without it the preferences' "ArchiveUrl", or
 // the default file in the user's data folder.
 #include "CliArchive.h"
@@ -7,7 +8,10 @@
 #include "CliTable.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveAudit.h"
+#include "archive/ArchivePseudonym.h"
 #include "archive/ArchiveTable.h"
+#include "archive/ArchiveTeams.h"
 #include "core/Preferences.h"
 #include "export/TypedTable.h"
 
@@ -15,12 +19,17 @@
 
 namespace {
 const char* const kUsage =
-    "usage: tremora-cli archive add FILE... [--archive URL|PATH]\n"
+    "usage: tremora-cli archive add FILE... [--team TEAM] [--archive URL|PATH]\n"
     "       tremora-cli archive list [--employee E] [--tool T] [--location L] [--like] [--from YYYY-MM-DD]\n"
     "                                [--to YYYY-MM-DD] [--mode hav|wbv|single|custom] [--archive URL|PATH]\n"
-    "                                [--xlsx OUT] [--csv OUT]\n"
+    "                                [--xlsx OUT] [--csv OUT] [--pseudonymise]\n"
     "       tremora-cli archive files [--archive URL|PATH]\n"
-    "       tremora-cli archive forget FILE [--archive URL|PATH]\n";
+    "       tremora-cli archive forget FILE [--archive URL|PATH]\n"
+    "       tremora-cli archive init [--teams] [--archive URL|PATH]\n"
+    "       tremora-cli archive grant USER --team TEAM --role viewer|hygienist|admin [--archive URL]\n"
+    "       tremora-cli archive revoke USER --team TEAM [--archive URL]\n"
+    "       tremora-cli archive history [--since YYYY-MM-DD] [--file PATH] [--employee NAME] [--archive URL|PATH]\n"
+    "       tremora-cli archive erase --employee NAME [--team TEAM] [--archive URL|PATH]\n";
 
 int Usage() {
     std::fprintf(stderr, "%s", kUsage);
@@ -33,15 +42,21 @@ struct ArchiveArgs {
     QStringList files;
     QHash<QString, QString> values;
     bool like = false;
+    QStringList flags; // the options without a value that were given
 };
 
-// Options with a value among valued; --like alone; anything else is a file.
+// Options with a value among valued; --like alone; flags alone; anything else is a file.
 // Each option once.
-bool Parse(const QStringList& args, const QStringList& valued, bool likeAllowed, ArchiveArgs& out) {
+bool Parse(const QStringList& args, const QStringList& valued, bool likeAllowed, ArchiveArgs& out,
+           const QStringList& flags = {}) {
     CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QLatin1String("--like") && likeAllowed) {
+        if (flags.contains(a)) {
+            if (!once.first(a))
+                return false;
+            out.flags << a;
+        } else if (a == QLatin1String("--like") && likeAllowed) {
             if (!once.first(a))
                 return false;
             out.like = true;
@@ -67,11 +82,12 @@ bool OpenArchive(const ArchiveArgs& a, Archive& archive, Archive::Access access 
 
 int Add(const QStringList& args) {
     ArchiveArgs a;
-    if (!Parse(args, {}, false, a) || a.files.isEmpty())
+    if (!Parse(args, {QStringLiteral("--team")}, false, a) || a.files.isEmpty())
         return Usage();
     Archive archive;
     if (!OpenArchive(a, archive, Archive::Access::CreateIfMissing))
         return 1;
+    archive.setTeam(a.values.value(QStringLiteral("--team")));
     int code = 0;
     for (const QString& file : a.files) {
         ArchiveAddCounts n;
@@ -102,7 +118,7 @@ int List(QStringList args) {
         !Parse(args,
                {QStringLiteral("--employee"), QStringLiteral("--tool"), QStringLiteral("--location"),
                 QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--mode")},
-               true, a) ||
+               true, a, {QStringLiteral("--pseudonymise")}) ||
         !a.files.isEmpty())
         return Usage();
     ArchiveFilter f;
@@ -124,8 +140,14 @@ int List(QStringList args) {
         return 1;
     QList<ArchiveLog> logs;
     QString error;
+    ArchivePseudonyms pseudonyms;
+    if (a.flags.contains(QStringLiteral("--pseudonymise")) && !pseudonyms.load(archive, error))
+        return CliFail(error);
     if (!archive.logs(f, logs, error))
         return CliFail(error);
+    if (pseudonyms.loaded())
+        for (ArchiveLog& log : logs)
+            log.employee = pseudonyms.code(log.employee);
     const Criteria criteria = Criteria::FromPreferences(gPrefs);
     const QLocale locale = DisplayNumberLocale(QLocale::c());
     return EmitTable(TypedTableOf(ArchiveListTable(logs, criteria, locale)), outputs, {}, &archive);
@@ -164,6 +186,88 @@ int Forget(const QStringList& args) {
     return 0;
 }
 
+int Init(const QStringList& args) {
+    ArchiveArgs a;
+    if (!Parse(args, {}, false, a, {QStringLiteral("--teams")}) || !a.files.isEmpty())
+        return Usage();
+    Archive archive;
+    if (!OpenArchive(a, archive, Archive::Access::CreateIfMissing))
+        return 1;
+    QString error;
+    const bool teams = a.flags.contains(QStringLiteral("--teams"));
+    if (teams && !InstallArchiveTeams(archive, error))
+        return CliFail(error);
+    WriteOut(QStringLiteral("%1: archive ready%2\n")
+                 .arg(archive.description(), teams ? QStringLiteral(", with teams") : QString()));
+    return 0;
+}
+
+int Grant(const QStringList& args, bool grant) {
+    ArchiveArgs a;
+    const QStringList valued = grant ? QStringList{QStringLiteral("--team"), QStringLiteral("--role")}
+                                     : QStringList{QStringLiteral("--team")};
+    if (!Parse(args, valued, false, a) || a.files.size() != 1 || !a.values.contains(QStringLiteral("--team")))
+        return Usage();
+    const QString user = a.files[0];
+    const QString team = a.values.value(QStringLiteral("--team"));
+    const ArchiveRole role = ArchiveRoleNamed(a.values.value(QStringLiteral("--role")));
+    if (grant && role == ArchiveRole::None)
+        return Usage();
+    Archive archive;
+    if (!OpenArchive(a, archive))
+        return 1;
+    QString error;
+    if (grant ? !GrantArchiveRole(archive, user, team, role, error) : !RevokeArchiveRole(archive, user, team, error))
+        return CliFail(error);
+    WriteOut(grant ? QStringLiteral("%1: %2 of team %3\n").arg(user, ArchiveRoleName(role), team)
+                   : QStringLiteral("%1: no role in team %2\n").arg(user, team));
+    return 0;
+}
+
+int History(const QStringList& args) {
+    ArchiveArgs a;
+    if (!Parse(args, {QStringLiteral("--since"), QStringLiteral("--file"), QStringLiteral("--employee")}, false, a) ||
+        !a.files.isEmpty())
+        return Usage();
+    ArchiveHistoryFilter f;
+    if (!ParseDate(a, "--since", f.since))
+        return 2;
+    f.file = a.values.value(QStringLiteral("--file"));
+    f.employee = a.values.value(QStringLiteral("--employee"));
+    Archive archive;
+    if (!OpenArchive(a, archive))
+        return 1;
+    QList<ArchiveAuditEntry> entries;
+    QString error;
+    if (!ReadArchiveHistory(archive, f, entries, error))
+        return CliFail(error);
+    TypedTable table;
+    table.name = QStringLiteral("History");
+    table.headers = {QStringLiteral("Time"),     QStringLiteral("User"), QStringLiteral("Team"),
+                     QStringLiteral("Action"),   QStringLiteral("File"), QStringLiteral("Employee"),
+                     QStringLiteral("Logs"),     QStringLiteral("Changes")};
+    for (const ArchiveAuditEntry& e : entries)
+        table.rows.append({e.at, e.user, e.team, e.action, e.file, e.employee, QString::number(e.logs), e.changes});
+    return EmitTable(table, {}, {});
+}
+
+int Erase(const QStringList& args) {
+    ArchiveArgs a;
+    if (!Parse(args, {QStringLiteral("--employee"), QStringLiteral("--team")}, false, a) || !a.files.isEmpty() ||
+        a.values.value(QStringLiteral("--employee")).trimmed().isEmpty())
+        return Usage();
+    Archive archive;
+    if (!OpenArchive(a, archive))
+        return 1;
+    int logs = 0;
+    QString error;
+    if (!EraseArchivePerson(archive, a.values.value(QStringLiteral("--employee")),
+                            a.values.value(QStringLiteral("--team")), logs, error))
+        return CliFail(error);
+    WriteOut(QStringLiteral("erased: 1 person, %1 logs\n").arg(logs));
+    return 0;
+}
+
 int CmdArchive(const QStringList& args) {
     if (args.isEmpty())
         return Usage();
@@ -177,9 +281,17 @@ int CmdArchive(const QStringList& args) {
         return Files(rest);
     if (sub == QLatin1String("forget"))
         return Forget(rest);
+    if (sub == QLatin1String("init"))
+        return Init(rest);
+    if (sub == QLatin1String("grant") || sub == QLatin1String("revoke"))
+        return Grant(rest, sub == QLatin1String("grant"));
+    if (sub == QLatin1String("history"))
+        return History(rest);
+    if (sub == QLatin1String("erase"))
+        return Erase(rest);
     return Usage();
 }
 
-CliRegistrar reg({"archive", "archive add|list|files|forget ... [--archive URL|PATH]  the exposure archive",
+CliRegistrar reg({"archive", "archive add|list|files|forget|init|grant|revoke|history|erase ... [--archive URL|PATH]  the exposure archive",
                   &CmdArchive});
 } // namespace

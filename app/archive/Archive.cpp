@@ -1,8 +1,10 @@
 #include "archive/Archive.h"
 
+#include "archive/ArchiveAudit.h"
 #include "archive/ArchiveCase.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveSqliteHandle.h"
+#include "archive/ArchiveTeams.h"
 
 #include <QDir>
 #include <QFile>
@@ -452,7 +454,7 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
             // The file as the archive keeps it, or the text as given (a download, a moved file).
             bool found = false;
             for (const QString& p : {SourcePath(path), path}) {
-                q.prepare(QStringLiteral("SELECT id FROM archive_files WHERE path = ?"));
+                q.prepare(QStringLiteral("SELECT id, team, path FROM archive_files WHERE path = ?"));
                 q.addBindValue(p);
                 if (!q.exec()) {
                     err = SqlErrorText(q.lastError());
@@ -466,6 +468,27 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
                 return false;
             }
             const qint64 file = q.value(0).toLongLong();
+            const QString kept = q.value(2).toString();
+            QString team;
+            if (!ArchiveTeamFor(*this, q.value(1).toString(), ArchiveRole::Hygienist,
+                                QStringLiteral("forget its files"), team, err))
+                return false;
+            // Per employee, the logs that go with the file, for the audit trail.
+            QList<ArchiveAuditEntry> entries;
+            step.prepare(QStringLiteral("SELECT employee, COUNT(*) FROM archive_logs l WHERE file_id = ? AND NOT "
+                                        "EXISTS (SELECT 1 FROM archive_appearances a WHERE a.log_id = l.id AND "
+                                        "a.file_id <> ?) GROUP BY employee ORDER BY employee"));
+            step.addBindValue(file);
+            step.addBindValue(file);
+            if (!step.exec()) {
+                err = SqlErrorText(step.lastError());
+                return false;
+            }
+            while (step.next())
+                entries.append({{}, {}, team, QStringLiteral("forget"), kept, step.value(0).toString(),
+                                step.value(1).toInt(), {}});
+            if (entries.isEmpty())
+                entries.append({{}, {}, team, QStringLiteral("forget"), kept, {}, 0, {}});
             // Logs another file also holds stay, pointing at the newest of those files.
             const char* const steps[] = {
                 "DELETE FROM archive_appearances WHERE file_id = ?",
@@ -492,8 +515,15 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
                 }
                 if (s == steps[1])
                     removed = step.numRowsAffected();
+                // A row the server's policies keep is not deleted, and says nothing: refuse.
+                if (s == steps[3] && step.numRowsAffected() != 1) {
+                    err = QStringLiteral("The archive refused to forget %1 (the file is another team's, or this "
+                                         "user may not change it); nothing was changed.")
+                              .arg(path);
+                    return false;
+                }
             }
-            return removed == 0 || BumpArchiveRevision(db, err);
+            return WriteArchiveAudit(db, entries, err) && (removed == 0 || BumpArchiveRevision(db, err));
         },
         error);
 }

@@ -74,6 +74,11 @@ public:
     // False with a message when the archive does not know the file.
     bool forget(const QString& path, int& removed, QString& error);
 
+    // The team the next additions go to in a team archive (ArchiveTeams.h); empty: the only
+    // team the user belongs to.
+    void setTeam(const QString& team) { m_team = team; }
+    QString team() const { return m_team; }
+
     // The connection, for queries of the areas above (on this object's thread only).
     QSqlDatabase database() const;
     const ArchiveDialect* dialect() const { return m_dialect; }
@@ -98,6 +103,7 @@ public:
 private:
     QString m_connection;
     QString m_description;
+    QString m_team;
     const ArchiveDialect* m_dialect = nullptr;
 };
 

@@ -1,8 +1,10 @@
 // Adding folders to the archive: one transaction per file or download; a log already
 // there (same identity) takes the user's fields of the newer import.
 #include "archive/Archive.h"
+#include "archive/ArchiveAudit.h"
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveSchema.h"
+#include "archive/ArchiveTeams.h"
 #include "archive/LogIdentity.h"
 #include "files/FileManager.h"
 #include "model/FolderTable.h"
@@ -10,6 +12,7 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QMap>
 #include <QVariant>
 #include <optional>
 
@@ -37,7 +40,7 @@ bool Prepare(Statements& s, QString& error) {
     // and found by findLog instead.
     if (!s.insertLog.prepare(
             QStringLiteral("INSERT INTO archive_logs (ident, file_id, folder_no, folder_name, "
-                           "group_no, group_name, log_no, %1) VALUES (?, ?, ?, ?, ?, ?, ?, %2) "
+                           "group_no, group_name, log_no, %1, team) VALUES (?, ?, ?, ?, ?, ?, ?, %2, ?) "
                            "ON CONFLICT (ident) DO NOTHING RETURNING id")
                 .arg(columns, marks)))
         return Fail(s.insertLog, error);
@@ -64,19 +67,53 @@ bool Prepare(Statements& s, QString& error) {
     return true;
 }
 
-bool SourceFileId(QSqlQuery& q, const QString& source, qint64& id, QString& error) {
+// What an addition writes into the audit trail, per employee.
+struct AuditCounts {
+    QMap<QString, int> added;
+    QMap<QString, QStringList> updated; // the changes of each updated log
+};
+
+bool SourceFileId(QSqlQuery& q, const QString& source, const QString& team, qint64& id, QString& error) {
     q.prepare(QStringLiteral(
-        "INSERT INTO archive_files (path, added) VALUES (?, ?) ON CONFLICT (path) DO NOTHING"));
+        "INSERT INTO archive_files (path, added, team) VALUES (?, ?, ?) ON CONFLICT (path) DO NOTHING"));
     q.addBindValue(source);
     q.addBindValue(QDateTime::currentDateTime().toString(Qt::ISODate));
+    q.addBindValue(ArchiveText(team));
     if (!q.exec())
         return Fail(q, error);
     q.prepare(QStringLiteral("SELECT id FROM archive_files WHERE path = ?"));
     q.addBindValue(source);
-    if (!q.exec() || !q.next())
+    if (!q.exec())
         return Fail(q, error);
+    // There, but not to be seen: another team's (row-level security hides it).
+    if (!q.next()) {
+        error = QStringLiteral("The archive holds this file for another team; nothing was added.");
+        return false;
+    }
     id = q.value(0).toLongLong();
     return true;
+}
+
+// An update's changed user fields, for the audit trail: field "old" -> "new".
+QString ChangedFields(const QSqlQuery& found, const ArchiveLog& log, const LogPlace& place) {
+    const struct {
+        const char* name;
+        QString before, after;
+    } fields[] = {
+        {"employee", found.value(1).toString(), log.employee},
+        {"tool", found.value(2).toString(), log.tool},
+        {"location", found.value(3).toString(), log.location},
+        {"note", found.value(4).toString(), log.note},
+        {"include", found.value(5).toString(), log.include},
+        {"exposure hours", found.value(6).toString(), QString::number(log.expHours)},
+        {"exposure minutes", found.value(7).toString(), QString::number(log.expMinutes)},
+    };
+    QStringList changed;
+    for (const auto& f : fields)
+        if (f.before != ArchiveTextOf(f.after))
+            changed << QStringLiteral("%1 \"%2\" -> \"%3\"").arg(QLatin1String(f.name), f.before, ArchiveTextOf(f.after));
+    return QStringLiteral("log %1.%2.%3: ").arg(place.folderNo).arg(place.groupNo).arg(place.logNo) +
+           changed.join(QStringLiteral(", "));
 }
 
 void BindPlace(QSqlQuery& q, qint64 file, const Folder& f, const MeasurementGroup& g, const LogPlace& p) {
@@ -89,29 +126,41 @@ void BindPlace(QSqlQuery& q, qint64 file, const Folder& f, const MeasurementGrou
 }
 
 // Adds or updates one log; counts it and returns its row id in *id.
-bool AddLog(Statements& s, qint64 file, const Folder& f, const MeasurementGroup& g, const Measurement& m,
-            const LogPlace& place, ArchiveAddCounts& counts, QString& error) {
+bool AddLog(Statements& s, qint64 file, const QString& team, const Folder& f, const MeasurementGroup& g,
+            const Measurement& m, const LogPlace& place, ArchiveAddCounts& counts, AuditCounts& audit,
+            QString& error) {
     const QString key = ArchiveTextOf(LogIdentityKey(m, g.iMode, place));
     const ArchiveLog log = ArchiveLogOf(m, g.iMode);
     s.insertLog.addBindValue(key);
     BindPlace(s.insertLog, file, f, g, place);
     BindArchiveLogValues(s.insertLog, log);
+    s.insertLog.addBindValue(ArchiveText(team));
     if (!s.insertLog.exec())
         return Fail(s.insertLog, error);
     qint64 id = 0;
     if (s.insertLog.next()) {
         id = s.insertLog.value(0).toLongLong();
         ++counts.added;
+        ++audit.added[ArchiveTextOf(log.employee)];
     } else {
         s.findLog.addBindValue(key);
-        if (!s.findLog.exec() || !s.findLog.next())
+        if (!s.findLog.exec())
             return Fail(s.findLog, error);
+        if (!s.findLog.next()) {
+            error = QStringLiteral("Log %1.%2.%3 is in the archive for another team; nothing was added.")
+                        .arg(place.folderNo)
+                        .arg(place.groupNo)
+                        .arg(place.logNo);
+            return false;
+        }
         id = s.findLog.value(0).toLongLong();
         const bool sameUser =
             s.findLog.value(1).toString() == log.employee && s.findLog.value(2).toString() == log.tool &&
             s.findLog.value(3).toString() == log.location && s.findLog.value(4).toString() == log.note &&
             s.findLog.value(5).toString() == log.include && s.findLog.value(6).toInt() == log.expHours &&
             s.findLog.value(7).toInt() == log.expMinutes;
+        if (!sameUser)
+            audit.updated[ArchiveTextOf(log.employee)] << ChangedFields(s.findLog, log, place);
         const bool samePlace =
             s.findLog.value(8).toLongLong() == file && s.findLog.value(9).toInt() == place.folderNo &&
             s.findLog.value(10).toInt() == place.groupNo && s.findLog.value(11).toInt() == place.logNo;
@@ -158,7 +207,11 @@ int LogCount(const std::vector<Folder>& folders) {
 bool Archive::addFolders(const QString& source, const std::vector<Folder>& folders, ArchiveAddCounts& counts,
                          QString& error, const ArchiveProgress& progress) {
     ArchiveAddCounts these;
+    AuditCounts audit;
     const int total = LogCount(folders);
+    QString team;
+    if (!ArchiveTeamFor(*this, m_team, ArchiveRole::Hygienist, QStringLiteral("add to the archive"), team, error))
+        return false;
     // The statements outlive the transaction: PostgreSQL cannot free a prepared statement
     // inside a transaction that failed, only after its rollback.
     std::optional<Statements> statements;
@@ -166,7 +219,8 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
         [&](QString& err) {
             Statements& s = statements.emplace(database());
             qint64 file = 0;
-            if (!Prepare(s, err) || !SourceFileId(s.source, source, file, err))
+            audit = {};
+            if (!Prepare(s, err) || !SourceFileId(s.source, source, team, file, err))
                 return false;
             int done = 0;
             for (size_t fi = 0; fi < folders.size(); ++fi) {
@@ -178,7 +232,7 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
                         // Marked deleted: the next save leaves it out, so the archive does too.
                         const bool deleted =
                             g.sDeleted == QLatin1String("D") || m.sDeleted == QLatin1String("D");
-                        if (!deleted && !AddLog(s, file, f, g, m, {source, int(fi) + 1, gi, mi}, these, err))
+                        if (!deleted && !AddLog(s, file, team, f, g, m, {source, int(fi) + 1, gi, mi}, these, audit, err))
                             return false;
                         if (progress.cancel && progress.cancel->load()) {
                             err = QStringLiteral("Adding to the archive was cancelled.");
@@ -189,9 +243,16 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
                     }
                 }
             }
+            QList<ArchiveAuditEntry> entries;
+            for (auto it = audit.added.cbegin(); it != audit.added.cend(); ++it)
+                entries.append({{}, {}, team, QStringLiteral("add"), source, it.key(), it.value(), {}});
+            for (auto it = audit.updated.cbegin(); it != audit.updated.cend(); ++it)
+                entries.append({{}, {}, team, QStringLiteral("update"), source, it.key(), int(it.value().size()),
+                                it.value().join(QStringLiteral("; "))});
             // Unchanged logs (a file saved again) leave the stored days as they are.
             QSqlDatabase db = database();
-            return these.added + these.updated == 0 || BumpArchiveRevision(db, err);
+            return WriteArchiveAudit(db, entries, err) &&
+                   (these.added + these.updated == 0 || BumpArchiveRevision(db, err));
         },
         error, kArchiveAnswerLimitMs + total * kMsPerLog);
     if (ok)

@@ -1,7 +1,10 @@
 #include "archive/ArchiveSchema.h"
 
+#include <QRandomGenerator>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -63,6 +66,73 @@ const char* const kTables[] = {
     " reached INTEGER NOT NULL, PRIMARY KEY (employee, mode, day))%2",
 };
 
+// Version 3, one step of its own: the audit trail, the secret of the pseudonyms and the team
+// columns. Every statement may run again on an archive that has them.
+const char* const kAuditTables[] = {
+    "CREATE TABLE IF NOT EXISTS archive_audit ("
+    " id %1, at TEXT NOT NULL, db_user TEXT NOT NULL, team TEXT NOT NULL, action TEXT NOT NULL,"
+    " file TEXT NOT NULL, employee TEXT NOT NULL, logs INTEGER NOT NULL, changes TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS archive_audit_employee ON archive_audit (employee)",
+    "CREATE INDEX IF NOT EXISTS archive_audit_at ON archive_audit (at)",
+    "CREATE TABLE IF NOT EXISTS archive_secret (secret TEXT NOT NULL)",
+};
+
+// On PostgreSQL the server, not the client, writes the time and the user of an entry, and
+// refuses to change or delete one unless the archive's owner does (an erasure's function).
+const char* const kPostgresAuditGuards[] = {
+    "CREATE OR REPLACE FUNCTION archive_audit_guard() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+    "BEGIN\n"
+    "  IF TG_OP = 'INSERT' THEN\n"
+    "    NEW.at := to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"');\n"
+    "    NEW.db_user := session_user;\n"
+    "    RETURN NEW;\n"
+    "  END IF;\n"
+    "  IF current_user <> (SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = TG_RELID) THEN\n"
+    "    RAISE EXCEPTION 'The audit trail is append-only: only the archive''s owner may change or delete "
+    "its entries.' USING ERRCODE = '42501';\n"
+    "  END IF;\n"
+    "  IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;\n"
+    "  RETURN NEW;\n"
+    "END $$",
+    "DROP TRIGGER IF EXISTS archive_audit_rows ON archive_audit",
+    "CREATE TRIGGER archive_audit_rows BEFORE INSERT OR UPDATE OR DELETE ON archive_audit "
+    "FOR EACH ROW EXECUTE FUNCTION archive_audit_guard()",
+    "DROP TRIGGER IF EXISTS archive_audit_truncate ON archive_audit",
+    "CREATE TRIGGER archive_audit_truncate BEFORE TRUNCATE ON archive_audit "
+    "FOR EACH STATEMENT EXECUTE FUNCTION archive_audit_guard()",
+    // An erasure takes the name out of the entries (of team t; of all when t is NULL) with
+    // the owner's rights, and nothing else: the entries stay. Owner, superuser, or in a team
+    // archive an admin of t. %S: the archive's schema, the only one these rights search.
+    "CREATE OR REPLACE FUNCTION archive_erase_names(n TEXT, t TEXT) RETURNS VOID LANGUAGE plpgsql"
+    " SECURITY DEFINER SET search_path = %S, pg_temp AS $$\n"
+    "DECLARE pattern TEXT := regexp_replace(n, '([.\\\\^$*+?()\\[\\]{}|-])', '\\\\\\1', 'g');\n"
+    "BEGIN\n"
+    "  IF session_user <> (SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = 'archive_audit'::regclass)"
+    " AND NOT (SELECT rolsuper FROM pg_roles WHERE rolname = session_user) THEN\n"
+    "    IF to_regclass('archive_members') IS NULL OR t IS NULL THEN\n"
+    "      RAISE EXCEPTION 'Only the archive''s owner may erase a person.' USING ERRCODE = '42501';\n"
+    "    END IF;\n"
+    "    IF archive_role_in(t) < 3 THEN\n"
+    "      RAISE EXCEPTION 'Only the archive''s owner or an admin of team % may erase a person.', t"
+    " USING ERRCODE = '42501';\n"
+    "    END IF;\n"
+    "  END IF;\n"
+    "  IF length(n) = 0 THEN RETURN; END IF;\n"
+    "  UPDATE archive_audit SET employee = CASE WHEN LOWER(employee) = LOWER(n) THEN '' ELSE employee END,"
+    " changes = regexp_replace(changes, pattern, '[erased]', 'gi')"
+    " WHERE (t IS NULL OR team = t) AND (LOWER(employee) = LOWER(n) OR strpos(LOWER(changes), LOWER(n)) > 0);\n"
+    "END $$",
+};
+} // namespace
+
+const char* const kSqliteAuditGuards[2] = {
+    "CREATE TRIGGER IF NOT EXISTS archive_audit_no_update BEFORE UPDATE ON archive_audit "
+    "BEGIN SELECT RAISE(ABORT, 'The audit trail is append-only.'); END",
+    "CREATE TRIGGER IF NOT EXISTS archive_audit_no_delete BEFORE DELETE ON archive_audit "
+    "BEGIN SELECT RAISE(ABORT, 'The audit trail is append-only.'); END",
+};
+
+namespace {
 bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
     QSqlQuery q(db);
     if (q.exec(sql))
@@ -82,6 +152,47 @@ int StoredVersion(QSqlDatabase& db, QString& why) {
         return q.lastError().nativeErrorCode() == QLatin1String("42501") ? -2 : -1;
     }
     return q.value(0).toInt();
+}
+
+// The audit trail, the secret and the team columns (version 3), inside the schema's transaction.
+bool AddAuditStep(QSqlDatabase& db, const ArchiveDialect& dialect, QString& why) {
+    const bool pg = &dialect == &PostgresDialect();
+    for (const char* t : kAuditTables)
+        if (!Exec(db, QString::fromLatin1(t).replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId)), why))
+            return false;
+    for (const char* table : {"archive_files", "archive_logs"})
+        if (!db.record(QString::fromLatin1(table)).contains(QStringLiteral("team")) &&
+            !Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN team TEXT NOT NULL DEFAULT ''").arg(QLatin1String(table)),
+                  why))
+            return false;
+    if (!Exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS archive_logs_team ON archive_logs (team)"), why))
+        return false;
+    if (pg) {
+        QSqlQuery schema(db);
+        if (!schema.exec(QStringLiteral("SELECT current_schema()")) || !schema.next()) {
+            why = SqlErrorText(schema.lastError());
+            return false;
+        }
+        const QString name = db.driver()->escapeIdentifier(schema.value(0).toString(), QSqlDriver::TableName);
+        for (const char* s : kPostgresAuditGuards)
+            if (!Exec(db, QString::fromLatin1(s).replace(QLatin1String("%S"), name), why))
+                return false;
+    } else {
+        for (const char* s : kSqliteAuditGuards)
+            if (!Exec(db, QString::fromLatin1(s), why))
+                return false;
+    }
+    // 256 bits from the system's random source: the pseudonyms cannot be worked out without it.
+    QByteArray secret(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(secret.data()), secret.size() / 4);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO archive_secret (secret) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM archive_secret)"));
+    q.addBindValue(QString::fromLatin1(secret.toHex()));
+    if (!q.exec()) {
+        why = SqlErrorText(q.lastError());
+        return false;
+    }
+    return true;
 }
 
 // The database user of the connection, as the server knows it.
@@ -154,6 +265,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
                       .replace(QLatin1String("%2"), QString::fromLatin1(dialect.daysTable)),
                   why);
     }
+    ok = ok && AddAuditStep(db, dialect, why);
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
                           "(SELECT 1 FROM archive_schema)"}) {
@@ -180,7 +292,12 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
 }
 
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
-    return db.tables().contains(QStringLiteral("archive_state"));
+    const QStringList tables = db.tables();
+    return tables.contains(QStringLiteral("archive_state")) && !tables.contains(QStringLiteral("archive_members"));
+}
+
+bool ArchiveHasTeams(const QSqlDatabase& db) {
+    return db.tables().contains(QStringLiteral("archive_members"));
 }
 
 bool BumpArchiveRevision(QSqlDatabase& db, QString& error) {

@@ -7,7 +7,9 @@
 
 // The schema this program writes; an archive with a newer one is refused.
 // 2 added the stored days (archive_days) and the revision they were computed at (archive_state).
-constexpr int kArchiveSchemaVersion = 2;
+// 3 added the audit trail (archive_audit), the pseudonyms' secret (archive_secret) and the
+// team of each file and log (empty outside a team archive, see ArchiveTeams.h).
+constexpr int kArchiveSchemaVersion = 3;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -29,8 +31,16 @@ const ArchiveDialect& PostgresDialect();
 // (read-only, locked) is left as it is and still opens: it only lacks the stored days.
 bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error);
 
-// Whether the archive has the stored days and their revision (schema 2 and later).
+// Whether the archive has the stored days and their revision (schema 2 and later). A team
+// archive keeps none: days summed over every team's logs would show one team another's.
 bool ArchiveHasStoredDays(const QSqlDatabase& db);
+
+// Whether the archive is a team archive (archive init --teams on PostgreSQL).
+bool ArchiveHasTeams(const QSqlDatabase& db);
+
+// The statements that make the audit trail append-only on SQLite (its triggers), which an
+// erasure drops and makes again inside its transaction to take a name out of the entries.
+extern const char* const kSqliteAuditGuards[2];
 
 // Marks the logs changed, inside the transaction that changes them: stored days computed
 // before no longer count. Nothing to do in an archive without stored days.

@@ -1,0 +1,37 @@
+#include "archive/ArchivePseudonym.h"
+
+#include "archive/Archive.h"
+#include "archive/ArchiveCase.h"
+#include "archive/ArchiveSchema.h"
+
+#include <QMessageAuthenticationCode>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+bool ArchivePseudonyms::load(Archive& archive, QString& error) {
+    m_secret.clear();
+    QSqlQuery q(archive.database());
+    if (!q.exec(QStringLiteral("SELECT secret FROM archive_secret"))) {
+        error = QStringLiteral("Pseudonymous output needs the archive's secret, which this user may not read (%1).")
+                    .arg(SqlErrorText(q.lastError()));
+        return false;
+    }
+    if (q.next())
+        m_secret = q.value(0).toString().toLatin1();
+    if (m_secret.isEmpty()) {
+        error = QStringLiteral("Pseudonymous output needs the archive's secret, which only an admin of a team may "
+                               "read.");
+        return false;
+    }
+    return true;
+}
+
+QString ArchivePseudonyms::code(const QString& name) const {
+    const QString normal = ArchiveFoldCase(name.simplified());
+    if (normal.isEmpty())
+        return {};
+    const QByteArray mac =
+        QMessageAuthenticationCode::hash(normal.toUtf8(), m_secret, QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("W-") + QString::fromLatin1(mac.left(8));
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Pseudonymous output: every employee name becomes "W-" and 8 hexadecimal digits of the
+// HMAC-SHA256 of the normalised name (blanks collapsed, case folded) under the secret the
+// archive keeps (archive_secret: in a team archive only admins may read it). The same name
+// gives the same code in every output of one archive, and another code in another archive;
+// without the secret the code cannot be worked back, nor tried against a list of names.
+
+#include <QByteArray>
+#include <QString>
+
+class Archive;
+
+class ArchivePseudonyms {
+public:
+    // Reads the archive's secret; false with a message when this user may not read it.
+    bool load(Archive& archive, QString& error);
+    // The code of a name; an empty name stays empty.
+    QString code(const QString& name) const;
+    bool loaded() const { return !m_secret.isEmpty(); }
+
+private:
+    QByteArray m_secret;
+};
