@@ -1,10 +1,13 @@
-// tremora-cli export FILE --out OUT [--folder F] [--group N] [--histories]
+// tremora-cli export FILE --out OUT [--folder F] [--group N] [--histories] [--pseudonymise [--archive A]]
 // Writes the results tables of a data file as a workbook (OUT ends in .xlsx), one CSV
 // file (.csv: one group's results table) or a folder of CSV files (any other OUT).
-// Without --folder and --group every folder of the file is exported.
+// Without --folder and --group every folder of the file is exported. --pseudonymise writes
+// the codes of the employees under the secret of the archive (--archive, or the default).
+#include "CliArchive.h"
 #include "CliCommand.h"
 #include "CliSelection.h"
 
+#include "archive/ArchivePseudonym.h"
 #include "export/SurveyExport.h"
 
 #include <cstdio>
@@ -13,7 +16,8 @@ namespace {
 int Usage() {
     std::fprintf(
         stderr, "usage: tremora-cli export FILE --out OUT (.xlsx | .csv | a folder) [--folder F] [--group N] "
-                "[--histories]\n");
+                "[--histories]\n"
+                "                          [--pseudonymise [--archive URL|PATH]]\n");
     return 2;
 }
 
@@ -25,10 +29,17 @@ int CmdExport(const QStringList& args) {
         return Usage();
     }
     const bool histories = historiesGiven > 0;
+    const qsizetype pseudonymiseGiven = rest.removeAll(QStringLiteral("--pseudonymise"));
+    if (pseudonymiseGiven > 1) {
+        std::fprintf(stderr, "option --pseudonymise is given more than once\n");
+        return Usage();
+    }
     CliOptions o;
-    if (!ParseCliOptions(
-            rest, {QStringLiteral("--out"), QStringLiteral("--folder"), QStringLiteral("--group")}, o) ||
-        !o.has("--out") || o.value("--out").isEmpty())
+    if (!ParseCliOptions(rest,
+                         {QStringLiteral("--out"), QStringLiteral("--folder"), QStringLiteral("--group"),
+                          QStringLiteral("--archive")},
+                         o) ||
+        !o.has("--out") || o.value("--out").isEmpty() || (o.has("--archive") && pseudonymiseGiven == 0))
         return Usage();
     int group = 0;
     if (!CliNumber(o, "--group", 0, 1, 32767, group))
@@ -53,6 +64,16 @@ int CmdExport(const QStringList& args) {
         request.folders.push_back(*folder);
     else
         request.folders = contents.folders;
+    if (pseudonymiseGiven > 0) {
+        Archive archive;
+        if (!OpenCliArchive(o.has("--archive") ? std::optional<QString>(o.value("--archive")) : std::nullopt, archive))
+            return 1;
+        ArchivePseudonyms pseudonyms;
+        QString why;
+        if (!pseudonyms.load(archive, why))
+            return CliFail(why);
+        PseudonymiseFolders(pseudonyms, request.folders);
+    }
     SurveyExport job(std::move(request));
     QString error;
     if (!job.write(out, {}, error))
@@ -61,7 +82,8 @@ int CmdExport(const QStringList& args) {
 }
 
 CliRegistrar reg({"export",
-                  "export FILE --out OUT (.xlsx | .csv | a folder) [--folder F] [--group N] [--histories]  "
+                  "export FILE --out OUT (.xlsx | .csv | a folder) [--folder F] [--group N] [--histories] "
+                  "[--pseudonymise [--archive A]]  "
                   "the results tables as a workbook or CSV files",
                   &CmdExport});
 } // namespace

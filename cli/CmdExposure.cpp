@@ -13,21 +13,26 @@
 #include "worker/WorkerExposure.h"
 #include "worker/WorkerTables.h"
 
+#include "archive/ArchivePseudonym.h"
+
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <cstdio>
 
 namespace {
 const char* const kExposureUsage =
     "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
     "                            [--weekly [--week-start monday..sunday]] [--archive URL|PATH]\n"
-    "                            [--xlsx OUT] [--csv OUT]\n";
+    "                            [--xlsx OUT] [--csv OUT] [--pseudonymise]\n";
 const char* const kSurveillanceUsage = "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
                                        "YYYY-MM-DD] [--mode hav|wbv] [--archive URL|PATH]\n"
-                                       "                                 [--xlsx OUT] [--csv OUT]\n";
+                                       "                                 [--xlsx OUT] [--csv OUT] [--pseudonymise]\n";
 
 struct Options {
     QHash<QString, QString> values;
     bool weekly = false;
+    bool pseudonymise = false;
     TableOutputs outputs;
 };
 
@@ -40,6 +45,10 @@ bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Opti
             if (!once.first(args[i]))
                 return false;
             out.weekly = true;
+        } else if (args[i] == QLatin1String("--pseudonymise")) {
+            if (!once.first(args[i]))
+                return false;
+            out.pseudonymise = true;
         } else if (valued.contains(args[i]) && i + 1 < args.size()) {
             if (!once.first(args[i]))
                 return false;
@@ -74,6 +83,33 @@ bool Period(const Options& o, ExposurePeriod& p) {
 std::optional<QString> ArchiveOption(const Options& o) {
     const QString key = QStringLiteral("--archive");
     return o.values.contains(key) ? std::optional<QString>(o.values.value(key)) : std::nullopt;
+}
+
+// A code given for --employee (W- and 8 hex digits) becomes the name it stands for;
+// any other text stays as it is.
+bool EmployeeOfCode(Archive& archive, const ArchivePseudonyms& pseudonyms, QString& employee, QString& error) {
+    static const QRegularExpression code(QStringLiteral("^W-[0-9a-fA-F]{8}$"));
+    if (!code.match(employee).hasMatch())
+        return true;
+    const QString wanted = QStringLiteral("W-") + employee.mid(2).toLower();
+    bool found = false;
+    QSet<QString> seen;
+    if (!archive.forEachLog(
+            {},
+            [&](const ArchiveLog& log) {
+                if (!found && !seen.contains(log.employee)) {
+                    seen.insert(log.employee);
+                    if (pseudonyms.code(log.employee) == wanted) {
+                        employee = log.employee;
+                        found = true;
+                    }
+                }
+            },
+            error))
+        return false;
+    if (!found)
+        error = QStringLiteral("The archive holds no employee with the code %1.").arg(wanted);
+    return found;
 }
 
 void Note(const ExposureNotes& notes) {
@@ -120,9 +156,19 @@ int CmdExposure(const QStringList& args) {
     QList<ExposureDay> days;
     ExposureNotes notes;
     QString error;
-    if (!WorkerDays(archive, o.values.value(QStringLiteral("--employee")), period, criteria, days, notes,
-                    error))
+    QString employee = o.values.value(QStringLiteral("--employee"));
+    // The days carry no name; pseudonymised, the worker may be named by its code, and
+    // messages name the code only.
+    if (o.pseudonymise) {
+        ArchivePseudonyms pseudonyms;
+        if (!pseudonyms.load(archive, error) || !EmployeeOfCode(archive, pseudonyms, employee, error))
+            return CliFail(error);
+    }
+    if (!WorkerDays(archive, employee, period, criteria, days, notes, error)) {
+        if (o.pseudonymise)
+            error.replace(employee, o.values.value(QStringLiteral("--employee")), Qt::CaseInsensitive);
         return CliFail(error);
+    }
     const int code = EmitTable(o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria))
                                         : WorkerDaysTypedTable(days, true),
                                o.outputs, {}, &archive);
@@ -148,8 +194,15 @@ int CmdSurveillance(const QStringList& args) {
     QList<SurveillanceRow> rows;
     ExposureNotes notes;
     QString error;
+    ArchivePseudonyms pseudonyms;
+    if (o.pseudonymise && !pseudonyms.load(archive, error))
+        return CliFail(error);
     if (!SurveillanceList(archive, period, Criteria::FromPreferences(gPrefs), rows, notes, error))
         return CliFail(error);
+    if (o.pseudonymise)
+        for (SurveillanceRow& row : rows)
+            if (row.employee != NoEmployeeLabel())
+                row.employee = pseudonyms.code(row.employee);
     const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {}, &archive);
     Note(notes);
     return code;

@@ -3,6 +3,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveCase.h"
 #include "archive/ArchiveSchema.h"
+#include "model/Records.h"
 
 #include <QMessageAuthenticationCode>
 #include <QSqlError>
@@ -34,4 +35,15 @@ QString ArchivePseudonyms::code(const QString& name) const {
     const QByteArray mac =
         QMessageAuthenticationCode::hash(normal.toUtf8(), m_secret, QCryptographicHash::Sha256).toHex();
     return QStringLiteral("W-") + QString::fromLatin1(mac.left(8));
+}
+
+void PseudonymiseFolders(const ArchivePseudonyms& pseudonyms, std::vector<Folder>& folders) {
+    for (Folder& f : folders)
+        for (int gi = 1; gi <= f.iGroupCount(); ++gi) {
+            MeasurementGroup& g = f.aGroups.at(gi);
+            for (int mi = 1; mi <= g.iMeasurementCount(); ++mi) {
+                Measurement& m = g.aMeasurements.at(mi);
+                m.sEmployee = pseudonyms.code(m.sEmployee);
+            }
+        }
 }

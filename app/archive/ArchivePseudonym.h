@@ -7,8 +7,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 class Archive;
+struct Folder;
 
 class ArchivePseudonyms {
 public:
@@ -21,3 +23,6 @@ public:
 private:
     QByteArray m_secret;
 };
+
+// Every log's employee in the folders replaced by its code.
+void PseudonymiseFolders(const ArchivePseudonyms& pseudonyms, std::vector<Folder>& folders);

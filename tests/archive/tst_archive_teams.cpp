@@ -9,6 +9,9 @@
 #include "CliRun.h"
 #include "PgServer.h"
 
+#include "archive/Archive.h"
+#include "archive/ArchivePseudonym.h"
+
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -456,6 +459,67 @@ private slots:
         r = solo({"archive", "init", "--teams"});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains("PostgreSQL"), r.err.constData());
+    }
+
+    // The other outputs: surveillance, exposure and the export of a data file give the same
+    // code as the archive's list, and no name.
+    void everyOutputGivesTheSameCodes() {
+        const QString path = m_dir.filePath(QStringLiteral("codes.sqlite"));
+        const auto solo = [&](const QStringList& args) {
+            return RunCli(m_dir.filePath(QStringLiteral("config")), args + QStringList{"--archive", path});
+        };
+        const QString high = WriteArchFile(m_dir.filePath(QStringLiteral("high.cd5")),
+                                           ArchFolder(QStringLiteral("H"), {ArchHav("Novak", 2, 6.0, 8, 0),
+                                                                            ArchHav("Adeyemi", 3, 7.0, 8, 0)}));
+        QCOMPARE(solo({"archive", "add", high}).code, 0);
+        const CliRun list = solo({"archive", "list", "--pseudonymise", "--employee", "Novak"});
+        const QString novak = Column(list.out, QStringLiteral("Employee")).value(0);
+        QVERIFY(novak.startsWith(QLatin1String("W-")));
+        const CliRun surveillance = solo({"surveillance", "--pseudonymise"});
+        QVERIFY2(surveillance.code == 0, surveillance.err.constData());
+        QVERIFY(Column(surveillance.out, QStringLiteral("Employee")).contains(novak));
+        QVERIFY(!surveillance.out.contains("Novak") && !surveillance.out.contains("Adeyemi"));
+        // The worker found by the code: the same days as by the name.
+        const CliRun byName = solo({"exposure", "--employee", "Novak"});
+        const CliRun byCode = solo({"exposure", "--employee", novak, "--pseudonymise"});
+        QVERIFY2(byCode.code == 0, byCode.err.constData());
+        QCOMPARE(byCode.out, byName.out);
+        CliRun r = solo({"exposure", "--employee", "W-00000000", "--pseudonymise"});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("W-00000000"), r.err.constData());
+        // A data file's export under the archive's secret: its folders get the same codes
+        // (the export's columns are the user's choice, so the folders are looked at).
+        const QString out = m_dir.filePath(QStringLiteral("high-export"));
+        r = RunCli(m_dir.filePath(QStringLiteral("config")), {"export", high, "--out", out, "--pseudonymise", "--archive", path});
+        QVERIFY2(r.code == 0, r.err.constData());
+        {
+            Archive archive;
+            QString error;
+            QVERIFY2(archive.open(path, error, Archive::Access::MustExist), qPrintable(error));
+            ArchivePseudonyms pseudonyms;
+            QVERIFY2(pseudonyms.load(archive, error), qPrintable(error));
+            DataFileContents contents;
+            QVERIFY2(LoadDataFile(high, contents, error), qPrintable(error));
+            PseudonymiseFolders(pseudonyms, contents.folders);
+            QStringList employees;
+            for (int mi = 1; mi <= contents.folders[0].aGroups.at(1).iMeasurementCount(); ++mi)
+                employees << contents.folders[0].aGroups.at(1).aMeasurements.at(mi).sEmployee;
+            QVERIFY2(employees.contains(novak) && !employees.contains(QStringLiteral("Adeyemi")),
+                     qPrintable(employees.join(QLatin1Char(','))));
+            QCOMPARE(pseudonyms.code(QStringLiteral("  NOVAK ")), novak);
+            QCOMPARE(pseudonyms.code(QString()), QString());
+        }
+        const QString csv = m_dir.filePath(QStringLiteral("high.csv"));
+        // --archive belongs to --pseudonymise.
+        r = RunCli(m_dir.filePath(QStringLiteral("config")), {"export", high, "--out", csv, "--archive", path});
+        QCOMPARE(r.code, 2);
+        // A missing archive is not made for its secret.
+        const QString none = m_dir.filePath(QStringLiteral("none.sqlite"));
+        r = RunCli(m_dir.filePath(QStringLiteral("config")),
+                   {"export", high, "--out", csv, "--pseudonymise", "--archive", none});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("No archive at"), r.err.constData());
+        QVERIFY(!QFile::exists(none));
     }
 
     // sslmode reaches the connection (over the test's Unix socket libpq uses no SSL, so
