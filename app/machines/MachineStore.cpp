@@ -99,8 +99,8 @@ bool ReadMachines(Archive& archive, QVector<MachineSeries>& out, QString& error)
                 int kind, units, integration;
             };
             QVector<QVector<Kinded>> kinds;
-            QByteArray lastTool, lastLocation;
-            int current = -1;
+            QByteArray lastTool, lastLocation, lastApplication;
+            int current = -1, lastIntegration = -1, kind = AlarmNone;
             const bool ok = ForEachMachineRow(
                 archive,
                 [&](const ArchiveMachineRow& r) {
@@ -121,7 +121,11 @@ bool ReadMachines(Archive& archive, QVector<MachineSeries>& out, QString& error)
                         }
                         current = *it;
                     }
-                    const int kind = AlarmKindOf(QString::fromUtf8(r.application), r.integration);
+                    if (lastApplication != r.application || lastIntegration != r.integration) {
+                        lastApplication = r.application.toByteArray();
+                        lastIntegration = r.integration;
+                        kind = AlarmKindOf(QString::fromUtf8(lastApplication), r.integration);
+                    }
                     out[current].readings.append({r.date, r.seconds, r.value, r.logId});
                     kinds[current].append({kind, r.units, r.integration});
                 },

@@ -32,8 +32,8 @@ void Forecast(TrendForecast& f, const QVector<double>& t, const QVector<double>&
     for (int i = 0; i < t.size(); ++i)
         sse += (values[i] - f.valueAt(t[i])) * (values[i] - f.valueAt(t[i]));
     f.rse = std::sqrt(sse / (t.size() - 2));
-    f.bc = CrossingOf(f.fit, exp ? std::log(z.b2) : z.b2, kForecastLevel);
-    f.cd = CrossingOf(f.fit, exp ? std::log(z.b3) : z.b3, kForecastLevel);
+    f.bc = CrossingOf(f.fit, exp ? std::log(z.b2) : z.b2);
+    f.cd = CrossingOf(f.fit, exp ? std::log(z.b3) : z.b3);
 }
 } // namespace
 
@@ -55,12 +55,12 @@ double TrendForecast::valueAt(double day) const {
 }
 
 double TrendForecast::lowerAt(double day) const {
-    const double y = fit.at(day) - fit.predictionHalfWidth(day, kForecastLevel);
+    const double y = fit.at(day) - fit.predictionHalfWidth(day);
     return kind == FitKind::Exponential ? std::exp(y) : y;
 }
 
 double TrendForecast::upperAt(double day) const {
-    const double y = fit.at(day) + fit.predictionHalfWidth(day, kForecastLevel);
+    const double y = fit.at(day) + fit.predictionHalfWidth(day);
     return kind == FitKind::Exponential ? std::exp(y) : y;
 }
 

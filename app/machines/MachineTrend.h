@@ -61,7 +61,6 @@ struct TrendReading {
 };
 
 constexpr int kTrendMinReadings = 4;
-constexpr double kForecastLevel = 0.90;
 
 struct MachineTrend {
     int kind = AlarmNone;

@@ -88,15 +88,15 @@ LineFit FitLine(const QVector<double>& t, const QVector<double>& y) {
     for (int i = 0; i < f.n; ++i)
         sse += (y[i] - f.at(t[i])) * (y[i] - f.at(t[i]));
     f.s = std::sqrt(sse / (f.n - 2));
+    f.q90 = StudentTQuantile(0.95, f.n - 2);
     return f;
 }
 
-double LineFit::predictionHalfWidth(double t, double level) const {
-    const double q = StudentTQuantile(0.5 + level / 2, n - 2);
-    return q * s * std::sqrt(1 + 1.0 / n + (t - meanT) * (t - meanT) / sxx);
+double LineFit::predictionHalfWidth(double t) const {
+    return q90 * s * std::sqrt(1 + 1.0 / n + (t - meanT) * (t - meanT) / sxx);
 }
 
-LevelCrossing CrossingOf(const LineFit& fit, double y0, double level) {
+LevelCrossing CrossingOf(const LineFit& fit, double y0) {
     LevelCrossing c;
     if (!fit.valid() || !(fit.slope > 0))
         return c;
@@ -104,8 +104,7 @@ LevelCrossing CrossingOf(const LineFit& fit, double y0, double level) {
     c.day = FirstDayAtOrAbove((y0 - fit.intercept) / fit.slope);
     // The days d (from the mean of t) where y0 lies on a prediction limit:
     // (k - b d)^2 = q^2 s^2 (1 + 1/n + d^2 / Sxx), k = y0 - mean of y.
-    const double q = StudentTQuantile(0.5 + level / 2, fit.n - 2);
-    const double qs2 = q * q * fit.s * fit.s;
+    const double qs2 = fit.q90 * fit.q90 * fit.s * fit.s;
     const double b = fit.slope;
     const double k = y0 - fit.at(fit.meanT);
     const double a = b * b - qs2 / fit.sxx;

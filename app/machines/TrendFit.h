@@ -11,10 +11,11 @@ struct LineFit {
     double intercept = 0, slope = 0; // y = intercept + slope × t
     double s = 0;                    // residual standard error, on y's scale (n - 2 degrees of freedom)
     double meanT = 0, sxx = 0;       // mean of t and the sum of squares about it
+    double q90 = 0;                  // Student's t for a two-sided 90 % interval, n - 2 degrees of freedom
     bool valid() const { return n >= 3 && sxx > 0; }
     double at(double t) const { return intercept + slope * t; }
-    // Half the width of the two-sided prediction interval of a new y at t.
-    double predictionHalfWidth(double t, double level) const;
+    // Half the width of the two-sided 90 % prediction interval of a new y at t.
+    double predictionHalfWidth(double t) const;
 };
 
 // The fit of y over t; invalid (n < 3, or every t the same) when there is no line.
@@ -32,5 +33,5 @@ struct LevelCrossing {
     std::optional<int> earliest, latest;
 };
 
-// Where a rising line reaches y0; level is the interval's probability (0.90).
-LevelCrossing CrossingOf(const LineFit& fit, double y0, double level);
+// Where a rising line reaches y0, with the 90 % prediction interval.
+LevelCrossing CrossingOf(const LineFit& fit, double y0);
