@@ -218,3 +218,17 @@ bool StoreMachineName(Archive& archive, const QString& tool, const QString& loca
         },
         error);
 }
+
+bool MachineReadingLog(Archive& archive, qint64 logId, ArchiveLog& out, QString& error) {
+    ArchiveFilter f;
+    f.id = logId;
+    QList<ArchiveLog> logs;
+    if (!archive.logs(f, logs, error))
+        return false;
+    if (logs.isEmpty()) {
+        error = QStringLiteral("The archive no longer holds this reading's log.");
+        return false;
+    }
+    out = logs.first();
+    return true;
+}

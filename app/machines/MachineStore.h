@@ -23,3 +23,8 @@ bool StoreBaselineFrom(Archive& archive, const QString& machine, std::optional<Q
 // machine's settings go with it when the new name has none of its own.
 bool StoreMachineName(Archive& archive, const QString& tool, const QString& location, const QString& oldName,
                       const QString& newName, QString& error);
+
+struct ArchiveLog;
+// The archive's log of a reading, to open it where it lives; false with a message when it
+// is gone.
+bool MachineReadingLog(Archive& archive, qint64 logId, ArchiveLog& out, QString& error);

@@ -1,5 +1,7 @@
 #include "machines/MachineTables.h"
 
+#include "core/TextTableModel.h"
+
 #include "analysis/RangeTables.h"
 
 #include <array>
@@ -300,4 +302,53 @@ QString TrendText(const MachineSeries& s, const MachineTrend& t, const QString& 
         lines(forecasts.headers, forecasts.rows);
     }
     return out;
+}
+
+TextTable MachinesTextTable(const QVector<MachineRow>& rows, const QDate& today, const QLocale& locale) {
+    TextTable t;
+    for (const MachineColumnSpec& s : kMachineColumns)
+        t.headers << QString::fromLatin1(s.header);
+    for (const MachineRow& r : rows) {
+        QStringList cells;
+        QVariantList keys;
+        for (int c = 0; c < int(MachineColumn::Count); ++c) {
+            cells << MachineCellText(r, MachineColumn(c), today, locale);
+            keys << MachineCellSortKey(r, MachineColumn(c), today);
+        }
+        t.cells << cells;
+        t.sortKeys << keys;
+    }
+    return t;
+}
+
+QVector<QRgb> MachineZoneColours(const QVector<MachineRow>& rows) {
+    QVector<QRgb> colours;
+    for (const MachineRow& r : rows)
+        colours << (r.trend.readings.isEmpty() ? QRgb(0) : AlarmStatusColour(r.trend.readings.last().status));
+    return colours;
+}
+
+QList<int> MachineNameColumns() {
+    QList<int> names;
+    for (int c = 0; c < int(MachineColumn::Count); ++c)
+        if (kMachineColumns[size_t(c)].name)
+            names << c;
+    return names;
+}
+
+TextTable ReadingsTextTable(const MachineTrend& trend, const QLocale& locale) {
+    TextTable t;
+    for (const MachineColumnSpec& s : kReadingColumns)
+        t.headers << QString::fromLatin1(s.header);
+    for (int i = 0; i < trend.readings.size(); ++i) {
+        QStringList cells;
+        QVariantList keys;
+        for (int c = 0; c < int(ReadingColumn::Count); ++c) {
+            cells << ReadingCellText(trend, i, ReadingColumn(c), locale);
+            keys << (c == int(ReadingColumn::Reading) ? QVariant(trend.readings[i].reading.value) : QVariant(i));
+        }
+        t.cells << cells;
+        t.sortKeys << keys;
+    }
+    return t;
 }

@@ -9,6 +9,7 @@
 #include "export/TypedTable.h"
 
 #include <QLocale>
+#include <QRgb>
 #include <QVariant>
 
 struct MachineColumnSpec {
@@ -86,3 +87,14 @@ QVector<QStringList> TrendLevelLines(const MachineSeries& series, const MachineT
 // line, then the forecasts table (or "Forecast TAB none: why"). Lines end in eol.
 QString TrendText(const MachineSeries& series, const MachineTrend& trend, const QString& eol,
                   const QLocale& locale = DisplayNumberLocale());
+
+// The list as the page shows it: texts, what each cell sorts by, and the zone colour of each
+// row (the alarm table's colour of the last reading's status).
+struct TextTable;
+TextTable MachinesTextTable(const QVector<MachineRow>& rows, const QDate& today,
+                            const QLocale& locale = DisplayNumberLocale());
+QVector<QRgb> MachineZoneColours(const QVector<MachineRow>& rows);
+// The columns of names, which stand left.
+QList<int> MachineNameColumns();
+// A machine's readings as the page shows them (sorted by date as they come).
+TextTable ReadingsTextTable(const MachineTrend& trend, const QLocale& locale = DisplayNumberLocale());

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Prompter.h"
 #include "core/ui/WindowView.h"
+#include "machines/ui/MachinesPage.h"
 #include "worker/ui/ExposurePage.h"
 #include "planner/ui/PlannerPage.h"
 #include "tools/ui/ToolsPage.h"
@@ -48,6 +49,8 @@ void InstallExposurePages(WindowView& w) {
          QStringLiteral("Planner"), QStringLiteral("How long each tool may be used")},
         {ViewExposure, new ExposurePage, "mnuViewExposure", QStringLiteral("&Exposure"),
          QStringLiteral("Exposure"), QStringLiteral("Workers' days and weeks from the archive")},
+        {ViewMachines, new MachinesPage, "mnuViewMachines", QStringLiteral("&Machines"),
+         QStringLiteral("Machines"), QStringLiteral("Machine condition trends and forecasts")},
     };
     QMenu* view = w.findChild<QMenu*>(QStringLiteral("mnuView"));
     view->addSeparator();
