@@ -50,7 +50,8 @@ MachineChart BuildMachineChart(const MachineSeries& s, const MachineTrend& t) {
             curves.upper.x << x, curves.upper.y << std::min(yMax * 1.6, f->upperAt(day));
         }
         c.fits << curves;
-        for (const auto& [x, zone] : {std::pair{&f->bc, QStringLiteral("C")}, std::pair{&f->cd, QStringLiteral("D")}})
+        for (const auto& [x, zone] :
+             {std::pair{&f->bc, QStringLiteral("C")}, std::pair{&f->cd, QStringLiteral("D")}})
             if (x->reached && origin + x->day <= end)
                 c.marks << ChartMark{origin + x->day, QStringLiteral("%1 %2 %3")
                                                           .arg(zone, FitName(f->kind).toLower(),
@@ -60,6 +61,7 @@ MachineChart BuildMachineChart(const MachineSeries& s, const MachineTrend& t) {
     const double edges[] = {0, t.bounds.b1, t.bounds.b2, t.bounds.b3, c.yMax};
     for (int z = 0; z < 4; ++z)
         if (edges[z + 1] > edges[z])
-            c.bands << ChartBand{edges[z], std::min(edges[z + 1], c.yMax), AlarmStatusColour(z), ZoneLetter(z)};
+            c.bands << ChartBand{edges[z], std::min(edges[z + 1], c.yMax), AlarmStatusColour(z),
+                                 ZoneLetter(z)};
     return c;
 }

@@ -21,7 +21,7 @@ struct ChartFitCurves {
 };
 
 struct ChartMark {
-    double x = 0; // day
+    double x = 0;  // day
     QString label; // "C linear 2026-05-19"
 };
 
@@ -32,7 +32,7 @@ struct ChartBand {
 };
 
 struct MachineChart {
-    QDate first;    // day 0
+    QDate first;     // day 0
     double xMax = 1; // last day shown
     double yMax = 1;
     ChartCurve readings;

@@ -345,7 +345,8 @@ TextTable ReadingsTextTable(const MachineTrend& trend, const QLocale& locale) {
         QVariantList keys;
         for (int c = 0; c < int(ReadingColumn::Count); ++c) {
             cells << ReadingCellText(trend, i, ReadingColumn(c), locale);
-            keys << (c == int(ReadingColumn::Reading) ? QVariant(trend.readings[i].reading.value) : QVariant(i));
+            keys << (c == int(ReadingColumn::Reading) ? QVariant(trend.readings[i].reading.value)
+                                                      : QVariant(i));
         }
         t.cells << cells;
         t.sortKeys << keys;

@@ -50,13 +50,16 @@ void DrawMachineChart(QCustomPlot& plot, const MachineChart& c) {
     }
     for (const ChartFitCurves& f : c.fits) {
         const QColor colour = f.kind == FitKind::Linear ? kLinear : kExponential;
-        const QString name = FitName(f.kind) + (f.better ? QStringLiteral(" fit (better)") : QStringLiteral(" fit"));
+        const QString name =
+            FitName(f.kind) + (f.better ? QStringLiteral(" fit (better)") : QStringLiteral(" fit"));
         Line(plot, f.fit, QPen(colour, f.better ? 2.0 : 1.2), name);
         Line(plot, f.lower, QPen(colour, 1, Qt::DotLine), QString());
-        Line(plot, f.upper, QPen(colour, 1, Qt::DotLine), f.better ? QStringLiteral("90 % prediction limits") : QString());
+        Line(plot, f.upper, QPen(colour, 1, Qt::DotLine),
+             f.better ? QStringLiteral("90 % prediction limits") : QString());
     }
     if (c.baseline)
-        Level(plot, c.xMax, *c.baseline, QPen(QColor(40, 120, 40), 1.2, Qt::DashLine), QStringLiteral("Baseline"));
+        Level(plot, c.xMax, *c.baseline, QPen(QColor(40, 120, 40), 1.2, Qt::DashLine),
+              QStringLiteral("Baseline"));
     if (c.alarm)
         Level(plot, c.xMax, *c.alarm, QPen(QColor(220, 110, 0), 1.5, Qt::DashLine), QStringLiteral("Alarm"));
     Level(plot, c.xMax, c.trip, QPen(QColor(200, 0, 0), 1.5), QStringLiteral("Trip"));

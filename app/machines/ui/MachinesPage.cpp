@@ -71,7 +71,8 @@ QString SummaryText(const MachineRow& r) {
     lines << QStringLiteral("Baseline %1 (from %2), alarm %3, trip %4")
                  .arg(t.baseline ? MachineValueText(*t.baseline, l) : QStringLiteral("-"),
                       t.origin.isValid() ? t.origin.toString(Qt::ISODate) : QStringLiteral("-"),
-                      t.baseline ? MachineValueText(t.alarm, l) : QStringLiteral("-"), MachineValueText(t.trip, l));
+                      t.baseline ? MachineValueText(t.alarm, l) : QStringLiteral("-"),
+                      MachineValueText(t.trip, l));
     if (!t.noForecast.isEmpty()) {
         lines << QStringLiteral("No forecast: ") + t.noForecast + QLatin1Char('.');
     } else {
@@ -135,7 +136,8 @@ MachinesPage::MachinesPage(QWidget* parent) : TablePage(parent) {
     zone_->setObjectName(QStringLiteral("zoneClass"));
     baselineHere_ = new QPushButton(tr("Baseline from reading"), this);
     baselineHere_->setObjectName(QStringLiteral("baselineHere"));
-    baselineHere_->setToolTip(tr("After a repair: the baseline and the fits start at the reading chosen below"));
+    baselineHere_->setToolTip(
+        tr("After a repair: the baseline and the fits start at the reading chosen below"));
     baselineFirst_ = new QPushButton(tr("From first"), this);
     baselineFirst_->setObjectName(QStringLiteral("baselineFirst"));
     auto* settings = new QGroupBox(tr("Machine"), this);
@@ -182,7 +184,8 @@ MachinesPage::MachinesPage(QWidget* parent) : TablePage(parent) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     addCopyAndPrint(buttons);
-    AddExportButton(this, buttons, [this] { return MachinesTypedTable(shownRows(), QDate::currentDate(), ExportLocale()); });
+    AddExportButton(this, buttons,
+                    [this] { return MachinesTypedTable(shownRows(), QDate::currentDate(), ExportLocale()); });
 
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(top);
@@ -190,8 +193,14 @@ MachinesPage::MachinesPage(QWidget* parent) : TablePage(parent) {
     lay->addLayout(buttons);
 
     connect(filter_, &QLineEdit::textChanged, this, [this, filter](const QString& text) {
+        const QString keep = chosen_;
         filter->text = text.trimmed();
         filter->invalidate();
+        // The machine chosen stays chosen while the filter shows it; else the first one shown.
+        selectMachine(keep);
+        if (!current() && proxy_->rowCount() > 0)
+            machines_->setCurrentIndex(proxy_->index(0, 0));
+        showCurrent();
     });
     connect(machines_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (const MachineRow* r = current())
@@ -252,7 +261,8 @@ void MachinesPage::fill() {
         bands << (c ? std::optional<QRgb>(c) : std::nullopt);
     model_->setTable(MachinesTextTable(rows_, today), int(MachineColumn::Zone), bands);
     if (!there_)
-        source_->setText(tr("No exposure archive yet: add data files with machine logs to it (File > Add to Archive)."));
+        source_->setText(
+            tr("No exposure archive yet: add data files with machine logs to it (File > Add to Archive)."));
     else if (!error_.isEmpty())
         source_->setText(error_);
     else

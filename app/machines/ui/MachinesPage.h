@@ -59,7 +59,7 @@ private:
     QPushButton* baselineHere_ = nullptr;
     QPushButton* baselineFirst_ = nullptr;
 
-    QString archive_; // where the archive is (empty: the default file)
+    QString archive_;    // where the archive is (empty: the default file)
     bool there_ = false; // an archive is there (a default file that is not is none)
     QString error_;
     QVector<MachineRow> rows_;
