@@ -9,6 +9,7 @@
 
 #include "archive/Archive.h"
 #include "export/FieldCells.h"
+#include "export/TypedTable.h"
 #include "machines/MachineStore.h"
 #include "machines/MachineTables.h"
 
@@ -48,8 +49,8 @@ int CmdMachines(QStringList args) {
     if (!ReadMachines(archive, machines, error))
         return CliFail(error);
     const QLocale locale = outputs.any() ? ExportLocale() : DisplayNumberLocale();
-    return EmitTable(MachinesTypedTable(MachineRows(machines), QDate::currentDate(), locale), outputs,
-                     {archive.description()});
+    return EmitTable(TypedTableOf(MachinesTable(MachineRows(machines), QDate::currentDate(), locale)),
+                     outputs, {archive.description()});
 }
 
 // The zone class options, as given (empty texts for the ones not given).

@@ -1,90 +1,54 @@
 #include "machines/MachineTables.h"
 
-#include "core/TextTableModel.h"
-
 #include "analysis/RangeTables.h"
 
-#include <array>
-
 namespace {
-using K = FieldKind;
-constexpr std::array<MachineColumnSpec, size_t(MachineColumn::Count)> kMachineColumns{{
-    {"Machine", K::Text, true},
-    {"Tool", K::Text, true},
-    {"Location", K::Text, true},
-    {"Kind", K::Text, true},
-    {"Class", K::Text, true},
-    {"Readings", K::Number, false},
-    {"Last Date", K::Date, false},
-    {"Last Reading", K::Number, false},
-    {"Unit", K::Text, false},
-    {"Zone", K::Text, false},
-    {"Baseline", K::Number, false},
-    {"Alarm", K::Number, false},
-    {"Trip", K::Number, false},
-    {"Days Since", K::Number, false},
-    {"Next Zone", K::Text, false},
-    {"Forecast", K::Date, false},
-    {"Fit", K::Text, false},
-}};
-constexpr std::array<MachineColumnSpec, size_t(ReadingColumn::Count)> kReadingColumns{{
-    {"Date", K::Date, false},
-    {"Time", K::Clock, false},
-    {"Reading", K::Number, false},
-    {"Zone", K::Text, false},
-    {"Change", K::Text, false},
-    {"Level", K::Text, false},
-    {"Fitted", K::Text, false},
-}};
-constexpr std::array<MachineColumnSpec, size_t(ForecastColumn::Count)> kForecastColumns{{
-    {"Fit", K::Text, true},
-    {"Readings", K::Number, false},
-    {"Per Day", K::Text, false},
-    {"Residual SE", K::Number, false},
-    {"Zone C", K::Date, false},
-    {"C Earliest", K::Date, false},
-    {"C Latest", K::Date, false},
-    {"Zone D", K::Date, false},
-    {"D Earliest", K::Date, false},
-    {"D Latest", K::Date, false},
-    {"Better", K::Text, false},
-    {"Note", K::Text, true},
-}};
-
 QString DateText(const QDate& d) {
     return d.isValid() ? d.toString(Qt::ISODate) : QString();
 }
 
-QString Value(double v, const QLocale& l) {
-    return MachineValueText(v, l);
+template <class Row>
+ColumnOf<Row> Column(const char* id, const char* header, ColumnKind kind,
+                     std::function<QString(const Row&, const QLocale&)> text,
+                     std::function<QVariant(const Row&)> sortKey = {},
+                     Qt::Alignment align = Qt::AlignCenter) {
+    return {{QString::fromLatin1(id), QString::fromLatin1(header), kind, align},
+            std::move(text),
+            std::move(sortKey)};
 }
 
-template <typename Column, size_t N>
-TypedTable Typed(const QString& name, const std::array<MachineColumnSpec, N>& specs,
-                 const std::function<QString(int row, Column c)>& cell, int rows) {
-    TypedTable t;
-    t.name = name;
-    for (const MachineColumnSpec& s : specs) {
-        t.headers << QString::fromLatin1(s.header);
-        t.kinds << s.kind;
-    }
-    for (int r = 0; r < rows; ++r) {
-        QStringList cells;
-        for (int c = 0; c < int(N); ++c)
-            cells << cell(r, Column(c));
-        t.rows << cells;
-    }
-    return t;
+const TrendReading* Last(const MachineRow& r) {
+    return r.trend.readings.isEmpty() ? nullptr : &r.trend.readings.last();
 }
 
-QString CrossingDate(const MachineTrend& t, const TrendForecast& f, const LevelCrossing& c,
+// A crossing's day, or one end of its interval, as a date; empty without one.
+QString CrossingDate(const ForecastRow& r, const LevelCrossing TrendForecast::*level,
                      std::optional<int> LevelCrossing::*end) {
+    const TrendForecast& f = *r.forecast;
+    const LevelCrossing& c = f.*level;
     if (!f.valid() || !c.reached)
         return {};
     if (!end)
-        return DateText(t.dateOf(c.day));
+        return DateText(r.trend->dateOf(c.day));
     const std::optional<int>& d = c.*end;
-    return d ? DateText(t.dateOf(*d)) : QString();
+    return d ? DateText(r.trend->dateOf(*d)) : QString();
+}
+
+QString ForecastNote(const TrendForecast& f) {
+    if (!f.valid())
+        return f.why;
+    if (!f.bc.reached)
+        return QStringLiteral("does not rise");
+    if (!f.bc.earliest || !f.cd.earliest)
+        return QStringLiteral("interval unbounded");
+    return {};
+}
+
+QString PerDayText(const TrendForecast& f, const QLocale& l) {
+    if (!f.fit.valid())
+        return {};
+    return f.kind == FitKind::Exponential ? l.toString(f.perDay() * 100, 'f', 2) + QStringLiteral(" %")
+                                          : l.toString(f.perDay(), 'f', 4);
 }
 } // namespace
 
@@ -96,179 +60,196 @@ QVector<MachineRow> MachineRows(const QVector<MachineSeries>& machines) {
     return rows;
 }
 
-const MachineColumnSpec& SpecOf(MachineColumn c) {
-    return kMachineColumns[size_t(c)];
-}
-const MachineColumnSpec& SpecOf(ReadingColumn c) {
-    return kReadingColumns[size_t(c)];
-}
-const MachineColumnSpec& SpecOf(ForecastColumn c) {
-    return kForecastColumns[size_t(c)];
+TableDescription<MachineRow> MachineColumns(const QDate& today) {
+    using R = MachineRow;
+    using K = ColumnKind;
+    const auto value = [](double v, const QLocale& l) { return MachineValueText(v, l); };
+    return {
+        Column<R>(
+            "machine", "Machine", K::Text, [](const R& r, const QLocale&) { return r.series.name; }, {},
+            kAlignName),
+        Column<R>(
+            "tool", "Tool", K::Text, [](const R& r, const QLocale&) { return r.series.tool; }, {},
+            kAlignName),
+        Column<R>(
+            "location", "Location", K::Text, [](const R& r, const QLocale&) { return r.series.location; }, {},
+            kAlignName),
+        Column<R>(
+            "kind", "Kind", K::Text,
+            [](const R& r, const QLocale&) { return AlarmCaption(AlarmKind(r.series.kind)); }, {},
+            kAlignName),
+        Column<R>(
+            "class", "Class", K::Text,
+            [](const R& r, const QLocale&) { return ZoneClassText(r.series.kind, r.trend.zone); }, {},
+            kAlignName),
+        Column<R>(
+            "readings", "Readings", K::Number,
+            [](const R& r, const QLocale&) { return QString::number(r.series.readings.size()); },
+            [](const R& r) { return QVariant(int(r.series.readings.size())); }),
+        Column<R>(
+            "last_date", "Last Date", K::Date,
+            [](const R& r, const QLocale&) { return Last(r) ? DateText(Last(r)->reading.date) : QString(); },
+            [](const R& r) { return QVariant(Last(r) ? Last(r)->reading.date : QDate()); }),
+        Column<R>(
+            "last_reading", "Last Reading", K::Number,
+            [value](const R& r, const QLocale& l) {
+                return Last(r) ? value(Last(r)->reading.value, l) : QString();
+            },
+            [](const R& r) { return QVariant(Last(r) ? Last(r)->reading.value : -1.0); }),
+        Column<R>("unit", "Unit", K::Text,
+                  [](const R& r, const QLocale&) { return UnitLabel(r.series.units, r.series.integration); }),
+        Column<R>(
+            "zone", "Zone", K::Zone,
+            [](const R& r, const QLocale&) { return Last(r) ? ZoneLetter(Last(r)->status) : QString(); },
+            [](const R& r) { return QVariant(Last(r) ? Last(r)->status : -1); }),
+        Column<R>(
+            "baseline", "Baseline", K::Number,
+            [value](const R& r, const QLocale& l) {
+                return r.trend.baseline ? value(*r.trend.baseline, l) : QString();
+            },
+            [](const R& r) { return QVariant(r.trend.baseline.value_or(-1.0)); }),
+        Column<R>(
+            "alarm", "Alarm", K::Number,
+            [value](const R& r, const QLocale& l) {
+                return r.trend.baseline ? value(r.trend.alarm, l) : QString();
+            },
+            [](const R& r) { return QVariant(r.trend.baseline ? r.trend.alarm : -1.0); }),
+        Column<R>(
+            "trip", "Trip", K::Number,
+            [value](const R& r, const QLocale& l) { return value(r.trend.trip, l); },
+            [](const R& r) { return QVariant(r.trend.trip); }),
+        Column<R>(
+            "days", "Days Since", K::Number,
+            [today](const R& r, const QLocale&) {
+                return Last(r) ? QString::number(Last(r)->reading.date.daysTo(today)) : QString();
+            },
+            [today](const R& r) {
+                return QVariant(Last(r) ? int(Last(r)->reading.date.daysTo(today)) : -1);
+            }),
+        Column<R>(
+            "next_zone", "Next Zone", K::Text,
+            [](const R& r, const QLocale&) {
+                return r.trend.nextZone() < 0 ? QString() : ZoneLetter(r.trend.nextZone());
+            },
+            [](const R& r) { return QVariant(r.trend.nextZone()); }),
+        // Machines without a forecast sort last.
+        Column<R>(
+            "forecast", "Forecast", K::Date,
+            [](const R& r, const QLocale&) { return DateText(r.trend.earliestForecast().value_or(QDate())); },
+            [](const R& r) { return QVariant(r.trend.earliestForecast().value_or(QDate(9999, 12, 31))); }),
+        Column<R>("fit", "Fit", K::Text,
+                  [](const R& r, const QLocale&) {
+                      FitKind by = FitKind::Linear;
+                      return r.trend.earliestForecast(&by) ? FitName(by) : QString();
+                  }),
+    };
 }
 
-QString MachineCellText(const MachineRow& row, MachineColumn c, const QDate& today, const QLocale& l) {
-    const MachineSeries& s = row.series;
-    const MachineTrend& t = row.trend;
-    const bool any = !t.readings.isEmpty();
-    FitKind by = FitKind::Linear;
-    switch (c) {
-    case MachineColumn::Machine:
-        return s.name;
-    case MachineColumn::Tool:
-        return s.tool;
-    case MachineColumn::Location:
-        return s.location;
-    case MachineColumn::Kind:
-        return AlarmCaption(AlarmKind(s.kind));
-    case MachineColumn::Class:
-        return ZoneClassText(s.kind, t.zone);
-    case MachineColumn::Readings:
-        return QString::number(s.readings.size());
-    case MachineColumn::LastDate:
-        return any ? DateText(t.readings.last().reading.date) : QString();
-    case MachineColumn::LastReading:
-        return any ? Value(t.readings.last().reading.value, l) : QString();
-    case MachineColumn::Unit:
-        return UnitLabel(s.units, s.integration);
-    case MachineColumn::Zone:
-        return any ? ZoneLetter(t.readings.last().status) : QString();
-    case MachineColumn::Baseline:
-        return t.baseline ? Value(*t.baseline, l) : QString();
-    case MachineColumn::Alarm:
-        return t.baseline ? Value(t.alarm, l) : QString();
-    case MachineColumn::Trip:
-        return Value(t.trip, l);
-    case MachineColumn::Days:
-        return any ? QString::number(t.readings.last().reading.date.daysTo(today)) : QString();
-    case MachineColumn::NextZone:
-        return t.nextZone() < 0 ? QString() : ZoneLetter(t.nextZone());
-    case MachineColumn::Forecast:
-        return DateText(t.earliestForecast().value_or(QDate()));
-    case MachineColumn::Fit:
-        return t.earliestForecast(&by) ? FitName(by) : QString();
-    case MachineColumn::Count:
-        break;
+TextTable MachinesTable(const QVector<MachineRow>& rows, const QDate& today, const QLocale& locale) {
+    TextTable t = DescribedTable(QStringLiteral("Machines"), MachineColumns(today), rows, locale);
+    for (const MachineRow& r : rows) {
+        RowLook look;
+        if (Last(r))
+            look.band = AlarmStatusColour(Last(r)->status);
+        t.looks << look;
     }
-    return {};
+    return t;
 }
 
-QVariant MachineCellSortKey(const MachineRow& row, MachineColumn c, const QDate& today) {
-    const MachineTrend& t = row.trend;
-    const bool any = !t.readings.isEmpty();
-    switch (c) {
-    case MachineColumn::Readings:
-        return int(row.series.readings.size());
-    case MachineColumn::LastDate:
-        return any ? t.readings.last().reading.date : QDate();
-    case MachineColumn::LastReading:
-        return any ? t.readings.last().reading.value : -1.0;
-    case MachineColumn::Zone:
-        return any ? t.readings.last().status : -1;
-    case MachineColumn::Baseline:
-        return t.baseline.value_or(-1.0);
-    case MachineColumn::Alarm:
-        return t.baseline ? t.alarm : -1.0;
-    case MachineColumn::Trip:
-        return t.trip;
-    case MachineColumn::Days:
-        return any ? int(t.readings.last().reading.date.daysTo(today)) : -1;
-    case MachineColumn::NextZone:
-        return t.nextZone();
-    // Machines without a forecast last.
-    case MachineColumn::Forecast:
-        return t.earliestForecast().value_or(QDate(9999, 12, 31));
-    default:
-        return MachineCellText(row, c, today, QLocale::c()).toLower();
-    }
+TableDescription<ReadingRow> ReadingColumns() {
+    using R = ReadingRow;
+    using K = ColumnKind;
+    return {
+        Column<R>(
+            "date", "Date", K::Date,
+            [](const R& r, const QLocale&) { return DateText(r.reading().reading.date); },
+            [](const R& r) { return QVariant(r.index); }),
+        Column<R>(
+            "time", "Time", K::Clock,
+            [](const R& r, const QLocale&) {
+                return QTime(0, 0).addSecs(r.reading().reading.seconds).toString(QStringLiteral("HH:mm:ss"));
+            },
+            [](const R& r) { return QVariant(r.reading().reading.seconds); }),
+        Column<R>(
+            "reading", "Reading", K::Number,
+            [](const R& r, const QLocale& l) { return MachineValueText(r.reading().reading.value, l); },
+            [](const R& r) { return QVariant(r.reading().reading.value); }),
+        Column<R>(
+            "zone", "Zone", K::Zone,
+            [](const R& r, const QLocale&) { return ZoneLetter(r.reading().status); },
+            [](const R& r) { return QVariant(r.reading().status); }),
+        Column<R>("change", "Change", K::Text,
+                  [](const R& r, const QLocale&) {
+                      const int c = r.reading().change;
+                      return c > 0 ? QStringLiteral("rise") : c < 0 ? QStringLiteral("fall") : QString();
+                  }),
+        Column<R>("level", "Level", K::Text,
+                  [](const R& r, const QLocale&) {
+                      return r.reading().trip    ? QStringLiteral("trip")
+                             : r.reading().alarm ? QStringLiteral("alarm")
+                                                 : QString();
+                  }),
+        Column<R>("fitted", "Fitted", K::Text,
+                  [](const R& r, const QLocale&) {
+                      return r.reading().fitted ? QStringLiteral("Y") : QStringLiteral("N");
+                  }),
+    };
 }
 
-QString ReadingCellText(const MachineTrend& t, int i, ReadingColumn c, const QLocale& l) {
-    const TrendReading& r = t.readings[i];
-    switch (c) {
-    case ReadingColumn::Date:
-        return DateText(r.reading.date);
-    case ReadingColumn::Time:
-        return QTime(0, 0).addSecs(r.reading.seconds).toString(QStringLiteral("HH:mm:ss"));
-    case ReadingColumn::Reading:
-        return Value(r.reading.value, l);
-    case ReadingColumn::Zone:
-        return ZoneLetter(r.status);
-    case ReadingColumn::Change:
-        return r.change > 0 ? QStringLiteral("rise") : r.change < 0 ? QStringLiteral("fall") : QString();
-    case ReadingColumn::Level:
-        return r.trip ? QStringLiteral("trip") : r.alarm ? QStringLiteral("alarm") : QString();
-    case ReadingColumn::Fitted:
-        return r.fitted ? QStringLiteral("Y") : QStringLiteral("N");
-    case ReadingColumn::Count:
-        break;
-    }
-    return {};
+TextTable ReadingsTable(const MachineTrend& trend, const QLocale& locale) {
+    QVector<ReadingRow> rows;
+    for (int i = 0; i < trend.readings.size(); ++i)
+        rows.append({&trend, i});
+    TextTable t = DescribedTable(QStringLiteral("Readings"), ReadingColumns(), rows, locale);
+    for (const TrendReading& r : trend.readings)
+        t.looks << RowLook{AlarmStatusColour(r.status), !r.fitted, false, {}};
+    return t;
 }
 
-QString ForecastCellText(const MachineTrend& t, const TrendForecast& f, ForecastColumn c, const QLocale& l) {
-    const bool exp = f.kind == FitKind::Exponential;
-    switch (c) {
-    case ForecastColumn::Fit:
-        return FitName(f.kind);
-    case ForecastColumn::Readings:
-        return QString::number(t.fitted);
-    case ForecastColumn::PerDay:
-        if (!f.fit.valid())
-            return {};
-        return exp ? l.toString(f.perDay() * 100, 'f', 2) + QStringLiteral(" %")
-                   : l.toString(f.perDay(), 'f', 4);
-    case ForecastColumn::Rse:
-        return f.valid() ? l.toString(f.rse, 'f', 4) : QString();
-    case ForecastColumn::ZoneC:
-        return CrossingDate(t, f, f.bc, nullptr);
-    case ForecastColumn::EarliestC:
-        return CrossingDate(t, f, f.bc, &LevelCrossing::earliest);
-    case ForecastColumn::LatestC:
-        return CrossingDate(t, f, f.bc, &LevelCrossing::latest);
-    case ForecastColumn::ZoneD:
-        return CrossingDate(t, f, f.cd, nullptr);
-    case ForecastColumn::EarliestD:
-        return CrossingDate(t, f, f.cd, &LevelCrossing::earliest);
-    case ForecastColumn::LatestD:
-        return CrossingDate(t, f, f.cd, &LevelCrossing::latest);
-    case ForecastColumn::Better:
-        return t.better() == &f ? QStringLiteral("Y") : QString();
-    case ForecastColumn::Note:
-        if (!f.valid())
-            return f.why;
-        if (!f.bc.reached)
-            return QStringLiteral("does not rise");
-        if (!f.bc.earliest || !f.cd.earliest)
-            return QStringLiteral("interval unbounded");
-        return {};
-    case ForecastColumn::Count:
-        break;
-    }
-    return {};
+TableDescription<ForecastRow> ForecastColumns() {
+    using R = ForecastRow;
+    using K = ColumnKind;
+    using F = TrendForecast;
+    using C = LevelCrossing;
+    const auto date = [](const char* id, const char* header, const C F::*level, std::optional<int> C::*end) {
+        return Column<R>(id, header, K::Date,
+                         [level, end](const R& r, const QLocale&) { return CrossingDate(r, level, end); });
+    };
+    return {
+        Column<R>(
+            "fit", "Fit", K::Text, [](const R& r, const QLocale&) { return FitName(r.forecast->kind); }, {},
+            kAlignName),
+        Column<R>("readings", "Readings", K::Number,
+                  [](const R& r, const QLocale&) { return QString::number(r.trend->fitted); }),
+        Column<R>("per_day", "Per Day", K::Text,
+                  [](const R& r, const QLocale& l) { return PerDayText(*r.forecast, l); }),
+        Column<R>("rse", "Residual SE", K::Number,
+                  [](const R& r, const QLocale& l) {
+                      return r.forecast->valid() ? l.toString(r.forecast->rse, 'f', 4) : QString();
+                  }),
+        date("c", "Zone C", &F::bc, nullptr),
+        date("c_earliest", "C Earliest", &F::bc, &C::earliest),
+        date("c_latest", "C Latest", &F::bc, &C::latest),
+        date("d", "Zone D", &F::cd, nullptr),
+        date("d_earliest", "D Earliest", &F::cd, &C::earliest),
+        date("d_latest", "D Latest", &F::cd, &C::latest),
+        Column<R>("better", "Better", K::Text,
+                  [](const R& r, const QLocale&) {
+                      return r.trend->better() == r.forecast ? QStringLiteral("Y") : QString();
+                  }),
+        Column<R>(
+            "note", "Note", K::Text, [](const R& r, const QLocale&) { return ForecastNote(*r.forecast); }, {},
+            kAlignName),
+    };
 }
 
-TypedTable MachinesTypedTable(const QVector<MachineRow>& rows, const QDate& today, const QLocale& locale) {
-    return Typed<MachineColumn>(
-        QStringLiteral("Machines"), kMachineColumns,
-        [&](int r, MachineColumn c) { return MachineCellText(rows[r], c, today, locale); }, int(rows.size()));
-}
-
-TypedTable ReadingsTypedTable(const MachineTrend& trend, const QLocale& locale) {
-    return Typed<ReadingColumn>(
-        QStringLiteral("Readings"), kReadingColumns,
-        [&](int r, ReadingColumn c) { return ReadingCellText(trend, r, c, locale); },
-        int(trend.readings.size()));
-}
-
-TypedTable ForecastsTypedTable(const MachineTrend& trend, const QLocale& locale) {
-    const TrendForecast* fits[] = {&trend.linear, &trend.exponential};
-    return Typed<ForecastColumn>(
-        QStringLiteral("Forecasts"), kForecastColumns,
-        [&](int r, ForecastColumn c) { return ForecastCellText(trend, *fits[r], c, locale); }, 2);
+TextTable ForecastsTable(const MachineTrend& trend, const QLocale& locale) {
+    const QVector<ForecastRow> rows{{&trend, &trend.linear}, {&trend, &trend.exponential}};
+    return DescribedTable(QStringLiteral("Forecasts"), ForecastColumns(), rows, locale);
 }
 
 QVector<QStringList> TrendLevelLines(const MachineSeries& s, const MachineTrend& t, const QLocale& l) {
-    const auto v = [&l](double x) { return Value(x, l); };
+    const auto v = [&l](double x) { return MachineValueText(x, l); };
     return {
         {QStringLiteral("Machine"), s.name},
         {QStringLiteral("Kind"), AlarmCaption(AlarmKind(s.kind))},
@@ -283,73 +264,50 @@ QVector<QStringList> TrendLevelLines(const MachineSeries& s, const MachineTrend&
 }
 
 QString TrendText(const MachineSeries& s, const MachineTrend& t, const QString& eol, const QLocale& l) {
-    QString out;
-    const auto lines = [&](const QStringList& headers, const QVector<QStringList>& rows) {
-        out += headers.join(QLatin1Char('\t')) + eol;
-        for (const QStringList& r : rows)
-            out += r.join(QLatin1Char('\t')) + eol;
-    };
-    const TypedTable readings = ReadingsTypedTable(t, l);
-    lines(readings.headers, readings.rows);
-    out += eol;
+    QString out = TabText(ReadingsTable(t, l), eol) + eol;
     for (const QStringList& line : TrendLevelLines(s, t, l))
         out += line.join(QLatin1Char('\t')) + eol;
     out += eol;
+    if (!t.noForecast.isEmpty())
+        return out + QStringLiteral("Forecast\tnone: ") + t.noForecast + eol;
+    return out + TabText(ForecastsTable(t, l), eol);
+}
+
+QStringList TrendSummaryLines(const MachineRow& r, const QLocale& l) {
+    const MachineTrend& t = r.trend;
+    QStringList lines;
+    lines << QStringLiteral("%1 - %2: zones %3 / %4 / %5 %6")
+                 .arg(AlarmCaption(AlarmKind(t.kind)), ZoneClassText(t.kind, t.zone),
+                      MachineValueText(t.bounds.b1, l), MachineValueText(t.bounds.b2, l),
+                      MachineValueText(t.bounds.b3, l), UnitLabel(r.series.units, r.series.integration));
+    lines << QStringLiteral("Baseline %1 (from %2), alarm %3, trip %4")
+                 .arg(t.baseline ? MachineValueText(*t.baseline, l) : QStringLiteral("-"),
+                      t.origin.isValid() ? t.origin.toString(Qt::ISODate) : QStringLiteral("-"),
+                      t.baseline ? MachineValueText(t.alarm, l) : QStringLiteral("-"),
+                      MachineValueText(t.trip, l));
     if (!t.noForecast.isEmpty()) {
-        out += QStringLiteral("Forecast\tnone: ") + t.noForecast + eol;
+        lines << QStringLiteral("No forecast: ") + t.noForecast + QLatin1Char('.');
     } else {
-        const TypedTable forecasts = ForecastsTypedTable(t, l);
-        lines(forecasts.headers, forecasts.rows);
-    }
-    return out;
-}
-
-TextTable MachinesTextTable(const QVector<MachineRow>& rows, const QDate& today, const QLocale& locale) {
-    TextTable t;
-    for (const MachineColumnSpec& s : kMachineColumns)
-        t.headers << QString::fromLatin1(s.header);
-    for (const MachineRow& r : rows) {
-        QStringList cells;
-        QVariantList keys;
-        for (int c = 0; c < int(MachineColumn::Count); ++c) {
-            cells << MachineCellText(r, MachineColumn(c), today, locale);
-            keys << MachineCellSortKey(r, MachineColumn(c), today);
+        const TextTable f = ForecastsTable(t, l);
+        const auto cell = [&f](int row, const char* id) {
+            return f.cells[row][f.column(QString::fromLatin1(id))];
+        };
+        for (int row = 0; row < f.cells.size(); ++row) {
+            QString text =
+                cell(row, "fit") + QStringLiteral(" (") + cell(row, "per_day") + QStringLiteral(" a day): ");
+            const bool dated = !cell(row, "c").isEmpty();
+            if (dated)
+                text += QStringLiteral("C %1 [%2 to %3], D %4 [%5 to %6]")
+                            .arg(cell(row, "c"), cell(row, "c_earliest"), cell(row, "c_latest"),
+                                 cell(row, "d"), cell(row, "d_earliest"), cell(row, "d_latest"));
+            if (!cell(row, "note").isEmpty())
+                text += (dated ? QStringLiteral("; ") : QString()) + cell(row, "note");
+            if (!cell(row, "better").isEmpty())
+                text += QStringLiteral(" - describes the readings better");
+            lines << text;
         }
-        t.cells << cells;
-        t.sortKeys << keys;
     }
-    return t;
-}
-
-QVector<QRgb> MachineZoneColours(const QVector<MachineRow>& rows) {
-    QVector<QRgb> colours;
-    for (const MachineRow& r : rows)
-        colours << (r.trend.readings.isEmpty() ? QRgb(0) : AlarmStatusColour(r.trend.readings.last().status));
-    return colours;
-}
-
-QList<int> MachineNameColumns() {
-    QList<int> names;
-    for (int c = 0; c < int(MachineColumn::Count); ++c)
-        if (kMachineColumns[size_t(c)].name)
-            names << c;
-    return names;
-}
-
-TextTable ReadingsTextTable(const MachineTrend& trend, const QLocale& locale) {
-    TextTable t;
-    for (const MachineColumnSpec& s : kReadingColumns)
-        t.headers << QString::fromLatin1(s.header);
-    for (int i = 0; i < trend.readings.size(); ++i) {
-        QStringList cells;
-        QVariantList keys;
-        for (int c = 0; c < int(ReadingColumn::Count); ++c) {
-            cells << ReadingCellText(trend, i, ReadingColumn(c), locale);
-            keys << (c == int(ReadingColumn::Reading) ? QVariant(trend.readings[i].reading.value)
-                                                      : QVariant(i));
-        }
-        t.cells << cells;
-        t.sortKeys << keys;
-    }
-    return t;
+    if (r.series.otherKind > 0)
+        lines << QStringLiteral("%1 reading(s) of another kind left out.").arg(r.series.otherKind);
+    return lines;
 }

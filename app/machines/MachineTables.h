@@ -1,22 +1,14 @@
 #pragma once
-// The tables of the machines: the list (one row per machine), a machine's readings and its
-// forecasts. Each is described once, column by column (header, kind, whether it holds a
-// name), and the screen, Copy, Print, the export and tremora-cli's TSV all come from that.
+// The tables of the machines, each described once (core/TableDescription.h): the list (one
+// row per machine), a machine's readings and its two forecasts. The screen, Copy, Print, the
+// export and tremora-cli's TSV all come from these descriptions.
 
 #include "machines/MachineTrend.h"
 
 #include "core/Format.h"
-#include "export/TypedTable.h"
+#include "core/TableDescription.h"
 
 #include <QLocale>
-#include <QRgb>
-#include <QVariant>
-
-struct MachineColumnSpec {
-    const char* header;
-    FieldKind kind;
-    bool name; // a name: stands left; the others are figures, dates and words
-};
 
 // A machine with its trend as the list shows it.
 struct MachineRow {
@@ -25,76 +17,41 @@ struct MachineRow {
 };
 QVector<MachineRow> MachineRows(const QVector<MachineSeries>& machines);
 
-enum class MachineColumn {
-    Machine,
-    Tool,
-    Location,
-    Kind,
-    Class,
-    Readings,
-    LastDate,
-    LastReading,
-    Unit,
-    Zone,
-    Baseline,
-    Alarm,
-    Trip,
-    Days,
-    NextZone,
-    Forecast,
-    Fit,
-    Count
-};
-const MachineColumnSpec& SpecOf(MachineColumn c);
-QString MachineCellText(const MachineRow& row, MachineColumn c, const QDate& today,
-                        const QLocale& locale = DisplayNumberLocale());
-QVariant MachineCellSortKey(const MachineRow& row, MachineColumn c, const QDate& today);
-
-enum class ReadingColumn { Date, Time, Reading, Zone, Change, Level, Fitted, Count };
-const MachineColumnSpec& SpecOf(ReadingColumn c);
-QString ReadingCellText(const MachineTrend& trend, int reading, ReadingColumn c,
+// Machine, Tool, Location, Kind, Class, Readings, Last Date, Last Reading, Unit, Zone,
+// Baseline, Alarm, Trip, Days Since (to today), Next Zone, Forecast (the earliest date either
+// fit gives for the next zone), Fit (which one).
+TableDescription<MachineRow> MachineColumns(const QDate& today);
+// The list, each row's Zone cell in the alarm tables' colour of its last reading's status.
+TextTable MachinesTable(const QVector<MachineRow>& rows, const QDate& today,
                         const QLocale& locale = DisplayNumberLocale());
 
-enum class ForecastColumn {
-    Fit,
-    Readings,
-    PerDay,
-    Rse,
-    ZoneC,
-    EarliestC,
-    LatestC,
-    ZoneD,
-    EarliestD,
-    LatestD,
-    Better,
-    Note,
-    Count
+// One reading of a trend.
+struct ReadingRow {
+    const MachineTrend* trend;
+    int index;
+    const TrendReading& reading() const { return trend->readings[index]; }
 };
-const MachineColumnSpec& SpecOf(ForecastColumn c);
-QString ForecastCellText(const MachineTrend& trend, const TrendForecast& f, ForecastColumn c,
-                         const QLocale& locale = DisplayNumberLocale());
+// Date, Time, Reading, Zone, Change ("rise", "fall"), Level ("alarm", "trip"), Fitted (Y, N).
+TableDescription<ReadingRow> ReadingColumns();
+TextTable ReadingsTable(const MachineTrend& trend, const QLocale& locale = DisplayNumberLocale());
 
-// The tables with their kinds (texts in the locale given: ExportLocale() for files).
-TypedTable MachinesTypedTable(const QVector<MachineRow>& rows, const QDate& today, const QLocale& locale);
-TypedTable ReadingsTypedTable(const MachineTrend& trend, const QLocale& locale);
-TypedTable ForecastsTypedTable(const MachineTrend& trend, const QLocale& locale);
+// One fit of a trend.
+struct ForecastRow {
+    const MachineTrend* trend;
+    const TrendForecast* forecast;
+};
+// Fit, Readings, Per Day, Residual SE, Zone C, C Earliest, C Latest, Zone D, D Earliest,
+// D Latest, Better, Note.
+TableDescription<ForecastRow> ForecastColumns();
+TextTable ForecastsTable(const MachineTrend& trend, const QLocale& locale = DisplayNumberLocale());
 
-// The levels of a trend as "name TAB value" lines: Machine, Class, Unit, Zones, Baseline,
-// Baseline From, Alarm, Trip.
+// The levels of a trend as "name TAB value" lines: Machine, Kind, Class, Unit, Zones,
+// Baseline, Baseline From, Alarm, Trip.
 QVector<QStringList> TrendLevelLines(const MachineSeries& series, const MachineTrend& trend,
                                      const QLocale& locale = DisplayNumberLocale());
 // What tremora-cli trend prints: the readings table, an empty line, the levels, an empty
 // line, then the forecasts table (or "Forecast TAB none: why"). Lines end in eol.
 QString TrendText(const MachineSeries& series, const MachineTrend& trend, const QString& eol,
                   const QLocale& locale = DisplayNumberLocale());
-
-// The list as the page shows it: texts, what each cell sorts by, and the zone colour of each
-// row (the alarm table's colour of the last reading's status).
-struct TextTable;
-TextTable MachinesTextTable(const QVector<MachineRow>& rows, const QDate& today,
-                            const QLocale& locale = DisplayNumberLocale());
-QVector<QRgb> MachineZoneColours(const QVector<MachineRow>& rows);
-// The columns of names, which stand left.
-QList<int> MachineNameColumns();
-// A machine's readings as the page shows them (sorted by date as they come).
-TextTable ReadingsTextTable(const MachineTrend& trend, const QLocale& locale = DisplayNumberLocale());
+// The trend's levels and forecasts in a few lines of words, for the page and its report.
+QStringList TrendSummaryLines(const MachineRow& row, const QLocale& locale = DisplayNumberLocale());

@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
         }
         read.push_back(t.nsecsElapsed() / 1e6);
         const QVector<MachineRow> rows = MachineRows(series);
-        const TypedTable table = MachinesTypedTable(rows, QDate::currentDate(), QLocale::c());
+        const TextTable table = MachinesTable(rows, QDate::currentDate(), QLocale::c());
         list.push_back(t.nsecsElapsed() / 1e6);
-        machines = int(table.rows.size());
+        machines = int(table.cells.size());
         readings = 0;
         for (const MachineSeries& s : series)
             readings += s.readings.size();

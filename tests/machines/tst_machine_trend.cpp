@@ -8,6 +8,17 @@
 namespace {
 const QDate kFirst(2026, 1, 5);
 
+// A cell of a table by its row and its column's id.
+QString Cell(const TextTable& t, int row, const char* id) {
+    const int c = t.column(QString::fromLatin1(id));
+    return c < 0 ? QStringLiteral("<no %1>").arg(QLatin1String(id)) : t.cells[row][c];
+}
+
+// A cell of the forecasts table: row 0 the linear fit, 1 the exponential one.
+QString ForecastCell(const MachineTrend& t, const TrendForecast& f, const char* id) {
+    return Cell(ForecastsTable(t, QLocale::c()), &f == &t.linear ? 0 : 1, id);
+}
+
 // Group 2 on a rigid foundation: 1.4 / 2.8 / 4.5 mm/s.
 constexpr ZoneClass kGroup2Rigid{2, 2};
 
@@ -53,8 +64,10 @@ private slots:
         QCOMPARE(t.dateOf(t.linear.cd.day), QDate(2026, 10, 7));
         QCOMPARE(t.dateOf(t.exponential.bc.day), QDate(2026, 4, 14));
         QCOMPARE(t.dateOf(t.exponential.cd.day), QDate(2026, 6, 8));
-        QCOMPARE(ForecastCellText(t, t.exponential, ForecastColumn::PerDay, QLocale::c()),
-                 QStringLiteral("0.87 %"));
+        QCOMPARE(ForecastCell(t, t.exponential, "per_day"), QStringLiteral("0.87 %"));
+        QCOMPARE(ForecastCell(t, t.exponential, "better"), QStringLiteral("Y"));
+        QCOMPARE(ForecastCell(t, t.linear, "c"), QStringLiteral("2026-05-19"));
+        QCOMPARE(ForecastCell(t, t.linear, "d_latest"), QStringLiteral("2026-10-27"));
         // The 90 % prediction intervals of the dates.
         QCOMPARE(t.dateOf(*t.linear.bc.earliest), QDate(2026, 5, 11));
         QCOMPARE(t.dateOf(*t.linear.bc.latest), QDate(2026, 5, 28));
@@ -107,8 +120,8 @@ private slots:
         for (const TrendForecast* f : {&t.linear, &t.exponential}) {
             QVERIFY(f->valid());
             QVERIFY(!f->bc.reached && !f->cd.reached);
-            QCOMPARE(ForecastCellText(t, *f, ForecastColumn::ZoneC), QString());
-            QCOMPARE(ForecastCellText(t, *f, ForecastColumn::Note), QStringLiteral("does not rise"));
+            QCOMPARE(ForecastCell(t, *f, "c"), QString());
+            QCOMPARE(ForecastCell(t, *f, "note"), QStringLiteral("does not rise"));
         }
         QVERIFY(!t.earliestForecast());
     }
@@ -118,7 +131,7 @@ private slots:
         const MachineTrend t = ComputeMachineTrend(Weekly({1.2, 2.0, 1.1, 2.1, 1.3, 2.0}), kGroup2Rigid);
         QVERIFY(t.linear.bc.reached);
         QVERIFY(!t.linear.bc.earliest && !t.linear.bc.latest);
-        QCOMPARE(ForecastCellText(t, t.linear, ForecastColumn::Note), QStringLiteral("interval unbounded"));
+        QCOMPARE(ForecastCell(t, t.linear, "note"), QStringLiteral("interval unbounded"));
     }
 
     void newBaselineAfterARepair() {
@@ -219,19 +232,21 @@ private slots:
         s.zone = kGroup2Rigid;
         const QVector<MachineRow> rows = MachineRows({s});
         const QDate today(2026, 2, 16);
-        const auto cell = [&](MachineColumn c) { return MachineCellText(rows[0], c, today, QLocale::c()); };
-        QCOMPARE(cell(MachineColumn::LastReading), QStringLiteral("1.62"));
-        QCOMPARE(cell(MachineColumn::Zone), QStringLiteral("B"));
-        QCOMPARE(cell(MachineColumn::Baseline), QStringLiteral("1.26"));
-        QCOMPARE(cell(MachineColumn::Alarm), QStringLiteral("1.96"));
-        QCOMPARE(cell(MachineColumn::Trip), QStringLiteral("5.63"));
-        QCOMPARE(cell(MachineColumn::Days), QStringLiteral("7"));
-        QCOMPARE(cell(MachineColumn::NextZone), QStringLiteral("C"));
-        QCOMPARE(cell(MachineColumn::Forecast), QStringLiteral("2026-04-14"));
-        QCOMPARE(cell(MachineColumn::Fit), QStringLiteral("Exponential"));
-        const TypedTable typed = MachinesTypedTable(rows, today, QLocale::c());
-        QCOMPARE(typed.headers.size(), int(MachineColumn::Count));
-        QCOMPARE(typed.rows.size(), 1);
+        const TextTable table = MachinesTable(rows, today, QLocale::c());
+        QCOMPARE(table.cells.size(), 1);
+        const auto cell = [&](const char* id) { return Cell(table, 0, id); };
+        QCOMPARE(cell("last_reading"), QStringLiteral("1.62"));
+        QCOMPARE(cell("zone"), QStringLiteral("B"));
+        QCOMPARE(cell("baseline"), QStringLiteral("1.26"));
+        QCOMPARE(cell("alarm"), QStringLiteral("1.96"));
+        QCOMPARE(cell("trip"), QStringLiteral("5.63"));
+        QCOMPARE(cell("days"), QStringLiteral("7"));
+        QCOMPARE(cell("next_zone"), QStringLiteral("C"));
+        QCOMPARE(cell("forecast"), QStringLiteral("2026-04-14"));
+        QCOMPARE(cell("fit"), QStringLiteral("Exponential"));
+        QCOMPARE(table.look(0).band, std::optional<QRgb>(kColourYellow)); // zone B
+        // Sorting by the forecast puts machines without one last.
+        QCOMPARE(table.sortKeys[0][table.column(QStringLiteral("forecast"))].toDate(), QDate(2026, 4, 14));
     }
 };
 

@@ -31,7 +31,7 @@ QStringList Column(const QAbstractItemModel* m, int column) {
     return out;
 }
 
-int ColumnOf(const QAbstractItemModel* m, const QString& header) {
+int HeaderColumn(const QAbstractItemModel* m, const QString& header) {
     for (int c = 0; c < m->columnCount(); ++c)
         if (m->headerData(c, Qt::Horizontal).toString() == header)
             return c;
@@ -93,8 +93,9 @@ private slots:
         frmMain w;
         MachinesPage* page = showPage(w);
         const QAbstractItemModel* list = child<QTableView>(page, "machines")->model();
-        QCOMPARE(Column(list, ColumnOf(list, "Machine")), QStringList({"Fan 2 / Hall A", "P3 / Basement"}));
-        const int zone = ColumnOf(list, "Zone");
+        QCOMPARE(Column(list, HeaderColumn(list, "Machine")),
+                 QStringList({"Fan 2 / Hall A", "P3 / Basement"}));
+        const int zone = HeaderColumn(list, "Zone");
         QCOMPARE(Column(list, zone), QStringList({"A", "C"}));
         QCOMPARE(list->index(1, zone).data(Qt::BackgroundRole).value<QBrush>().color().rgb(), kColourOrange);
 
@@ -106,7 +107,7 @@ private slots:
         emit zones->activated(zones->currentIndex());
         settle(page);
         QCOMPARE(page->current()->series.zone, (ZoneClass{2, 2}));
-        QCOMPARE(Column(list, ColumnOf(list, "Forecast")).first(), QStringLiteral("2026-04-14"));
+        QCOMPARE(Column(list, HeaderColumn(list, "Forecast")).first(), QStringLiteral("2026-04-14"));
         const QString summary = child<QLabel>(page, "summary")->text();
         QVERIFY2(summary.contains(QLatin1String("C 2026-05-19")), qPrintable(summary));
         QVERIFY(summary.contains(QLatin1String("D 2026-06-08")));

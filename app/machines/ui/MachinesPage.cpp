@@ -40,63 +40,14 @@ protected:
     bool filterAcceptsRow(int row, const QModelIndex&) const override {
         if (text.isEmpty())
             return true;
-        const auto* m = static_cast<const TextTableModel*>(sourceModel());
-        for (MachineColumn c : {MachineColumn::Machine, MachineColumn::Tool, MachineColumn::Location})
-            if (m->table().cells[row][int(c)].contains(text, Qt::CaseInsensitive))
+        const TextTable& t = static_cast<const TextTableModel*>(sourceModel())->table();
+        for (const char* id : {"machine", "tool", "location"})
+            if (t.cells[row][t.column(QString::fromLatin1(id))].contains(text, Qt::CaseInsensitive))
                 return true;
         return false;
     }
 };
 
-QString TabLines(const QStringList& headers, const QVector<QStringList>& rows) {
-    QString out = headers.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
-    for (const QStringList& r : rows)
-        out += r.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
-    return out;
-}
-
-QVector<bool> Figures(const TypedTable& t) {
-    return FigureColumns(t.kinds);
-}
-
-// The trend's levels and forecasts in a few lines, for the label beside the chart.
-QString SummaryText(const MachineRow& r) {
-    const MachineTrend& t = r.trend;
-    const QLocale l = DisplayNumberLocale();
-    QStringList lines;
-    lines << QStringLiteral("%1 - %2: zones %3 / %4 / %5 %6")
-                 .arg(AlarmCaption(AlarmKind(t.kind)), ZoneClassText(t.kind, t.zone),
-                      MachineValueText(t.bounds.b1, l), MachineValueText(t.bounds.b2, l),
-                      MachineValueText(t.bounds.b3, l), MachineCellText(r, MachineColumn::Unit, {}));
-    lines << QStringLiteral("Baseline %1 (from %2), alarm %3, trip %4")
-                 .arg(t.baseline ? MachineValueText(*t.baseline, l) : QStringLiteral("-"),
-                      t.origin.isValid() ? t.origin.toString(Qt::ISODate) : QStringLiteral("-"),
-                      t.baseline ? MachineValueText(t.alarm, l) : QStringLiteral("-"),
-                      MachineValueText(t.trip, l));
-    if (!t.noForecast.isEmpty()) {
-        lines << QStringLiteral("No forecast: ") + t.noForecast + QLatin1Char('.');
-    } else {
-        for (const TrendForecast* f : {&t.linear, &t.exponential}) {
-            const auto date = [&](ForecastColumn c) { return ForecastCellText(t, *f, c, l); };
-            const QString note = date(ForecastColumn::Note);
-            QString text = FitName(f->kind) + QStringLiteral(" (") + date(ForecastColumn::PerDay) +
-                           QStringLiteral(" a day): ");
-            if (f->bc.reached)
-                text += QStringLiteral("C %1 [%2 to %3], D %4 [%5 to %6]")
-                            .arg(date(ForecastColumn::ZoneC), date(ForecastColumn::EarliestC),
-                                 date(ForecastColumn::LatestC), date(ForecastColumn::ZoneD),
-                                 date(ForecastColumn::EarliestD), date(ForecastColumn::LatestD));
-            if (!note.isEmpty())
-                text += (f->bc.reached ? QStringLiteral("; ") : QString()) + note;
-            if (t.better() == f)
-                text += QStringLiteral(" - describes the readings better");
-            lines << text;
-        }
-    }
-    if (r.series.otherKind > 0)
-        lines << QStringLiteral("%1 reading(s) of another kind left out.").arg(r.series.otherKind);
-    return lines.join(QLatin1Char('\n'));
-}
 } // namespace
 
 MachinesPage::MachinesPage(QWidget* parent) : TablePage(parent) {
@@ -112,7 +63,6 @@ MachinesPage::MachinesPage(QWidget* parent) : TablePage(parent) {
     top->addWidget(source_);
 
     model_ = new TextTableModel(this);
-    model_->setTextColumns(MachineNameColumns());
     auto* filter = new MachinesFilter(this);
     filter->setSourceModel(model_);
     filter->setSortRole(TextTableModel::kSortRole);
@@ -184,8 +134,9 @@ MachinesPage::MachinesPage(QWidget* parent) : TablePage(parent) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     addCopyAndPrint(buttons);
-    AddExportButton(this, buttons,
-                    [this] { return MachinesTypedTable(shownRows(), QDate::currentDate(), ExportLocale()); });
+    AddExportButton(this, buttons, [this] {
+        return TypedTableOf(MachinesTable(shownRows(), QDate::currentDate(), ExportLocale()));
+    });
 
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(top);
@@ -256,10 +207,7 @@ void MachinesPage::refresh() {
 void MachinesPage::fill() {
     const QDate today = QDate::currentDate();
     const QString keep = chosen_;
-    QVector<std::optional<QRgb>> bands;
-    for (QRgb c : MachineZoneColours(rows_))
-        bands << (c ? std::optional<QRgb>(c) : std::nullopt);
-    model_->setTable(MachinesTextTable(rows_, today), int(MachineColumn::Zone), bands);
+    model_->setTable(MachinesTable(rows_, today));
     if (!there_)
         source_->setText(
             tr("No exposure archive yet: add data files with machine logs to it (File > Add to Archive)."));
@@ -284,7 +232,7 @@ const MachineRow* MachinesPage::current() const {
 
 void MachinesPage::selectMachine(const QString& name) {
     for (int r = 0; r < proxy_->rowCount(); ++r)
-        if (proxy_->index(r, int(MachineColumn::Machine)).data().toString() == name) {
+        if (proxy_->index(r, model_->table().column(QStringLiteral("machine"))).data().toString() == name) {
             machines_->setCurrentIndex(proxy_->index(r, 0));
             return;
         }
@@ -306,9 +254,9 @@ void MachinesPage::showCurrent() {
         }
     }
     name_->setText(r ? r->series.name : QString());
-    readingsModel_->setTable(r ? ReadingsTextTable(r->trend) : TextTable{});
+    readingsModel_->setTable(r ? ReadingsTable(r->trend) : TextTable{});
     readings_->scrollToBottom(); // the latest readings matter most
-    summary_->setText(r ? SummaryText(*r) : QString());
+    summary_->setText(r ? TrendSummaryLines(*r).join(QLatin1Char('\n')) : QString());
     DrawMachineChart(*chart_, r ? BuildMachineChart(r->series, r->trend) : MachineChart{});
 }
 
@@ -375,26 +323,17 @@ QVector<MachineRow> MachinesPage::shownRows() const {
 }
 
 QString MachinesPage::tableText() const {
-    const TypedTable t = MachinesTypedTable(shownRows(), QDate::currentDate(), DisplayNumberLocale());
-    return TabLines(t.headers, t.rows);
+    return TabText(ShownTable(*proxy_, *model_), QStringLiteral("\r\n"));
 }
 
 TableReport MachinesPage::report() const {
-    TableReport rep;
-    rep.title = tr("Machines");
-    rep.heading = tr("Machine condition from the exposure archive");
-    const TypedTable list = MachinesTypedTable(shownRows(), QDate::currentDate(), DisplayNumberLocale());
-    rep.headers = list.headers;
-    rep.rows = list.rows;
-    rep.figures = Figures(list);
+    TableReport rep = TableReportOf(tr("Machines"), tr("Machine condition from the exposure archive"),
+                                    ShownTable(*proxy_, *model_));
     if (const MachineRow* r = current()) {
-        const TypedTable readings = ReadingsTypedTable(r->trend, DisplayNumberLocale());
-        rep.sections << TableSection{r->series.name, readings.headers, readings.rows, Figures(readings)};
-        if (r->trend.noForecast.isEmpty()) {
-            const TypedTable f = ForecastsTypedTable(r->trend, DisplayNumberLocale());
-            rep.sections << TableSection{tr("Forecasts"), f.headers, f.rows, Figures(f)};
-        }
-        rep.notes << SummaryText(*r).split(QLatin1Char('\n'));
+        rep.sections << TableSectionOf(r->series.name, ReadingsTable(r->trend));
+        if (r->trend.noForecast.isEmpty())
+            rep.sections << TableSectionOf(tr("Forecasts"), ForecastsTable(r->trend));
+        rep.notes << TrendSummaryLines(*r);
     }
     return rep;
 }
