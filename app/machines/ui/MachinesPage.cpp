@@ -127,8 +127,8 @@ MachinesPage::MachinesPage(QWidget* parent) : TablePage(parent) {
     split->addWidget(machines_);
     split->addWidget(lower);
     // The chart needs the room more than the list, in a small window too.
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 3);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 5);
     split->setChildrenCollapsible(false);
 
     auto* buttons = new QHBoxLayout;
