@@ -9,7 +9,6 @@
 #include "core/SettingsStore.h"
 #include "core/TextTableModel.h"
 #include "export/FieldCells.h"
-#include "export/ui/TableExportButton.h"
 #include "machines/MachineChart.h"
 #include "machines/MachineStore.h"
 #include "machines/ui/MachineTrendPlot.h"
@@ -133,10 +132,7 @@ MachinesPage::MachinesPage(QWidget* parent) : TablePage(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    addCopyAndPrint(buttons);
-    AddExportButton(this, buttons, [this] {
-        return TypedTableOf(MachinesTable(shownRows(), QDate::currentDate(), ExportLocale()));
-    });
+    addTableButtons(buttons);
 
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(top);
@@ -172,14 +168,7 @@ MachinesPage::MachinesPage(QWidget* parent) : TablePage(parent) {
     OnRowChosen(readings_, [this, readingsProxy](int row) {
         openReading(readingsProxy->mapToSource(readingsProxy->index(row, 0)).row());
     });
-    queries_ = new ArchiveQueries(this);
-    writes_ = new ArchiveQueries(this);
-    connect(queries_, &ArchiveQueries::settled, this, &MachinesPage::settled);
     fill();
-}
-
-bool MachinesPage::busy() const {
-    return queries_->busy() || writes_->busy();
 }
 
 void MachinesPage::refresh() {
@@ -191,11 +180,10 @@ void MachinesPage::refresh() {
         rows_.clear();
         error_.clear();
         fill();
-        emit settled();
         return;
     }
     auto result = std::make_shared<QVector<MachineSeries>>();
-    queries_->run(
+    queries(kRead).run(
         archive_, [result](Archive& a, QString& error) { return ReadMachines(a, *result, error); },
         [this, result](bool ok, const QString& error) {
             error_ = ok ? QString() : error;
@@ -263,7 +251,7 @@ void MachinesPage::showCurrent() {
 void MachinesPage::write(std::function<bool(Archive&, QString&)> work) {
     if (!there_)
         return;
-    writes_->run(archive_, std::move(work), [this](bool ok, const QString& error) {
+    queries(kWrite).run(archive_, std::move(work), [this](bool ok, const QString& error) {
         if (!ok)
             ShowMessage(error, Prompter::Icon::Exclamation);
         refresh();
@@ -306,7 +294,7 @@ void MachinesPage::openReading(int row) {
         return;
     const qint64 id = r->trend.readings[row].reading.logId;
     auto log = std::make_shared<ArchiveLog>();
-    writes_->run(
+    queries(kWrite).run(
         archive_, [id, log](Archive& a, QString& error) { return MachineReadingLog(a, id, *log, error); },
         [this, log](bool ok, const QString& error) {
             if (!ok)
@@ -322,13 +310,17 @@ QVector<MachineRow> MachinesPage::shownRows() const {
     return rows;
 }
 
-QString MachinesPage::tableText() const {
-    return TabText(ShownTable(*proxy_, *model_), QStringLiteral("\r\n"));
+TextTable MachinesPage::shownTable() const {
+    return ShownTable(*proxy_, *model_);
+}
+
+TypedTable MachinesPage::exportTable() const {
+    return TypedTableOf(MachinesTable(shownRows(), QDate::currentDate(), ExportLocale()));
 }
 
 TableReport MachinesPage::report() const {
-    TableReport rep = TableReportOf(tr("Machines"), tr("Machine condition from the exposure archive"),
-                                    ShownTable(*proxy_, *model_));
+    TableReport rep =
+        TableReportOf(tr("Machines"), tr("Machine condition from the exposure archive"), shownTable());
     if (const MachineRow* r = current()) {
         rep.sections << TableSectionOf(r->series.name, ReadingsTable(r->trend));
         if (r->trend.noForecast.isEmpty())

@@ -9,7 +9,6 @@
 #include "pages/ui/TablePage.h"
 
 class Archive;
-class ArchiveQueries;
 class QComboBox;
 class QCustomPlot;
 class QLabel;
@@ -26,9 +25,9 @@ public:
 
     // Reads the archive again (in the background), keeping the machine chosen.
     void refresh() override;
-    bool busy() const;
-    QString tableText() const override;
+    TextTable shownTable() const override;
     TableReport report() const override;
+    TypedTable exportTable() const override;
     // The machines as shown: filtered, in the table's order.
     QVector<MachineRow> shownRows() const;
     // The machine chosen, or null.
@@ -36,7 +35,6 @@ public:
     void selectMachine(const QString& name);
 
 signals:
-    void settled(); // a read or a write of the archive has ended
     void readingOpened(bool ok);
 
 private:
@@ -67,6 +65,7 @@ private:
     TextTableModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
     TextTableModel* readingsModel_ = nullptr;
-    ArchiveQueries* queries_ = nullptr;
-    ArchiveQueries* writes_ = nullptr;
+    // The lines of archive work: reading the machines, and writing their settings or
+    // finding a reading's log (which must not supersede a read).
+    static constexpr int kRead = 0, kWrite = 1;
 };
