@@ -30,6 +30,18 @@ int TrendUsage() {
     return kExitUsage;
 }
 
+// The machines of the archive of --archive (or of the preferences); false after the message.
+bool ReadCliMachines(const std::optional<QString>& archivePath, Archive& archive,
+                     QVector<MachineSeries>& machines) {
+    QString error;
+    if (!OpenCliArchive(archivePath, archive))
+        return false;
+    if (ReadMachines(archive, machines, error))
+        return true;
+    CliFail(error);
+    return false;
+}
+
 int CmdMachines(QStringList args) {
     std::optional<QString> archivePath;
     TableOutputs outputs;
@@ -42,12 +54,9 @@ int CmdMachines(QStringList args) {
             return MachinesUsage();
     }
     Archive archive;
-    if (!OpenCliArchive(archivePath, archive))
-        return kExitFailed;
     QVector<MachineSeries> machines;
-    QString error;
-    if (!ReadMachines(archive, machines, error))
-        return CliFail(error);
+    if (!ReadCliMachines(archivePath, archive, machines))
+        return kExitFailed;
     const QLocale locale = outputs.any() ? ExportLocale() : DisplayNumberLocale();
     return EmitTable(TypedTableOf(MachinesTable(MachineRows(machines), QDate::currentDate(), locale)),
                      outputs, {archive.description()});
@@ -154,12 +163,12 @@ int CmdTrend(const QStringList& args) {
         return TrendUsage();
 
     Archive archive;
-    if (!OpenCliArchive(archivePath, archive))
-        return kExitFailed;
     QVector<MachineSeries> machines;
     MachineSeries series;
     QString error;
-    if (!ReadMachines(archive, machines, error) || !FindMachine(machines, machine, series, error))
+    if (!ReadCliMachines(archivePath, archive, machines))
+        return kExitFailed;
+    if (!FindMachine(machines, machine, series, error))
         return CliFail(error);
     std::optional<ZoneClass> chosen;
     if (zone.any()) {
