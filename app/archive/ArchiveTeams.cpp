@@ -73,7 +73,7 @@ const char* const kTeamStatements[] = {
     "  INSERT INTO archive_members (db_user, team, role) VALUES (who, t, r)"
     " ON CONFLICT (db_user, team) DO UPDATE SET role = excluded.role;\n"
     "  EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON archive_files, archive_logs,"
-    " archive_appearances TO %I', who);\n"
+    " archive_appearances, archive_machine_logs, archive_machine_names, archive_machines TO %I', who);\n"
     "  EXECUTE format('GRANT SELECT, INSERT ON archive_audit TO %I', who);\n"
     "  EXECUTE format('GRANT SELECT ON archive_schema, archive_secret, archive_members, archive_teams,"
     " archive_state, archive_days TO %I', who);\n"
@@ -93,7 +93,8 @@ const char* const kTeamStatements[] = {
     "    RAISE EXCEPTION '% has no role in team %.', who, t;\n"
     "  END IF;\n"
     "  IF NOT EXISTS (SELECT 1 FROM archive_members WHERE db_user = who) THEN\n"
-    "    EXECUTE format('REVOKE ALL ON archive_files, archive_logs, archive_appearances, archive_audit,"
+    "    EXECUTE format('REVOKE ALL ON archive_files, archive_logs, archive_appearances, archive_machine_logs,"
+    " archive_machine_names, archive_machines, archive_audit,"
     " archive_schema, archive_secret, archive_members, archive_teams, archive_state, archive_days FROM %I', who);\n"
     "    EXECUTE format('REVOKE ALL ON ALL SEQUENCES IN SCHEMA %S FROM %I', who);\n"
     "  END IF;\n"
@@ -129,14 +130,20 @@ const Policy kPolicies[] = {
      "FOR ALL USING (EXISTS (SELECT 1 FROM archive_files f WHERE f.id = file_id AND archive_role_in(f.team) >= 2))"
      " WITH CHECK (EXISTS (SELECT 1 FROM archive_files f JOIN archive_logs l ON l.team = f.team"
      " WHERE f.id = file_id AND l.id = log_id AND archive_role_in(f.team) >= 2))"},
+    // A machine reading is a copy of a log's values: it goes with its log.
+    {"archive_machine_logs", "archive_machine_logs_read",
+     "FOR SELECT USING (EXISTS (SELECT 1 FROM archive_logs l WHERE l.id = log_id))"},
+    {"archive_machine_logs", "archive_machine_logs_write",
+     "FOR ALL USING (EXISTS (SELECT 1 FROM archive_logs l WHERE l.id = log_id AND archive_role_in(l.team) >= 2))"
+     " WITH CHECK (EXISTS (SELECT 1 FROM archive_logs l WHERE l.id = log_id AND archive_role_in(l.team) >= 2))"},
     {"archive_audit", "archive_audit_read", "FOR SELECT USING (archive_role_in(team) >= 1)"},
     {"archive_audit", "archive_audit_add", "FOR INSERT WITH CHECK (archive_role_in(team) >= 2)"},
     {"archive_secret", "archive_secret_read", "FOR SELECT USING (archive_is_admin())"},
     {"archive_members", "archive_members_read", "FOR SELECT USING (db_user = session_user)"},
 };
-const char* const kRowSecureTables[] = {"archive_files",  "archive_logs", "archive_appearances",
-                                        "archive_audit",  "archive_days", "archive_state",
-                                        "archive_secret", "archive_members"};
+const char* const kRowSecureTables[] = {"archive_files",   "archive_logs",         "archive_appearances",
+                                        "archive_audit",   "archive_days",         "archive_state",
+                                        "archive_secret",  "archive_members",      "archive_machine_logs"};
 
 int Rank(ArchiveRole r) {
     return int(r);

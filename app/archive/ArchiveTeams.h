@@ -10,8 +10,10 @@
 //   owner      (the database user who owns the tables) sees and does everything
 //
 // Tables with row-level security: archive_files, archive_logs, archive_appearances (by their
-// file's team), archive_audit, archive_days and archive_state (nobody but the owner: a team
-// archive stores no days), archive_secret (admins), archive_members (each user its own rows).
+// file's team), archive_machine_logs (by their log's team), archive_audit, archive_days and
+// archive_state (nobody but the owner: a team archive stores no days), archive_secret
+// (admins), archive_members (each user its own rows). The machines' names and zone classes
+// (archive_machine_names, archive_machines) hold no logs nor people and are shared.
 // A database superuser passes every policy.
 
 #include <QList>
