@@ -7,6 +7,7 @@
 // pseudonyms of a SQLite archive are tested here too.
 #include "ArchiveFixture.h"
 #include "CliRun.h"
+#include "MachineFixtures.h"
 #include "PgServer.h"
 
 #include "archive/Archive.h"
@@ -205,6 +206,18 @@ private slots:
         QSqlDatabase carol = connect(QStringLiteral("carol")), bob = connect(QStringLiteral("bob")),
                      alice = connect(QStringLiteral("alice"));
         QVERIFY(carol.isOpen() && bob.isOpen() && alice.isOpen());
+        // Team A's machine readings too.
+        const QString machines = WriteArchFile(
+            m_dir.filePath(QStringLiteral("fans.cd5")),
+            MachineFolder(QStringLiteral("Fans"), WeeklyMachineLogs(QStringLiteral("Machine"), 1, QStringLiteral("Fan 2"),
+                                                                     QStringLiteral("Hall A"), QDate(2026, 1, 5),
+                                                                     {1.0, 1.5, 2.0}, 100)));
+        const CliRun added = as(QStringLiteral("alice"), {"archive", "add", machines});
+        QVERIFY2(added.code == 0, added.err.constData());
+        QCOMPARE(count(alice, QStringLiteral("SELECT COUNT(*) FROM archive_machine_logs")), 3);
+        QCOMPARE(count(carol, QStringLiteral("SELECT COUNT(*) FROM archive_machine_logs")), 0);
+        QVERIFY(!as(QStringLiteral("carol"), {"machines"}).out.contains("Fan 2"));
+        QVERIFY(as(QStringLiteral("bob"), {"machines"}).out.contains("Fan 2"));
         QCOMPARE(count(carol, QStringLiteral("SELECT COUNT(*) FROM archive_logs WHERE team = 'A'")), 0);
         QCOMPARE(count(carol, QStringLiteral("SELECT COUNT(*) FROM archive_files WHERE path LIKE '%site1%'")), 0);
         QCOMPARE(count(carol, QStringLiteral("SELECT COUNT(*) FROM archive_appearances")), 2);
@@ -215,6 +228,9 @@ private slots:
             {"carol", "UPDATE archive_logs SET employee = 'X' WHERE team = 'A'"},
             {"carol", "UPDATE archive_logs SET employee = 'X' WHERE employee = 'Smith'"},
             {"carol", "DELETE FROM archive_logs WHERE team = 'A'"},
+            {"carol", "DELETE FROM archive_machine_logs"},
+            {"carol", "UPDATE archive_machine_logs SET value = 0"},
+            {"bob", "DELETE FROM archive_machine_logs"},
             {"carol", "DELETE FROM archive_files WHERE path LIKE '%site1%'"},
             {"carol", "DELETE FROM archive_appearances WHERE file_id IN (SELECT id FROM archive_files)"
                       " AND file_id NOT IN (SELECT id FROM archive_files WHERE team = 'B')"},
@@ -241,12 +257,12 @@ private slots:
             QVERIFY2(n <= 0, c.sql);
         }
         // Nothing of team A changed.
-        const CliRun r = as(QStringLiteral("keeper"), {"archive", "list"});
+        const CliRun r = as(QStringLiteral("keeper"), {"archive", "list", "--mode", "hav"});
         QStringList employees = Column(r.out, QStringLiteral("Employee"));
         employees.sort();
         QCOMPARE(employees, (QStringList{"Jones", "Lindqvist", "Okafor", "Smith"}));
-        QCOMPARE(count(connect(QStringLiteral("alice")), QStringLiteral("SELECT COUNT(*) FROM archive_appearances")),
-                 2);
+        QCOMPARE(count(alice, QStringLiteral("SELECT COUNT(*) FROM archive_appearances")), 5);
+        QCOMPARE(count(alice, QStringLiteral("SELECT COUNT(*) FROM archive_machine_logs WHERE value > 0")), 3);
         // The secret is an admin's: a hygienist and a viewer see no row of it.
         QCOMPARE(count(alice, QStringLiteral("SELECT COUNT(*) FROM archive_secret")), 0);
         QCOMPARE(count(bob, QStringLiteral("SELECT COUNT(*) FROM archive_secret")), 0);
