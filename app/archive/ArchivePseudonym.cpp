@@ -47,3 +47,12 @@ void PseudonymiseFolders(const ArchivePseudonyms& pseudonyms, std::vector<Folder
             }
         }
 }
+
+bool PseudonymiseWithArchive(const QString& location, std::vector<Folder>& folders, QString& error) {
+    Archive archive;
+    ArchivePseudonyms pseudonyms;
+    if (!archive.open(location, error, Archive::Access::MustExist) || !pseudonyms.load(archive, error))
+        return false;
+    PseudonymiseFolders(pseudonyms, folders);
+    return true;
+}

@@ -26,3 +26,7 @@ private:
 
 // Every log's employee in the folders replaced by its code.
 void PseudonymiseFolders(const ArchivePseudonyms& pseudonyms, std::vector<Folder>& folders);
+
+// The same under the secret of the archive at location (empty: the default), which is not
+// made when it is not there.
+bool PseudonymiseWithArchive(const QString& location, std::vector<Folder>& folders, QString& error);

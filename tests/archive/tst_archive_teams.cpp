@@ -524,6 +524,14 @@ private slots:
                      qPrintable(employees.join(QLatin1Char(','))));
             QCOMPARE(pseudonyms.code(QStringLiteral("  NOVAK ")), novak);
             QCOMPARE(pseudonyms.code(QString()), QString());
+            // The window's Export: the same codes through the archive's location.
+            QVERIFY2(LoadDataFile(high, contents, error), qPrintable(error));
+            QVERIFY2(PseudonymiseWithArchive(path, contents.folders, error), qPrintable(error));
+            QCOMPARE(contents.folders[0].aGroups.at(1).aMeasurements.at(1).sEmployee, employees[0]);
+            const QString none = m_dir.filePath(QStringLiteral("no-archive.sqlite"));
+            QVERIFY(!PseudonymiseWithArchive(none, contents.folders, error));
+            QVERIFY2(error.contains(QLatin1String("No archive at")), qPrintable(error));
+            QVERIFY(!QFile::exists(none));
         }
         const QString csv = m_dir.filePath(QStringLiteral("high.csv"));
         // --archive belongs to --pseudonymise.

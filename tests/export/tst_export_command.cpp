@@ -22,8 +22,10 @@ class TestExportCommand : public QObject {
     ScriptedPrompter prompts;
     QString status;
 
-    // Answers the choice dialog once it shows: the scope button with this text, histories.
-    void answerChoice(const QString& scope, bool histories, QStringList* enabled) {
+    // Answers the choice dialog once it shows: the scope button with this text, histories,
+    // and pseudonymise when that box shows (*shown says whether it did).
+    void answerChoice(const QString& scope, bool histories, QStringList* enabled, bool pseudonymise = false,
+                      bool* shown = nullptr) {
         QTimer::singleShot(0, [=] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* d = qobject_cast<QDialog*>(w);
@@ -36,6 +38,11 @@ class TestExportCommand : public QObject {
                         b->setChecked(true);
                 }
                 d->findChild<QCheckBox*>()->setChecked(histories);
+                auto* box = d->findChild<QCheckBox*>(QStringLiteral("chkPseudonymise"));
+                if (shown)
+                    *shown = box && !box->isHidden();
+                if (box)
+                    box->setChecked(pseudonymise);
                 d->accept();
             }
         });
@@ -54,6 +61,7 @@ private slots:
         gWorkspace.gCurFolder = 1;
     }
     void cleanup() {
+        SetExportPseudonymiser({});
         setPrompter(nullptr);
         gShell.reset();
         gWorkspace.reset();
@@ -83,6 +91,46 @@ private slots:
         QCOMPARE(enabled, (QStringList{"Current &folder", "&Every loaded folder"}));
         QVERIFY(QFile::exists(dir.filePath("site/Summary.csv")));
         QCOMPARE(status, "Exported to " + dir.filePath("site"));
+    }
+
+    // Pseudonymised: the folders exported are the ones the pseudonymiser changed; when it
+    // fails the user is told why and nothing is exported. Without one the box is not offered.
+    void pseudonymisesWhenAsked() {
+        bool shown = true;
+        QStringList enabled;
+        prompts.files.enqueue(dir.filePath("plain.csv"));
+        answerChoice("Current &folder", false, &enabled, false, &shown);
+        RunExportCommand(nullptr);
+        QVERIFY(!shown);
+
+        QStringList seen;
+        bool fail = true;
+        SetExportPseudonymiser([&](std::vector<Folder>& folders, QString& error) {
+            if (fail) {
+                error = QStringLiteral("no secret");
+                return false;
+            }
+            for (Folder& f : folders)
+                f.sName = QStringLiteral("coded");
+            seen << QStringLiteral("called");
+            return true;
+        });
+        prompts.asked.clear();
+        answerChoice("Current &folder", false, &enabled, true, &shown);
+        RunExportCommand(nullptr);
+        QVERIFY(shown);
+        QCOMPARE(prompts.messages(), QStringList{"no secret"});
+        QCOMPARE(prompts.asked.size(), 1); // the message, no file dialog
+
+        fail = false;
+        prompts.asked.clear();
+        prompts.files.enqueue(dir.filePath("coded.xlsx"));
+        answerChoice("Current &folder", false, &enabled, true);
+        RunExportCommand(nullptr);
+        QCOMPARE(seen, QStringList{"called"});
+        // The suggested name is the changed folder's.
+        QVERIFY2(prompts.asked.value(0).extra.endsWith(QLatin1String("|coded.xlsx")), qPrintable(prompts.asked.value(0).extra));
+        QVERIFY(QFile::exists(dir.filePath("coded.xlsx")));
     }
 
     void failureIsShown() {

@@ -25,7 +25,13 @@ namespace {
 struct ExportChoice {
     ExportScope scope = ExportScope::Folder;
     bool histories = false;
+    bool pseudonymise = false;
 };
+
+ExportPseudonymiser& Pseudonymiser() {
+    static ExportPseudonymiser pseudonymise;
+    return pseudonymise;
+}
 
 // What to export: the scope and whether the time histories go with it.
 bool AskExportChoice(QWidget* parent, ExportChoice& choice) {
@@ -37,11 +43,17 @@ bool AskExportChoice(QWidget* parent, ExportChoice& choice) {
     auto* folder = new QRadioButton(QStringLiteral("Current &folder"), &dialog);
     auto* all = new QRadioButton(QStringLiteral("&Every loaded folder"), &dialog);
     auto* histories = new QCheckBox(QStringLiteral("Include &time histories"), &dialog);
+    auto* pseudonymise = new QCheckBox(QStringLiteral("&Pseudonymise employee names"), &dialog);
+    pseudonymise->setObjectName(QStringLiteral("chkPseudonymise"));
+    pseudonymise->setToolTip(QStringLiteral("Each employee becomes a code (W-...) that is the same in every "
+                                            "export of the archive and names nobody"));
+    pseudonymise->setVisible(bool(Pseudonymiser()));
     group->setEnabled(CurrentGroup() != nullptr);
     folder->setEnabled(CurrentFolder() != nullptr);
     (group->isEnabled() ? group : folder->isEnabled() ? folder : all)->setChecked(true);
     for (QWidget* w : {static_cast<QWidget*>(group), static_cast<QWidget*>(folder),
-                       static_cast<QWidget*>(all), static_cast<QWidget*>(histories)})
+                       static_cast<QWidget*>(all), static_cast<QWidget*>(histories),
+                       static_cast<QWidget*>(pseudonymise)})
         layout->addWidget(w);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     layout->addWidget(buttons);
@@ -53,6 +65,7 @@ bool AskExportChoice(QWidget* parent, ExportChoice& choice) {
                    : folder->isChecked() ? ExportScope::Folder
                                          : ExportScope::AllFolders;
     choice.histories = histories->isChecked();
+    choice.pseudonymise = pseudonymise->isChecked();
     return true;
 }
 
@@ -79,6 +92,10 @@ void RunWithProgress(QWidget* parent, ExportJob& job) {
 }
 } // namespace
 
+void SetExportPseudonymiser(ExportPseudonymiser pseudonymise) {
+    Pseudonymiser() = std::move(pseudonymise);
+}
+
 void InstallExportCommand(WindowView& w) {
     auto* file = w.findChild<QMenu*>(QStringLiteral("mnuFile"));
     if (!file)
@@ -98,6 +115,11 @@ void RunExportCommand(QWidget* parent) {
     std::optional<SurveyExportRequest> request = ExportRequestFor(choice.scope, choice.histories);
     if (!request)
         return;
+    QString why;
+    if (choice.pseudonymise && Pseudonymiser() && !Pseudonymiser()(request->folders, why)) {
+        prompter().message(why, Prompter::Buttons::OK, Prompter::Icon::Exclamation, QStringLiteral("Export"));
+        return;
+    }
     const QString suggested = request->folders.front().sName;
     const QString chosen = prompter().saveFile(QStringLiteral("Export"), gPrefs.gDataPath,
                                                QStringLiteral("Excel Workbook (*.xlsx);;CSV Files (*.csv)"),

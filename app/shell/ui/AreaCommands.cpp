@@ -2,6 +2,8 @@
 
 #include "analysis/ui/ElementViews.h"
 #include "analysis/ui/ResultsPage.h"
+#include "archive/ArchivePseudonym.h"
+#include "archive/ArchiveSettings.h"
 #include "archive/ui/ArchiveCommands.h"
 #include "shell/ui/TablePages.h"
 #include "export/ui/ExportCommand.h"
@@ -9,6 +11,7 @@
 #include "firmware/ui/frmUpdateFirmware.h"
 #include "help/ui/HelpCommands.h"
 #include "instruments/ui/DownloadCommand.h"
+#include "core/SettingsStore.h"
 #include "model/ui/EditMenus.h"
 #include "print/ui/PrintCommands.h"
 #include "shell/ui/frmMain.h"
@@ -24,6 +27,11 @@ const AreaInstaller kAreas[] = {
     InstallElementViews, // after the results page it completes and the editing menus it adds to
     InstallPrintCommands, // after the editing menus: its items go in front of their separators
     InstallExportCommand, // after the file commands: it goes in front of Print
+    [](WindowView&) {
+        SetExportPseudonymiser([](std::vector<Folder>& folders, QString& error) {
+            return PseudonymiseWithArchive(ArchiveLocationFromPreferences(IniSettingsStore()), folders, error);
+        });
+    },
     [](WindowView& w) {
         InstallHelpCommands(&w, {w.mnuHelpContents, w.mnuHelpConnect, w.mnuHelpAbout, w.tileManual, w.tileProducts});
     },
