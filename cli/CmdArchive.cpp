@@ -241,14 +241,7 @@ int History(const QStringList& args) {
     QString error;
     if (!ReadArchiveHistory(archive, f, entries, error))
         return CliFail(error);
-    TypedTable table;
-    table.name = QStringLiteral("History");
-    table.headers = {QStringLiteral("Time"),     QStringLiteral("User"), QStringLiteral("Team"),
-                     QStringLiteral("Action"),   QStringLiteral("File"), QStringLiteral("Employee"),
-                     QStringLiteral("Logs"),     QStringLiteral("Changes")};
-    for (const ArchiveAuditEntry& e : entries)
-        table.rows.append({e.at, e.user, e.team, e.action, e.file, e.employee, QString::number(e.logs), e.changes});
-    return EmitTable(table, {}, {});
+    return EmitTable(TypedTableOf(ArchiveHistoryTable(entries)), {}, {});
 }
 
 int Erase(const QStringList& args) {

@@ -86,3 +86,28 @@ bool ReadArchiveHistory(Archive& archive, const ArchiveHistoryFilter& filter, QL
         },
         error);
 }
+
+TableDescription<ArchiveAuditEntry> ArchiveHistoryColumns() {
+    using E = ArchiveAuditEntry;
+    const auto text = [](const char* id, const char* header, QString E::*member) {
+        return ColumnOf<E>{{QString::fromLatin1(id), QString::fromLatin1(header), ColumnKind::Text, kAlignName},
+                           [member](const E& e, const QLocale&) { return e.*member; },
+                           {}};
+    };
+    return {
+        text("time", "Time", &E::at),
+        text("user", "User", &E::user),
+        text("team", "Team", &E::team),
+        text("action", "Action", &E::action),
+        text("file", "File", &E::file),
+        text("employee", "Employee", &E::employee),
+        ColumnOf<E>{{QStringLiteral("logs"), QStringLiteral("Logs"), ColumnKind::Number, Qt::AlignRight | Qt::AlignVCenter},
+                    [](const E& e, const QLocale&) { return QString::number(e.logs); },
+                    [](const E& e) { return QVariant(e.logs); }},
+        text("changes", "Changes", &E::changes),
+    };
+}
+
+TextTable ArchiveHistoryTable(const QList<ArchiveAuditEntry>& entries) {
+    return DescribedTable(QStringLiteral("History"), ArchiveHistoryColumns(), entries, QLocale::c());
+}

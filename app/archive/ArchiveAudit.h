@@ -4,6 +4,8 @@
 // changed nor deleted, except that an erasure takes the erased person's name out of them.
 // On PostgreSQL the server writes an entry's time and user itself, whatever the client sends.
 
+#include "core/TableDescription.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -39,3 +41,8 @@ bool ReadArchiveHistory(Archive& archive, const ArchiveHistoryFilter& filter, QL
 
 // The system user, who writes a SQLite archive's entries.
 QString ArchiveSystemUser();
+
+// The entries as a table "History": Time, User, Team, Action, File, Employee, Logs, Changes
+// (tremora-cli archive history, and a worker's history on the Exposure page).
+TableDescription<ArchiveAuditEntry> ArchiveHistoryColumns();
+TextTable ArchiveHistoryTable(const QList<ArchiveAuditEntry>& entries);

@@ -256,6 +256,32 @@ private slots:
         QCOMPARE(Column(Child<QTableView>(page, "gridDays")->model(), 4), QStringList({"2.83"})); // VDV
     }
 
+    // The History tab: the chosen worker's entries of the audit trail, which Copy takes; another
+    // worker's entries are not among them.
+    void historyOfTheWorker() {
+        makeArchive();
+        frmMain w;
+        ExposurePage* page = showPage(w);
+        QVERIFY(page->selectWorker("Cy"));
+        settle(page);
+        Child<QTabWidget>(page, "tabExposure")->setCurrentIndex(ExposurePage::TabHistory);
+        const QAbstractItemModel* rows = Child<QTableView>(page, "gridHistory")->model();
+        const int action = 3, file = 4, employee = 5, logs = 6;
+        QCOMPARE(Column(rows, action), QStringList{"add"});
+        QCOMPARE(Column(rows, employee), QStringList{"Cy"});
+        QCOMPARE(Column(rows, logs), QStringList{"1"});
+        QVERIFY(Column(rows, file).value(0).endsWith(QLatin1String("cy.cd5")));
+        QVERIFY2(Child<QLabel>(page, "lblHistory")->text().contains(QLatin1String("Cy")),
+                 qPrintable(Child<QLabel>(page, "lblHistory")->text()));
+        w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
+        QVERIFY(QApplication::clipboard()->text().startsWith(
+            QLatin1String("Time\tUser\tTeam\tAction\tFile\tEmployee\tLogs\tChanges\r\n")));
+        QCOMPARE(page->report().title, QString("Worker History"));
+        QVERIFY(page->selectWorker("Ada"));
+        settle(page);
+        QCOMPARE(Column(rows, employee), QStringList{"Ada"});
+    }
+
     // Export writes the table of the tab shown: the worker's days, or the surveillance list.
     void exportWritesTheTabShown() {
         makeArchive();

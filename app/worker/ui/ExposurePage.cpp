@@ -1,6 +1,7 @@
 #include "worker/ui/ExposurePage.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveAudit.h"
 #include "archive/ArchiveQueryJob.h"
 #include "archive/ArchiveSettings.h"
 #include "archive/OpenArchivedLog.h"
@@ -45,6 +46,9 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     surveillance_ = new SurveillanceView;
     surveillance_->setObjectName(QStringLiteral("surveillance"));
     tabs_->addTab(surveillance_, tr("Surveillance"));
+    tabs_->addTab(makeHistoryTab(), tr("History"));
+    tabs_->setTabToolTip(TabHistory, tr("Every addition, update, forgetting and erasure of the archive that "
+                                        "touched the chosen worker's logs: when, by whom, and what changed"));
 
     refreshButton_ = new QPushButton(tr("Refresh"), this);
     refreshButton_->setObjectName(QStringLiteral("cmdRefresh"));
@@ -62,6 +66,20 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     connect(surveillance_, &SurveillanceView::workerChosen, this, &ExposurePage::showWorkerOf);
     connect(surveillance_, &SurveillanceView::failed, this, &ExposurePage::showFailure);
     connect(surveillance_, &SurveillanceView::settled, this, &ExposurePage::checkSettled);
+}
+
+QWidget* ExposurePage::makeHistoryTab() {
+    auto* tab = new QWidget;
+    historyLabel_ = new QLabel(tab);
+    historyLabel_->setObjectName(QStringLiteral("lblHistory"));
+    historyLabel_->setWordWrap(true);
+    historyModel_ = new TextTableModel(this);
+    historyProxy_ = SortingProxy(this, historyModel_);
+    historyTable_ = MakeSortedTable(tab, QStringLiteral("gridHistory"), historyProxy_);
+    auto* lay = new QVBoxLayout(tab);
+    lay->addWidget(historyLabel_);
+    lay->addWidget(historyTable_, 1);
+    return tab;
 }
 
 QWidget* ExposurePage::makeWorkerTab() {
@@ -174,7 +192,7 @@ void ExposurePage::refresh() {
     archiveThere_ = ArchiveExists(archive_);
     if (!archiveThere_) {
         // A read of the archive given before must not bring its workers or days back.
-        cancelQueries({WorkerQueries, DayQueries});
+        cancelQueries({WorkerQueries, DayQueries, HistoryQueries});
         showWorkers({});
         showFailure(
             tr("There is no exposure archive yet. Add data files to it with File > Add to Archive (downloads "
@@ -230,6 +248,8 @@ void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers) {
     } else {
         setWorkerPeriod(DefaultWorkerPeriod({}, QDate::currentDate()));
         showDays({}, {});
+        historyModel_->setTable(ArchiveHistoryTable({}));
+        historyLabel_->clear();
     }
 }
 
@@ -275,6 +295,7 @@ void ExposurePage::queryDays() {
     const QString name = currentWorker();
     if (name.isEmpty() || !archiveThere_)
         return;
+    queryHistory(name);
     const ExposurePeriod period = workerPeriod();
     struct Result {
         QList<ExposureDay> days;
@@ -291,6 +312,31 @@ void ExposurePage::queryDays() {
             [this, result](bool ok, const QString& error) {
                 showFailure(ok ? QString() : error);
                 showDays(ok ? result->days : QList<ExposureDay>{}, result->notes);
+                checkSettled();
+            });
+}
+
+void ExposurePage::queryHistory(const QString& name) {
+    auto entries = std::make_shared<QList<ArchiveAuditEntry>>();
+    if (name == NoEmployeeLabel()) {
+        historyModel_->setTable(ArchiveHistoryTable({}));
+        historyLabel_->setText(tr("Logs without an employee have no history of their own."));
+        return;
+    }
+    queries(HistoryQueries)
+        .run(
+            archive_,
+            [name, entries](Archive& a, QString& error) {
+                ArchiveHistoryFilter filter;
+                filter.employee = name;
+                return ReadArchiveHistory(a, filter, *entries, error);
+            },
+            [this, name, entries](bool ok, const QString& error) {
+                // An archive this user may not read the history of shows none, and says why.
+                historyModel_->setTable(ArchiveHistoryTable(ok ? *entries : QList<ArchiveAuditEntry>{}));
+                historyLabel_->setText(ok ? tr("The archive's changes of the logs of %1 (%2).")
+                                                .arg(name, tr("%n change(s)", nullptr, int(entries->size())))
+                                          : tr("The history cannot be read: %1").arg(error));
                 checkSettled();
             });
 }
@@ -370,12 +416,16 @@ void ExposurePage::openDay(const QDate& date) {
 }
 
 TextTable ExposurePage::shownTable() const {
+    if (tabs_->currentIndex() == TabHistory)
+        return ShownTable(*historyProxy_, *historyModel_);
     return tabs_->currentIndex() == TabSurveillance ? surveillance_->shownTable()
                                                     : ShownTable(*daysProxy_, *daysModel_);
 }
 
 // The days in the order read (the surveillance list in its own), whatever the sorting shown.
 TypedTable ExposurePage::exportTable() const {
+    if (tabs_->currentIndex() == TabHistory)
+        return TypedTableOf(historyModel_->table());
     return tabs_->currentIndex() == TabSurveillance ? surveillance_->exportTable()
                                                     : WorkerDaysTypedTable(days_, daysWbv_);
 }
@@ -383,6 +433,8 @@ TypedTable ExposurePage::exportTable() const {
 TableReport ExposurePage::report() const {
     if (tabs_->currentIndex() == TabSurveillance)
         return surveillance_->report();
+    if (tabs_->currentIndex() == TabHistory)
+        return TableReportOf(tr("Worker History"), currentWorker(), shownTable());
     TableReport r = TableReportOf(tr("Worker Exposure"),
                                   currentWorker() + QStringLiteral(" - ") + period_.mode->currentText() +
                                       QStringLiteral(" - ") + period_.text(),

@@ -2,7 +2,8 @@
 // The "Exposure" page over the archive. "Worker": the employees with a filter box; for the
 // one chosen, a period_ and mode, a calendar of days in the exposure-points bands, a chart
 // of daily A(8) with the weekly A(8)week as steps and the action and limit lines, and the
-// table of days (a double click or Enter opens the day's log in its data file).
+// table of days (a double click or Enter opens the day's log in its data file). "History":
+// the chosen worker's entries of the archive's audit trail.
 // "Surveillance": every employee whose daily A(8) reached the action or limit value in a
 // period_. Everything is recomputed from the archive, off the UI thread, each time the page
 // is shown or refreshed, under the criteria in force.
@@ -29,7 +30,7 @@ class WorkerCalendarView;
 class ExposurePage : public TablePage {
     Q_OBJECT
 public:
-    enum Tab { TabWorker = 0, TabSurveillance = 1 };
+    enum Tab { TabWorker = 0, TabSurveillance = 1, TabHistory = 2 };
 
     explicit ExposurePage(QWidget* parent = nullptr);
 
@@ -56,6 +57,7 @@ signals:
 
 private:
     QWidget* makeWorkerTab();
+    QWidget* makeHistoryTab();
     void showWorkers(const QList<ArchiveWorker>& workers);
     void filterWorkers();
     void workerChosen();
@@ -79,7 +81,8 @@ private:
     QList<ExposureDay> days_;
     bool daysWbv_ = false; // days_ are whole-body days (with their VDV)
     // The page's lines of archive queries.
-    enum Queries { WorkerQueries, DayQueries, OpenQueries };
+    enum Queries { WorkerQueries, DayQueries, OpenQueries, HistoryQueries };
+    void queryHistory(const QString& name);
     QScrollArea* calendarArea_ = nullptr;
     QSplitter* daysSplit_ = nullptr; // calendar, chart and days table
     int calendarMonths_ = -1;        // the calendar's months when the panes were last shared
@@ -95,6 +98,10 @@ private:
     WorkerCalendarView* calendar_ = nullptr;
     QCustomPlot* chart_ = nullptr;
     QTableView* daysTable_ = nullptr;
+    QLabel* historyLabel_ = nullptr;
+    TextTableModel* historyModel_ = nullptr;
+    QSortFilterProxyModel* historyProxy_ = nullptr;
+    QTableView* historyTable_ = nullptr;
     QLabel* note_ = nullptr;
     SurveillanceView* surveillance_ = nullptr;
     QPushButton* refreshButton_ = nullptr;
