@@ -28,6 +28,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
 #include <memory>
 #include <qcustomplot.h>
 
@@ -334,6 +335,11 @@ void ExposurePage::queryHistory(const QString& name) {
             [this, name, entries](bool ok, const QString& error) {
                 // An archive this user may not read the history of shows none, and says why.
                 historyModel_->setTable(ArchiveHistoryTable(ok ? *entries : QList<ArchiveAuditEntry>{}));
+                // Teams only in a team archive.
+                historyTable_->setColumnHidden(
+                    historyModel_->table().column(QStringLiteral("team")),
+                    std::all_of(entries->cbegin(), entries->cend(),
+                                [](const ArchiveAuditEntry& e) { return e.team.isEmpty(); }));
                 historyLabel_->setText(ok ? tr("The archive's changes of the logs of %1 (%2).")
                                                 .arg(name, tr("%n change(s)", nullptr, int(entries->size())))
                                           : tr("The history cannot be read: %1").arg(error));
