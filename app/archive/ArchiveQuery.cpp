@@ -60,6 +60,10 @@ void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& f, Q
         where << QStringLiteral("l.employee = ''");
     if (f.undatedOnly)
         where << QStringLiteral("l.start_date IS NULL");
+    if (f.id) {
+        where << QStringLiteral("l.id = ?");
+        values << f.id;
+    }
 }
 
 QString ArchiveWhereClause(const QStringList& where) {
