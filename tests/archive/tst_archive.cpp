@@ -532,6 +532,30 @@ private slots:
                  qPrintable(error));
         QCOMPARE(scanned.size(), found.size());
     }
+
+    // A NUL in any text (PostgreSQL refuses it in every text column) becomes a blank: the
+    // file's logs all go in, and the same file again leaves them unchanged.
+    void nulInTextsBecomesABlank() {
+        Archive a;
+        openArchive(a, newArchive());
+        const QString nul = QStringLiteral("A") + QChar(0) + QStringLiteral("B");
+        Measurement m = ArchLog(QStringLiteral("S") + QChar(0) + QStringLiteral("1"), 1, 1, 1, nul, nul, nul);
+        m.sNote = nul;
+        Folder f = ArchFolder(nul, {m, ArchLog("N2", 1, 2, 1, "Plain")});
+        ArchiveAddCounts n;
+        QString error;
+        QVERIFY2(a.addFolders(QStringLiteral("nul"), {f}, n, error), qPrintable(error));
+        QCOMPARE(n.added, 2);
+        const QList<ArchiveLog> logs = all(a);
+        QCOMPARE(logs.size(), 2);
+        for (const QString& text : {logs[0].employee, logs[0].tool, logs[0].location, logs[0].note,
+                                    logs[0].folderName, logs[0].groupName})
+            QCOMPARE(text, QStringLiteral("A B"));
+        QCOMPARE(logs[0].serialNo, QStringLiteral("S 1"));
+        ArchiveAddCounts again;
+        QVERIFY2(a.addFolders(QStringLiteral("nul"), {f}, again, error), qPrintable(error));
+        QCOMPARE(again.unchanged, 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestArchive)

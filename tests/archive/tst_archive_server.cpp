@@ -159,6 +159,27 @@ private slots:
         QVERIFY2(r.err.contains("PGPASSWORD") && r.err.contains(".pgpass"), r.err.constData());
     }
 
+    // ?dbname=, ?user= and ?port= of an address are used, not dropped.
+    void querySettingsAreHonoured_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("dbname and user") << "postgresql://nobody@/elsewhere?host=SOCKET&dbname=server&user=tremora" << 0 << "";
+        QTest::newRow("user without grants") << "postgresql://tremora@/server?host=SOCKET&user=stranger" << 1 << "user stranger";
+        QTest::newRow("port") << "postgresql://tremora@/server?host=SOCKET&port=5999" << 1 << ".s.PGSQL.5999";
+    }
+    void querySettingsAreHonoured() {
+        QFETCH(QString, url);
+        QFETCH(int, code);
+        QFETCH(QString, stderrHas);
+        url.replace(QLatin1String("SOCKET"), m_pg.socketDir());
+        const CliRun r = run({"archive", "files"}, url);
+        QCOMPARE(r.code, code);
+        QVERIFY2(QString::fromUtf8(r.err).contains(stderrHas), r.err.constData());
+        if (code == 0)
+            QVERIFY(r.out.contains("a.cd5"));
+    }
+
     // The preferences' address with a password: the password is dropped with a warning
     // that does not show it, and the archive is read without it.
     void passwordInThePreferences() {
