@@ -53,6 +53,9 @@ const char* const kTeamStatements[] = {
     "CREATE OR REPLACE FUNCTION archive_is_admin() RETURNS BOOLEAN LANGUAGE sql STABLE SECURITY DEFINER"
     " SET search_path = %S, pg_temp AS $$"
     " SELECT EXISTS (SELECT 1 FROM archive_members WHERE db_user = session_user AND role = 'admin') $$",
+    "CREATE OR REPLACE FUNCTION archive_is_writer() RETURNS BOOLEAN LANGUAGE sql STABLE SECURITY DEFINER"
+    " SET search_path = %S, pg_temp AS $$"
+    " SELECT EXISTS (SELECT 1 FROM archive_members WHERE db_user = session_user AND role <> 'viewer') $$",
     // Grants: membership rows, and the table rights every member has (the policies decide
     // which rows). Only the owner makes teams.
     "CREATE OR REPLACE FUNCTION archive_grant(who TEXT, t TEXT, r TEXT) RETURNS VOID LANGUAGE plpgsql"
@@ -136,6 +139,12 @@ const Policy kPolicies[] = {
     {"archive_machine_logs", "archive_machine_logs_write",
      "FOR ALL USING (EXISTS (SELECT 1 FROM archive_logs l WHERE l.id = log_id AND archive_role_in(l.team) >= 2))"
      " WITH CHECK (EXISTS (SELECT 1 FROM archive_logs l WHERE l.id = log_id AND archive_role_in(l.team) >= 2))"},
+    // The machines' names and zone classes are every team's; viewers only read them.
+    {"archive_machine_names", "archive_machine_names_read", "FOR SELECT USING (true)"},
+    {"archive_machine_names", "archive_machine_names_write",
+     "FOR ALL USING (archive_is_writer()) WITH CHECK (archive_is_writer())"},
+    {"archive_machines", "archive_machines_read", "FOR SELECT USING (true)"},
+    {"archive_machines", "archive_machines_write", "FOR ALL USING (archive_is_writer()) WITH CHECK (archive_is_writer())"},
     {"archive_audit", "archive_audit_read", "FOR SELECT USING (archive_role_in(team) >= 1)"},
     {"archive_audit", "archive_audit_add", "FOR INSERT WITH CHECK (archive_role_in(team) >= 2)"},
     {"archive_secret", "archive_secret_read", "FOR SELECT USING (archive_is_admin())"},
@@ -143,7 +152,8 @@ const Policy kPolicies[] = {
 };
 const char* const kRowSecureTables[] = {"archive_files",   "archive_logs",         "archive_appearances",
                                         "archive_audit",   "archive_days",         "archive_state",
-                                        "archive_secret",  "archive_members",      "archive_machine_logs"};
+                                        "archive_secret",  "archive_members",      "archive_machine_logs",
+                                        "archive_machine_names", "archive_machines"};
 
 int Rank(ArchiveRole r) {
     return int(r);

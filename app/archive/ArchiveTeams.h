@@ -12,8 +12,9 @@
 // Tables with row-level security: archive_files, archive_logs, archive_appearances (by their
 // file's team), archive_machine_logs (by their log's team), archive_audit, archive_days and
 // archive_state (nobody but the owner: a team archive stores no days), archive_secret
-// (admins), archive_members (each user its own rows). The machines' names and zone classes
-// (archive_machine_names, archive_machines) hold no logs nor people and are shared.
+// (admins), archive_members (each user its own rows), and the machines' names and zone
+// classes (archive_machine_names, archive_machines: no logs nor people, every team's; read by
+// all members, written by hygienists and admins).
 // A database superuser passes every policy.
 
 #include <QList>

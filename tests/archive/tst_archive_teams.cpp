@@ -231,6 +231,8 @@ private slots:
             {"carol", "DELETE FROM archive_machine_logs"},
             {"carol", "UPDATE archive_machine_logs SET value = 0"},
             {"bob", "DELETE FROM archive_machine_logs"},
+            {"bob", "INSERT INTO archive_machine_names (tool, location, machine) VALUES ('Fan 2', 'Hall A', 'X')"},
+            {"bob", "INSERT INTO archive_machines (machine, zone_row, zone_col) VALUES ('X', 1, 1)"},
             {"carol", "DELETE FROM archive_files WHERE path LIKE '%site1%'"},
             {"carol", "DELETE FROM archive_appearances WHERE file_id IN (SELECT id FROM archive_files)"
                       " AND file_id NOT IN (SELECT id FROM archive_files WHERE team = 'B')"},
@@ -256,6 +258,11 @@ private slots:
             const int n = changed(connect(QString::fromLatin1(c.user)), QString::fromLatin1(c.sql));
             QVERIFY2(n <= 0, c.sql);
         }
+        // A hygienist names a machine, which every team shares.
+        QCOMPARE(changed(alice, QStringLiteral("INSERT INTO archive_machine_names (tool, location, machine) VALUES "
+                                               "('Fan 2', 'Hall A', 'Supply fan')")),
+                 1);
+        QCOMPARE(count(bob, QStringLiteral("SELECT COUNT(*) FROM archive_machine_names")), 1);
         // Nothing of team A changed.
         const CliRun r = as(QStringLiteral("keeper"), {"archive", "list", "--mode", "hav"});
         QStringList employees = Column(r.out, QStringLiteral("Employee"));
