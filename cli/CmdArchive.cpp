@@ -28,7 +28,8 @@ const char* const kUsage =
     "       tremora-cli archive init [--teams] [--archive URL|PATH]\n"
     "       tremora-cli archive grant USER --team TEAM --role viewer|hygienist|admin [--archive URL]\n"
     "       tremora-cli archive revoke USER --team TEAM [--archive URL]\n"
-    "       tremora-cli archive history [--since YYYY-MM-DD] [--file PATH] [--employee NAME] [--archive URL|PATH]\n"
+    "       tremora-cli archive history [--since YYYY-MM-DD] [--file PATH] [--employee NAME] [--archive "
+    "URL|PATH]\n"
     "       tremora-cli archive erase --employee NAME [--team TEAM] [--archive URL|PATH]\n";
 
 int Usage() {
@@ -217,7 +218,8 @@ int Grant(const QStringList& args, bool grant) {
     if (!OpenArchive(a, archive))
         return 1;
     QString error;
-    if (grant ? !GrantArchiveRole(archive, user, team, role, error) : !RevokeArchiveRole(archive, user, team, error))
+    if (grant ? !GrantArchiveRole(archive, user, team, role, error)
+              : !RevokeArchiveRole(archive, user, team, error))
         return CliFail(error);
     WriteOut(grant ? QStringLiteral("%1: %2 of team %3\n").arg(user, ArchiveRoleName(role), team)
                    : QStringLiteral("%1: no role in team %2\n").arg(user, team));
@@ -226,7 +228,8 @@ int Grant(const QStringList& args, bool grant) {
 
 int History(const QStringList& args) {
     ArchiveArgs a;
-    if (!Parse(args, {QStringLiteral("--since"), QStringLiteral("--file"), QStringLiteral("--employee")}, false, a) ||
+    if (!Parse(args, {QStringLiteral("--since"), QStringLiteral("--file"), QStringLiteral("--employee")},
+               false, a) ||
         !a.files.isEmpty())
         return Usage();
     ArchiveHistoryFilter f;
@@ -246,8 +249,8 @@ int History(const QStringList& args) {
 
 int Erase(const QStringList& args) {
     ArchiveArgs a;
-    if (!Parse(args, {QStringLiteral("--employee"), QStringLiteral("--team")}, false, a) || !a.files.isEmpty() ||
-        a.values.value(QStringLiteral("--employee")).trimmed().isEmpty())
+    if (!Parse(args, {QStringLiteral("--employee"), QStringLiteral("--team")}, false, a) ||
+        !a.files.isEmpty() || a.values.value(QStringLiteral("--employee")).trimmed().isEmpty())
         return Usage();
     Archive archive;
     if (!OpenArchive(a, archive))
@@ -285,6 +288,8 @@ int CmdArchive(const QStringList& args) {
     return Usage();
 }
 
-CliRegistrar reg({"archive", "archive add|list|files|forget|init|grant|revoke|history|erase ... [--archive URL|PATH]  the exposure archive",
+CliRegistrar reg({"archive",
+                  "archive add|list|files|forget|init|grant|revoke|history|erase ... [--archive URL|PATH]  "
+                  "the exposure archive",
                   &CmdArchive});
 } // namespace

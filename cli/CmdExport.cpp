@@ -66,7 +66,8 @@ int CmdExport(const QStringList& args) {
         request.folders = contents.folders;
     if (pseudonymiseGiven > 0) {
         Archive archive;
-        if (!OpenCliArchive(o.has("--archive") ? std::optional<QString>(o.value("--archive")) : std::nullopt, archive))
+        if (!OpenCliArchive(o.has("--archive") ? std::optional<QString>(o.value("--archive")) : std::nullopt,
+                            archive))
             return 1;
         ArchivePseudonyms pseudonyms;
         QString why;

@@ -25,9 +25,10 @@ const char* const kExposureUsage =
     "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
     "                            [--weekly [--week-start monday..sunday]] [--archive URL|PATH]\n"
     "                            [--xlsx OUT] [--csv OUT] [--pseudonymise]\n";
-const char* const kSurveillanceUsage = "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
-                                       "YYYY-MM-DD] [--mode hav|wbv] [--archive URL|PATH]\n"
-                                       "                                 [--xlsx OUT] [--csv OUT] [--pseudonymise]\n";
+const char* const kSurveillanceUsage =
+    "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
+    "YYYY-MM-DD] [--mode hav|wbv] [--archive URL|PATH]\n"
+    "                                 [--xlsx OUT] [--csv OUT] [--pseudonymise]\n";
 
 struct Options {
     QHash<QString, QString> values;
@@ -87,7 +88,8 @@ std::optional<QString> ArchiveOption(const Options& o) {
 
 // A code given for --employee (W- and 8 hex digits) becomes the name it stands for;
 // any other text stays as it is.
-bool EmployeeOfCode(Archive& archive, const ArchivePseudonyms& pseudonyms, QString& employee, QString& error) {
+bool EmployeeOfCode(Archive& archive, const ArchivePseudonyms& pseudonyms, QString& employee,
+                    QString& error) {
     static const QRegularExpression code(QStringLiteral("^W-[0-9a-fA-F]{8}$"));
     if (!code.match(employee).hasMatch())
         return true;

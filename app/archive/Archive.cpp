@@ -475,9 +475,10 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
                 return false;
             // Per employee, the logs that go with the file, for the audit trail.
             QList<ArchiveAuditEntry> entries;
-            step.prepare(QStringLiteral("SELECT employee, COUNT(*) FROM archive_logs l WHERE file_id = ? AND NOT "
-                                        "EXISTS (SELECT 1 FROM archive_appearances a WHERE a.log_id = l.id AND "
-                                        "a.file_id <> ?) GROUP BY employee ORDER BY employee"));
+            step.prepare(
+                QStringLiteral("SELECT employee, COUNT(*) FROM archive_logs l WHERE file_id = ? AND NOT "
+                               "EXISTS (SELECT 1 FROM archive_appearances a WHERE a.log_id = l.id AND "
+                               "a.file_id <> ?) GROUP BY employee ORDER BY employee"));
             step.addBindValue(file);
             step.addBindValue(file);
             if (!step.exec()) {
@@ -485,8 +486,14 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
                 return false;
             }
             while (step.next())
-                entries.append({{}, {}, team, QStringLiteral("forget"), kept, step.value(0).toString(),
-                                step.value(1).toInt(), {}});
+                entries.append({{},
+                                {},
+                                team,
+                                QStringLiteral("forget"),
+                                kept,
+                                step.value(0).toString(),
+                                step.value(1).toInt(),
+                                {}});
             if (entries.isEmpty())
                 entries.append({{}, {}, team, QStringLiteral("forget"), kept, {}, 0, {}});
             // Logs another file also holds stay, pointing at the newest of those files.
@@ -517,8 +524,9 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
                     removed = step.numRowsAffected();
                 // A row the server's policies keep is not deleted, and says nothing: refuse.
                 if (s == steps[3] && step.numRowsAffected() != 1) {
-                    err = QStringLiteral("The archive refused to forget %1 (the file is another team's, or this "
-                                         "user may not change it); nothing was changed.")
+                    err = QStringLiteral(
+                              "The archive refused to forget %1 (the file is another team's, or this "
+                              "user may not change it); nothing was changed.")
                               .arg(path);
                     return false;
                 }

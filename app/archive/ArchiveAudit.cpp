@@ -23,17 +23,18 @@ bool WriteArchiveAudit(QSqlDatabase& db, const QList<ArchiveAuditEntry>& entries
     if (entries.isEmpty())
         return true;
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("INSERT INTO archive_audit (at, db_user, team, action, file, employee, logs, "
-                                  "changes) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))) {
+    if (!q.prepare(
+            QStringLiteral("INSERT INTO archive_audit (at, db_user, team, action, file, employee, logs, "
+                           "changes) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))) {
         error = SqlErrorText(q.lastError());
         return false;
     }
     const QString at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     const QString user = ArchiveSystemUser();
     for (const ArchiveAuditEntry& e : entries) {
-        for (const QVariant& v : {QVariant(at), ArchiveText(user), ArchiveText(e.team), ArchiveText(e.action),
-                                  ArchiveText(e.file), ArchiveText(e.employee), QVariant(e.logs),
-                                  ArchiveText(e.changes)})
+        for (const QVariant& v :
+             {QVariant(at), ArchiveText(user), ArchiveText(e.team), ArchiveText(e.action),
+              ArchiveText(e.file), ArchiveText(e.employee), QVariant(e.logs), ArchiveText(e.changes)})
             q.addBindValue(v);
         if (!q.exec()) {
             error = SqlErrorText(q.lastError());
@@ -66,7 +67,8 @@ bool ReadArchiveHistory(Archive& archive, const ArchiveHistoryFilter& filter, QL
             q.setForwardOnly(true);
             q.prepare(QStringLiteral("SELECT at, db_user, team, action, file, employee, logs, changes FROM "
                                      "archive_audit") +
-                      (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
+                      (where.isEmpty() ? QString()
+                                       : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
                       QStringLiteral(" ORDER BY id"));
             for (const QVariant& v : values)
                 q.addBindValue(v);
@@ -76,8 +78,8 @@ bool ReadArchiveHistory(Archive& archive, const ArchiveHistoryFilter& filter, QL
             }
             while (q.next())
                 out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                            q.value(3).toString(), q.value(4).toString(), q.value(5).toString(), q.value(6).toInt(),
-                            q.value(7).toString()});
+                            q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                            q.value(6).toInt(), q.value(7).toString()});
             if (q.lastError().isValid()) {
                 err = SqlErrorText(q.lastError());
                 return false;
@@ -90,9 +92,10 @@ bool ReadArchiveHistory(Archive& archive, const ArchiveHistoryFilter& filter, QL
 TableDescription<ArchiveAuditEntry> ArchiveHistoryColumns() {
     using E = ArchiveAuditEntry;
     const auto text = [](const char* id, const char* header, QString E::*member) {
-        return ColumnOf<E>{{QString::fromLatin1(id), QString::fromLatin1(header), ColumnKind::Text, kAlignName},
-                           [member](const E& e, const QLocale&) { return e.*member; },
-                           {}};
+        return ColumnOf<E>{
+            {QString::fromLatin1(id), QString::fromLatin1(header), ColumnKind::Text, kAlignName},
+            [member](const E& e, const QLocale&) { return e.*member; },
+            {}};
     };
     return {
         text("time", "Time", &E::at),
@@ -101,7 +104,8 @@ TableDescription<ArchiveAuditEntry> ArchiveHistoryColumns() {
         text("action", "Action", &E::action),
         text("file", "File", &E::file),
         text("employee", "Employee", &E::employee),
-        ColumnOf<E>{{QStringLiteral("logs"), QStringLiteral("Logs"), ColumnKind::Number, Qt::AlignRight | Qt::AlignVCenter},
+        ColumnOf<E>{{QStringLiteral("logs"), QStringLiteral("Logs"), ColumnKind::Number,
+                     Qt::AlignRight | Qt::AlignVCenter},
                     [](const E& e, const QLocale&) { return QString::number(e.logs); },
                     [](const E& e) { return QVariant(e.logs); }},
         text("changes", "Changes", &E::changes),

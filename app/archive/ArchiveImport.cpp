@@ -11,9 +11,9 @@
 #include "model/FolderTable.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QMap>
 #include <QVariant>
 #include <optional>
 
@@ -25,8 +25,8 @@ struct Statements {
     QSqlQuery insertLog, findLog, updateUser, updatePlace, appearance, machineLog, source;
     bool machines = false; // the archive keeps machine readings (schema 3)
     explicit Statements(const QSqlDatabase& db)
-        : insertLog(db), findLog(db), updateUser(db), updatePlace(db), appearance(db), machineLog(db), source(db),
-          machines(ArchiveHasMachines(db)) {}
+        : insertLog(db), findLog(db), updateUser(db), updatePlace(db), appearance(db), machineLog(db),
+          source(db), machines(ArchiveHasMachines(db)) {}
 };
 
 bool Fail(const QSqlQuery& q, QString& error) {
@@ -140,7 +140,8 @@ QString ChangedFields(const QSqlQuery& found, const ArchiveLog& log, const LogPl
     QStringList changed;
     for (const auto& f : fields)
         if (f.before != ArchiveTextOf(f.after))
-            changed << QStringLiteral("%1 \"%2\" -> \"%3\"").arg(QLatin1String(f.name), f.before, ArchiveTextOf(f.after));
+            changed << QStringLiteral("%1 \"%2\" -> \"%3\"")
+                           .arg(QLatin1String(f.name), f.before, ArchiveTextOf(f.after));
     return QStringLiteral("log %1.%2.%3: ").arg(place.folderNo).arg(place.groupNo).arg(place.logNo) +
            changed.join(QStringLiteral(", "));
 }
@@ -239,7 +240,8 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
     AuditCounts audit;
     const int total = LogCount(folders);
     QString team;
-    if (!ArchiveTeamFor(*this, m_team, ArchiveRole::Hygienist, QStringLiteral("add to the archive"), team, error))
+    if (!ArchiveTeamFor(*this, m_team, ArchiveRole::Hygienist, QStringLiteral("add to the archive"), team,
+                        error))
         return false;
     // The statements outlive the transaction: PostgreSQL cannot free a prepared statement
     // inside a transaction that failed, only after its rollback.
@@ -261,7 +263,8 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
                         // Marked deleted: the next save leaves it out, so the archive does too.
                         const bool deleted =
                             g.sDeleted == QLatin1String("D") || m.sDeleted == QLatin1String("D");
-                        if (!deleted && !AddLog(s, file, team, f, g, m, {source, int(fi) + 1, gi, mi}, these, audit, err))
+                        if (!deleted &&
+                            !AddLog(s, file, team, f, g, m, {source, int(fi) + 1, gi, mi}, these, audit, err))
                             return false;
                         if (progress.cancel && progress.cancel->load()) {
                             err = QStringLiteral("Adding to the archive was cancelled.");
@@ -276,7 +279,13 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
             for (auto it = audit.added.cbegin(); it != audit.added.cend(); ++it)
                 entries.append({{}, {}, team, QStringLiteral("add"), source, it.key(), it.value(), {}});
             for (auto it = audit.updated.cbegin(); it != audit.updated.cend(); ++it)
-                entries.append({{}, {}, team, QStringLiteral("update"), source, it.key(), int(it.value().size()),
+                entries.append({{},
+                                {},
+                                team,
+                                QStringLiteral("update"),
+                                source,
+                                it.key(),
+                                int(it.value().size()),
                                 it.value().join(QStringLiteral("; "))});
             // Unchanged logs (a file saved again) leave the stored days as they are.
             QSqlDatabase db = database();

@@ -14,15 +14,17 @@ bool ArchivePseudonyms::load(Archive& archive, QString& error) {
     m_secret.clear();
     QSqlQuery q(archive.database());
     if (!q.exec(QStringLiteral("SELECT secret FROM archive_secret"))) {
-        error = QStringLiteral("Pseudonymous output needs the archive's secret, which this user may not read (%1).")
+        error = QStringLiteral(
+                    "Pseudonymous output needs the archive's secret, which this user may not read (%1).")
                     .arg(SqlErrorText(q.lastError()));
         return false;
     }
     if (q.next())
         m_secret = q.value(0).toString().toLatin1();
     if (m_secret.isEmpty()) {
-        error = QStringLiteral("Pseudonymous output needs the archive's secret, which only an admin of a team may "
-                               "read.");
+        error = QStringLiteral(
+            "Pseudonymous output needs the archive's secret, which only an admin of a team may "
+            "read.");
         return false;
     }
     return true;

@@ -128,7 +128,8 @@ const char* const kPostgresAuditGuards[] = {
     " SECURITY DEFINER SET search_path = %S, pg_temp AS $$\n"
     "DECLARE pattern TEXT := regexp_replace(n, '([.\\\\^$*+?()\\[\\]{}|-])', '\\\\\\1', 'g');\n"
     "BEGIN\n"
-    "  IF session_user <> (SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = 'archive_audit'::regclass)"
+    "  IF session_user <> (SELECT pg_get_userbyid(relowner) FROM pg_class"
+    " WHERE oid = 'archive_audit'::regclass)"
     " AND NOT (SELECT rolsuper FROM pg_roles WHERE rolname = session_user) THEN\n"
     "    IF to_regclass('archive_members') IS NULL OR t IS NULL THEN\n"
     "      RAISE EXCEPTION 'Only the archive''s owner may erase a person.' USING ERRCODE = '42501';\n"
@@ -141,7 +142,8 @@ const char* const kPostgresAuditGuards[] = {
     "  IF length(n) = 0 THEN RETURN; END IF;\n"
     "  UPDATE archive_audit SET employee = CASE WHEN LOWER(employee) = LOWER(n) THEN '' ELSE employee END,"
     " changes = regexp_replace(changes, pattern, '[erased]', 'gi')"
-    " WHERE (t IS NULL OR team = t) AND (LOWER(employee) = LOWER(n) OR strpos(LOWER(changes), LOWER(n)) > 0);\n"
+    " WHERE (t IS NULL OR team = t)"
+    " AND (LOWER(employee) = LOWER(n) OR strpos(LOWER(changes), LOWER(n)) > 0);\n"
     "END $$",
 };
 } // namespace
@@ -179,11 +181,14 @@ int StoredVersion(QSqlDatabase& db, QString& why) {
 bool AddAuditStep(QSqlDatabase& db, const ArchiveDialect& dialect, QString& why) {
     const bool pg = &dialect == &PostgresDialect();
     for (const char* t : kAuditTables)
-        if (!Exec(db, QString::fromLatin1(t).replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId)), why))
+        if (!Exec(db, QString::fromLatin1(t).replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId)),
+                  why))
             return false;
     for (const char* table : {"archive_files", "archive_logs"})
         if (!db.record(QString::fromLatin1(table)).contains(QStringLiteral("team")) &&
-            !Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN team TEXT NOT NULL DEFAULT ''").arg(QLatin1String(table)),
+            !Exec(db,
+                  QStringLiteral("ALTER TABLE %1 ADD COLUMN team TEXT NOT NULL DEFAULT ''")
+                      .arg(QLatin1String(table)),
                   why))
             return false;
     if (!Exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS archive_logs_team ON archive_logs (team)"), why))
@@ -207,7 +212,8 @@ bool AddAuditStep(QSqlDatabase& db, const ArchiveDialect& dialect, QString& why)
     QByteArray secret(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(secret.data()), secret.size() / 4);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO archive_secret (secret) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM archive_secret)"));
+    q.prepare(QStringLiteral(
+        "INSERT INTO archive_secret (secret) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM archive_secret)"));
     q.addBindValue(QString::fromLatin1(secret.toHex()));
     if (!q.exec()) {
         why = SqlErrorText(q.lastError());
@@ -320,7 +326,8 @@ bool ArchiveHasMachines(const QSqlDatabase& db) {
 
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
     const QStringList tables = db.tables();
-    return tables.contains(QStringLiteral("archive_state")) && !tables.contains(QStringLiteral("archive_members"));
+    return tables.contains(QStringLiteral("archive_state")) &&
+           !tables.contains(QStringLiteral("archive_members"));
 }
 
 bool ArchiveHasTeams(const QSqlDatabase& db) {

@@ -48,7 +48,8 @@ const char* const kTeamStatements[] = {
     " FROM archive_members WHERE db_user = session_user AND team = t $$",
     "CREATE OR REPLACE FUNCTION archive_is_owner() RETURNS BOOLEAN LANGUAGE sql STABLE SECURITY DEFINER"
     " SET search_path = %S, pg_temp AS $$"
-    " SELECT session_user = (SELECT pg_get_userbyid(relowner) FROM pg_class WHERE oid = 'archive_logs'::regclass)"
+    " SELECT session_user = (SELECT pg_get_userbyid(relowner) FROM pg_class"
+    " WHERE oid = 'archive_logs'::regclass)"
     " OR (SELECT rolsuper FROM pg_roles WHERE rolname = session_user) $$",
     "CREATE OR REPLACE FUNCTION archive_is_admin() RETURNS BOOLEAN LANGUAGE sql STABLE SECURITY DEFINER"
     " SET search_path = %S, pg_temp AS $$"
@@ -96,9 +97,9 @@ const char* const kTeamStatements[] = {
     "    RAISE EXCEPTION '% has no role in team %.', who, t;\n"
     "  END IF;\n"
     "  IF NOT EXISTS (SELECT 1 FROM archive_members WHERE db_user = who) THEN\n"
-    "    EXECUTE format('REVOKE ALL ON archive_files, archive_logs, archive_appearances, archive_machine_logs,"
-    " archive_machine_names, archive_machines, archive_audit,"
-    " archive_schema, archive_secret, archive_members, archive_teams, archive_state, archive_days FROM %I', who);\n"
+    "    EXECUTE format('REVOKE ALL ON archive_files, archive_logs, archive_appearances,"
+    " archive_machine_logs, archive_machine_names, archive_machines, archive_audit, archive_schema,"
+    " archive_secret, archive_members, archive_teams, archive_state, archive_days FROM %I', who);\n"
     "    EXECUTE format('REVOKE ALL ON ALL SEQUENCES IN SCHEMA %S FROM %I', who);\n"
     "  END IF;\n"
     "  INSERT INTO archive_audit (at, db_user, team, action, file, employee, logs, changes)"
@@ -130,29 +131,33 @@ const Policy kPolicies[] = {
      "FOR SELECT USING (EXISTS (SELECT 1 FROM archive_files f WHERE f.id = file_id))"},
     // A log appears only in a file of its own team.
     {"archive_appearances", "archive_appearances_write",
-     "FOR ALL USING (EXISTS (SELECT 1 FROM archive_files f WHERE f.id = file_id AND archive_role_in(f.team) >= 2))"
+     "FOR ALL USING (EXISTS (SELECT 1 FROM archive_files f"
+     " WHERE f.id = file_id AND archive_role_in(f.team) >= 2))"
      " WITH CHECK (EXISTS (SELECT 1 FROM archive_files f JOIN archive_logs l ON l.team = f.team"
      " WHERE f.id = file_id AND l.id = log_id AND archive_role_in(f.team) >= 2))"},
     // A machine reading is a copy of a log's values: it goes with its log.
     {"archive_machine_logs", "archive_machine_logs_read",
      "FOR SELECT USING (EXISTS (SELECT 1 FROM archive_logs l WHERE l.id = log_id))"},
     {"archive_machine_logs", "archive_machine_logs_write",
-     "FOR ALL USING (EXISTS (SELECT 1 FROM archive_logs l WHERE l.id = log_id AND archive_role_in(l.team) >= 2))"
-     " WITH CHECK (EXISTS (SELECT 1 FROM archive_logs l WHERE l.id = log_id AND archive_role_in(l.team) >= 2))"},
+     "FOR ALL USING (EXISTS (SELECT 1 FROM archive_logs l"
+     " WHERE l.id = log_id AND archive_role_in(l.team) >= 2))"
+     " WITH CHECK (EXISTS (SELECT 1 FROM archive_logs l"
+     " WHERE l.id = log_id AND archive_role_in(l.team) >= 2))"},
     // The machines' names and zone classes are every team's; viewers only read them.
     {"archive_machine_names", "archive_machine_names_read", "FOR SELECT USING (true)"},
     {"archive_machine_names", "archive_machine_names_write",
      "FOR ALL USING (archive_is_writer()) WITH CHECK (archive_is_writer())"},
     {"archive_machines", "archive_machines_read", "FOR SELECT USING (true)"},
-    {"archive_machines", "archive_machines_write", "FOR ALL USING (archive_is_writer()) WITH CHECK (archive_is_writer())"},
+    {"archive_machines", "archive_machines_write",
+     "FOR ALL USING (archive_is_writer()) WITH CHECK (archive_is_writer())"},
     {"archive_audit", "archive_audit_read", "FOR SELECT USING (archive_role_in(team) >= 1)"},
     {"archive_audit", "archive_audit_add", "FOR INSERT WITH CHECK (archive_role_in(team) >= 2)"},
     {"archive_secret", "archive_secret_read", "FOR SELECT USING (archive_is_admin())"},
     {"archive_members", "archive_members_read", "FOR SELECT USING (db_user = session_user)"},
 };
-const char* const kRowSecureTables[] = {"archive_files",   "archive_logs",         "archive_appearances",
-                                        "archive_audit",   "archive_days",         "archive_state",
-                                        "archive_secret",  "archive_members",      "archive_machine_logs",
+const char* const kRowSecureTables[] = {"archive_files",         "archive_logs",    "archive_appearances",
+                                        "archive_audit",         "archive_days",    "archive_state",
+                                        "archive_secret",        "archive_members", "archive_machine_logs",
                                         "archive_machine_names", "archive_machines"};
 
 int Rank(ArchiveRole r) {
@@ -216,11 +221,14 @@ bool InstallArchiveTeams(Archive& archive, QString& error) {
                 if (!Exec(db, QString::fromLatin1(s).replace(QLatin1String("%S"), schema), err))
                     return false;
             for (const char* t : kRowSecureTables)
-                if (!Exec(db, QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(QLatin1String(t)), err))
+                if (!Exec(db,
+                          QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(QLatin1String(t)),
+                          err))
                     return false;
             for (const Policy& p : kPolicies) {
                 if (!Exec(db,
-                          QStringLiteral("DROP POLICY IF EXISTS %1 ON %2").arg(QLatin1String(p.name), QLatin1String(p.table)),
+                          QStringLiteral("DROP POLICY IF EXISTS %1 ON %2")
+                              .arg(QLatin1String(p.name), QLatin1String(p.table)),
                           err) ||
                     !Exec(db,
                           QStringLiteral("CREATE POLICY %1 ON %2 %3")
@@ -242,9 +250,10 @@ bool ReadArchiveMember(Archive& archive, ArchiveMember& out, QString& error) {
         return true;
     }
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT session_user, session_user = (SELECT pg_get_userbyid(relowner) FROM pg_class "
-                               "WHERE oid = 'archive_logs'::regclass) OR (SELECT rolsuper FROM pg_roles WHERE "
-                               "rolname = session_user)")) ||
+    if (!q.exec(QStringLiteral(
+            "SELECT session_user, session_user = (SELECT pg_get_userbyid(relowner) FROM pg_class "
+            "WHERE oid = 'archive_logs'::regclass) OR (SELECT rolsuper FROM pg_roles WHERE "
+            "rolname = session_user)")) ||
         !q.next()) {
         error = SqlErrorText(q.lastError());
         return false;
@@ -253,7 +262,8 @@ bool ReadArchiveMember(Archive& archive, ArchiveMember& out, QString& error) {
     out.owner = q.value(1).toBool();
     if (!ArchiveHasTeams(db))
         return true;
-    if (!q.exec(QStringLiteral("SELECT team, role FROM archive_members WHERE db_user = session_user ORDER BY team"))) {
+    if (!q.exec(QStringLiteral(
+            "SELECT team, role FROM archive_members WHERE db_user = session_user ORDER BY team"))) {
         error = SqlErrorText(q.lastError());
         return false;
     }
@@ -262,13 +272,14 @@ bool ReadArchiveMember(Archive& archive, ArchiveMember& out, QString& error) {
     return true;
 }
 
-bool ArchiveTeamFor(Archive& archive, const QString& team, ArchiveRole needed, const QString& what, QString& out,
-                    QString& error) {
+bool ArchiveTeamFor(Archive& archive, const QString& team, ArchiveRole needed, const QString& what,
+                    QString& out, QString& error) {
     out.clear();
     if (!IsPostgres(archive) || !ArchiveHasTeams(archive.database())) {
         if (!team.isEmpty()) {
-            error = QStringLiteral("The archive %1 has no teams (only a PostgreSQL archive made with archive init "
-                                   "--teams has).")
+            error = QStringLiteral(
+                        "The archive %1 has no teams (only a PostgreSQL archive made with archive init "
+                        "--teams has).")
                         .arg(archive.description());
             return false;
         }
@@ -279,15 +290,17 @@ bool ArchiveTeamFor(Archive& archive, const QString& team, ArchiveRole needed, c
         return false;
     if (team.isEmpty()) {
         if (me.teams.size() != 1) {
-            error = me.teams.isEmpty()
-                        ? (me.owner ? QStringLiteral("The archive's owner %1 belongs to no team: name the team with "
-                                                     "--team.")
-                                          .arg(me.user)
-                                    : QStringLiteral("The database user %1 belongs to no team of the archive; its "
-                                                     "owner or a team's admin can grant it a role (archive grant).")
-                                          .arg(me.user))
-                        : QStringLiteral("The database user %1 belongs to several teams: name one with --team.")
-                              .arg(me.user);
+            error =
+                me.teams.isEmpty()
+                    ? (me.owner
+                           ? QStringLiteral("The archive's owner %1 belongs to no team: name the team with "
+                                            "--team.")
+                                 .arg(me.user)
+                           : QStringLiteral("The database user %1 belongs to no team of the archive; its "
+                                            "owner or a team's admin can grant it a role (archive grant).")
+                                 .arg(me.user))
+                    : QStringLiteral("The database user %1 belongs to several teams: name one with --team.")
+                          .arg(me.user);
             return false;
         }
         out = me.teams.first().team;
@@ -298,7 +311,8 @@ bool ArchiveTeamFor(Archive& archive, const QString& team, ArchiveRole needed, c
     if (me.owner || Rank(role) >= Rank(needed))
         return true;
     error = role == ArchiveRole::None
-                ? QStringLiteral("The database user %1 has no role in team %2 and cannot %3.").arg(me.user, out, what)
+                ? QStringLiteral("The database user %1 has no role in team %2 and cannot %3.")
+                      .arg(me.user, out, what)
                 : QStringLiteral("The database user %1 is a %2 of team %3 and cannot %4: that takes a %5.")
                       .arg(me.user, ArchiveRoleName(role), out, what, ArchiveRoleName(needed));
     return false;
@@ -307,7 +321,8 @@ bool ArchiveTeamFor(Archive& archive, const QString& team, ArchiveRole needed, c
 bool GrantArchiveRole(Archive& archive, const QString& user, const QString& team, ArchiveRole role,
                       QString& error) {
     if (!IsPostgres(archive) || !ArchiveHasTeams(archive.database())) {
-        error = QStringLiteral("The archive %1 has no teams: make it a team archive first (archive init --teams).")
+        error = QStringLiteral(
+                    "The archive %1 has no teams: make it a team archive first (archive init --teams).")
                     .arg(archive.description());
         return false;
     }
@@ -344,14 +359,16 @@ bool EraseNamesSqlite(QSqlDatabase& db, const QString& name, QString& error) {
         !Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS archive_audit_no_delete"), error))
         return false;
     QSqlQuery read(db), write(db);
-    read.prepare(QStringLiteral("SELECT id, employee, changes FROM archive_audit WHERE tremora_fold(employee) = ? "
-                                "OR instr(tremora_fold(changes), ?) > 0"));
+    read.prepare(
+        QStringLiteral("SELECT id, employee, changes FROM archive_audit WHERE tremora_fold(employee) = ? "
+                       "OR instr(tremora_fold(changes), ?) > 0"));
     const QString folded = ArchiveFoldCase(name);
     if (!Run(read, {folded, folded}, error))
         return false;
     write.prepare(QStringLiteral("UPDATE archive_audit SET employee = ?, changes = ? WHERE id = ?"));
     while (read.next()) {
-        const QString employee = ArchiveFoldCase(read.value(1).toString()) == folded ? QString() : read.value(1).toString();
+        const QString employee =
+            ArchiveFoldCase(read.value(1).toString()) == folded ? QString() : read.value(1).toString();
         QString changes = read.value(2).toString();
         changes.replace(name, QStringLiteral("[erased]"), Qt::CaseInsensitive);
         if (!Run(write, {ArchiveText(employee), ArchiveText(changes), read.value(0)}, error))
@@ -382,7 +399,8 @@ bool EraseArchivePerson(Archive& archive, const QString& employee, const QString
     if (teams) {
         if (!team.isEmpty()) {
             QString t;
-            if (!ArchiveTeamFor(archive, team, ArchiveRole::Admin, QStringLiteral("erase a person"), t, error))
+            if (!ArchiveTeamFor(archive, team, ArchiveRole::Admin, QStringLiteral("erase a person"), t,
+                                error))
                 return false;
             inTeams << t;
         } else if (!me.owner) {
@@ -429,15 +447,15 @@ bool EraseArchivePerson(Archive& archive, const QString& employee, const QString
                 const QStringList each = inTeams.isEmpty() ? QStringList{QString()} : inTeams;
                 for (const QString& t : each) {
                     q.prepare(QStringLiteral("SELECT archive_erase_names(?, ?)"));
-                    if (!Run(q, {name, t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t)}, err))
+                    if (!Run(q, {name, t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t)},
+                             err))
                         return false;
                 }
             } else if (!EraseNamesSqlite(db, name, err)) {
                 return false;
             }
             QList<ArchiveAuditEntry> entries;
-            const QString said =
-                QStringLiteral("erased: 1 person, %1 logs, by %2").arg(logs).arg(me.user);
+            const QString said = QStringLiteral("erased: 1 person, %1 logs, by %2").arg(logs).arg(me.user);
             for (const QString& t : inTeams.isEmpty() ? QStringList{QString()} : inTeams)
                 entries.append({{}, {}, t, QStringLiteral("erase"), {}, {}, logs, said});
             return WriteArchiveAudit(db, entries, err) && (logs == 0 || BumpArchiveRevision(db, err));

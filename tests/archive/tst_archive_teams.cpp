@@ -26,8 +26,9 @@ QStringList TextColumnsHolding(QSqlDatabase& db, const QString& name, bool postg
     QStringList columns, hits;
     QSqlQuery q(db);
     if (postgres) {
-        q.exec(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = "
-                              "'public' AND data_type IN ('text', 'character varying', 'character')"));
+        q.exec(QStringLiteral(
+            "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = "
+            "'public' AND data_type IN ('text', 'character varying', 'character')"));
         while (q.next())
             columns << q.value(0).toString() + QLatin1Char('.') + q.value(1).toString();
     } else {
@@ -47,7 +48,8 @@ QStringList TextColumnsHolding(QSqlDatabase& db, const QString& name, bool postg
     for (const QString& c : columns) {
         const QString table = c.section(QLatin1Char('.'), 0, 0), column = c.section(QLatin1Char('.'), 1);
         QSqlQuery s(db);
-        s.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LOWER(CAST(%2 AS TEXT)) LIKE ?").arg(table, column));
+        s.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE LOWER(CAST(%2 AS TEXT)) LIKE ?")
+                      .arg(table, column));
         s.addBindValue(QLatin1Char('%') + name.toLower() + QLatin1Char('%'));
         if (!s.exec() || !s.next())
             hits << c + QStringLiteral(" (unreadable: ") + s.lastError().text() + QLatin1Char(')');
@@ -75,9 +77,10 @@ class TestArchiveTeams : public QObject {
     QTemporaryDir m_dir;
     QString m_fileA, m_fileB;
 
-    CliRun as(const QString& user, const QStringList& args, const QString& database = QStringLiteral("teams")) {
-        return RunCli(m_dir.filePath(QStringLiteral("config")), args + QStringList{"--archive", urlAs(user, database)},
-                      90000);
+    CliRun as(const QString& user, const QStringList& args,
+              const QString& database = QStringLiteral("teams")) {
+        return RunCli(m_dir.filePath(QStringLiteral("config")),
+                      args + QStringList{"--archive", urlAs(user, database)}, 90000);
     }
     QString urlAs(const QString& user, const QString& database = QStringLiteral("teams")) const {
         return m_pg.url(database).replace(QLatin1String("postgresql://tremora@"),
@@ -122,14 +125,16 @@ private slots:
         }
         admin({QStringLiteral("CREATE ROLE keeper LOGIN"), QStringLiteral("CREATE ROLE alice LOGIN"),
                QStringLiteral("CREATE ROLE bob LOGIN"), QStringLiteral("CREATE ROLE carol LOGIN"),
-               QStringLiteral("CREATE DATABASE teams OWNER keeper"), QStringLiteral("CREATE DATABASE other OWNER keeper")});
+               QStringLiteral("CREATE DATABASE teams OWNER keeper"),
+               QStringLiteral("CREATE DATABASE other OWNER keeper")});
         CliRun r = as(QStringLiteral("keeper"), {"archive", "init", "--teams"});
         QVERIFY2(r.code == 0, r.err.constData());
         // Installing again changes nothing.
         r = as(QStringLiteral("keeper"), {"archive", "init", "--teams"});
         QVERIFY2(r.code == 0, r.err.constData());
-        for (const auto& [user, team, role] : {std::tuple{"alice", "A", "hygienist"}, std::tuple{"bob", "A", "viewer"},
-                                               std::tuple{"carol", "B", "admin"}}) {
+        for (const auto& [user, team, role] :
+             {std::tuple{"alice", "A", "hygienist"}, std::tuple{"bob", "A", "viewer"},
+              std::tuple{"carol", "B", "admin"}}) {
             r = as(QStringLiteral("keeper"), {"archive", "grant", user, "--team", team, "--role", role});
             QVERIFY2(r.code == 0, r.err.constData());
         }
@@ -180,7 +185,8 @@ private slots:
         for (const QStringList& c : commands) {
             const CliRun r = as(QStringLiteral("bob"), c);
             QCOMPARE(r.code, 1);
-            QVERIFY2(r.err.contains("bob") && (r.err.contains("viewer") || r.err.contains("admin of no team")),
+            QVERIFY2(r.err.contains("bob") &&
+                         (r.err.contains("viewer") || r.err.contains("admin of no team")),
                      r.err.constData());
         }
         QCOMPARE(Column(as(QStringLiteral("keeper"), {"archive", "list", "--employee", "Smith"}).out,
@@ -197,7 +203,9 @@ private slots:
         QVERIFY2(r.err.contains("another team"), r.err.constData());
         r = as(QStringLiteral("carol"), {"archive", "files"});
         QVERIFY(!r.out.contains("site1"));
-        QCOMPARE(Column(as(QStringLiteral("keeper"), {"archive", "list"}).out, QStringLiteral("Employee")).size(), 4);
+        QCOMPARE(
+            Column(as(QStringLiteral("keeper"), {"archive", "list"}).out, QStringLiteral("Employee")).size(),
+            4);
     }
 
     // ...nor with SQL written by hand through its own connection: the server's policies
@@ -207,11 +215,12 @@ private slots:
                      alice = connect(QStringLiteral("alice"));
         QVERIFY(carol.isOpen() && bob.isOpen() && alice.isOpen());
         // Team A's machine readings too.
-        const QString machines = WriteArchFile(
-            m_dir.filePath(QStringLiteral("fans.cd5")),
-            MachineFolder(QStringLiteral("Fans"), WeeklyMachineLogs(QStringLiteral("Machine"), 1, QStringLiteral("Fan 2"),
-                                                                     QStringLiteral("Hall A"), QDate(2026, 1, 5),
-                                                                     {1.0, 1.5, 2.0}, 100)));
+        const QString machines =
+            WriteArchFile(m_dir.filePath(QStringLiteral("fans.cd5")),
+                          MachineFolder(QStringLiteral("Fans"),
+                                        WeeklyMachineLogs(QStringLiteral("Machine"), 1,
+                                                          QStringLiteral("Fan 2"), QStringLiteral("Hall A"),
+                                                          QDate(2026, 1, 5), {1.0, 1.5, 2.0}, 100)));
         const CliRun added = as(QStringLiteral("alice"), {"archive", "add", machines});
         QVERIFY2(added.code == 0, added.err.constData());
         QCOMPARE(count(alice, QStringLiteral("SELECT COUNT(*) FROM archive_machine_logs")), 3);
@@ -219,7 +228,8 @@ private slots:
         QVERIFY(!as(QStringLiteral("carol"), {"machines"}).out.contains("Fan 2"));
         QVERIFY(as(QStringLiteral("bob"), {"machines"}).out.contains("Fan 2"));
         QCOMPARE(count(carol, QStringLiteral("SELECT COUNT(*) FROM archive_logs WHERE team = 'A'")), 0);
-        QCOMPARE(count(carol, QStringLiteral("SELECT COUNT(*) FROM archive_files WHERE path LIKE '%site1%'")), 0);
+        QCOMPARE(count(carol, QStringLiteral("SELECT COUNT(*) FROM archive_files WHERE path LIKE '%site1%'")),
+                 0);
         QCOMPARE(count(carol, QStringLiteral("SELECT COUNT(*) FROM archive_appearances")), 2);
         const struct {
             const char* user;
@@ -231,7 +241,8 @@ private slots:
             {"carol", "DELETE FROM archive_machine_logs"},
             {"carol", "UPDATE archive_machine_logs SET value = 0"},
             {"bob", "DELETE FROM archive_machine_logs"},
-            {"bob", "INSERT INTO archive_machine_names (tool, location, machine) VALUES ('Fan 2', 'Hall A', 'X')"},
+            {"bob",
+             "INSERT INTO archive_machine_names (tool, location, machine) VALUES ('Fan 2', 'Hall A', 'X')"},
             {"bob", "INSERT INTO archive_machines (machine, zone_row, zone_col) VALUES ('X', 1, 1)"},
             {"carol", "DELETE FROM archive_files WHERE path LIKE '%site1%'"},
             {"carol", "DELETE FROM archive_appearances WHERE file_id IN (SELECT id FROM archive_files)"
@@ -259,8 +270,9 @@ private slots:
             QVERIFY2(n <= 0, c.sql);
         }
         // A hygienist names a machine, which every team shares.
-        QCOMPARE(changed(alice, QStringLiteral("INSERT INTO archive_machine_names (tool, location, machine) VALUES "
-                                               "('Fan 2', 'Hall A', 'Supply fan')")),
+        QCOMPARE(changed(alice,
+                         QStringLiteral("INSERT INTO archive_machine_names (tool, location, machine) VALUES "
+                                        "('Fan 2', 'Hall A', 'Supply fan')")),
                  1);
         QCOMPARE(count(bob, QStringLiteral("SELECT COUNT(*) FROM archive_machine_names")), 1);
         // Nothing of team A changed.
@@ -269,7 +281,8 @@ private slots:
         employees.sort();
         QCOMPARE(employees, (QStringList{"Jones", "Lindqvist", "Okafor", "Smith"}));
         QCOMPARE(count(alice, QStringLiteral("SELECT COUNT(*) FROM archive_appearances")), 5);
-        QCOMPARE(count(alice, QStringLiteral("SELECT COUNT(*) FROM archive_machine_logs WHERE value > 0")), 3);
+        QCOMPARE(count(alice, QStringLiteral("SELECT COUNT(*) FROM archive_machine_logs WHERE value > 0")),
+                 3);
         // The secret is an admin's: a hygienist and a viewer see no row of it.
         QCOMPARE(count(alice, QStringLiteral("SELECT COUNT(*) FROM archive_secret")), 0);
         QCOMPARE(count(bob, QStringLiteral("SELECT COUNT(*) FROM archive_secret")), 0);
@@ -305,8 +318,10 @@ private slots:
         QVERIFY2(r.code == 0, r.err.constData());
         r = as(QStringLiteral("keeper"), {"archive", "history"});
         QVERIFY2(r.code == 0, r.err.constData());
-        const QStringList actions = Column(r.out, QStringLiteral("Action")), users = Column(r.out, QStringLiteral("User")),
-                          teams = Column(r.out, QStringLiteral("Team")), files = Column(r.out, QStringLiteral("File")),
+        const QStringList actions = Column(r.out, QStringLiteral("Action")),
+                          users = Column(r.out, QStringLiteral("User")),
+                          teams = Column(r.out, QStringLiteral("Team")),
+                          files = Column(r.out, QStringLiteral("File")),
                           changes = Column(r.out, QStringLiteral("Changes")),
                           employees = Column(r.out, QStringLiteral("Employee")),
                           logs = Column(r.out, QStringLiteral("Logs"));
@@ -341,8 +356,9 @@ private slots:
         QVERIFY(Column(r.out, QStringLiteral("Action")).isEmpty());
 
         // Forgetting is an entry too.
-        const QString extra = WriteArchFile(m_dir.filePath(QStringLiteral("site3.cd5")),
-                                            ArchFolder(QStringLiteral("C"), {ArchLog("S3", 5, 8, 1.0, "Jones")}));
+        const QString extra =
+            WriteArchFile(m_dir.filePath(QStringLiteral("site3.cd5")),
+                          ArchFolder(QStringLiteral("C"), {ArchLog("S3", 5, 8, 1.0, "Jones")}));
         QCOMPARE(as(QStringLiteral("alice"), {"archive", "add", extra}).code, 0);
         r = as(QStringLiteral("alice"), {"archive", "forget", extra});
         QVERIFY2(r.code == 0, r.err.constData());
@@ -351,8 +367,9 @@ private slots:
 
         // A hygienist's hand-written entry is its own, and none can be changed or removed.
         QSqlDatabase alice = connect(QStringLiteral("alice"));
-        QVERIFY(changed(alice, QStringLiteral("INSERT INTO archive_audit (at, db_user, team, action, file, employee, "
-                                              "logs, changes) VALUES ('1999', 'bob', 'A', 'note', '', '', 0, '')")) ==
+        QVERIFY(changed(alice, QStringLiteral(
+                                   "INSERT INTO archive_audit (at, db_user, team, action, file, employee, "
+                                   "logs, changes) VALUES ('1999', 'bob', 'A', 'note', '', '', 0, '')")) ==
                 1);
         QCOMPARE(count(alice, QStringLiteral("SELECT COUNT(*) FROM archive_audit WHERE action = 'note' AND "
                                              "db_user = 'alice' AND at <> '1999'")),
@@ -366,19 +383,24 @@ private slots:
         admin({QStringLiteral("GRANT UPDATE, DELETE ON archive_audit TO alice")}, QStringLiteral("teams"));
         QVERIFY(changed(alice, QStringLiteral("UPDATE archive_audit SET action = 'none'")) <= 0);
         QVERIFY(changed(alice, QStringLiteral("DELETE FROM archive_audit")) <= 0);
-        QCOMPARE(count(alice, QStringLiteral("SELECT COUNT(*) FROM archive_audit WHERE action <> 'none'")), entries);
+        QCOMPARE(count(alice, QStringLiteral("SELECT COUNT(*) FROM archive_audit WHERE action <> 'none'")),
+                 entries);
         QCOMPARE(as(QStringLiteral("keeper"), {"archive", "add", m_fileB}, QStringLiteral("other")).code, 0);
-        admin({QStringLiteral("GRANT SELECT, UPDATE, DELETE ON archive_audit TO alice")}, QStringLiteral("other"));
+        admin({QStringLiteral("GRANT SELECT, UPDATE, DELETE ON archive_audit TO alice")},
+              QStringLiteral("other"));
         {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("alice-other"));
+            QSqlDatabase other =
+                QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("alice-other"));
             other.setHostName(m_pg.socketDir());
             other.setUserName(QStringLiteral("alice"));
             other.setDatabaseName(QStringLiteral("other"));
             QVERIFY(other.open());
-            for (const char* sql : {"UPDATE archive_audit SET action = 'none'", "DELETE FROM archive_audit"}) {
+            for (const char* sql :
+                 {"UPDATE archive_audit SET action = 'none'", "DELETE FROM archive_audit"}) {
                 QSqlQuery q(other);
                 QVERIFY(!q.exec(QString::fromLatin1(sql)));
-                QVERIFY2(q.lastError().text().contains(QLatin1String("append-only")), qPrintable(q.lastError().text()));
+                QVERIFY2(q.lastError().text().contains(QLatin1String("append-only")),
+                         qPrintable(q.lastError().text()));
             }
             other.close();
         }
@@ -395,12 +417,14 @@ private slots:
         const QStringList codes = Column(first.out, QStringLiteral("Employee"));
         QCOMPARE(codes.size(), 2);
         for (const QString& c : codes)
-            QVERIFY2(QRegularExpression(QStringLiteral("^W-[0-9a-f]{8}$")).match(c).hasMatch(), qPrintable(c));
+            QVERIFY2(QRegularExpression(QStringLiteral("^W-[0-9a-f]{8}$")).match(c).hasMatch(),
+                     qPrintable(c));
         QVERIFY(codes[0] != codes[1]);
         QCOMPARE(Column(second.out, QStringLiteral("Employee")), codes);
         QVERIFY(!first.out.contains("Okafor") && !first.out.contains("Lindqvist"));
         // The owner sees the same code for the same name.
-        const CliRun owner = as(QStringLiteral("keeper"), {"archive", "list", "--pseudonymise", "--employee", "Okafor"});
+        const CliRun owner =
+            as(QStringLiteral("keeper"), {"archive", "list", "--pseudonymise", "--employee", "Okafor"});
         QCOMPARE(Column(owner.out, QStringLiteral("Employee")).size(), 1);
         QVERIFY(codes.contains(Column(owner.out, QStringLiteral("Employee")).first()));
         // Another archive holding the same worker (added in the audit test) gives another code.
@@ -408,7 +432,8 @@ private slots:
             as(QStringLiteral("keeper"), {"archive", "list", "--pseudonymise", "--employee", "Okafor"},
                QStringLiteral("other"));
         QCOMPARE(Column(other.out, QStringLiteral("Employee")).size(), 1);
-        QVERIFY(Column(other.out, QStringLiteral("Employee")) != Column(owner.out, QStringLiteral("Employee")));
+        QVERIFY(Column(other.out, QStringLiteral("Employee")) !=
+                Column(owner.out, QStringLiteral("Employee")));
         // A hygienist or viewer may not read the secret.
         for (const char* user : {"alice", "bob"}) {
             const CliRun r = as(QString::fromLatin1(user), {"archive", "list", "--pseudonymise"});
@@ -433,7 +458,8 @@ private slots:
         // Others are still there, and the erasure is in the trail without the name.
         QCOMPARE(TextColumnsHolding(super, QStringLiteral("Lindqvist"), true).isEmpty(), false);
         r = as(QStringLiteral("keeper"), {"archive", "history"});
-        QVERIFY2(Column(r.out, QStringLiteral("Changes")).contains(QStringLiteral("erased: 1 person, 1 logs, by carol")),
+        QVERIFY2(Column(r.out, QStringLiteral("Changes"))
+                     .contains(QStringLiteral("erased: 1 person, 1 logs, by carol")),
                  r.out.constData());
         super.close();
         // Team A's Jones is not team B's to erase.
@@ -454,7 +480,8 @@ private slots:
         QCOMPARE(solo({"archive", "add", m_fileB}).code, 0);
         CliRun r = solo({"archive", "history"});
         QCOMPARE(Column(r.out, QStringLiteral("Action")), (QStringList{"add", "add"}));
-        const CliRun p1 = solo({"archive", "list", "--pseudonymise"}), p2 = solo({"archive", "list", "--pseudonymise"});
+        const CliRun p1 = solo({"archive", "list", "--pseudonymise"}),
+                     p2 = solo({"archive", "list", "--pseudonymise"});
         QCOMPARE(Column(p1.out, QStringLiteral("Employee")), Column(p2.out, QStringLiteral("Employee")));
         QVERIFY(!p1.out.contains("Okafor"));
         r = solo({"archive", "forget", m_fileB});
@@ -477,7 +504,9 @@ private slots:
         r = solo({"archive", "history"});
         QCOMPARE(Column(r.out, QStringLiteral("Action")),
                  (QStringList{"add", "add", "forget", "forget", "add", "add", "erase"}));
-        QVERIFY(Column(r.out, QStringLiteral("Changes")).last().startsWith(QLatin1String("erased: 1 person, 1 logs, by ")));
+        QVERIFY(Column(r.out, QStringLiteral("Changes"))
+                    .last()
+                    .startsWith(QLatin1String("erased: 1 person, 1 logs, by ")));
         // Teams need a server.
         r = solo({"archive", "init", "--teams"});
         QCOMPARE(r.code, 1);
@@ -491,9 +520,10 @@ private slots:
         const auto solo = [&](const QStringList& args) {
             return RunCli(m_dir.filePath(QStringLiteral("config")), args + QStringList{"--archive", path});
         };
-        const QString high = WriteArchFile(m_dir.filePath(QStringLiteral("high.cd5")),
-                                           ArchFolder(QStringLiteral("H"), {ArchHav("Novak", 2, 6.0, 8, 0),
-                                                                            ArchHav("Adeyemi", 3, 7.0, 8, 0)}));
+        const QString high =
+            WriteArchFile(m_dir.filePath(QStringLiteral("high.cd5")),
+                          ArchFolder(QStringLiteral("H"),
+                                     {ArchHav("Novak", 2, 6.0, 8, 0), ArchHav("Adeyemi", 3, 7.0, 8, 0)}));
         QCOMPARE(solo({"archive", "add", high}).code, 0);
         const CliRun list = solo({"archive", "list", "--pseudonymise", "--employee", "Novak"});
         const QString novak = Column(list.out, QStringLiteral("Employee")).value(0);
@@ -513,7 +543,8 @@ private slots:
         // A data file's export under the archive's secret: its folders get the same codes
         // (the export's columns are the user's choice, so the folders are looked at).
         const QString out = m_dir.filePath(QStringLiteral("high-export"));
-        r = RunCli(m_dir.filePath(QStringLiteral("config")), {"export", high, "--out", out, "--pseudonymise", "--archive", path});
+        r = RunCli(m_dir.filePath(QStringLiteral("config")),
+                   {"export", high, "--out", out, "--pseudonymise", "--archive", path});
         QVERIFY2(r.code == 0, r.err.constData());
         {
             Archive archive;
@@ -542,7 +573,8 @@ private slots:
         }
         const QString csv = m_dir.filePath(QStringLiteral("high.csv"));
         // --archive belongs to --pseudonymise.
-        r = RunCli(m_dir.filePath(QStringLiteral("config")), {"export", high, "--out", csv, "--archive", path});
+        r = RunCli(m_dir.filePath(QStringLiteral("config")),
+                   {"export", high, "--out", csv, "--archive", path});
         QCOMPARE(r.code, 2);
         // A missing archive is not made for its secret.
         const QString none = m_dir.filePath(QStringLiteral("none.sqlite"));

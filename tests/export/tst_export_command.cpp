@@ -129,7 +129,8 @@ private slots:
         RunExportCommand(nullptr);
         QCOMPARE(seen, QStringList{"called"});
         // The suggested name is the changed folder's.
-        QVERIFY2(prompts.asked.value(0).extra.endsWith(QLatin1String("|coded.xlsx")), qPrintable(prompts.asked.value(0).extra));
+        QVERIFY2(prompts.asked.value(0).extra.endsWith(QLatin1String("|coded.xlsx")),
+                 qPrintable(prompts.asked.value(0).extra));
         QVERIFY(QFile::exists(dir.filePath("coded.xlsx")));
     }
 

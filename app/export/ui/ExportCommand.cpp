@@ -51,9 +51,9 @@ bool AskExportChoice(QWidget* parent, ExportChoice& choice) {
     group->setEnabled(CurrentGroup() != nullptr);
     folder->setEnabled(CurrentFolder() != nullptr);
     (group->isEnabled() ? group : folder->isEnabled() ? folder : all)->setChecked(true);
-    for (QWidget* w : {static_cast<QWidget*>(group), static_cast<QWidget*>(folder),
-                       static_cast<QWidget*>(all), static_cast<QWidget*>(histories),
-                       static_cast<QWidget*>(pseudonymise)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(group), static_cast<QWidget*>(folder), static_cast<QWidget*>(all),
+          static_cast<QWidget*>(histories), static_cast<QWidget*>(pseudonymise)})
         layout->addWidget(w);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     layout->addWidget(buttons);

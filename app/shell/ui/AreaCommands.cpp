@@ -5,15 +5,15 @@
 #include "archive/ArchivePseudonym.h"
 #include "archive/ArchiveSettings.h"
 #include "archive/ui/ArchiveCommands.h"
-#include "shell/ui/TablePages.h"
+#include "core/SettingsStore.h"
 #include "export/ui/ExportCommand.h"
 #include "files/ui/FileMenu.h"
 #include "firmware/ui/frmUpdateFirmware.h"
 #include "help/ui/HelpCommands.h"
 #include "instruments/ui/DownloadCommand.h"
-#include "core/SettingsStore.h"
 #include "model/ui/EditMenus.h"
 #include "print/ui/PrintCommands.h"
+#include "shell/ui/TablePages.h"
 #include "shell/ui/frmMain.h"
 
 namespace {
@@ -23,13 +23,14 @@ const AreaInstaller kAreas[] = {
     InstallFileCommands,
     InstallArchiveCommands, // after the File menu it adds to
     [](WindowView& w) { InstallUpdateFirmwareCommand(&w, w.mnuHelpUpdateFirmware); },
-    InstallEditCommands, // after the results page: its group menu items sit around "&Copy To Clipboard"
-    InstallElementViews, // after the results page it completes and the editing menus it adds to
+    InstallEditCommands,  // after the results page: its group menu items sit around "&Copy To Clipboard"
+    InstallElementViews,  // after the results page it completes and the editing menus it adds to
     InstallPrintCommands, // after the editing menus: its items go in front of their separators
     InstallExportCommand, // after the file commands: it goes in front of Print
     [](WindowView&) {
         SetExportPseudonymiser([](std::vector<Folder>& folders, QString& error) {
-            return PseudonymiseWithArchive(ArchiveLocationFromPreferences(IniSettingsStore()), folders, error);
+            return PseudonymiseWithArchive(ArchiveLocationFromPreferences(IniSettingsStore()), folders,
+                                           error);
         });
     },
     [](WindowView& w) {
