@@ -11,7 +11,9 @@
 #include "PgServer.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveAudit.h"
 #include "archive/ArchivePseudonym.h"
+#include "archive/ArchiveSchema.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -175,6 +177,10 @@ private slots:
             got.sort(), want.sort();
             QCOMPARE(got, want);
         }
+        // The exposure lists too (a team archive stores no days: they come from the logs each
+        // user may read).
+        QCOMPARE(as(QStringLiteral("carol"), {"exposure", "--employee", "Okafor"}).code, 0);
+        QCOMPARE(as(QStringLiteral("alice"), {"exposure", "--employee", "Okafor"}).code, 1);
     }
 
     // A viewer reads but cannot add, forget or erase: a plain message and exit 1.
@@ -583,6 +589,60 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains("No archive at"), r.err.constData());
         QVERIFY(!QFile::exists(none));
+    }
+
+    // An archive of the version before gets the audit trail, the secret and the team columns
+    // on opening, its logs kept; the step run again changes nothing, the secret least of all
+    // (the codes would change).
+    void olderArchiveIsUpgraded_data() {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("sqlite") << false;
+        QTest::newRow("postgres") << true;
+    }
+    void olderArchiveIsUpgraded() {
+        QFETCH(bool, postgres);
+        QString url = m_dir.filePath(QStringLiteral("older.sqlite"));
+        if (postgres) {
+            QString error;
+            url = m_pg.newDatabase(QStringLiteral("older"), &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+        QString error, code;
+        {
+            Archive a;
+            QVERIFY2(a.open(url, error), qPrintable(error));
+            ArchiveAddCounts n;
+            QVERIFY2(a.addFile(m_fileB, n, error), qPrintable(error));
+            QSqlQuery q(a.database());
+            for (const char* s : {"DROP INDEX archive_logs_team", "ALTER TABLE archive_logs DROP COLUMN team",
+                                  "ALTER TABLE archive_files DROP COLUMN team", "DROP TABLE archive_audit",
+                                  "DROP TABLE archive_secret", "UPDATE archive_schema SET version = 3"})
+                QVERIFY2(q.exec(QString::fromLatin1(s)), s);
+        }
+        for (int round = 0; round < 2; ++round) {
+            Archive a;
+            QVERIFY2(a.open(url, error), qPrintable(error));
+            QSqlQuery q(a.database());
+            QVERIFY(q.exec(QStringLiteral("SELECT MAX(version) FROM archive_schema")) && q.next());
+            QCOMPARE(q.value(0).toInt(), kArchiveSchemaVersion);
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM archive_logs WHERE team = ''")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 2);
+            q.finish();
+            ArchivePseudonyms pseudonyms;
+            QVERIFY2(pseudonyms.load(a, error), qPrintable(error));
+            if (round == 0)
+                code = pseudonyms.code(QStringLiteral("Okafor"));
+            QCOMPARE(pseudonyms.code(QStringLiteral("Okafor")), code);
+            int removed = 0;
+            QVERIFY2(a.forget(m_fileB, removed, error), qPrintable(error));
+            ArchiveAddCounts n;
+            QVERIFY2(a.addFile(m_fileB, n, error), qPrintable(error));
+            QList<ArchiveAuditEntry> entries;
+            QVERIFY2(ReadArchiveHistory(a, {}, entries, error), qPrintable(error));
+            QCOMPARE(entries.size(), 4 * (round + 1)); // a forget and an add per employee
+            // The step again over an archive that has what it makes.
+            QVERIFY(q.exec(QStringLiteral("UPDATE archive_schema SET version = 3")));
+        }
     }
 
     // sslmode reaches the connection (over the test's Unix socket libpq uses no SSL, so
