@@ -71,15 +71,19 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
 }
 
 // Version 3: a day keeps the exact sum of its logs' points (points_sum), rounded up once
-// where it is shown; the old rounded column stays. Does nothing where the column exists,
-// so it can run on an archive of any earlier version, once or again. The stored days are
-// computed again anyway: their stamp changes with the way they are summed.
+// where it is shown (the old rounded column stays), and the count of its logs left out as
+// unusable. Adds only the columns missing, so it can run on an archive of any earlier
+// version, once or again. The stored days are computed again anyway: their stamp changes
+// with the way they are summed.
 bool AddExactDayPoints(QSqlDatabase& db, QString& why) {
-    if (db.record(QStringLiteral("archive_days")).contains(QStringLiteral("points_sum")))
-        return true;
-    return Exec(db,
-                QStringLiteral("ALTER TABLE archive_days ADD COLUMN points_sum DOUBLE PRECISION NOT NULL DEFAULT 0"),
-                why);
+    const QSqlRecord days = db.record(QStringLiteral("archive_days"));
+    const std::pair<const char*, const char*> columns[] = {{"points_sum", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+                                                           {"unusable", "INTEGER NOT NULL DEFAULT 0"}};
+    for (const auto& [name, type] : columns)
+        if (!days.contains(QString::fromLatin1(name)) &&
+            !Exec(db, QStringLiteral("ALTER TABLE archive_days ADD COLUMN %1 %2").arg(name, type), why))
+            return false;
+    return true;
 }
 
 // -1: no schema table; otherwise the stored version (0 when the table is empty).
@@ -176,7 +180,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
     // An archive of version 2 that could not be upgraded has days without their exact points.
     return db.tables().contains(QStringLiteral("archive_state")) &&
-           db.record(QStringLiteral("archive_days")).contains(QStringLiteral("points_sum"));
+           db.record(QStringLiteral("archive_days")).contains(QStringLiteral("unusable"));
 }
 
 bool BumpArchiveRevision(QSqlDatabase& db, QString& error) {
