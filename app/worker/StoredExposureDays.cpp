@@ -1,0 +1,96 @@
+#include "worker/StoredExposureDays.h"
+
+#include "worker/ExposureDayScan.h"
+#include "worker/WorkerList.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+// Bump when the way days are summed changes, so that days stored before are computed again.
+constexpr int kDaySums = 2;
+
+ArchiveDayFilter DayFilter(const ExposurePeriod& period) {
+    ArchiveDayFilter f;
+    f.from = period.from;
+    f.to = period.to;
+    f.mode = period.mode;
+    return f;
+}
+
+StoredDays Use(Archive& archive, const Criteria& criteria, const std::function<bool(QString&)>& read,
+               QString& error) {
+    return UseStoredDays(
+        archive, CriteriaStamp(criteria),
+        [&](std::vector<ArchiveDay>& days, QString& err) {
+            return ScannedArchiveDays(archive, criteria, days, err);
+        },
+        read, error);
+}
+} // namespace
+
+QString CriteriaStamp(const Criteria& c) {
+    QStringList parts{QStringLiteral("sums %1").arg(kDaySums)};
+    for (size_t i = 0; i < c.action.size(); ++i)
+        parts << QString::number(c.action[i], 'g', 17) + QLatin1Char('/') +
+                     QString::number(c.limit[i], 'g', 17);
+    parts << QStringLiteral("wbv points %1").arg(c.wbvExpPointsFromVectorSum ? 1 : 0);
+    return parts.join(QLatin1Char(';'));
+}
+
+StoredDays StoredWorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
+                            const Criteria& criteria, QList<ExposureDay>& out, QString& error) {
+    ArchiveDayFilter f = DayFilter(period);
+    f.employee = employee;
+    return Use(
+        archive, criteria,
+        [&](QString& err) {
+            out.clear();
+            return ForEachArchiveDay(
+                archive, f,
+                [&](const ArchiveDay& d) {
+                    out.append(DayAccumulator::Stored(d).finish(d.date, d.mode, criteria));
+                },
+                err);
+        },
+        error);
+}
+
+StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, const Criteria& criteria,
+                              QList<SurveillanceRow>& out, int& unusable, QString& error) {
+    const ArchiveDayFilter f = DayFilter(period);
+    return Use(
+        archive, criteria,
+        [&](QString& err) {
+            out.clear();
+            QList<ArchiveWorker> workers;
+            if (!ArchiveWorkers(archive, workers, err) || !SumStoredUnusable(archive, f, unusable, err))
+                return false;
+            const QHash<QString, QString> shown = WorkerNames(workers);
+            // Logs without an employee are no one's: they never enter the list.
+            const bool named = ForEachReachedEmployee(
+                archive, f, {QString()},
+                [&](const ArchiveReachedDays& r) {
+                    SurveillanceRow row;
+                    row.employee = shown.value(r.employee, r.employee);
+                    row.mode = r.mode;
+                    row.days = r.days;
+                    GroupTotals highest; // the day's A(8) grows with its sum of squares
+                    highest.gSumA8Squares = r.highestA8Squares;
+                    row.highestA8 = TotalA8(highest);
+                    row.highestPoints = SummedPoints(r.highestPoints);
+                    row.last = r.last;
+                    row.verdict = VerdictOfStored(r.highestReached);
+                    out.append(row);
+                },
+                err);
+            if (!named)
+                return false;
+            // By the names shown, then mode, as the list shows them.
+            std::stable_sort(out.begin(), out.end(), [](const SurveillanceRow& a, const SurveillanceRow& b) {
+                return std::pair(a.employee.toCaseFolded(), a.mode) < std::pair(b.employee.toCaseFolded(), b.mode);
+            });
+            return true;
+        },
+        error);
+}

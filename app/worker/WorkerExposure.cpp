@@ -1,0 +1,214 @@
+#include "worker/WorkerExposure.h"
+
+#include "archive/Archive.h"
+#include "archive/ArchiveDays.h"
+#include "worker/ExposureDayScan.h"
+#include "worker/StoredExposureDays.h"
+#include "worker/WorkerList.h"
+
+#include <QMap>
+#include <cmath>
+
+namespace {
+ArchiveFilter PeriodFilter(const ExposurePeriod& period) {
+    ArchiveFilter f;
+    f.from = period.from;
+    f.to = period.to;
+    f.mode = period.mode;
+    f.includedOnly = true;
+    return f;
+}
+
+// Whether the stored days answered, or else (an archive that cannot store them) the scan
+// of the logs did.
+template <typename Scan> bool ReadOrScanned(StoredDays stored, Scan scan) {
+    return stored == StoredDays::Read || (stored == StoredDays::NotStored && scan());
+}
+
+// The worker an employee's name is one of the spellings of; false with a message when the
+// archive fails or holds no log of the name.
+bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown, QString& error) {
+    unknown = false;
+    QList<ArchiveWorker> workers;
+    if (!ArchiveWorkers(archive, workers, error))
+        return false;
+    const QString key = NormalisedName(employee);
+    for (const ArchiveWorker& w : workers)
+        if (!key.isEmpty() && NormalisedName(w.name) == key) {
+            out = w;
+            return true;
+        }
+    unknown = true;
+    error = QStringLiteral("The archive holds no log of employee \"%1\".").arg(employee);
+    return false;
+}
+} // namespace
+
+int StoredVerdict(const DayVerdict& v) {
+    if (v.level == Reached::None)
+        return 0;
+    return int(v.level) * 2 - (v.byA8 < v.level ? 1 : 0);
+}
+
+DayVerdict VerdictOfStored(int stored) {
+    DayVerdict v;
+    if (stored <= 0)
+        return v;
+    v.level = Reached(std::min(2, (stored + 1) / 2));
+    const bool vdvOnly = stored % 2 == 1;
+    v.byVdv = v.level;
+    v.byA8 = vdvOnly ? Reached(int(v.level) - 1) : v.level;
+    return v;
+}
+
+void DayAccumulator::add(const ArchiveLog& log, int mode, const Criteria& criteria) {
+    if (!log.included())
+        return;
+    Measurement m = log.toMeasurement();
+    add(m, mode, criteria);
+}
+
+void DayAccumulator::add(Measurement& m, int mode, const Criteria& criteria) {
+    if (!IsIncluded(m))
+        return;
+    if (!UsableLog(m, mode)) {
+        ++m_unusable;
+        return;
+    }
+    PartialA8(m, mode, &m_totals);
+    ExposurePoints(m, mode, PointsSpan::Exposure, criteria, &m_totals);
+    if (mode == ModeWBV)
+        ShiftVdv(m, &m_totals);
+    ++m_logs;
+}
+
+ExposureDay DayAccumulator::finish(const QDate& date, int mode, const Criteria& criteria) const {
+    ExposureDay d;
+    d.date = date;
+    d.mode = mode;
+    d.logs = m_logs;
+    d.a8 = TotalA8(m_totals);
+    d.points = TotalPoints(m_totals);
+    if (m_totals.gSumVdv4 > 0)
+        d.vdv = TotalShiftVdv(m_totals);
+    d.verdict = JudgeDay(mode, d.a8, d.vdv, criteria);
+    d.unusable = m_unusable;
+    return d;
+}
+
+void DayAccumulator::store(ArchiveDay& day) const {
+    day.logs = m_logs;
+    day.unusable = m_unusable;
+    day.a8Squares = m_totals.gSumA8Squares;
+    day.vdv4 = m_totals.gSumVdv4;
+    day.points = m_totals.gSumPoints;
+}
+
+DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
+    DayAccumulator a;
+    a.m_logs = day.logs;
+    a.m_unusable = day.unusable;
+    a.m_totals.gSumA8Squares = day.a8Squares;
+    a.m_totals.gSumVdv4 = day.vdv4;
+    a.m_totals.gSumPoints = day.points;
+    return a;
+}
+
+void DayAccumulator::merge(const DayAccumulator& other) {
+    m_logs += other.m_logs;
+    m_unusable += other.m_unusable;
+    m_totals.gSumA8Squares += other.m_totals.gSumA8Squares;
+    m_totals.gSumVdv4 += other.m_totals.gSumVdv4;
+    m_totals.gSumPoints += other.m_totals.gSumPoints;
+}
+
+bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
+                const Criteria& criteria, QList<ExposureDay>& out, ExposureNotes& notes, QString& error,
+                bool* unknown) {
+    out.clear();
+    bool notKnown = false;
+    ArchiveWorker worker;
+    const bool found = FindWorker(archive, employee, worker, notKnown, error);
+    if (unknown)
+        *unknown = notKnown;
+    if (!found)
+        return false;
+    notes.spellings = worker.spellings;
+    ArchiveFilter f = PeriodFilter(period);
+    f.employees = worker.spellings;
+    QList<ExposureDay> days;
+    const StoredDays stored = StoredWorkerDays(archive, NormalisedName(worker.name), period, criteria, days, error);
+    if (!ReadOrScanned(stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error); }) ||
+        !CountUndated(archive, f, notes.undated, error))
+        return false;
+    notes.unusable = 0;
+    for (const ExposureDay& d : days) {
+        notes.unusable += d.unusable;
+        if (d.logs > 0)
+            out.append(d);
+    }
+    return true;
+}
+
+bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
+                   QString& error) {
+    ExposurePeriod day;
+    day.from = day.to = date;
+    day.mode = mode;
+    ArchiveFilter f = PeriodFilter(day);
+    ArchiveWorker worker;
+    bool unknown = false;
+    if (!FindWorker(archive, employee, worker, unknown, error))
+        return false;
+    f.employees = worker.spellings;
+    bool found = false;
+    if (!archive.forEachLog(
+            f,
+            [&](const ArchiveLog& l) {
+                out = l;
+                found = true;
+            },
+            error, 1))
+        return false;
+    if (!found)
+        error = QStringLiteral("The archive holds no included log of \"%1\" on %2.")
+                    .arg(employee, date.toString(Qt::ISODate));
+    return found;
+}
+
+QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, const Criteria& criteria) {
+    struct Sum {
+        double squares = 0;
+        int days = 0;
+    };
+    QMap<std::pair<QDate, int>, Sum> weeks;
+    for (const ExposureDay& d : days) {
+        const QDate start = d.date.addDays(-((d.date.dayOfWeek() - weekStart + 7) % 7));
+        Sum& s = weeks[{start, d.mode}];
+        s.squares += d.a8 * d.a8;
+        ++s.days;
+    }
+    QList<ExposureWeek> out;
+    for (auto it = weeks.cbegin(); it != weeks.cend(); ++it) {
+        ExposureWeek w;
+        w.start = it.key().first;
+        w.mode = it.key().second;
+        w.days = it.value().days;
+        // The weekly value takes five 8-hour days as its reference, whatever the days worked.
+        w.a8 = std::sqrt(it.value().squares / 5);
+        w.reached = ReachedLevel(w.a8, ActionValue(w.mode, criteria), LimitValue(w.mode, criteria));
+        out.append(w);
+    }
+    return out;
+}
+
+bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Criteria& criteria,
+                      QList<SurveillanceRow>& out, ExposureNotes& notes, QString& error) {
+    out.clear();
+    const ArchiveFilter f = PeriodFilter(period);
+    QList<ArchiveWorker> workers;
+    const StoredDays stored = StoredSurveillance(archive, period, criteria, out, notes.unusable, error);
+    return ReadOrScanned(stored,
+                         [&] { return ScannedSurveillance(archive, f, criteria, out, notes.unusable, error); }) &&
+           CountUndated(archive, f, notes.undated, error) && ArchiveWorkers(archive, workers, error, &notes.noEmployee);
+}
