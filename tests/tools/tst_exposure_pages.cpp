@@ -3,6 +3,7 @@
 #include "DemoFolders.h"
 
 #include "archive/Archive.h"
+#include "archive/UnsavedFolders.h"
 #include "core/ScriptedPrompter.h"
 #include "planner/PlanFile.h"
 #include "planner/PlanText.h"
@@ -194,7 +195,8 @@ private slots:
         QCOMPARE(page->cbSource->count(), 4);
         QCOMPARE(page->cbSource->currentText(), QString("Exposure archive"));
         const QStringList fromArchive = Column(page->gridTools, 1);
-        QCOMPARE(page->lblSource->text(), QString("Source: the exposure archive (3 logs)"));
+        // The open folders not saved are named: the archive shows their logs as last saved.
+        QCOMPARE(page->lblSource->text(), "Source: the exposure archive (3 logs). " + UnsavedFoldersNote());
         page->cbSource->setCurrentIndex(page->cbSource->findText("Foundry survey"));
         QCOMPARE(Column(page->gridTools, 1), fromArchive);
         QCOMPARE(page->lblSource->text(), QString("Source: Foundry survey (3 logs)"));

@@ -1,6 +1,7 @@
 #include "planner/ui/PlannerPage.h"
 
 #include "archive/ArchiveQueryJob.h"
+#include "archive/UnsavedFolders.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
@@ -115,6 +116,10 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     lblCrew = new QLabel(this);
     lblCrew->setObjectName(QStringLiteral("lblCrew"));
     lblCrew->setWordWrap(true);
+    lblUnsaved = new QLabel(this);
+    lblUnsaved->setObjectName(QStringLiteral("lblUnsaved"));
+    lblUnsaved->setWordWrap(true);
+    lblUnsaved->hide();
     auto* hint =
         new QLabel(tr("Type a task's name, or pick a tool of the tool statistics (the exposure archive, or "
                       "the open folders when it holds no log) to fill in its energy average; magnitudes in "
@@ -129,6 +134,7 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(lblDay);
     lay->addWidget(lblReached);
     lay->addWidget(lblCrew);
+    lay->addWidget(lblUnsaved);
     lay->addWidget(hint);
     lay->addLayout(buttons);
 
@@ -175,6 +181,9 @@ void PlannerPage::pickTools() {
     // The tool statistics over the archive, or over the open folders when it holds no log.
     QMap<QString, double> tools;
     const QVector<ToolLog> logs = archiveLogs_.isEmpty() ? OpenFolderToolLogs(0) : archiveLogs_;
+    // The tools come from the archive: an open folder's unsaved changes are not in it.
+    lblUnsaved->setText(archiveLogs_.isEmpty() ? QString() : UnsavedFoldersNote());
+    lblUnsaved->setHidden(lblUnsaved->text().isEmpty());
     for (const ToolStats& s : ComputeToolStatistics(logs, model_->plan().mode, false))
         tools.insert(s.tool, s.energyAverage);
     model_->setKnownTools(tools);

@@ -39,6 +39,7 @@ public:
     QLabel* lblDay = nullptr;
     QLabel* lblReached = nullptr;
     QLabel* lblCrew = nullptr;
+    QLabel* lblUnsaved = nullptr; // the open folders whose unsaved changes the archive lacks
     QLabel* lblMessage = nullptr; // why the last edit was refused
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdRemove = nullptr;

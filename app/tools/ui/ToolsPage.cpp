@@ -1,6 +1,7 @@
 #include "tools/ui/ToolsPage.h"
 
 #include "archive/ArchiveQueryJob.h"
+#include "archive/UnsavedFolders.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "export/ui/TableExportButton.h"
@@ -176,6 +177,8 @@ void ToolsPage::recompute() {
         tr("Source: %1 (%2 %3)").arg(where).arg(counted).arg(counted == 1 ? tr("log") : tr("logs"));
     if (const QStringList merged = MergedToolNotes(model_->rows()); !merged.isEmpty())
         sourceText += tr(". Spellings merged: %1").arg(merged.join(QStringLiteral("; ")));
+    if (const QString unsaved = UnsavedFoldersNote(); fromArchive && !unsaved.isEmpty())
+        sourceText += QStringLiteral(". ") + unsaved;
     lblSource->setText(sourceText);
     lblSource->setToolTip(fromArchive ? archive_.description : QString());
     if (!fromArchive && gWorkspace.gFolders.count() == 0)

@@ -8,6 +8,7 @@
 #include "core/SettingsStore.h"
 #include "export/ui/TableExportButton.h"
 #include "archive/OpenArchivedLog.h"
+#include "archive/UnsavedFolders.h"
 #include "core/TextTableModel.h"
 #include "worker/WorkerCalendar.h"
 #include "worker/WorkerChart.h"
@@ -46,6 +47,10 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     lblMessage->setWordWrap(true);
     lblMessage->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0);"));
     lblMessage->hide();
+    lblUnsaved = new QLabel(this);
+    lblUnsaved->setObjectName(QStringLiteral("lblUnsaved"));
+    lblUnsaved->setWordWrap(true);
+    lblUnsaved->hide();
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabExposure"));
@@ -67,6 +72,7 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(lblMessage);
+    lay->addWidget(lblUnsaved);
     lay->addWidget(tabs, 1);
     lay->addLayout(buttons);
     connect(cmdRefresh, &QPushButton::clicked, this, &ExposurePage::refresh);
@@ -187,6 +193,8 @@ void ExposurePage::showFailure(const QString& error) {
 
 void ExposurePage::refresh() {
     criteria_ = Criteria::FromPreferences(gPrefs);
+    lblUnsaved->setText(UnsavedFoldersNote());
+    lblUnsaved->setHidden(lblUnsaved->text().isEmpty());
     QString warning;
     archive_ = ArchiveLocationFromPreferences(IniSettingsStore(), &warning);
     archiveThere_ = ArchiveExists(archive_);

@@ -52,6 +52,7 @@ public:
     QLabel* lblMessage = nullptr; // no archive, or why it cannot be read
     QLineEdit* txtFilter = nullptr;
     QListWidget* lstWorkers = nullptr;
+    QLabel* lblUnsaved = nullptr;    // the open folders whose unsaved changes the archive lacks
     QLabel* lblNoEmployee = nullptr; // the logs without an employee, which are no worker
     PeriodChoice period;
     WorkerCalendarView* calWorker = nullptr;
