@@ -292,7 +292,8 @@ void ExposurePage::workerChosen() {
 }
 
 ExposurePeriod ExposurePage::workerPeriod() const {
-    return ExposurePeriod{period.from->date(), period.to->date(), period.mode->currentData().toInt()};
+    return ExposurePeriod{period.from->date(), period.to->date(), period.mode->currentData().toInt(),
+                          gPrefs.gWorkingDayStart};
 }
 
 void ExposurePage::setWorkerPeriod(const ExposurePeriod& p) {
@@ -341,7 +342,8 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     lblNote->setText(NoteLine(
         notes,
         tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
-           "when its A(8), or a whole-body day's VDV, equals or passes it.")));
+           "when its A(8) (whole-body: or VDV) equals or passes it.") +
+            (p.dayStart > 0 ? QLatin1Char(' ') + WorkingDayRule(p.dayStart) : QString())));
 }
 
 // A year shows whole where there is room for it; a longer period, or a short window, scrolls.
@@ -385,7 +387,10 @@ void ExposurePage::openDay(const QDate& date) {
     const int mode = period.mode->currentData().toInt();
     auto log = std::make_shared<ArchiveLog>();
     openQueries_->run(
-        archive_, [=](Archive& a, QString& error) { return FirstLogOfDay(a, name, date, mode, *log, error); },
+        archive_,
+        [=, dayStart = gPrefs.gWorkingDayStart](Archive& a, QString& error) {
+            return FirstLogOfDay(a, name, date, mode, *log, error, dayStart);
+        },
         [this, log](bool ok, const QString& error) {
             if (!ok)
                 ShowMessage(error, Prompter::Icon::Exclamation);
