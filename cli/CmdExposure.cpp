@@ -21,11 +21,13 @@
 namespace {
 const char* const kExposureUsage =
     "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
-    "                            [--weekly [--week-start monday..sunday]] [--day-start HH:MM] [--archive URL|PATH]\n"
+    "                            [--weekly [--week-start monday..sunday]] [--day-start HH:MM] [--archive "
+    "URL|PATH]\n"
     "                            [--xlsx OUT] [--csv OUT]\n";
-const char* const kSurveillanceUsage = "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
-                                       "YYYY-MM-DD] [--mode hav|wbv] [--day-start HH:MM] [--archive URL|PATH]\n"
-                                       "                                 [--xlsx OUT] [--csv OUT]\n";
+const char* const kSurveillanceUsage =
+    "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
+    "YYYY-MM-DD] [--mode hav|wbv] [--day-start HH:MM] [--archive URL|PATH]\n"
+    "                                 [--xlsx OUT] [--csv OUT]\n";
 
 struct Options {
     QHash<QString, QString> values;

@@ -27,7 +27,8 @@ template <typename Scan> bool ReadOrScanned(StoredDays stored, Scan scan) {
 
 // The worker an employee's name is one of the spellings of; false with a message when the
 // archive fails or holds no log of the name.
-bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown, QString& error) {
+bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown,
+                QString& error) {
     unknown = false;
     QList<ArchiveWorker> workers;
     if (!ArchiveWorkers(archive, workers, error))
@@ -137,8 +138,10 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
     ArchiveFilter f = PeriodFilter(period);
     f.employees = worker.spellings;
     QList<ExposureDay> days;
-    const StoredDays stored = StoredWorkerDays(archive, NormalisedName(worker.name), period, criteria, days, error);
-    if (!ReadOrScanned(stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error, period.dayStart); }) ||
+    const StoredDays stored =
+        StoredWorkerDays(archive, NormalisedName(worker.name), period, criteria, days, error);
+    if (!ReadOrScanned(
+            stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error, period.dayStart); }) ||
         !CountUndated(archive, f, notes.undated, error))
         return false;
     notes.unusable = 0;
@@ -166,7 +169,8 @@ bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date,
     if (!archive.forEachLog(
             f,
             [&](const ArchiveLog& l) {
-                const int minute = l.startTime.isValid() ? l.startTime.hour() * 60 + l.startTime.minute() : -1;
+                const int minute =
+                    l.startTime.isValid() ? l.startTime.hour() * 60 + l.startTime.minute() : -1;
                 if (!found && WorkingDay(l.startDate, minute, dayStart) == date) {
                     out = l;
                     found = true;
@@ -214,7 +218,9 @@ bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Crit
     const StoredDays stored = StoredSurveillance(archive, period, criteria, out, notes.unusable, error);
     return ReadOrScanned(stored,
                          [&] {
-                             return ScannedSurveillance(archive, f, criteria, out, notes.unusable, error, period.dayStart);
+                             return ScannedSurveillance(archive, f, criteria, out, notes.unusable, error,
+                                                        period.dayStart);
                          }) &&
-           CountUndated(archive, f, notes.undated, error) && ArchiveWorkers(archive, workers, error, &notes.noEmployee);
+           CountUndated(archive, f, notes.undated, error) &&
+           ArchiveWorkers(archive, workers, error, &notes.noEmployee);
 }

@@ -4,10 +4,10 @@
 #include "archive/ArchiveQueryJob.h"
 #include "archive/ArchiveSettings.h"
 #include "archive/OpenArchivedLog.h"
+#include "archive/UnsavedFolders.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "core/SettingsStore.h"
-#include "archive/UnsavedFolders.h"
 #include "core/TextTableModel.h"
 #include "worker/WorkerCalendar.h"
 #include "worker/WorkerChart.h"
@@ -202,7 +202,9 @@ void ExposurePage::refresh() {
     queries(WorkerQueries)
         .run(
             archive_,
-            [workers, none](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error, none.get()); },
+            [workers, none](Archive& a, QString& error) {
+                return ArchiveWorkers(a, *workers, error, none.get());
+            },
             [this, workers, none](bool ok, const QString& error) {
                 if (!ok) {
                     showWorkers({});

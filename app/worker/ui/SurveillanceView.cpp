@@ -87,10 +87,11 @@ void SurveillanceView::showList(const QList<SurveillanceRow>& rows, const Exposu
     rows_ = rows;
     model_->setTable(SurveillanceTable(rows));
     note_->setText(NoteLine(
-        notes, (rows.isEmpty() ? tr("No employee's daily A(8) or VDV reached the action value in this period.")
-                               : tr("Days: the days whose A(8) or VDV reached the action or the limit value.")) +
-                   (gPrefs.gWorkingDayStart > 0 ? QLatin1Char(' ') + WorkingDayRule(gPrefs.gWorkingDayStart)
-                                                : QString())));
+        notes,
+        (rows.isEmpty() ? tr("No employee's daily A(8) or VDV reached the action value in this period.")
+                        : tr("Days: the days whose A(8) or VDV reached the action or the limit value.")) +
+            (gPrefs.gWorkingDayStart > 0 ? QLatin1Char(' ') + WorkingDayRule(gPrefs.gWorkingDayStart)
+                                         : QString())));
 }
 
 TextTable SurveillanceView::shownTable() const {
