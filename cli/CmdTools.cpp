@@ -88,6 +88,8 @@ int CmdTools(QStringList args) {
     const QLocale locale = outputs.any() ? ExportLocale() : DisplayNumberLocale();
     const QVector<ToolStats> rows = ComputeToolStatistics(logs, mode, byLocation);
     const int code = EmitTable(ToolStatisticsTable(rows, byLocation, criteria, locale), outputs, inputs);
+    if (const int unusable = UnusableToolLogs(logs, mode); unusable > 0)
+        std::fprintf(stderr, "note: %d log(s) with unusable values left out\n", unusable);
     for (const QString& merged : MergedToolNotes(rows))
         std::fprintf(stderr, "note: spellings merged: %s\n", qPrintable(merged));
     return code ? code : failed ? kExitFailed : kExitOk;
