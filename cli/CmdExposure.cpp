@@ -6,6 +6,7 @@
 #include "CliTable.h"
 
 #include "analysis/Calculations.h"
+#include "analysis/Judgement.h"
 #include "archive/Archive.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
@@ -18,16 +19,18 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTime>
 #include <cstdio>
 
 namespace {
 const char* const kExposureUsage =
     "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
-    "                            [--weekly [--week-start monday..sunday]] [--archive URL|PATH]\n"
+    "                            [--weekly [--week-start monday..sunday]] [--day-start HH:MM] [--archive "
+    "URL|PATH]\n"
     "                            [--xlsx OUT] [--csv OUT] [--pseudonymise]\n";
 const char* const kSurveillanceUsage =
     "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
-    "YYYY-MM-DD] [--mode hav|wbv] [--archive URL|PATH]\n"
+    "YYYY-MM-DD] [--mode hav|wbv] [--day-start HH:MM] [--archive URL|PATH]\n"
     "                                 [--xlsx OUT] [--csv OUT] [--pseudonymise]\n";
 
 struct Options {
@@ -62,7 +65,21 @@ bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Opti
     return true;
 }
 
-// The period and mode options; false on a bad value (message on stderr).
+// --day-start HH:MM, when given; false on a bad value (message on stderr).
+bool DayStart(const Options& o, ExposurePeriod& p) {
+    const QString key = QStringLiteral("--day-start");
+    if (!o.values.contains(key))
+        return true;
+    const QTime t = QTime::fromString(o.values.value(key).trimmed(), QStringLiteral("H:mm"));
+    if (!t.isValid()) {
+        std::fprintf(stderr, "--day-start must be a time of day, HH:MM\n");
+        return false;
+    }
+    p.dayStart = t.hour() * 60 + t.minute();
+    return true;
+}
+
+// The period, mode and day-start options; false on a bad value (message on stderr).
 bool Period(const Options& o, ExposurePeriod& p) {
     for (const char* name : {"--from", "--to"}) {
         const QString key = QString::fromLatin1(name);
@@ -74,8 +91,10 @@ bool Period(const Options& o, ExposurePeriod& p) {
         return false;
     const QString mode = o.values.value(QStringLiteral("--mode"));
     if (mode.isEmpty() && !o.values.contains(QStringLiteral("--mode")))
-        return true;
+        return DayStart(o, p);
     p.mode = mode == QLatin1String("hav") ? ModeHAV : mode == QLatin1String("wbv") ? ModeWBV : -1;
+    if (p.mode > 0 && !DayStart(o, p))
+        return false;
     if (p.mode < 0)
         std::fprintf(stderr, "--mode must be hav or wbv\n");
     return p.mode > 0;
@@ -88,8 +107,7 @@ std::optional<QString> ArchiveOption(const Options& o) {
 
 // A code given for --employee (W- and 8 hex digits) becomes the name it stands for;
 // any other text stays as it is.
-bool EmployeeOfCode(Archive& archive, const ArchivePseudonyms& pseudonyms, QString& employee,
-                    QString& error) {
+bool EmployeeOfCode(Archive& archive, const ArchivePseudonyms& pseudonyms, QString& employee, QString& error) {
     static const QRegularExpression code(QStringLiteral("^W-[0-9a-fA-F]{8}$"));
     if (!code.match(employee).hasMatch())
         return true;
@@ -114,9 +132,10 @@ bool EmployeeOfCode(Archive& archive, const ArchivePseudonyms& pseudonyms, QStri
     return found;
 }
 
-void Note(const ExposureNotes& notes) {
-    const QString note = UndatedNote(notes);
-    if (!note.isEmpty())
+void Note(const ExposureNotes& notes, const ExposurePeriod& period) {
+    if (period.dayStart > 0)
+        std::fprintf(stderr, "note: %s\n", qPrintable(WorkingDayRule(period.dayStart)));
+    for (const QString& note : LeftOutNotes(notes))
         std::fprintf(stderr, "note: %s\n", qPrintable(note));
 }
 
@@ -124,7 +143,8 @@ int CmdExposure(const QStringList& args) {
     Options o;
     if (!Parse(args,
                {QStringLiteral("--employee"), QStringLiteral("--from"), QStringLiteral("--to"),
-                QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--archive")},
+                QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--day-start"),
+                QStringLiteral("--archive")},
                true, o) ||
         !o.values.contains(QStringLiteral("--employee"))) {
         std::fprintf(stderr, "%s", kExposureUsage);
@@ -174,7 +194,7 @@ int CmdExposure(const QStringList& args) {
     const int code = EmitTable(o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria))
                                         : WorkerDaysTypedTable(days, true),
                                o.outputs, {}, &archive);
-    Note(notes);
+    Note(notes, period);
     return code;
 }
 
@@ -183,7 +203,7 @@ int CmdSurveillance(const QStringList& args) {
     ExposurePeriod period;
     if (!Parse(args,
                {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--mode"),
-                QStringLiteral("--archive")},
+                QStringLiteral("--day-start"), QStringLiteral("--archive")},
                false, o)) {
         std::fprintf(stderr, "%s", kSurveillanceUsage);
         return 2;
@@ -203,10 +223,9 @@ int CmdSurveillance(const QStringList& args) {
         return CliFail(error);
     if (o.pseudonymise)
         for (SurveillanceRow& row : rows)
-            if (row.employee != NoEmployeeLabel())
-                row.employee = pseudonyms.code(row.employee);
+            row.employee = pseudonyms.code(row.employee);
     const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {}, &archive);
-    Note(notes);
+    Note(notes, period);
     return code;
 }
 

@@ -1,5 +1,6 @@
 #include "archive/Archive.h"
 
+#include "archive/ArchiveAppearances.h"
 #include "archive/ArchiveAudit.h"
 #include "archive/ArchiveCase.h"
 #include "archive/ArchiveSchema.h"
@@ -444,6 +445,21 @@ bool Archive::files(QList<ArchiveFile>& out, QString& error) {
     return true;
 }
 
+QString Archive::DownloadSource(const QString& folderName) {
+    return QStringLiteral("(unsaved) %1").arg(folderName);
+}
+
+bool Archive::forgetIfKnown(const QString& source, QString& error) {
+    QList<ArchiveFile> known;
+    if (!files(known, error))
+        return false;
+    int removed = 0;
+    for (const ArchiveFile& f : known)
+        if (f.path == source)
+            return forget(source, removed, error);
+    return true;
+}
+
 bool Archive::forget(const QString& path, int& removed, QString& error) {
     removed = 0;
     QSqlDatabase db = database();
@@ -486,52 +502,29 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
                 return false;
             }
             while (step.next())
-                entries.append({{},
-                                {},
-                                team,
-                                QStringLiteral("forget"),
-                                kept,
-                                step.value(0).toString(),
-                                step.value(1).toInt(),
-                                {}});
+                entries.append({{}, {}, team, QStringLiteral("forget"), kept, step.value(0).toString(),
+                                step.value(1).toInt(), {}});
             if (entries.isEmpty())
                 entries.append({{}, {}, team, QStringLiteral("forget"), kept, {}, 0, {}});
-            // Logs another file also holds stay, pointing at the newest of those files.
-            const char* const steps[] = {
-                "DELETE FROM archive_appearances WHERE file_id = ?",
-                "DELETE FROM archive_logs WHERE file_id = ? AND NOT EXISTS "
-                "(SELECT 1 FROM archive_appearances a WHERE a.log_id = archive_logs.id)",
-                "UPDATE archive_logs SET"
-                " folder_no = (SELECT a.folder_no FROM archive_appearances a WHERE a.log_id = archive_logs.id"
-                " ORDER BY a.file_id DESC LIMIT 1),"
-                " group_no = (SELECT a.group_no FROM archive_appearances a WHERE a.log_id = archive_logs.id"
-                " ORDER BY a.file_id DESC LIMIT 1),"
-                " log_no = (SELECT a.log_no FROM archive_appearances a WHERE a.log_id = archive_logs.id"
-                " ORDER BY a.file_id DESC LIMIT 1),"
-                " file_id = (SELECT MAX(a.file_id) FROM archive_appearances a WHERE a.log_id = "
-                "archive_logs.id)"
-                " WHERE file_id = ?",
-                "DELETE FROM archive_files WHERE id = ?",
-            };
-            for (const char* s : steps) {
-                step.prepare(QString::fromLatin1(s));
-                step.addBindValue(file);
-                if (!step.exec()) {
-                    err = SqlErrorText(step.lastError());
-                    return false;
-                }
-                if (s == steps[1])
-                    removed = step.numRowsAffected();
-                // A row the server's policies keep is not deleted, and says nothing: refuse.
-                if (s == steps[3] && step.numRowsAffected() != 1) {
-                    err = QStringLiteral(
-                              "The archive refused to forget %1 (the file is another team's, or this "
-                              "user may not change it); nothing was changed.")
-                              .arg(path);
-                    return false;
-                }
+            // Logs another file also holds stay, with the place and fields of the newest of
+            // those files.
+            int changed = 0;
+            if (!LeaveFile(step, file, {}, removed, changed, err))
+                return false;
+            step.prepare(QStringLiteral("DELETE FROM archive_files WHERE id = ?"));
+            step.addBindValue(file);
+            if (!step.exec()) {
+                err = SqlErrorText(step.lastError());
+                return false;
             }
-            return WriteArchiveAudit(db, entries, err) && (removed == 0 || BumpArchiveRevision(db, err));
+            // A row the server's policies keep is not deleted, and says nothing: refuse.
+            if (step.numRowsAffected() != 1) {
+                err = QStringLiteral("The archive refused to forget %1 (the file is another team's, or this "
+                                     "user may not change it); nothing was changed.")
+                          .arg(path);
+                return false;
+            }
+            return WriteArchiveAudit(db, entries, err) && (removed + changed == 0 || BumpArchiveRevision(db, err));
         },
         error);
 }

@@ -1,9 +1,9 @@
 #include "archive/ArchiveAudit.h"
 
 #include "archive/Archive.h"
-#include "archive/ArchiveCase.h"
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveSchema.h"
+#include "archive/ArchiveTeams.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -57,13 +57,24 @@ bool ReadArchiveHistory(Archive& archive, const ArchiveHistoryFilter& filter, QL
         where << QStringLiteral("(file = ? OR file = ?)");
         values << Archive::SourcePath(filter.file) << filter.file;
     }
-    if (!filter.employee.isEmpty()) {
-        where << ArchiveFoldSql(*archive.dialect(), QStringLiteral("employee")) + QStringLiteral(" = ?");
-        values << ArchiveFoldCase(filter.employee.trimmed());
-    }
     return archive.inReadTransaction(
         [&](QString& err) {
-            QSqlQuery q(archive.database());
+            QSqlDatabase db = archive.database();
+            // The person under every spelling, as names are matched.
+            if (!filter.employee.trimmed().isEmpty()) {
+                QStringList spellings;
+                if (!ArchiveSpellingsOf(db, QStringLiteral("archive_audit"), filter.employee, spellings, err))
+                    return false;
+                if (spellings.isEmpty())
+                    return true;
+                QStringList marks;
+                for (const QString& spelling : spellings) {
+                    marks << QStringLiteral("?");
+                    values << spelling;
+                }
+                where << QStringLiteral("employee IN (%1)").arg(marks.join(QStringLiteral(", ")));
+            }
+            QSqlQuery q(db);
             q.setForwardOnly(true);
             q.prepare(QStringLiteral("SELECT at, db_user, team, action, file, employee, logs, changes FROM "
                                      "archive_audit") +

@@ -1,7 +1,7 @@
 #include "archive/ArchivePseudonym.h"
 
+#include "analysis/Judgement.h"
 #include "archive/Archive.h"
-#include "archive/ArchiveCase.h"
 #include "archive/ArchiveSchema.h"
 #include "model/Records.h"
 
@@ -31,7 +31,7 @@ bool ArchivePseudonyms::load(Archive& archive, QString& error) {
 }
 
 QString ArchivePseudonyms::code(const QString& name) const {
-    const QString normal = ArchiveFoldCase(name.simplified());
+    const QString normal = NormalisedName(name);
     if (normal.isEmpty())
         return {};
     const QByteArray mac =

@@ -1,6 +1,7 @@
 #pragma once
 // Pseudonymous output: every employee name becomes "W-" and 8 hexadecimal digits of the
-// HMAC-SHA256 of the normalised name (blanks collapsed, case folded) under the secret the
+// HMAC-SHA256 of the name as names are matched (NormalisedName: trimmed, blanks collapsed,
+// case folded) under the secret the
 // archive keeps (archive_secret: in a team archive only admins may read it). The same name
 // gives the same code in every output of one archive, and another code in another archive;
 // without the secret the code cannot be worked back, nor tried against a list of names.

@@ -40,6 +40,14 @@ void AddText(const ArchiveDialect& dialect, QStringList& where, QVariantList& va
 void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& f, QStringList& where,
                         QVariantList& values) {
     AddText(dialect, where, values, "employee", f.employee, f.like);
+    if (!f.employees.isEmpty()) {
+        QStringList marks;
+        for (const QString& name : f.employees) {
+            marks << QStringLiteral("?");
+            values << name;
+        }
+        where << QStringLiteral("l.employee IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    }
     AddText(dialect, where, values, "tool", f.tool, f.like);
     AddText(dialect, where, values, "location", f.location, f.like);
     if (f.from) {

@@ -1,6 +1,7 @@
 #include "archive/ArchiveTeams.h"
 
 #include "archive/Archive.h"
+#include "analysis/Judgement.h"
 #include "archive/ArchiveAudit.h"
 #include "archive/ArchiveCase.h"
 #include "archive/ArchiveColumns.h"
@@ -367,8 +368,7 @@ bool EraseNamesSqlite(QSqlDatabase& db, const QString& name, QString& error) {
         return false;
     write.prepare(QStringLiteral("UPDATE archive_audit SET employee = ?, changes = ? WHERE id = ?"));
     while (read.next()) {
-        const QString employee =
-            ArchiveFoldCase(read.value(1).toString()) == folded ? QString() : read.value(1).toString();
+        const QString employee = read.value(1).toString() == name ? QString() : read.value(1).toString();
         QString changes = read.value(2).toString();
         changes.replace(name, QStringLiteral("[erased]"), Qt::CaseInsensitive);
         if (!Run(write, {ArchiveText(employee), ArchiveText(changes), read.value(0)}, error))
@@ -417,42 +417,62 @@ bool EraseArchivePerson(Archive& archive, const QString& employee, const QString
         error = QStringLiteral("The archive %1 has no teams.").arg(archive.description());
         return false;
     }
-    const QString fold = ArchiveFoldSql(*archive.dialect(), QStringLiteral("employee"));
-    const QString folded = ArchiveFoldCase(name);
     QSqlQuery q(db);
     return archive.inTransaction(
         [&](QString& err) {
+            // Every spelling of the person the archive holds, as names are matched.
+            QStringList spellings{name};
+            for (const char* table : {"archive_logs", "archive_appearances", "archive_days", "archive_audit"}) {
+                if (QString::fromLatin1(table) == QLatin1String("archive_days") && (teams || !ArchiveHasStoredDays(db)))
+                    continue;
+                if (!ArchiveSpellingsOf(db, QString::fromLatin1(table), name, spellings, err))
+                    return false;
+            }
+            QStringList marks;
+            for (int i = 0; i < spellings.size(); ++i)
+                marks << QStringLiteral("?");
+            const QString among = QStringLiteral("employee IN (%1)").arg(marks.join(QStringLiteral(", ")));
+            QVariantList values;
+            for (const QString& spelling : spellings)
+                values << spelling;
             QString teamTerm;
-            QVariantList values{folded};
+            QVariantList teamValues = values;
             if (!inTeams.isEmpty()) {
-                QStringList marks;
+                QStringList teamMarks;
                 for (const QString& t : inTeams) {
-                    marks << QStringLiteral("?");
-                    values << t;
+                    teamMarks << QStringLiteral("?");
+                    teamValues << t;
                 }
-                teamTerm = QStringLiteral(" AND team IN (%1)").arg(marks.join(QStringLiteral(", ")));
+                teamTerm = QStringLiteral(" AND team IN (%1)").arg(teamMarks.join(QStringLiteral(", ")));
             }
             // The files that held only this person's logs are left empty, not removed: they
             // are still the files that were read.
-            q.prepare(QStringLiteral("DELETE FROM archive_logs WHERE %1 = ?%2").arg(fold, teamTerm));
-            if (!Run(q, values, err))
+            q.prepare(QStringLiteral("DELETE FROM archive_logs WHERE %1%2").arg(among, teamTerm));
+            if (!Run(q, teamValues, err))
                 return false;
             logs = q.numRowsAffected();
+            // Other logs' appearances that named the person in a file (the log's own fields
+            // say otherwise now): the name goes from them too.
+            q.prepare(QStringLiteral("UPDATE archive_appearances SET employee = '' WHERE %1").arg(among));
+            if (!Run(q, values, err))
+                return false;
             if (!teams && ArchiveHasStoredDays(db)) {
-                q.prepare(QStringLiteral("DELETE FROM archive_days WHERE %1 = ?").arg(fold));
-                if (!Run(q, {folded}, err))
+                q.prepare(QStringLiteral("DELETE FROM archive_days WHERE %1").arg(among));
+                if (!Run(q, values, err))
                     return false;
             }
-            if (IsPostgres(archive)) {
-                const QStringList each = inTeams.isEmpty() ? QStringList{QString()} : inTeams;
-                for (const QString& t : each) {
-                    q.prepare(QStringLiteral("SELECT archive_erase_names(?, ?)"));
-                    if (!Run(q, {name, t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t)},
-                             err))
-                        return false;
+            for (const QString& spelling : spellings) {
+                if (IsPostgres(archive)) {
+                    for (const QString& t : inTeams.isEmpty() ? QStringList{QString()} : inTeams) {
+                        q.prepare(QStringLiteral("SELECT archive_erase_names(?, ?)"));
+                        if (!Run(q,
+                                 {spelling, t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t)},
+                                 err))
+                            return false;
+                    }
+                } else if (!EraseNamesSqlite(db, spelling, err)) {
+                    return false;
                 }
-            } else if (!EraseNamesSqlite(db, name, err)) {
-                return false;
             }
             QList<ArchiveAuditEntry> entries;
             const QString said = QStringLiteral("erased: 1 person, %1 logs, by %2").arg(logs).arg(me.user);
@@ -461,4 +481,21 @@ bool EraseArchivePerson(Archive& archive, const QString& employee, const QString
             return WriteArchiveAudit(db, entries, err) && (logs == 0 || BumpArchiveRevision(db, err));
         },
         error);
+}
+
+bool ArchiveSpellingsOf(QSqlDatabase& db, const QString& table, const QString& name, QStringList& spellings,
+                        QString& error) {
+    const QString wanted = NormalisedName(name);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT DISTINCT employee FROM %1 WHERE employee IS NOT NULL").arg(table))) {
+        error = SqlErrorText(q.lastError());
+        return false;
+    }
+    while (q.next()) {
+        const QString spelling = q.value(0).toString();
+        if (!spelling.isEmpty() && NormalisedName(spelling) == wanted && !spellings.contains(spelling))
+            spellings << spelling;
+    }
+    return true;
 }

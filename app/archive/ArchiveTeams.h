@@ -19,8 +19,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Archive;
+class QSqlDatabase;
 
 enum class ArchiveRole { None = 0, Viewer = 1, Hygienist = 2, Admin = 3 };
 
@@ -56,8 +58,14 @@ bool GrantArchiveRole(Archive& archive, const QString& user, const QString& team
                       QString& error);
 bool RevokeArchiveRole(Archive& archive, const QString& user, const QString& team, QString& error);
 
-// Removes a person's logs and days, and the name from the audit trail, of team (empty:
+// Removes a person's logs and days (every spelling of the name), and the name from the
+// audit trail and the logs' appearances, of team (empty:
 // every team the user is admin of; the owner: all); one entry "erased: 1 person, N logs,
 // by USER" stays. *logs counts the removed logs.
 bool EraseArchivePerson(Archive& archive, const QString& employee, const QString& team, int& logs,
+                        QString& error);
+
+// Adds to spellings the spellings of the person named in table's employee column (as names
+// are matched: NormalisedName), each once.
+bool ArchiveSpellingsOf(QSqlDatabase& db, const QString& table, const QString& name, QStringList& spellings,
                         QString& error);
