@@ -493,8 +493,13 @@ private slots:
         r = solo({"archive", "forget", m_fileB});
         QCOMPARE(r.code, 0);
         QCOMPARE(solo({"archive", "add", m_fileB}).code, 0);
-        r = solo({"archive", "erase", "--employee", "OKAFOR"});
+        // Another spelling of the same person, as names are matched.
+        const QString spelt = WriteArchFile(m_dir.filePath(QStringLiteral("spelt.cd5")),
+                                            ArchFolder(QStringLiteral("S"), {ArchLog("S9", 6, 9, 2.0, "  OKAFOR ")}));
+        QCOMPARE(solo({"archive", "add", spelt}).code, 0);
+        r = solo({"archive", "erase", "--employee", "okafor"});
         QVERIFY2(r.code == 0, r.err.constData());
+        QVERIFY2(r.out.contains("erased: 1 person, 2 logs"), r.out.constData());
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("solo"));
             db.setDatabaseName(path);
@@ -509,10 +514,10 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("solo"));
         r = solo({"archive", "history"});
         QCOMPARE(Column(r.out, QStringLiteral("Action")),
-                 (QStringList{"add", "add", "forget", "forget", "add", "add", "erase"}));
+                 (QStringList{"add", "add", "forget", "forget", "add", "add", "add", "erase"}));
         QVERIFY(Column(r.out, QStringLiteral("Changes"))
                     .last()
-                    .startsWith(QLatin1String("erased: 1 person, 1 logs, by ")));
+                    .startsWith(QLatin1String("erased: 1 person, 2 logs, by ")));
         // Teams need a server.
         r = solo({"archive", "init", "--teams"});
         QCOMPARE(r.code, 1);
