@@ -107,7 +107,8 @@ std::optional<QString> ArchiveOption(const Options& o) {
 
 // A code given for --employee (W- and 8 hex digits) becomes the name it stands for;
 // any other text stays as it is.
-bool EmployeeOfCode(Archive& archive, const ArchivePseudonyms& pseudonyms, QString& employee, QString& error) {
+bool EmployeeOfCode(Archive& archive, const ArchivePseudonyms& pseudonyms, QString& employee,
+                    QString& error) {
     static const QRegularExpression code(QStringLiteral("^W-[0-9a-fA-F]{8}$"));
     if (!code.match(employee).hasMatch())
         return true;

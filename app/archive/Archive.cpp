@@ -502,8 +502,14 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
                 return false;
             }
             while (step.next())
-                entries.append({{}, {}, team, QStringLiteral("forget"), kept, step.value(0).toString(),
-                                step.value(1).toInt(), {}});
+                entries.append({{},
+                                {},
+                                team,
+                                QStringLiteral("forget"),
+                                kept,
+                                step.value(0).toString(),
+                                step.value(1).toInt(),
+                                {}});
             if (entries.isEmpty())
                 entries.append({{}, {}, team, QStringLiteral("forget"), kept, {}, 0, {}});
             // Logs another file also holds stay, with the place and fields of the newest of
@@ -524,7 +530,8 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
                           .arg(path);
                 return false;
             }
-            return WriteArchiveAudit(db, entries, err) && (removed + changed == 0 || BumpArchiveRevision(db, err));
+            return WriteArchiveAudit(db, entries, err) &&
+                   (removed + changed == 0 || BumpArchiveRevision(db, err));
         },
         error);
 }

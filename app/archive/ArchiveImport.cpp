@@ -16,8 +16,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-#include <set>
 #include <optional>
+#include <set>
 
 namespace {
 // A file's transaction may take this much longer per log before the server counts as not answering.
@@ -170,8 +170,8 @@ void BindPlace(QSqlQuery& q, qint64 file, const Folder& f, const MeasurementGrou
 
 // Adds or updates one log; counts it and returns its row id in id.
 bool AddLog(Statements& s, qint64 file, const QString& team, const Folder& f, const MeasurementGroup& g,
-            const Measurement& m, const LogPlace& place, ArchiveAddCounts& counts, AuditCounts& audit, qint64& id,
-            QString& error) {
+            const Measurement& m, const LogPlace& place, ArchiveAddCounts& counts, AuditCounts& audit,
+            qint64& id, QString& error) {
     const QString key = ArchiveTextOf(LogIdentityKey(m, g.iMode, place));
     const ArchiveLog log = ArchiveLogOf(m, g.iMode);
     s.insertLog.addBindValue(key);
@@ -324,7 +324,13 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
             for (auto it = audit.added.cbegin(); it != audit.added.cend(); ++it)
                 entries.append({{}, {}, team, QStringLiteral("add"), source, it.key(), it.value(), {}});
             for (auto it = audit.updated.cbegin(); it != audit.updated.cend(); ++it)
-                entries.append({{}, {}, team, QStringLiteral("update"), source, it.key(), int(it.value().size()),
+                entries.append({{},
+                                {},
+                                team,
+                                QStringLiteral("update"),
+                                source,
+                                it.key(),
+                                int(it.value().size()),
                                 it.value().join(QStringLiteral("; "))});
             QSqlDatabase db = database();
             int left = 0;

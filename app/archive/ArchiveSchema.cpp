@@ -1,9 +1,9 @@
 #include "archive/ArchiveSchema.h"
 
-#include <QRandomGenerator>
-#include <QSqlDriver>
 #include "archive/ArchiveColumns.h"
 #include "archive/LogIdentity.h"
+#include <QRandomGenerator>
+#include <QSqlDriver>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -422,7 +422,8 @@ bool ArchiveHasStoredDays(const QSqlDatabase& db) {
     // points; a team archive keeps none (days summed over every team's logs would show one
     // team another's).
     const QStringList tables = db.tables();
-    return tables.contains(QStringLiteral("archive_state")) && !tables.contains(QStringLiteral("archive_members")) &&
+    return tables.contains(QStringLiteral("archive_state")) &&
+           !tables.contains(QStringLiteral("archive_members")) &&
            db.record(QStringLiteral("archive_days")).contains(QStringLiteral("unusable"));
 }
 

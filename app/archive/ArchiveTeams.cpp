@@ -1,7 +1,7 @@
 #include "archive/ArchiveTeams.h"
 
-#include "archive/Archive.h"
 #include "analysis/Judgement.h"
+#include "archive/Archive.h"
 #include "archive/ArchiveAudit.h"
 #include "archive/ArchiveCase.h"
 #include "archive/ArchiveColumns.h"
@@ -422,8 +422,10 @@ bool EraseArchivePerson(Archive& archive, const QString& employee, const QString
         [&](QString& err) {
             // Every spelling of the person the archive holds, as names are matched.
             QStringList spellings{name};
-            for (const char* table : {"archive_logs", "archive_appearances", "archive_days", "archive_audit"}) {
-                if (QString::fromLatin1(table) == QLatin1String("archive_days") && (teams || !ArchiveHasStoredDays(db)))
+            for (const char* table :
+                 {"archive_logs", "archive_appearances", "archive_days", "archive_audit"}) {
+                if (QString::fromLatin1(table) == QLatin1String("archive_days") &&
+                    (teams || !ArchiveHasStoredDays(db)))
                     continue;
                 if (!ArchiveSpellingsOf(db, QString::fromLatin1(table), name, spellings, err))
                     return false;
@@ -466,7 +468,8 @@ bool EraseArchivePerson(Archive& archive, const QString& employee, const QString
                     for (const QString& t : inTeams.isEmpty() ? QStringList{QString()} : inTeams) {
                         q.prepare(QStringLiteral("SELECT archive_erase_names(?, ?)"));
                         if (!Run(q,
-                                 {spelling, t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t)},
+                                 {spelling,
+                                  t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t)},
                                  err))
                             return false;
                     }

@@ -494,8 +494,9 @@ private slots:
         QCOMPARE(r.code, 0);
         QCOMPARE(solo({"archive", "add", m_fileB}).code, 0);
         // Another spelling of the same person, as names are matched.
-        const QString spelt = WriteArchFile(m_dir.filePath(QStringLiteral("spelt.cd5")),
-                                            ArchFolder(QStringLiteral("S"), {ArchLog("S9", 6, 9, 2.0, "  OKAFOR ")}));
+        const QString spelt =
+            WriteArchFile(m_dir.filePath(QStringLiteral("spelt.cd5")),
+                          ArchFolder(QStringLiteral("S"), {ArchLog("S9", 6, 9, 2.0, "  OKAFOR ")}));
         QCOMPARE(solo({"archive", "add", spelt}).code, 0);
         r = solo({"archive", "erase", "--employee", "okafor"});
         QVERIFY2(r.code == 0, r.err.constData());
