@@ -47,7 +47,11 @@ bool WriteStamp(const QSqlDatabase& db, const QString& stamp, qint64 revision, Q
     return q.exec() || Fail(q, error);
 }
 
-constexpr int kDayColumnCount = 8;
+constexpr int kDayColumnCount = 16;
+const char* const kDayColumns =
+    "employee, day, mode, logs, a8_squares, vdv4, points, reached, a8_spread_measured, a8_spread_observed,"
+    " a8_spread_estimated, a8_spread_questionnaire, vdv_spread_measured, vdv_spread_observed,"
+    " vdv_spread_estimated, vdv_spread_questionnaire";
 constexpr int kRowsPerInsert = 100; // few statements, well below every bound-value limit
 
 QString InsertSql(int rows) {
@@ -58,9 +62,7 @@ QString InsertSql(int rows) {
     QStringList all;
     for (int r = 0; r < rows; ++r)
         all << row;
-    return QStringLiteral(
-               "INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached) "
-               "VALUES ") +
+    return QStringLiteral("INSERT INTO archive_days (%1) VALUES ").arg(QLatin1String(kDayColumns)) +
            all.join(QStringLiteral(", "));
 }
 
@@ -86,6 +88,10 @@ bool InsertSqlite(sqlite3* db, const std::vector<ArchiveDay>& days, QString& err
         sqlite3_bind_double(st, 6, d.vdv4);
         sqlite3_bind_int64(st, 7, d.points);
         sqlite3_bind_int(st, 8, d.reached);
+        int c = 9;
+        for (const SpreadSums* sums : {&d.a8Spread, &d.vdvSpread})
+            for (double v : sums->bySource)
+                sqlite3_bind_double(st, c++, v);
         rc = sqlite3_step(st) == SQLITE_DONE ? sqlite3_reset(st) : SQLITE_ERROR;
     }
     if (rc != SQLITE_OK)
@@ -127,6 +133,9 @@ bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, const QStr
             insert.addBindValue(d.vdv4);
             insert.addBindValue(qint64(d.points));
             insert.addBindValue(d.reached);
+            for (const SpreadSums* sums : {&d.a8Spread, &d.vdvSpread})
+                for (double v : sums->bySource)
+                    insert.addBindValue(v);
         }
         if (!insert.exec())
             return Fail(insert, error);
@@ -225,8 +234,7 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
-            QStringLiteral("SELECT employee, day, mode, logs, a8_squares, vdv4, points, reached "
-                           "FROM archive_days") +
+            QStringLiteral("SELECT %1 FROM archive_days").arg(QLatin1String(kDayColumns)) +
                 ArchiveWhereClause(where) + QStringLiteral(" ORDER BY day, mode, employee"),
             values, error))
         return false;
@@ -240,6 +248,10 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
         d.vdv4 = q.value(5).toDouble();
         d.points = q.value(6).toLongLong();
         d.reached = q.value(7).toInt();
+        int c = 8;
+        for (SpreadSums* sums : {&d.a8Spread, &d.vdvSpread})
+            for (double& v : sums->bySource)
+                v = q.value(c++).toDouble();
         each(d);
     }
     return true;

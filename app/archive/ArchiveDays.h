@@ -5,6 +5,8 @@
 // stamp they were computed at; a query at any other finds them stale and computes them
 // again first (UseStoredDays), so nothing shown is ever stale.
 
+#include "analysis/Uncertainty.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -24,6 +26,7 @@ struct ArchiveDay {
     double vdv4 = 0;      // Σ shift VDV⁴
     int64_t points = 0;
     int reached = 0; // Reached of the day under the stamp's criteria
+    SpreadSums a8Spread, vdvSpread; // per time source: Σ Ai(8)⁴, Σ VDV⁸ (Uncertainty.h)
 };
 
 struct ArchiveDayFilter {

@@ -14,7 +14,7 @@
 namespace {
 // In this order in both scans.
 const char* const kColumns = "l.employee, l.mode, l.start_date, l.x, l.y, l.z, l.vdv_x, l.vdv_y, l.vdv_z, "
-                             "l.dur_hours, l.dur_minutes, l.dur_seconds, l.exp_hours, l.exp_minutes, l.inc";
+                             "l.dur_hours, l.dur_minutes, l.dur_seconds, l.exp_hours, l.exp_minutes, l.inc, %1";
 
 // The archive writes dates as YYYY-MM-DD; anything else goes through the general parser.
 QDate DateOf(QByteArrayView text) {
@@ -34,6 +34,12 @@ QDate DateOf(QByteArrayView text) {
             return QDate(y, m, d);
     }
     return text.isEmpty() ? QDate() : QDate::fromString(QString::fromUtf8(text), Qt::ISODate);
+}
+
+TimeSource SourceOf(QByteArrayView stored, const ArchiveExposureRow& r) {
+    // Most logs have none set: tell it from the times without making a string.
+    return EffectiveTimeSource(stored.isEmpty() ? QString() : QString::fromUtf8(stored), r.expHours, r.expMinutes,
+                               r.durHours, r.durMinutes, r.durSeconds);
 }
 
 bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
@@ -74,6 +80,7 @@ bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
         r.expHours = sqlite3_column_int(st, 12);
         r.expMinutes = sqlite3_column_int(st, 13);
         r.included = textOf(14) == QByteArrayView("Y");
+        r.timeSource = SourceOf(textOf(15), r);
         each(r);
     }
     if (rc != SQLITE_DONE)
@@ -103,6 +110,7 @@ bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& v
         r.expHours = q.value(12).toInt();
         r.expMinutes = q.value(13).toInt();
         r.included = q.value(14).toString() == QLatin1String("Y");
+        r.timeSource = SourceOf(q.value(15).toString().toUtf8(), r);
         each(r);
     }
     return true;
@@ -126,7 +134,8 @@ bool ForEachExposureRow(Archive& archive, const ArchiveFilter& filter,
     QStringList where;
     QVariantList values;
     ArchiveFilterTerms(filter, where, values);
-    const QString sql = QStringLiteral("SELECT %1 FROM archive_logs l").arg(QLatin1String(kColumns)) +
+    const QString sql = QStringLiteral("SELECT %1 FROM archive_logs l")
+                            .arg(QString::fromLatin1(kColumns).arg(TimeSourceColumn(archive))) +
                         ArchiveWhereClause(where);
     const QSqlDatabase db = archive.database();
     if (sqlite3* handle = SqliteHandle(db))

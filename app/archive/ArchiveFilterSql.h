@@ -8,6 +8,8 @@ class QSqlQuery;
 #include <QVariantList>
 
 void ArchiveFilterTerms(const ArchiveFilter& filter, QStringList& where, QVariantList& values);
+// The logs' time source column, or '' in an older archive that has none.
+QString TimeSourceColumn(const class Archive& archive);
 // " WHERE a AND b", or nothing for no terms.
 QString ArchiveWhereClause(const QStringList& where);
 // Prepares sql forward-only, binds the values and runs it; false with a message on failure.

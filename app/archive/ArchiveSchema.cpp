@@ -1,6 +1,7 @@
 #include "archive/ArchiveSchema.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -69,6 +70,34 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
     return false;
 }
 
+bool HasColumn(const QSqlDatabase& db, const char* table, const char* column) {
+    return db.record(QString::fromLatin1(table)).contains(QString::fromLatin1(column));
+}
+
+// Version 3: where each log's exposure time comes from (set by the user; '' lets the
+// program tell), and per day the sums its uncertainty is worked out from (per time source,
+// the fourth powers of the logs' Ai(8) and the eighth powers of their VDV). Adds only the
+// columns that are missing, so it may run over any archive of version 2 or later.
+const char* const kTimeSourceColumns[][3] = {
+    {"archive_logs", "time_source", "TEXT NOT NULL DEFAULT ''"},
+    {"archive_days", "a8_spread_measured", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_observed", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_estimated", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_questionnaire", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_measured", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_observed", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_estimated", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_questionnaire", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+};
+
+bool AddTimeSources(QSqlDatabase& db, QString& error) {
+    for (const auto& c : kTimeSourceColumns)
+        if (!HasColumn(db, c[0], c[1]) &&
+            !Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(c[0], c[1], c[2]), error))
+            return false;
+    return true;
+}
+
 // -1: no schema table; otherwise the stored version (0 when the table is empty).
 int StoredVersion(QSqlDatabase& db) {
     if (!db.tables().contains(QStringLiteral("archive_schema")))
@@ -134,6 +163,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
                       .replace(QLatin1String("%2"), QString::fromLatin1(dialect.daysTable)),
                   why);
     }
+    ok = ok && AddTimeSources(db, why);
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
                           "(SELECT 1 FROM archive_schema)"}) {
@@ -160,7 +190,12 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
 }
 
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
-    return db.tables().contains(QStringLiteral("archive_state"));
+    return db.tables().contains(QStringLiteral("archive_state")) &&
+           HasColumn(db, "archive_days", "a8_spread_measured");
+}
+
+bool ArchiveHasTimeSources(const QSqlDatabase& db) {
+    return HasColumn(db, "archive_logs", "time_source");
 }
 
 bool BumpArchiveRevision(QSqlDatabase& db, QString& error) {

@@ -82,7 +82,7 @@ bool ScanDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria
             if (!r.startDate.isValid() || !Counted(r.mode))
                 return;
             r.fill(scratch);
-            dayOf(r).add(scratch, r.mode, criteria);
+            dayOf(r).add(scratch, r.mode, criteria, r.timeSource);
         },
         error);
 }

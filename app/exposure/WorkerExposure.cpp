@@ -46,6 +46,10 @@ Reached ReachedLevel(double value, double action, double limit) {
     return Reached::None;
 }
 
+Reached ReachedUnder(DecisionRule rule, const UncertainValue& value, double action, double limit) {
+    return ReachedLevel(DecisionValue(rule, value), action, limit);
+}
+
 QString NoEmployeeLabel() {
     return QStringLiteral("(no employee)");
 }
@@ -54,16 +58,23 @@ void DayAccumulator::add(const ArchiveLog& log, int mode, const Criteria& criter
     if (!log.included())
         return;
     Measurement m = log.toMeasurement();
-    add(m, mode, criteria);
+    add(m, mode, criteria,
+        EffectiveTimeSource(log.timeSource, log.expHours, log.expMinutes, log.durHours, log.durMinutes,
+                            log.durSeconds));
 }
 
-void DayAccumulator::add(Measurement& m, int mode, const Criteria& criteria) {
+void DayAccumulator::add(Measurement& m, int mode, const Criteria& criteria, TimeSource source) {
     if (!IsIncluded(m))
         return;
-    PartialA8(m, mode, &m_totals);
+    const double a8 = PartialA8(m, mode, &m_totals);
+    if (std::isfinite(a8)) // as the totals take it
+        m_a8Spread.add(a8 * a8, source);
     ExposurePoints(m, mode, PointsSpan::Exposure, criteria, &m_totals);
     if (mode == ModeWBV)
-        ShiftVdv(m, &m_totals);
+        if (const auto vdv = ShiftVdv(m, &m_totals)) {
+            const double v = *vdv;
+            m_vdvSpread.add(v * v * v * v, source);
+        }
     ++m_logs;
 }
 
@@ -74,10 +85,15 @@ ExposureDay DayAccumulator::finish(const QDate& date, int mode, const Criteria& 
     d.logs = m_logs;
     d.a8 = TotalA8(m_totals);
     d.points = m_totals.gTotalPoints;
-    if (m_totals.gSumVdv4 > 0)
+    const UncertaintyInputs& in = criteria.uncertainty;
+    d.uWithoutInstrument = DayUncertaintyWithoutInstrument(m_a8Spread, m_totals.gSumA8Squares, in);
+    d.u = WithInstrument(d.uWithoutInstrument, in);
+    if (m_totals.gSumVdv4 > 0) {
         d.vdv = TotalShiftVdv(m_totals);
+        d.vdvU = WithInstrument(DayUncertaintyWithoutInstrument(m_vdvSpread, m_totals.gSumVdv4, in, true), in);
+    }
     const int k = CriterionOf(mode);
-    d.reached = ReachedLevel(d.a8, criteria.action[size_t(k)], criteria.limit[size_t(k)]);
+    d.reached = ReachedUnder(criteria.rule, d.a8Uncertain(), criteria.action[size_t(k)], criteria.limit[size_t(k)]);
     return d;
 }
 
@@ -86,6 +102,8 @@ void DayAccumulator::store(ArchiveDay& day) const {
     day.a8Squares = m_totals.gSumA8Squares;
     day.vdv4 = m_totals.gSumVdv4;
     day.points = m_totals.gTotalPoints;
+    day.a8Spread = m_a8Spread;
+    day.vdvSpread = m_vdvSpread;
 }
 
 DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
@@ -94,6 +112,8 @@ DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
     a.m_totals.gSumA8Squares = day.a8Squares;
     a.m_totals.gSumVdv4 = day.vdv4;
     a.m_totals.gTotalPoints = day.points;
+    a.m_a8Spread = day.a8Spread;
+    a.m_vdvSpread = day.vdvSpread;
     return a;
 }
 
@@ -102,6 +122,8 @@ void DayAccumulator::merge(const DayAccumulator& other) {
     m_totals.gSumA8Squares += other.m_totals.gSumA8Squares;
     m_totals.gSumVdv4 += other.m_totals.gSumVdv4;
     m_totals.addPoints(other.m_totals.gTotalPoints);
+    m_a8Spread.merge(other.m_a8Spread);
+    m_vdvSpread.merge(other.m_vdvSpread);
 }
 
 bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
@@ -163,6 +185,7 @@ QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, c
     struct Sum {
         double squares = 0;
         int days = 0;
+        QList<DayShare> shares;
     };
     QMap<std::pair<QDate, int>, Sum> weeks;
     for (const ExposureDay& d : days) {
@@ -170,6 +193,7 @@ QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, c
         Sum& s = weeks[{start, d.mode}];
         s.squares += d.a8 * d.a8;
         ++s.days;
+        s.shares.append({d.a8 * d.a8, d.uWithoutInstrument});
     }
     QList<ExposureWeek> out;
     for (auto it = weeks.cbegin(); it != weeks.cend(); ++it) {
@@ -179,8 +203,9 @@ QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, c
         w.days = it.value().days;
         // The weekly value takes five 8-hour days as its reference, whatever the days worked.
         w.a8 = std::sqrt(it.value().squares / 5);
+        w.u = WeekUncertainty(it.value().shares, criteria.uncertainty);
         const int k = CriterionOf(w.mode);
-        w.reached = ReachedLevel(w.a8, criteria.action[size_t(k)], criteria.limit[size_t(k)]);
+        w.reached = ReachedUnder(criteria.rule, w.a8Uncertain(), criteria.action[size_t(k)], criteria.limit[size_t(k)]);
         out.append(w);
     }
     return out;

@@ -19,6 +19,9 @@ struct ArchiveDay;
 // Whether a value reached (equalled or passed) the action or the limit value, compared as
 // shown: the value at two decimals against the criterion.
 Reached ReachedLevel(double value, double action, double limit);
+// The same for a value known to its uncertainty, under the decision rule: the figure the
+// rule picks (the value, its upper or its lower bound) is judged.
+Reached ReachedUnder(DecisionRule rule, const UncertainValue& value, double action, double limit);
 
 // One day of one worker in one mode (HAV or WBV): the included logs that started that day.
 struct ExposureDay {
@@ -28,7 +31,12 @@ struct ExposureDay {
     double a8 = 0;             // √(Σ Ai(8)²)
     int64_t points = 0;        // Σ exposure points
     std::optional<double> vdv; // (Σ shift VDV⁴)^¼ over logs that have one (WBV)
-    Reached reached = Reached::None;
+    Reached reached = Reached::None; // under the criteria's decision rule
+    // Relative standard uncertainties of A(8) (with the instrument term, and without it for
+    // the week) and of the VDV, under the criteria's uncertainty inputs.
+    double u = 0, uWithoutInstrument = 0;
+    std::optional<double> vdvU;
+    UncertainValue a8Uncertain() const { return {a8, u}; }
 };
 
 // Seven consecutive days from start: A(8)week = √(Σ A(8)ⱼ² / 5).
@@ -37,7 +45,9 @@ struct ExposureWeek {
     int mode = ModeHAV;
     int days = 0; // days with logs
     double a8 = 0;
-    Reached reached = Reached::None;
+    Reached reached = Reached::None; // under the criteria's decision rule
+    double u = 0;                    // relative standard uncertainty of A(8)week
+    UncertainValue a8Uncertain() const { return {a8, u}; }
 };
 
 struct ExposurePeriod {
@@ -72,8 +82,9 @@ QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, c
 class DayAccumulator {
 public:
     void add(const ArchiveLog& log, int mode, const Criteria& criteria);
-    // The same for a measurement that holds the log's values (ArchiveExposureRow::fill).
-    void add(Measurement& m, int mode, const Criteria& criteria);
+    // The same for a measurement that holds the log's values (ArchiveExposureRow::fill),
+    // whose exposure time comes from source.
+    void add(Measurement& m, int mode, const Criteria& criteria, TimeSource source);
     ExposureDay finish(const QDate& date, int mode, const Criteria& criteria) const;
 
     // The sums as the archive stores them (ArchiveDays.h), and back; merge adds another
@@ -84,6 +95,7 @@ public:
 
 private:
     GroupTotals m_totals;
+    SpreadSums m_a8Spread, m_vdvSpread; // per time source: Σ Ai(8)⁴, Σ VDV⁸
     int m_logs = 0;
 };
 
