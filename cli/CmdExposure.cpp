@@ -4,6 +4,7 @@
 #include "CliCommand.h"
 #include "CliSelection.h"
 #include "CliTable.h"
+#include "CliUncertainty.h"
 
 #include "analysis/Calculations.h"
 #include "archive/Archive.h"
@@ -20,19 +21,27 @@ namespace {
 const char* const kExposureUsage =
     "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
     "                            [--weekly [--week-start monday..sunday]] [--archive URL|PATH]\n"
-    "                            [--xlsx OUT] [--csv OUT]\n";
+    "                            [--uncertainty] [--rule simple|protect|prove] [--u-magnitude PCT]\n"
+    "                            [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT]\n";
 const char* const kSurveillanceUsage = "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
                                        "YYYY-MM-DD] [--mode hav|wbv] [--archive URL|PATH]\n"
+                                       "                                 [--rule simple|protect|prove] [--u-magnitude PCT]\n"
+                                       "                                 [--u-time PCT] [--u-instrument PCT]\n"
                                        "                                 [--xlsx OUT] [--csv OUT]\n";
 
 struct Options {
     QHash<QString, QString> values;
     bool weekly = false;
+    bool uncertainty = false;
+    Criteria criteria; // the preferences', with the options over them
     TableOutputs outputs;
 };
 
 bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Options& out) {
-    if (!TakeTableOutputs(args, out.outputs))
+    LoadCliPreferences();
+    out.criteria = Criteria::FromPreferences(gPrefs);
+    if (!TakeTableOutputs(args, out.outputs) ||
+        !TakeUncertaintyOptions(args, out.criteria, weeklyAllowed ? &out.uncertainty : nullptr))
         return false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--weekly") && weeklyAllowed) {
@@ -105,17 +114,20 @@ int CmdExposure(const QStringList& args) {
     Archive archive;
     if (!OpenCliArchive(ArchiveOption(o), archive))
         return 1;
-    const Criteria criteria = Criteria::FromPreferences(gPrefs);
+    const Criteria& criteria = o.criteria;
     QList<ExposureDay> days;
     ExposureNotes notes;
     QString error;
     if (!WorkerDays(archive, o.values.value(QStringLiteral("--employee")), period, criteria, days, notes,
                     error))
         return CliFail(error);
-    const int code = EmitTable(o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria))
-                                        : WorkerDaysTypedTable(days, true),
+    const Criteria* shown = o.uncertainty ? &criteria : nullptr;
+    const int code = EmitTable(o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria), shown)
+                                        : WorkerDaysTypedTable(days, true, shown),
                                o.outputs, {archive.description()});
     Note(notes);
+    if (o.uncertainty || criteria.rule != DecisionRule::Simple)
+        NoteJudgement(JudgementLines(criteria, o.uncertainty));
     return code;
 }
 
@@ -137,10 +149,12 @@ int CmdSurveillance(const QStringList& args) {
     QList<SurveillanceRow> rows;
     ExposureNotes notes;
     QString error;
-    if (!SurveillanceList(archive, period, Criteria::FromPreferences(gPrefs), rows, notes, error))
+    if (!SurveillanceList(archive, period, o.criteria, rows, notes, error))
         return CliFail(error);
     const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {archive.description()});
     Note(notes);
+    if (o.criteria.rule != DecisionRule::Simple)
+        NoteJudgement(JudgementLines(o.criteria, false));
     return code;
 }
 

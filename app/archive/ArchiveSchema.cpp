@@ -91,11 +91,16 @@ const char* const kTimeSourceColumns[][3] = {
 };
 
 bool AddTimeSources(QSqlDatabase& db, QString& error) {
-    for (const auto& c : kTimeSourceColumns)
-        if (!HasColumn(db, c[0], c[1]) &&
-            !Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(c[0], c[1], c[2]), error))
+    bool daysWidened = false;
+    for (const auto& c : kTimeSourceColumns) {
+        if (HasColumn(db, c[0], c[1]))
+            continue;
+        if (!Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(c[0], c[1], c[2]), error))
             return false;
-    return true;
+        daysWidened = daysWidened || QLatin1String(c[0]) == QLatin1String("archive_days");
+    }
+    // Days stored before hold no sums in the new columns: the next query computes them again.
+    return !daysWidened || Exec(db, QStringLiteral("UPDATE archive_state SET days_stamp = ''"), error);
 }
 
 // -1: no schema table; otherwise the stored version (0 when the table is empty).

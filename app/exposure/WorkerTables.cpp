@@ -8,8 +8,10 @@ QString DateText(const QDate& d) {
     return d.toString(Qt::ISODate);
 }
 
+using Cells = QList<std::pair<QString, QVariant>>;
+
 // Appends one row of cells and the keys they sort by.
-void AddRow(TextTable& t, const QList<std::pair<QString, QVariant>>& row) {
+void AddRow(TextTable& t, const Cells& row) {
     QStringList cells;
     QVariantList keys;
     for (const auto& [text, key] : row) {
@@ -20,13 +22,25 @@ void AddRow(TextTable& t, const QList<std::pair<QString, QVariant>>& row) {
     t.sortKeys << keys;
 }
 
-TypedTable Typed(const TextTable& t, const QString& name, const QVector<FieldKind>& kinds) {
-    TypedTable typed;
-    typed.name = name;
-    typed.headers = t.headers;
-    typed.kinds = kinds;
-    typed.rows = t.cells;
-    return typed;
+void AddColumns(TextTable& t, const QStringList& headers, FieldKind kind) {
+    t.headers << headers;
+    for (qsizetype i = 0; i < headers.size(); ++i)
+        t.kinds << kind;
+}
+
+// A probability as a whole number of percent; "<1" and ">99" at the ends, as shown.
+QString PercentCell(double p) {
+    return ProbabilityText(p).remove(QStringLiteral(" %"));
+}
+
+Cells UncertaintyCells(const UncertainValue& v, int mode, const Criteria& c, const QLocale& locale) {
+    const double pAction = ProbabilityReached(v, ActionValue(mode, c));
+    const double pLimit = ProbabilityReached(v, LimitValue(mode, c));
+    return {{MagnitudeText(v.lower(), locale), v.lower()},
+            {MagnitudeText(v.upper(), locale), v.upper()},
+            {locale.toString(v.u * 100, 'f', 1), v.u},
+            {PercentCell(pAction), pAction},
+            {PercentCell(pLimit), pLimit}};
 }
 
 std::pair<QString, QVariant> Reach(Reached r) {
@@ -34,18 +48,38 @@ std::pair<QString, QVariant> Reach(Reached r) {
 }
 } // namespace
 
-TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QLocale& locale) {
+QStringList UncertaintyHeaders() {
+    return {QStringLiteral("lower"), QStringLiteral("upper"), QStringLiteral("u_r %"), QStringLiteral("P(AV) %"),
+            QStringLiteral("P(LV) %")};
+}
+
+TypedTable TypedTableOf(const TextTable& t, const QString& name) {
+    TypedTable typed;
+    typed.name = name;
+    typed.headers = t.headers;
+    typed.kinds = t.kinds;
+    typed.rows = t.cells;
+    return typed;
+}
+
+TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QLocale& locale,
+                          const Criteria* uncertainty) {
     TextTable t;
-    t.headers = QStringList{QStringLiteral("Date"), QStringLiteral("Logs"), QStringLiteral("A(8)"),
-                            QStringLiteral("Points")};
+    AddColumns(t, {QStringLiteral("Date")}, FieldKind::Date);
+    AddColumns(t, {QStringLiteral("Logs"), QStringLiteral("A(8)")}, FieldKind::Number);
+    if (uncertainty)
+        AddColumns(t, UncertaintyHeaders(), FieldKind::Number);
+    AddColumns(t, {QStringLiteral("Points")}, FieldKind::Number);
     if (withVdv)
-        t.headers << QStringLiteral("VDV");
-    t.headers << QStringLiteral("Reached");
+        AddColumns(t, {QStringLiteral("VDV")}, FieldKind::Number);
+    AddColumns(t, {QStringLiteral("Reached")}, FieldKind::Text);
     for (const ExposureDay& d : days) {
-        QList<std::pair<QString, QVariant>> row{{DateText(d.date), d.date},
-                                                {QString::number(d.logs), d.logs},
-                                                {MagnitudeText(d.a8, locale), d.a8},
-                                                {QString::number(d.points), qlonglong(d.points)}};
+        Cells row{{DateText(d.date), d.date},
+                  {QString::number(d.logs), d.logs},
+                  {MagnitudeText(d.a8, locale), d.a8}};
+        if (uncertainty)
+            row << UncertaintyCells(d.a8Uncertain(), d.mode, *uncertainty, locale);
+        row.append({QString::number(d.points), qlonglong(d.points)});
         if (withVdv)
             row.append({d.vdv ? MagnitudeText(*d.vdv, locale) : QString(), d.vdv ? *d.vdv : -1.0});
         row.append(Reach(d.reached));
@@ -54,24 +88,32 @@ TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QL
     return t;
 }
 
-TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale) {
+TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale, const Criteria* uncertainty) {
     TextTable t;
-    t.headers = QStringList{QStringLiteral("Week Start"), QStringLiteral("Days"), QStringLiteral("A(8)week"),
-                            QStringLiteral("Reached")};
-    for (const ExposureWeek& w : weeks)
-        AddRow(t, {{DateText(w.start), w.start},
-                   {QString::number(w.days), w.days},
-                   {MagnitudeText(w.a8, locale), w.a8},
-                   Reach(w.reached)});
+    AddColumns(t, {QStringLiteral("Week Start")}, FieldKind::Date);
+    AddColumns(t, {QStringLiteral("Days"), QStringLiteral("A(8)week")}, FieldKind::Number);
+    if (uncertainty)
+        AddColumns(t, UncertaintyHeaders(), FieldKind::Number);
+    AddColumns(t, {QStringLiteral("Reached")}, FieldKind::Text);
+    for (const ExposureWeek& w : weeks) {
+        Cells row{{DateText(w.start), w.start},
+                  {QString::number(w.days), w.days},
+                  {MagnitudeText(w.a8, locale), w.a8}};
+        if (uncertainty)
+            row << UncertaintyCells(w.a8Uncertain(), w.mode, *uncertainty, locale);
+        row.append(Reach(w.reached));
+        AddRow(t, row);
+    }
     return t;
 }
 
 TextTable SurveillanceTable(const QList<SurveillanceRow>& rows, const QLocale& locale) {
     TextTable t;
-    t.headers = QStringList{QStringLiteral("Employee"),       QStringLiteral("Mode"),
-                            QStringLiteral("Days"),           QStringLiteral("Highest A(8)"),
-                            QStringLiteral("Highest Points"), QStringLiteral("Last Date"),
-                            QStringLiteral("Reached")};
+    AddColumns(t, {QStringLiteral("Employee"), QStringLiteral("Mode")}, FieldKind::Text);
+    AddColumns(t, {QStringLiteral("Days"), QStringLiteral("Highest A(8)"), QStringLiteral("Highest Points")},
+               FieldKind::Number);
+    AddColumns(t, {QStringLiteral("Last Date")}, FieldKind::Date);
+    AddColumns(t, {QStringLiteral("Reached")}, FieldKind::Text);
     for (const SurveillanceRow& r : rows)
         AddRow(t, {{r.employee, r.employee.toLower()},
                    {ModeName(r.mode), r.mode},
@@ -94,21 +136,22 @@ QString NoteLine(const ExposureNotes& notes, const QString& otherwise) {
     return undated.isEmpty() ? otherwise : undated + QLatin1Char('.');
 }
 
-TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv) {
-    QVector<FieldKind> kinds{FieldKind::Date, FieldKind::Number, FieldKind::Number, FieldKind::Number};
-    if (withVdv)
-        kinds << FieldKind::Number;
-    kinds << FieldKind::Text;
-    return Typed(WorkerDaysTable(days, withVdv, ExportLocale()), QStringLiteral("Days"), kinds);
+TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv, const Criteria* uncertainty) {
+    return TypedTableOf(WorkerDaysTable(days, withVdv, ExportLocale(), uncertainty), QStringLiteral("Days"));
 }
 
-TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks) {
-    return Typed(WorkerWeeksTable(weeks, ExportLocale()), QStringLiteral("Weeks"),
-                 {FieldKind::Date, FieldKind::Number, FieldKind::Number, FieldKind::Text});
+TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks, const Criteria* uncertainty) {
+    return TypedTableOf(WorkerWeeksTable(weeks, ExportLocale(), uncertainty), QStringLiteral("Weeks"));
 }
 
 TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows) {
-    return Typed(SurveillanceTable(rows, ExportLocale()), QStringLiteral("Surveillance"),
-                 {FieldKind::Text, FieldKind::Text, FieldKind::Number, FieldKind::Number, FieldKind::Number,
-                  FieldKind::Date, FieldKind::Text});
+    return TypedTableOf(SurveillanceTable(rows, ExportLocale()), QStringLiteral("Surveillance"));
+}
+
+QStringList JudgementLines(const Criteria& criteria, bool uncertaintyShown) {
+    QStringList lines{DecisionRuleSentence(criteria.rule)};
+    if (uncertaintyShown || criteria.rule != DecisionRule::Simple)
+        lines << criteria.uncertainty.text() +
+                     QStringLiteral("; bounds one-sided 95 % (k = %1)").arg(kOneSidedCoverage);
+    return lines;
 }

@@ -18,22 +18,38 @@ struct TextTable {
     QStringList headers;
     QVector<QStringList> cells;
     QVector<QVariantList> sortKeys;
+    QVector<FieldKind> kinds; // of each column, for workbooks and CSV files
 };
 
-// Date, Logs, A(8), Points, [VDV,] Reached: one row per day.
+// The columns of uncertainty after a day's or week's A(8), when asked for:
+// lower, upper (one-sided 95 % bounds), u_r % (relative standard uncertainty),
+// P(AV) %, P(LV) % (probability that the value has reached the action, the limit value).
+QStringList UncertaintyHeaders();
+
+// Date, Logs, A(8), [uncertainty,] Points, [VDV,] Reached: one row per day. With
+// uncertainty (the criteria in force), its columns.
 TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv,
-                          const QLocale& locale = DisplayNumberLocale());
-// Week Start, Days, A(8)week, Reached: one row per week.
-TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale = DisplayNumberLocale());
+                          const QLocale& locale = DisplayNumberLocale(), const Criteria* uncertainty = nullptr);
+// Week Start, Days, A(8)week, [uncertainty,] Reached: one row per week.
+TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale = DisplayNumberLocale(),
+                           const Criteria* uncertainty = nullptr);
 // Employee, Mode, Days, Highest A(8), Highest Points, Last Date, Reached.
 TextTable SurveillanceTable(const QList<SurveillanceRow>& rows,
                             const QLocale& locale = DisplayNumberLocale());
 
+// A table for a workbook or a CSV file: its texts, headers and kinds, under a sheet name.
+TypedTable TypedTableOf(const TextTable& t, const QString& name);
+
 // The same tables for a workbook or a CSV file (and the command line's TSV): texts in
 // ExportLocale(), each column with its kind (dates, whole numbers, magnitudes, words).
-TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv);
-TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks);
+TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv,
+                                const Criteria* uncertainty = nullptr);
+TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks, const Criteria* uncertainty = nullptr);
 TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows);
+
+// What a table of days or weeks was judged by, for notes and report headers: the decision
+// rule's sentence, and with uncertainty shown, its inputs.
+QStringList JudgementLines(const Criteria& criteria, bool uncertaintyShown);
 
 // "N log(s) without a date left out", or empty when every log had a date.
 QString UndatedNote(const ExposureNotes& notes);
