@@ -7,7 +7,7 @@
 
 #include "archive/Archive.h"
 #include "core/Preferences.h"
-#include "exposure/GroupStatistics.h"
+#include "worker/GroupStatistics.h"
 
 #include <cstdio>
 

@@ -1,0 +1,37 @@
+#pragma once
+// Compliance statistics of a worker or of a similar exposure group (a named list of
+// employees, or every employee who used a tool in the period) over the archive: each
+// worker's daily A(8) in the period is one day of the sample (analysis/ComplianceStatistics).
+
+#include "analysis/ComplianceStatistics.h"
+#include "worker/WorkerExposure.h"
+#include "worker/WorkerTables.h"
+
+#include <QStringList>
+
+struct ExposureGroup {
+    QStringList employees; // named employees (NoEmployeeLabel() for logs without one), or
+    QString tool;          // every employee with an included log of this tool in the period
+};
+
+struct GroupStatistics {
+    int mode = ModeHAV;
+    int workers = 0; // with days in the period
+    QList<double> days; // the sample: daily A(8) of every worker, each above 0
+    ComplianceFigures figures;
+};
+
+// The statistics of the group in the period's mode (HAV when none is given). False with a
+// message when the archive fails, or knows none of the employees, or no log of the tool.
+bool GroupStatisticsOf(Archive& archive, const ExposureGroup& group, const ExposurePeriod& period,
+                       const Criteria& criteria, GroupStatistics& out, ExposureNotes& notes, QString& error);
+
+// Whether a value has reached a criterion, by the one comparison of every verdict.
+bool ValueReaches(double value, double criterion);
+
+// Mode, Workers, Days, GM, GSD, P95, UTL95,70, K, Exceedance AV %, Exceedance LV %,
+// Compliance AV, Compliance LV: one row.
+KindedTable GroupStatisticsTable(const GroupStatistics& s, const QLocale& locale = DisplayNumberLocale());
+TypedTable GroupStatisticsTypedTable(const GroupStatistics& s);
+// An exceedance share as a percentage text: whole from 10 %, one decimal below, "<0.1" at the end.
+QString ExceedanceText(double share, const QLocale& locale = DisplayNumberLocale());

@@ -1,0 +1,157 @@
+#include "worker/WorkerTables.h"
+
+#include "core/Identity.h"
+#include "export/FieldCells.h"
+
+namespace {
+QString DateText(const QDate& d) {
+    return d.toString(Qt::ISODate);
+}
+
+using Cells = QList<std::pair<QString, QVariant>>;
+
+// Appends one row of cells and the keys they sort by.
+void AddRow(TextTable& t, const Cells& row) {
+    QStringList cells;
+    QVariantList keys;
+    for (const auto& [text, key] : row) {
+        cells << text;
+        keys << key;
+    }
+    t.cells << cells;
+    t.sortKeys << keys;
+}
+
+void AddColumns(KindedTable& t, const QStringList& headers, FieldKind kind) {
+    t.headers << headers;
+    for (qsizetype i = 0; i < headers.size(); ++i)
+        t.kinds << kind;
+}
+
+// A probability as a whole number of percent; "<1" and ">99" at the ends, as shown.
+QString PercentCell(double p) {
+    return ProbabilityText(p).remove(QStringLiteral(" %"));
+}
+
+Cells UncertaintyCells(const UncertainValue& v, int mode, const Criteria& c, const QLocale& locale) {
+    const double pAction = ProbabilityReached(v, ActionValue(mode, c));
+    const double pLimit = ProbabilityReached(v, LimitValue(mode, c));
+    return {{MagnitudeText(v.lower(), locale), v.lower()},
+            {MagnitudeText(v.upper(), locale), v.upper()},
+            {locale.toString(v.u * 100, 'f', 1), v.u},
+            {PercentCell(pAction), pAction},
+            {PercentCell(pLimit), pLimit}};
+}
+
+std::pair<QString, QVariant> Reach(Reached r) {
+    return {ReachedWord(r), int(r)};
+}
+} // namespace
+
+QStringList UncertaintyHeaders() {
+    return {QStringLiteral("lower"), QStringLiteral("upper"), QStringLiteral("u_r %"), QStringLiteral("P(AV) %"),
+            QStringLiteral("P(LV) %")};
+}
+
+TypedTable TypedTableOf(const KindedTable& t, const QString& name) {
+    TypedTable typed;
+    typed.name = name;
+    typed.headers = t.headers;
+    typed.kinds = t.kinds;
+    typed.rows = t.cells;
+    return typed;
+}
+
+KindedTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QLocale& locale,
+                          const Criteria* uncertainty) {
+    KindedTable t;
+    AddColumns(t, {QStringLiteral("Date")}, FieldKind::Date);
+    AddColumns(t, {QStringLiteral("Logs"), QStringLiteral("A(8)")}, FieldKind::Number);
+    if (uncertainty)
+        AddColumns(t, UncertaintyHeaders(), FieldKind::Number);
+    AddColumns(t, {QStringLiteral("Points")}, FieldKind::Number);
+    if (withVdv)
+        AddColumns(t, {QStringLiteral("VDV")}, FieldKind::Number);
+    AddColumns(t, {QStringLiteral("Reached")}, FieldKind::Text);
+    for (const ExposureDay& d : days) {
+        Cells row{{DateText(d.date), d.date},
+                  {QString::number(d.logs), d.logs},
+                  {MagnitudeText(d.a8, locale), d.a8}};
+        if (uncertainty)
+            row << UncertaintyCells(d.a8Uncertain(), d.mode, *uncertainty, locale);
+        row.append({QString::number(d.points), qlonglong(d.points)});
+        if (withVdv)
+            row.append({d.vdv ? MagnitudeText(*d.vdv, locale) : QString(), d.vdv ? *d.vdv : -1.0});
+        row.append(Reach(d.reached));
+        AddRow(t, row);
+    }
+    return t;
+}
+
+KindedTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale, const Criteria* uncertainty) {
+    KindedTable t;
+    AddColumns(t, {QStringLiteral("Week Start")}, FieldKind::Date);
+    AddColumns(t, {QStringLiteral("Days"), QStringLiteral("A(8)week")}, FieldKind::Number);
+    if (uncertainty)
+        AddColumns(t, UncertaintyHeaders(), FieldKind::Number);
+    AddColumns(t, {QStringLiteral("Reached")}, FieldKind::Text);
+    for (const ExposureWeek& w : weeks) {
+        Cells row{{DateText(w.start), w.start},
+                  {QString::number(w.days), w.days},
+                  {MagnitudeText(w.a8, locale), w.a8}};
+        if (uncertainty)
+            row << UncertaintyCells(w.a8Uncertain(), w.mode, *uncertainty, locale);
+        row.append(Reach(w.reached));
+        AddRow(t, row);
+    }
+    return t;
+}
+
+KindedTable SurveillanceTable(const QList<SurveillanceRow>& rows, const QLocale& locale) {
+    KindedTable t;
+    AddColumns(t, {QStringLiteral("Employee"), QStringLiteral("Mode")}, FieldKind::Text);
+    AddColumns(t, {QStringLiteral("Days"), QStringLiteral("Highest A(8)"), QStringLiteral("Highest Points")},
+               FieldKind::Number);
+    AddColumns(t, {QStringLiteral("Last Date")}, FieldKind::Date);
+    AddColumns(t, {QStringLiteral("Reached")}, FieldKind::Text);
+    for (const SurveillanceRow& r : rows)
+        AddRow(t, {{r.employee, r.employee.toLower()},
+                   {ModeName(r.mode), r.mode},
+                   {QString::number(r.days), r.days},
+                   {MagnitudeText(r.highestA8, locale), r.highestA8},
+                   {QString::number(r.highestPoints), qlonglong(r.highestPoints)},
+                   {DateText(r.last), r.last},
+                   Reach(r.reached)});
+    return t;
+}
+
+QString UndatedNote(const ExposureNotes& notes) {
+    if (notes.undated <= 0)
+        return {};
+    return QStringLiteral("%1 log(s) without a date left out").arg(notes.undated);
+}
+
+QString NoteLine(const ExposureNotes& notes, const QString& otherwise) {
+    const QString undated = UndatedNote(notes);
+    return undated.isEmpty() ? otherwise : undated + QLatin1Char('.');
+}
+
+TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv, const Criteria* uncertainty) {
+    return TypedTableOf(WorkerDaysTable(days, withVdv, ExportLocale(), uncertainty), QStringLiteral("Days"));
+}
+
+TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks, const Criteria* uncertainty) {
+    return TypedTableOf(WorkerWeeksTable(weeks, ExportLocale(), uncertainty), QStringLiteral("Weeks"));
+}
+
+TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows) {
+    return TypedTableOf(SurveillanceTable(rows, ExportLocale()), QStringLiteral("Surveillance"));
+}
+
+QStringList JudgementLines(const Criteria& criteria, bool uncertaintyShown) {
+    QStringList lines{DecisionRuleSentence(criteria.rule)};
+    if (uncertaintyShown || criteria.rule != DecisionRule::Simple)
+        lines << criteria.uncertainty.text() +
+                     QStringLiteral("; bounds one-sided 95 % (k = %1)").arg(kOneSidedCoverage);
+    return lines;
+}

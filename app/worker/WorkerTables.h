@@ -1,0 +1,55 @@
+#pragma once
+// A worker's days and weeks and the surveillance list as tables of texts, for the
+// Exposure page (screen, clipboard, print) and tremora-cli: A(8) and VDV as the results
+// grid shows its totals (two decimals), points as whole numbers, dates year first.
+
+#include "core/TextTableModel.h"
+#include "worker/WorkerExposure.h"
+
+#include "core/Format.h"
+#include "export/TypedTable.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+// A table of texts with the kind of each column, for workbooks and CSV files.
+struct KindedTable : TextTable {
+    QVector<FieldKind> kinds;
+};
+
+// The columns of uncertainty after a day's or week's A(8), when asked for:
+// lower, upper (one-sided 95 % bounds), u_r % (relative standard uncertainty),
+// P(AV) %, P(LV) % (probability that the value has reached the action, the limit value).
+QStringList UncertaintyHeaders();
+
+// Date, Logs, A(8), [uncertainty,] Points, [VDV,] Reached: one row per day. With
+// uncertainty (the criteria in force), its columns.
+KindedTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv,
+                          const QLocale& locale = DisplayNumberLocale(), const Criteria* uncertainty = nullptr);
+// Week Start, Days, A(8)week, [uncertainty,] Reached: one row per week.
+KindedTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale = DisplayNumberLocale(),
+                           const Criteria* uncertainty = nullptr);
+// Employee, Mode, Days, Highest A(8), Highest Points, Last Date, Reached.
+KindedTable SurveillanceTable(const QList<SurveillanceRow>& rows,
+                            const QLocale& locale = DisplayNumberLocale());
+
+// A table for a workbook or a CSV file: its texts, headers and kinds, under a sheet name.
+TypedTable TypedTableOf(const KindedTable& t, const QString& name);
+
+// The same tables for a workbook or a CSV file (and the command line's TSV): texts in
+// ExportLocale(), each column with its kind (dates, whole numbers, magnitudes, words).
+TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv,
+                                const Criteria* uncertainty = nullptr);
+TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks, const Criteria* uncertainty = nullptr);
+TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows);
+
+// What a table of days or weeks was judged by, for notes and report headers: the decision
+// rule's sentence, and with uncertainty shown, its inputs.
+QStringList JudgementLines(const Criteria& criteria, bool uncertaintyShown);
+
+// "N log(s) without a date left out", or empty when every log had a date.
+QString UndatedNote(const ExposureNotes& notes);
+// The note line under a table: the undated note with a full stop, else otherwise.
+QString NoteLine(const ExposureNotes& notes, const QString& otherwise);
