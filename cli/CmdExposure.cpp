@@ -79,8 +79,7 @@ std::optional<QString> ArchiveOption(const Options& o) {
 }
 
 void Note(const ExposureNotes& notes) {
-    const QString note = UndatedNote(notes);
-    if (!note.isEmpty())
+    for (const QString& note : LeftOutNotes(notes))
         std::fprintf(stderr, "note: %s\n", qPrintable(note));
 }
 

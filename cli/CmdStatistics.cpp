@@ -75,9 +75,8 @@ int CmdStatistics(QStringList args) {
     if (!GroupStatisticsOf(archive, group, period, criteria, stats, notes, error))
         return CliFail(error);
     const int code = EmitTable(GroupStatisticsTypedTable(stats), outputs, {archive.description()});
-    const QString undated = UndatedNote(notes);
-    if (!undated.isEmpty())
-        std::fprintf(stderr, "note: %s\n", qPrintable(undated));
+    for (const QString& note : LeftOutNotes(notes))
+        std::fprintf(stderr, "note: %s\n", qPrintable(note));
     return code;
 }
 

@@ -1,8 +1,8 @@
 #include "archive/ArchiveSchema.h"
 
 #include <QSqlError>
-#include <QSqlRecord>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -74,7 +74,7 @@ bool HasColumn(const QSqlDatabase& db, const char* table, const char* column) {
     return db.record(QString::fromLatin1(table)).contains(QString::fromLatin1(column));
 }
 
-// Version 3: where each log's exposure time comes from (set by the user; '' lets the
+// Version 4: where each log's exposure time comes from (set by the user; '' lets the
 // program tell), and per day the sums its uncertainty is worked out from (per time source,
 // the fourth powers of the logs' Ai(8) and the eighth powers of their VDV). Adds only the
 // columns that are missing, so it may run over any archive of version 2 or later.
@@ -101,6 +101,22 @@ bool AddTimeSources(QSqlDatabase& db, QString& error) {
     }
     // Days stored before hold no sums in the new columns: the next query computes them again.
     return !daysWidened || Exec(db, QStringLiteral("UPDATE archive_state SET days_stamp = ''"), error);
+}
+
+// Version 3: a day keeps the exact sum of its logs' points (points_sum), rounded up once
+// where it is shown (the old rounded column stays), and the count of its logs left out as
+// unusable. Adds only the columns missing, so it can run on an archive of any earlier
+// version, once or again. The stored days are computed again anyway: their stamp changes
+// with the way they are summed.
+bool AddExactDayPoints(QSqlDatabase& db, QString& why) {
+    const QSqlRecord days = db.record(QStringLiteral("archive_days"));
+    const std::pair<const char*, const char*> columns[] = {{"points_sum", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+                                                           {"unusable", "INTEGER NOT NULL DEFAULT 0"}};
+    for (const auto& [name, type] : columns)
+        if (!days.contains(QString::fromLatin1(name)) &&
+            !Exec(db, QStringLiteral("ALTER TABLE archive_days ADD COLUMN %1 %2").arg(name, type), why))
+            return false;
+    return true;
 }
 
 // -1: no schema table; otherwise the stored version (0 when the table is empty).
@@ -168,6 +184,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
                       .replace(QLatin1String("%2"), QString::fromLatin1(dialect.daysTable)),
                   why);
     }
+    ok = ok && AddExactDayPoints(db, why);
     ok = ok && AddTimeSources(db, why);
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
@@ -195,7 +212,9 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
 }
 
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
-    return db.tables().contains(QStringLiteral("archive_state")) &&
+    // An archive of an older version that could not be upgraded has days without their
+    // exact points or uncertainty sums.
+    return db.tables().contains(QStringLiteral("archive_state")) && HasColumn(db, "archive_days", "unusable") &&
            HasColumn(db, "archive_days", "a8_spread_measured");
 }
 

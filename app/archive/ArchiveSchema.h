@@ -7,8 +7,9 @@
 
 // The schema this program writes; an archive with a newer one is refused.
 // 2 added the stored days (archive_days) and the revision they were computed at (archive_state);
-// 3 the logs' time sources and the days' uncertainty sums.
-constexpr int kArchiveSchemaVersion = 3;
+// 3 their exact sums of points (archive_days.points_sum); 4 the logs' time sources and the
+// days' uncertainty sums.
+constexpr int kArchiveSchemaVersion = 4;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -29,9 +30,9 @@ const ArchiveDialect& PostgresDialect();
 // (read-only, locked) is left as it is and still opens: it only lacks the stored days.
 bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error);
 
-// Whether the archive has the stored days, their revision and uncertainty sums (schema 3 and later).
+// Whether the archive has the stored days, their revision and uncertainty sums (schema 4 and later).
 bool ArchiveHasStoredDays(const QSqlDatabase& db);
-// Whether the logs keep their time sources (schema 3 and later; an older archive that could
+// Whether the logs keep their time sources (schema 4 and later; an older archive that could
 // not be upgraded has every log's source unset).
 bool ArchiveHasTimeSources(const QSqlDatabase& db);
 

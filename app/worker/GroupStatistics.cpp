@@ -3,26 +3,34 @@
 #include "archive/Archive.h"
 #include "export/FieldCells.h"
 
+#include <QHash>
 #include <QSet>
 #include <cmath>
 
 namespace {
-// The employees of the tool's included logs in the period and mode, by name.
+// The workers of the tool's included logs in the period and mode, one per NormalisedName
+// (logs without an employee are no worker, and are counted apart).
 bool ToolEmployees(Archive& archive, const QString& tool, const ExposurePeriod& period, QStringList& out,
-                   QString& error) {
+                   LogsWithoutEmployee& none, QString& error) {
     ArchiveFilter f;
     f.tool = tool;
     f.from = period.from;
     f.to = period.to;
     f.mode = period.mode;
     f.includedOnly = true;
-    QSet<QString> seen;
+    QHash<QString, QString> byName;
     bool any = false;
     if (!archive.forEachLog(
             f,
             [&](const ArchiveLog& l) {
                 any = true;
-                seen.insert(l.employee.isEmpty() ? NoEmployeeLabel() : l.employee);
+                if (l.employee.trimmed().isEmpty()) {
+                    ++none.logs;
+                    if (!none.files.contains(l.file))
+                        none.files << l.file;
+                } else {
+                    byName.insert(NormalisedName(l.employee), l.employee);
+                }
             },
             error))
         return false;
@@ -30,7 +38,7 @@ bool ToolEmployees(Archive& archive, const QString& tool, const ExposurePeriod& 
         error = QStringLiteral("The archive holds no included log of tool \"%1\" in the period.").arg(tool);
         return false;
     }
-    out = QStringList(seen.cbegin(), seen.cend());
+    out = byName.values();
     out.sort();
     return true;
 }
@@ -51,16 +59,24 @@ bool GroupStatisticsOf(Archive& archive, const ExposureGroup& group, const Expos
     if (p.mode == 0)
         p.mode = ModeHAV;
     out.mode = p.mode;
-    QStringList employees = group.employees;
-    if (!group.tool.isEmpty() && !ToolEmployees(archive, group.tool, p, employees, error))
-        return false;
     notes = ExposureNotes{};
+    QStringList employees;
+    if (!group.tool.isEmpty() && !ToolEmployees(archive, group.tool, p, employees, notes.noEmployee, error))
+        return false;
+    // A worker named twice, in two spellings, is one worker.
+    QSet<QString> named;
+    for (const QString& e : group.employees)
+        if (!named.contains(NormalisedName(e))) {
+            named.insert(NormalisedName(e));
+            employees << e;
+        }
     for (const QString& employee : employees) {
         QList<ExposureDay> days;
         ExposureNotes theirs;
         if (!WorkerDays(archive, employee, p, criteria, days, theirs, error))
             return false;
         notes.undated += theirs.undated;
+        notes.unusable += theirs.unusable;
         bool counted = false;
         for (const ExposureDay& d : days)
             if (d.mode == p.mode && d.a8 > 0) {

@@ -10,8 +10,8 @@
 #include <QStringList>
 
 struct ExposureGroup {
-    QStringList employees; // named employees (NoEmployeeLabel() for logs without one), or
-    QString tool;          // every employee with an included log of this tool in the period
+    QStringList employees; // named employees (matched as WorkerDays matches them), or
+    QString tool;          // every worker with an included log of this tool in the period
 };
 
 struct GroupStatistics {

@@ -4,15 +4,12 @@
 #include "archive/ArchiveDays.h"
 #include "worker/ExposureDayScan.h"
 #include "worker/StoredExposureDays.h"
+#include "worker/WorkerList.h"
 
 #include <QMap>
 #include <cmath>
 
 namespace {
-int CriterionOf(int mode) {
-    return mode == ModeWBV ? CritWbvRms : CritHav;
-}
-
 ArchiveFilter PeriodFilter(const ExposurePeriod& period) {
     ArchiveFilter f;
     f.from = period.from;
@@ -28,30 +25,40 @@ template <typename Scan> bool ReadOrScanned(StoredDays stored, Scan scan) {
     return stored == StoredDays::Read || (stored == StoredDays::NotStored && scan());
 }
 
-void SetEmployee(ArchiveFilter& f, const QString& employee) {
-    if (employee == NoEmployeeLabel())
-        f.noEmployee = true;
-    else
-        f.employee = employee;
+// The worker an employee's name is one of the spellings of; false with a message when the
+// archive fails or holds no log of the name.
+bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown, QString& error) {
+    unknown = false;
+    QList<ArchiveWorker> workers;
+    if (!ArchiveWorkers(archive, workers, error))
+        return false;
+    const QString key = NormalisedName(employee);
+    for (const ArchiveWorker& w : workers)
+        if (!key.isEmpty() && NormalisedName(w.name) == key) {
+            out = w;
+            return true;
+        }
+    unknown = true;
+    error = QStringLiteral("The archive holds no log of employee \"%1\".").arg(employee);
+    return false;
 }
 } // namespace
 
-Reached ReachedLevel(double value, double action, double limit) {
-    // As shown, with two decimals: a day shown 2.50 has reached an action value of 2.5.
-    const auto hundredths = [](double v) { return std::llround(v * 100); };
-    if (hundredths(value) >= hundredths(limit))
-        return Reached::Limit;
-    if (hundredths(value) >= hundredths(action))
-        return Reached::Action;
-    return Reached::None;
+int StoredVerdict(const DayVerdict& v) {
+    if (v.level == Reached::None)
+        return 0;
+    return int(v.level) * 2 - (v.byA8 < v.level ? 1 : 0);
 }
 
-Reached ReachedUnder(DecisionRule rule, const UncertainValue& value, double action, double limit) {
-    return ReachedLevel(DecisionValue(rule, value), action, limit);
-}
-
-QString NoEmployeeLabel() {
-    return QStringLiteral("(no employee)");
+DayVerdict VerdictOfStored(int stored) {
+    DayVerdict v;
+    if (stored <= 0)
+        return v;
+    v.level = Reached(std::min(2, (stored + 1) / 2));
+    const bool vdvOnly = stored % 2 == 1;
+    v.byVdv = v.level;
+    v.byA8 = vdvOnly ? Reached(int(v.level) - 1) : v.level;
+    return v;
 }
 
 void DayAccumulator::add(const ArchiveLog& log, int mode, const Criteria& criteria) {
@@ -66,6 +73,10 @@ void DayAccumulator::add(const ArchiveLog& log, int mode, const Criteria& criter
 void DayAccumulator::add(Measurement& m, int mode, const Criteria& criteria, TimeSource source) {
     if (!IsIncluded(m))
         return;
+    if (!UsableLog(m, mode)) {
+        ++m_unusable;
+        return;
+    }
     const double a8 = PartialA8(m, mode, &m_totals);
     if (std::isfinite(a8)) // as the totals take it
         m_a8Spread.add(a8 * a8, source);
@@ -84,24 +95,27 @@ ExposureDay DayAccumulator::finish(const QDate& date, int mode, const Criteria& 
     d.mode = mode;
     d.logs = m_logs;
     d.a8 = TotalA8(m_totals);
-    d.points = m_totals.gTotalPoints;
+    d.points = TotalPoints(m_totals);
     const UncertaintyInputs& in = criteria.uncertainty;
     d.uWithoutInstrument = DayUncertaintyWithoutInstrument(m_a8Spread, m_totals.gSumA8Squares, in);
     d.u = WithInstrument(d.uWithoutInstrument, in);
+    std::optional<UncertainValue> vdv;
     if (m_totals.gSumVdv4 > 0) {
         d.vdv = TotalShiftVdv(m_totals);
         d.vdvU = WithInstrument(DayUncertaintyWithoutInstrument(m_vdvSpread, m_totals.gSumVdv4, in, true), in);
+        vdv = UncertainValue{*d.vdv, *d.vdvU};
     }
-    const int k = CriterionOf(mode);
-    d.reached = ReachedUnder(criteria.rule, d.a8Uncertain(), criteria.action[size_t(k)], criteria.limit[size_t(k)]);
+    d.verdict = JudgeDay(mode, d.a8Uncertain(), vdv, criteria);
+    d.unusable = m_unusable;
     return d;
 }
 
 void DayAccumulator::store(ArchiveDay& day) const {
     day.logs = m_logs;
+    day.unusable = m_unusable;
     day.a8Squares = m_totals.gSumA8Squares;
     day.vdv4 = m_totals.gSumVdv4;
-    day.points = m_totals.gTotalPoints;
+    day.points = m_totals.gSumPoints;
     day.a8Spread = m_a8Spread;
     day.vdvSpread = m_vdvSpread;
 }
@@ -109,9 +123,10 @@ void DayAccumulator::store(ArchiveDay& day) const {
 DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
     DayAccumulator a;
     a.m_logs = day.logs;
+    a.m_unusable = day.unusable;
     a.m_totals.gSumA8Squares = day.a8Squares;
     a.m_totals.gSumVdv4 = day.vdv4;
-    a.m_totals.gTotalPoints = day.points;
+    a.m_totals.gSumPoints = day.points;
     a.m_a8Spread = day.a8Spread;
     a.m_vdvSpread = day.vdvSpread;
     return a;
@@ -119,9 +134,10 @@ DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
 
 void DayAccumulator::merge(const DayAccumulator& other) {
     m_logs += other.m_logs;
+    m_unusable += other.m_unusable;
     m_totals.gSumA8Squares += other.m_totals.gSumA8Squares;
     m_totals.gSumVdv4 += other.m_totals.gSumVdv4;
-    m_totals.addPoints(other.m_totals.gTotalPoints);
+    m_totals.gSumPoints += other.m_totals.gSumPoints;
     m_a8Spread.merge(other.m_a8Spread);
     m_vdvSpread.merge(other.m_vdvSpread);
 }
@@ -130,32 +146,27 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
                 const Criteria& criteria, QList<ExposureDay>& out, ExposureNotes& notes, QString& error,
                 bool* unknown) {
     out.clear();
+    bool notKnown = false;
+    ArchiveWorker worker;
+    const bool found = FindWorker(archive, employee, worker, notKnown, error);
     if (unknown)
-        *unknown = false;
+        *unknown = notKnown;
+    if (!found)
+        return false;
+    notes.spellings = worker.spellings;
     ArchiveFilter f = PeriodFilter(period);
-    SetEmployee(f, employee);
+    f.employees = worker.spellings;
     QList<ExposureDay> days;
-    const StoredDays stored =
-        StoredWorkerDays(archive, f.noEmployee ? QString() : employee, period, criteria, days, error);
+    const StoredDays stored = StoredWorkerDays(archive, NormalisedName(worker.name), period, criteria, days, error);
     if (!ReadOrScanned(stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error); }) ||
         !CountUndated(archive, f, notes.undated, error))
         return false;
-    if (days.empty()) {
-        // Nothing in the period is fine; an employee the archive has never seen is not.
-        ArchiveFilter any;
-        SetEmployee(any, employee);
-        bool seen = false;
-        if (!archive.forEachLog(
-                any, [&](const ArchiveLog&) { seen = true; }, error, 1))
-            return false;
-        if (!seen) {
-            if (unknown)
-                *unknown = true;
-            error = QStringLiteral("The archive holds no log of employee \"%1\".").arg(employee);
-            return false;
-        }
+    notes.unusable = 0;
+    for (const ExposureDay& d : days) {
+        notes.unusable += d.unusable;
+        if (d.logs > 0)
+            out.append(d);
     }
-    out = days;
     return true;
 }
 
@@ -165,7 +176,11 @@ bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date,
     day.from = day.to = date;
     day.mode = mode;
     ArchiveFilter f = PeriodFilter(day);
-    SetEmployee(f, employee);
+    ArchiveWorker worker;
+    bool unknown = false;
+    if (!FindWorker(archive, employee, worker, unknown, error))
+        return false;
+    f.employees = worker.spellings;
     bool found = false;
     if (!archive.forEachLog(
             f,
@@ -204,8 +219,8 @@ QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, c
         // The weekly value takes five 8-hour days as its reference, whatever the days worked.
         w.a8 = std::sqrt(it.value().squares / 5);
         w.u = WeekUncertainty(it.value().shares, criteria.uncertainty);
-        const int k = CriterionOf(w.mode);
-        w.reached = ReachedUnder(criteria.rule, w.a8Uncertain(), criteria.action[size_t(k)], criteria.limit[size_t(k)]);
+        w.reached = ReachedUnder(w.a8Uncertain(), ActionValue(w.mode, criteria), LimitValue(w.mode, criteria),
+                                 criteria.rule);
         out.append(w);
     }
     return out;
@@ -215,7 +230,9 @@ bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Crit
                       QList<SurveillanceRow>& out, ExposureNotes& notes, QString& error) {
     out.clear();
     const ArchiveFilter f = PeriodFilter(period);
-    const StoredDays stored = StoredSurveillance(archive, period, criteria, out, error);
-    return ReadOrScanned(stored, [&] { return ScannedSurveillance(archive, f, criteria, out, error); }) &&
-           CountUndated(archive, f, notes.undated, error);
+    QList<ArchiveWorker> workers;
+    const StoredDays stored = StoredSurveillance(archive, period, criteria, out, notes.unusable, error);
+    return ReadOrScanned(stored,
+                         [&] { return ScannedSurveillance(archive, f, criteria, out, notes.unusable, error); }) &&
+           CountUndated(archive, f, notes.undated, error) && ArchiveWorkers(archive, workers, error, &notes.noEmployee);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Identity.h"
 #include "export/FieldCells.h"
+#include "worker/WorkerList.h"
 
 namespace {
 QString DateText(const QDate& d) {
@@ -43,8 +44,8 @@ Cells UncertaintyCells(const UncertainValue& v, int mode, const Criteria& c, con
             {PercentCell(pLimit), pLimit}};
 }
 
-std::pair<QString, QVariant> Reach(Reached r) {
-    return {ReachedWord(r), int(r)};
+std::pair<QString, QVariant> Reach(const DayVerdict& v) {
+    return {VerdictText(v), StoredVerdict(v)};
 }
 } // namespace
 
@@ -82,7 +83,7 @@ KindedTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const 
         row.append({QString::number(d.points), qlonglong(d.points)});
         if (withVdv)
             row.append({d.vdv ? MagnitudeText(*d.vdv, locale) : QString(), d.vdv ? *d.vdv : -1.0});
-        row.append(Reach(d.reached));
+        row.append(Reach(d.verdict));
         AddRow(t, row);
     }
     return t;
@@ -101,7 +102,7 @@ KindedTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& lo
                   {MagnitudeText(w.a8, locale), w.a8}};
         if (uncertainty)
             row << UncertaintyCells(w.a8Uncertain(), w.mode, *uncertainty, locale);
-        row.append(Reach(w.reached));
+        row.append(Reach(VerdictOfA8(w.reached)));
         AddRow(t, row);
     }
     return t;
@@ -121,19 +122,31 @@ KindedTable SurveillanceTable(const QList<SurveillanceRow>& rows, const QLocale&
                    {MagnitudeText(r.highestA8, locale), r.highestA8},
                    {QString::number(r.highestPoints), qlonglong(r.highestPoints)},
                    {DateText(r.last), r.last},
-                   Reach(r.reached)});
+                   Reach(r.verdict)});
     return t;
 }
 
-QString UndatedNote(const ExposureNotes& notes) {
-    if (notes.undated <= 0)
-        return {};
-    return QStringLiteral("%1 log(s) without a date left out").arg(notes.undated);
+QStringList LeftOutNotes(const ExposureNotes& notes) {
+    QStringList out;
+    if (notes.undated > 0)
+        out << QStringLiteral("%1 log(s) without a date left out").arg(notes.undated);
+    if (notes.unusable > 0)
+        out << QStringLiteral("%1 log(s) with unusable values (a magnitude not a number, negative or above %2 "
+                              "m/s\u00B2, or a negative exposure time) left out")
+                   .arg(notes.unusable)
+                   .arg(kMaxUsableMagnitude);
+    if (const QString merged = MergedSpellingsNote(notes.spellings); !merged.isEmpty())
+        out << merged;
+    if (const QString none = NoEmployeeNote(notes.noEmployee); !none.isEmpty())
+        out << none + QStringLiteral(" (not counted as anyone's)");
+    return out;
 }
 
-QString NoteLine(const ExposureNotes& notes, const QString& otherwise) {
-    const QString undated = UndatedNote(notes);
-    return undated.isEmpty() ? otherwise : undated + QLatin1Char('.');
+QString NoteLine(const ExposureNotes& notes, const QString& rule) {
+    QStringList sentences{rule};
+    for (const QString& s : LeftOutNotes(notes))
+        sentences << s + QLatin1Char('.');
+    return sentences.join(QLatin1Char(' ')).trimmed();
 }
 
 TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv, const Criteria* uncertainty) {

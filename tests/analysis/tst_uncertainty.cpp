@@ -2,6 +2,7 @@
 // the decision rules and the compliance statistics, against values worked out by hand.
 #include "analysis/Calculations.h"
 #include "analysis/ComplianceStatistics.h"
+#include "analysis/Judgement.h"
 #include "analysis/Uncertainty.h"
 
 #include <QRandomGenerator>
@@ -268,7 +269,38 @@ private slots:
             QCOMPARE(ProbabilityReached(v, criterion), v.value >= criterion ? 1.0 : 0.0);
             for (DecisionRule r : {DecisionRule::Simple, DecisionRule::Protect, DecisionRule::Prove})
                 QCOMPARE(DecisionValue(r, v), v.value);
+            // The day's verdict, VDV included, is today's under every rule.
+            Criteria c;
+            c.action = {2.5, 0.5, 9.1, 2.5, 9.1};
+            c.limit = {5.0, 1.15, 21, 5.0, 21};
+            const double vdv = rng.generateDouble() * 30;
+            const int mode = i % 2 ? ModeWBV : ModeHAV;
+            const DayVerdict today = JudgeDay(mode, v.value, vdv, c);
+            for (DecisionRule r : {DecisionRule::Simple, DecisionRule::Protect, DecisionRule::Prove}) {
+                c.rule = r;
+                QCOMPARE(JudgeDay(mode, v, UncertainValue{vdv, 0}, c), today);
+            }
         }
+    }
+
+    // The rule decides which figure of A(8) and of VDV the day's verdict judges.
+    void rulesJudgeTheDay_data() {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QString>("hav");
+        QTest::addColumn<QString>("wbv");
+        // HAV 2.83 ± 25 %; WBV A(8) 0.30 ± 25 % (upper 0.42) with VDV 8.0 ± 21.4 % (upper 10.8).
+        QTest::newRow("simple") << int(DecisionRule::Simple) << "action" << "";
+        QTest::newRow("protect") << int(DecisionRule::Protect) << "action" << "action (VDV)";
+        QTest::newRow("prove") << int(DecisionRule::Prove) << "" << "";
+    }
+    void rulesJudgeTheDay() {
+        QFETCH(int, rule);
+        Criteria c;
+        c.action = {2.5, 0.5, 9.1, 2.5, 9.1};
+        c.limit = {5.0, 1.15, 21, 5.0, 21};
+        c.rule = DecisionRule(rule);
+        QTEST(VerdictText(JudgeDay(ModeHAV, UncertainValue{std::sqrt(8.0), 0.25}, std::nullopt, c)), "hav");
+        QTEST(VerdictText(JudgeDay(ModeWBV, UncertainValue{0.30, 0.25}, UncertainValue{8.0, 0.214}, c)), "wbv");
     }
 
     // K computed from the non-central t distribution, against the published table.

@@ -12,6 +12,7 @@
 #include "core/Preferences.h"
 #include "worker/ExposureDayScan.h"
 #include "worker/StoredExposureDays.h"
+#include "worker/WorkerList.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -32,7 +33,7 @@ QStringList Text(const QList<SurveillanceRow>& rows) {
                    .arg(Number(r.highestA8))
                    .arg(r.highestPoints)
                    .arg(r.last.toString(Qt::ISODate))
-                   .arg(int(r.reached));
+                   .arg(StoredVerdict(r.verdict));
     return out;
 }
 
@@ -46,7 +47,7 @@ QStringList Text(const QList<ExposureDay>& days) {
                    .arg(Number(d.a8))
                    .arg(d.points)
                    .arg(d.vdv ? Number(*d.vdv) : QStringLiteral("-"))
-                   .arg(int(d.reached))
+                   .arg(StoredVerdict(d.verdict))
                    .arg(QString::number(d.u, 'g', 12)) // the sums per time source came through
                    .arg(d.vdvU ? QString::number(*d.vdvU, 'g', 12) : QStringLiteral("-"));
     return out;
@@ -72,6 +73,7 @@ QList<Measurement> HavLogs() {
             ArchHav("Cal", 4, 2.5, 8, 0),
             ArchHav("Cal", 5, 1.0, 1, 0),
             ArchHav("Ann", 10, 0.0, 0, 0),
+            ArchHav(" ann", 4, 2.0, 4, 0), // one worker with Ann
             nameless,
             namedLikeNameless,
             ArchHav("", 4, 1.0, 8, 0)};
@@ -151,12 +153,15 @@ class TestStoredDays : public QObject {
         ArchiveFilter f;
         f.includedOnly = true;
         f.from = period.from, f.to = period.to, f.mode = period.mode;
-        if (!ScannedSurveillance(a, f, c, rows, error))
+        int unusable = 0;
+        if (!ScannedSurveillance(a, f, c, rows, unusable, error))
             qWarning("%s", qPrintable(error));
-        if (who == NoEmployeeLabel())
-            f.noEmployee = true;
-        else
-            f.employee = who;
+        QList<ArchiveWorker> workers;
+        if (!ArchiveWorkers(a, workers, error))
+            qWarning("%s", qPrintable(error));
+        for (const ArchiveWorker& w : workers)
+            if (NormalisedName(w.name) == NormalisedName(who))
+                f.employees = w.spellings;
         if (!ScannedWorkerDays(a, f, c, days, error))
             qWarning("%s", qPrintable(error));
         out.scannedList = Text(rows);
@@ -206,8 +211,8 @@ private slots:
                                   << "2026-03-04" << 0 << "Ann";
         QTest::newRow("whole-body") << ""
                                     << "" << int(ModeWBV) << "Ann";
-        QTest::newRow("hand-arm, no employee") << ""
-                                               << "" << int(ModeHAV) << NoEmployeeLabel();
+        QTest::newRow("hand-arm, another spelling") << ""
+                                                    << "" << int(ModeHAV) << "ANN ";
     }
     void storedDaysAnswerAsTheScan() {
         QFETCH(QString, from);

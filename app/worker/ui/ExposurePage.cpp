@@ -88,6 +88,11 @@ QWidget* ExposurePage::makeWorkerTab() {
     left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(txtFilter);
     left->addWidget(lstWorkers, 1);
+    lblNoEmployee = new QLabel(tab);
+    lblNoEmployee->setObjectName(QStringLiteral("lblNoEmployee"));
+    lblNoEmployee->setWordWrap(true);
+    lblNoEmployee->setHidden(true);
+    left->addWidget(lblNoEmployee);
 
     period = MakePeriodChoice(tab);
     AddModeChoices(period.mode);
@@ -196,16 +201,17 @@ void ExposurePage::refresh() {
     }
     showFailure(warning);
     auto workers = std::make_shared<QList<ArchiveWorker>>();
+    auto none = std::make_shared<LogsWithoutEmployee>();
     workerQueries_->run(
-        archive_, [workers](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error); },
-        [this, workers](bool ok, const QString& error) {
+        archive_, [workers, none](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error, none.get()); },
+        [this, workers, none](bool ok, const QString& error) {
             if (!ok) {
                 showWorkers({});
                 showFailure(tr("The exposure archive cannot be read. %1").arg(error));
                 checkSettled();
                 return;
             }
-            showWorkers(*workers);
+            showWorkers(*workers, *none);
             surveillance->proposePeriod(*workers);
             surveillance->query(archive_, criteria_);
             queryDays();
@@ -213,18 +219,24 @@ void ExposurePage::refresh() {
         });
 }
 
-void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers) {
+void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers, const LogsWithoutEmployee& none) {
     const QString chosen = currentWorker();
     workers_ = workers;
+    lblNoEmployee->setText(NoEmployeeNote(none));
+    lblNoEmployee->setToolTip(none.files.join(QLatin1Char('\n')));
+    lblNoEmployee->setHidden(none.logs == 0);
     {
         const QSignalBlocker quiet(lstWorkers);
         lstWorkers->clear();
         for (const ArchiveWorker& w : workers_) {
             auto* item = new QListWidgetItem(w.name, lstWorkers);
-            item->setToolTip(tr("%1 hand-arm and %2 whole-body logs, %3 to %4")
-                                 .arg(w.havLogs)
-                                 .arg(w.wbvLogs)
-                                 .arg(w.first.toString(Qt::ISODate), w.last.toString(Qt::ISODate)));
+            QString tip = tr("%1 hand-arm and %2 whole-body logs, %3 to %4")
+                              .arg(w.havLogs)
+                              .arg(w.wbvLogs)
+                              .arg(w.first.toString(Qt::ISODate), w.last.toString(Qt::ISODate));
+            if (const QString merged = MergedSpellingsNote(w.spellings); !merged.isEmpty())
+                tip += QLatin1Char('\n') + merged;
+            item->setToolTip(tip);
         }
     }
     filterWorkers();
@@ -321,7 +333,7 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     lblNote->setText(NoteLine(
         notes,
         tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
-           "when its A(8) equals or passes it.")));
+           "when its A(8), or a whole-body day's VDV, equals or passes it.")));
 }
 
 // A year shows whole where there is room for it; a longer period, or a short window, scrolls.
