@@ -121,12 +121,15 @@ int CmdExposure(const QStringList& args) {
                     error))
         return CliFail(error);
     const Criteria* shown = o.uncertainty ? &criteria : nullptr;
-    const int code = EmitTable(o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria), shown)
-                                        : WorkerDaysTypedTable(days, true, shown),
-                               o.outputs, {archive.description()});
+    TypedTable table = o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria), shown)
+                                : WorkerDaysTypedTable(days, true, shown);
+    const bool judged = o.uncertainty || criteria.rule != DecisionRule::Simple;
+    if (judged)
+        table.notes = JudgementLines(criteria, o.uncertainty);
+    const int code = EmitTable(table, o.outputs, {archive.description()});
     Note(notes);
-    if (o.uncertainty || criteria.rule != DecisionRule::Simple)
-        NoteJudgement(JudgementLines(criteria, o.uncertainty));
+    if (judged)
+        NoteJudgement(table.notes);
     return code;
 }
 

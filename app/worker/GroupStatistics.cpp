@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -70,6 +71,7 @@ bool GroupStatisticsOf(Archive& archive, const ExposureGroup& group, const Expos
             named.insert(NormalisedName(e));
             employees << e;
         }
+    QList<ExposureDay> all;
     for (const QString& employee : employees) {
         QList<ExposureDay> days;
         ExposureNotes theirs;
@@ -77,17 +79,62 @@ bool GroupStatisticsOf(Archive& archive, const ExposureGroup& group, const Expos
             return false;
         notes.undated += theirs.undated;
         notes.unusable += theirs.unusable;
-        bool counted = false;
-        for (const ExposureDay& d : days)
-            if (d.mode == p.mode && d.a8 > 0) {
-                out.days << d.a8;
-                counted = true;
-            }
-        out.workers += counted ? 1 : 0;
+        out.workers += std::any_of(days.cbegin(), days.cend(),
+                                   [&](const ExposureDay& d) { return d.mode == p.mode && d.a8 > 0; });
+        all << days;
     }
-    const int k = p.mode == ModeWBV ? CritWbvRms : CritHav;
-    out.figures = ComplianceOf(out.days, criteria.action[size_t(k)], criteria.limit[size_t(k)], ValueReaches);
+    const int workers = out.workers;
+    out = StatisticsOfDays(all, p.mode, criteria);
+    out.workers = workers;
     return true;
+}
+
+GroupStatistics StatisticsOfDays(const QList<ExposureDay>& days, int mode, const Criteria& criteria) {
+    GroupStatistics s;
+    s.mode = mode;
+    for (const ExposureDay& d : days)
+        if (d.mode == mode && d.a8 > 0)
+            s.days << d.a8;
+    s.workers = s.days.isEmpty() ? 0 : 1;
+    s.figures = ComplianceOf(s.days, ActionValue(mode, criteria), LimitValue(mode, criteria), ValueReaches);
+    return s;
+}
+
+QString StatisticsBlock(const GroupStatistics& s, const Criteria& criteria, const QLocale& locale) {
+    const ComplianceFigures& f = s.figures;
+    QStringList lines{QStringLiteral("Repeated days: %1").arg(f.n)};
+    if (f.n >= 3)
+        lines << QStringLiteral("GM %1, GSD %2").arg(MagnitudeText(f.gm, locale), locale.toString(f.gsd, 'f', 2))
+              << QStringLiteral("P95 %1").arg(MagnitudeText(f.p95, locale))
+              << QStringLiteral("UTL95,70 %1").arg(MagnitudeText(f.utl, locale))
+              << QStringLiteral("Days \u2265 AV %1 %, \u2265 LV %2 %")
+                     .arg(ExceedanceText(f.exceedAction, locale), ExceedanceText(f.exceedLimit, locale))
+              << QStringLiteral("AV: %1").arg(ComplianceText(f.action))
+              << QStringLiteral("LV: %1").arg(ComplianceText(f.limit));
+    else
+        lines << QStringLiteral("(statistics from 3 days)");
+    const UncertaintyInputs& u = criteria.uncertainty;
+    const auto pct = [&](double v) { return locale.toString(v * 100, 'g', 3) + QStringLiteral(" %"); };
+    lines << QString() << QStringLiteral("Decision rule: %1").arg(DecisionRuleText(criteria.rule))
+          << QStringLiteral("u magnitude %1").arg(pct(u.magnitude))
+          << (u.timeForAll ? QStringLiteral("u time %1").arg(pct(*u.timeForAll))
+                           : QStringLiteral("u time by source"))
+          << QStringLiteral("u instrument %1").arg(pct(u.instrument));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString StatisticsSentence(const GroupStatistics& s, const QLocale& locale) {
+    const ComplianceFigures& f = s.figures;
+    if (f.n < 3)
+        return QStringLiteral("Repeated days (n = %1): too few for statistics (3 or more).").arg(f.n);
+    return QStringLiteral("Repeated days (n = %1): GM %2, GSD %3, P95 %4, UTL95,70 %5 (K %6); days expected at or "
+                          "above the action value %7 %, the limit value %8 %; action value: %9, limit value: %10.")
+        .arg(f.n)
+        .arg(MagnitudeText(f.gm, locale), locale.toString(f.gsd, 'f', 2), MagnitudeText(f.p95, locale),
+             MagnitudeText(f.utl, locale), locale.toString(ToleranceFactor(f.n), 'f', 3),
+             ExceedanceText(f.exceedAction, locale), ExceedanceText(f.exceedLimit, locale),
+             ComplianceText(f.action))
+        .arg(ComplianceText(f.limit));
 }
 
 QString ExceedanceText(double share, const QLocale& locale) {

@@ -26,6 +26,17 @@ struct GroupStatistics {
 bool GroupStatisticsOf(Archive& archive, const ExposureGroup& group, const ExposurePeriod& period,
                        const Criteria& criteria, GroupStatistics& out, ExposureNotes& notes, QString& error);
 
+// The statistics of one worker's (or several workers') days of a mode: the days above 0.
+GroupStatistics StatisticsOfDays(const QList<ExposureDay>& days, int mode, const Criteria& criteria);
+// The statistics in one sentence, for the Exposure page's note and report: "Repeated days
+// (n = 6): GM 2.58, ..., action value: not compliant, limit value: compliant."
+QString StatisticsSentence(const GroupStatistics& s, const QLocale& locale = DisplayNumberLocale());
+
+// The same as a narrow block of short lines (the Exposure page's side panel), with the
+// decision rule and the uncertainty inputs the days were judged under.
+QString StatisticsBlock(const GroupStatistics& s, const Criteria& criteria,
+                        const QLocale& locale = DisplayNumberLocale());
+
 // Whether a value has reached a criterion, by the one comparison of every verdict.
 bool ValueReaches(double value, double criterion);
 

@@ -34,14 +34,19 @@ QString PercentCell(double p) {
     return ProbabilityText(p).remove(QStringLiteral(" %"));
 }
 
-Cells UncertaintyCells(const UncertainValue& v, int mode, const Criteria& c, const QLocale& locale) {
+Cells UncertaintyCells(const UncertainValue& v, int mode, const Criteria& c, const QLocale& locale,
+                       bool compact = false) {
     const double pAction = ProbabilityReached(v, ActionValue(mode, c));
     const double pLimit = ProbabilityReached(v, LimitValue(mode, c));
-    return {{MagnitudeText(v.lower(), locale), v.lower()},
-            {MagnitudeText(v.upper(), locale), v.upper()},
-            {locale.toString(v.u * 100, 'f', 1), v.u},
-            {PercentCell(pAction), pAction},
-            {PercentCell(pLimit), pLimit}};
+    const Cells probabilities{{PercentCell(pAction), pAction}, {PercentCell(pLimit), pLimit}};
+    if (compact)
+        return Cells{{MagnitudeText(v.lower(), locale) + QStringLiteral("\u2013") + MagnitudeText(v.upper(), locale),
+                      v.upper()}} +
+               probabilities;
+    return Cells{{MagnitudeText(v.lower(), locale), v.lower()},
+                 {MagnitudeText(v.upper(), locale), v.upper()},
+                 {locale.toString(v.u * 100, 'f', 1), v.u}} +
+           probabilities;
 }
 
 std::pair<QString, QVariant> Reach(const DayVerdict& v) {
@@ -63,13 +68,21 @@ TypedTable TypedTableOf(const KindedTable& t, const QString& name) {
     return typed;
 }
 
+QStringList CompactUncertaintyHeaders() {
+    return {QStringLiteral("bounds"), QStringLiteral("P(AV) %"), QStringLiteral("P(LV) %")};
+}
+
 KindedTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QLocale& locale,
-                          const Criteria* uncertainty) {
+                          const Criteria* uncertainty, bool compact) {
     KindedTable t;
     AddColumns(t, {QStringLiteral("Date")}, FieldKind::Date);
     AddColumns(t, {QStringLiteral("Logs"), QStringLiteral("A(8)")}, FieldKind::Number);
-    if (uncertainty)
+    if (uncertainty && compact) {
+        AddColumns(t, {CompactUncertaintyHeaders().first()}, FieldKind::Text);
+        AddColumns(t, CompactUncertaintyHeaders().mid(1), FieldKind::Number);
+    } else if (uncertainty) {
         AddColumns(t, UncertaintyHeaders(), FieldKind::Number);
+    }
     AddColumns(t, {QStringLiteral("Points")}, FieldKind::Number);
     if (withVdv)
         AddColumns(t, {QStringLiteral("VDV")}, FieldKind::Number);
@@ -79,7 +92,7 @@ KindedTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const 
                   {QString::number(d.logs), d.logs},
                   {MagnitudeText(d.a8, locale), d.a8}};
         if (uncertainty)
-            row << UncertaintyCells(d.a8Uncertain(), d.mode, *uncertainty, locale);
+            row << UncertaintyCells(d.a8Uncertain(), d.mode, *uncertainty, locale, compact);
         row.append({QString::number(d.points), qlonglong(d.points)});
         if (withVdv)
             row.append({d.vdv ? MagnitudeText(*d.vdv, locale) : QString(), d.vdv ? *d.vdv : -1.0});

@@ -23,11 +23,15 @@ struct KindedTable : TextTable {
 // lower, upper (one-sided 95 % bounds), u_r % (relative standard uncertainty),
 // P(AV) %, P(LV) % (probability that the value has reached the action, the limit value).
 QStringList UncertaintyHeaders();
+// The same for a narrow screen: "bounds" (lower–upper), P(AV) %, P(LV) %; u_r % goes to the
+// print, the copy and the export, which use the whole columns.
+QStringList CompactUncertaintyHeaders();
 
 // Date, Logs, A(8), [uncertainty,] Points, [VDV,] Reached: one row per day. With
 // uncertainty (the criteria in force), its columns.
 KindedTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv,
-                          const QLocale& locale = DisplayNumberLocale(), const Criteria* uncertainty = nullptr);
+                          const QLocale& locale = DisplayNumberLocale(), const Criteria* uncertainty = nullptr,
+                          bool compact = false);
 // Week Start, Days, A(8)week, [uncertainty,] Reached: one row per week.
 KindedTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale = DisplayNumberLocale(),
                            const Criteria* uncertainty = nullptr);

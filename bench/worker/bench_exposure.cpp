@@ -4,7 +4,10 @@
 // whole tremora-cli command's wall time (start-up, archive opening and output included).
 // The lists read the days the archive stores: the surveillance list is timed warm (days
 // stored) and as the first query after the logs changed (which computes and stores every
-// day again), and the scan of the logs that computes them is timed on its own.
+// day again), and the scan of the logs that computes them is timed on its own. With the
+// uncertainty: the busy worker's weeks with their bounds and probabilities against the same
+// weeks without them, and the compliance statistics of 1,000 workers of 250 days each
+// against reading the same workers' days.
 //   bench_exposure [rounds [archive]]  (an archive path given is made once and then reused)
 #include "../BenchClock.h"
 #include "analysis/Calculations.h"
@@ -12,7 +15,9 @@
 #include "archive/ArchiveSchema.h"
 #include "core/Preferences.h"
 #include "worker/ExposureDayScan.h"
+#include "worker/GroupStatistics.h"
 #include "worker/WorkerExposure.h"
+#include "worker/WorkerTables.h"
 #include "model/FolderTable.h"
 
 #include <QCoreApplication>
@@ -165,6 +170,92 @@ bool Fill(Archive& archive, const QString& busy) {
     return true;
 }
 
+void RatioLine(const char* what, const std::vector<double>& with, const std::vector<double>& without,
+               const std::vector<double>& cpuWith, const std::vector<double>& cpuWithout) {
+    std::printf("%s: %.1f ms against %.1f ms without (CPU %.1f against %.1f ms); ratio %.2f (target <= 1.2)\n",
+                what, Median(with), Median(without), Median(cpuWith), Median(cpuWithout),
+                Median(with) / Median(without));
+}
+
+// The weekly table with and without its uncertainty, and the statistics of every worker of
+// 250 days (each on their own) against reading their days.
+int Uncertainty(Archive& archive, const QString& path, const QString& busy, const Criteria& criteria,
+                int rounds) {
+    QStringList workers;
+    QSqlQuery q(archive.database());
+    q.exec(QStringLiteral("SELECT DISTINCT employee FROM archive_logs ORDER BY employee"));
+    while (q.next())
+        if (q.value(0).toString() != busy)
+            workers << q.value(0).toString();
+    std::vector<double> weekWith, weekWithout, weekCpuWith, weekCpuWithout, statWith, statWithout, statCpuWith,
+        statCpuWithout, cliWith, cliWithout;
+    QString error;
+    ExposurePeriod period;
+    period.mode = ModeHAV;
+    QElapsedTimer t;
+    int rows = 0, days = 0;
+    for (int r = 0; r < rounds; ++r) {
+        for (bool with : {false, true}) {
+            const double cpu = CpuMs();
+            t.restart();
+            QList<ExposureDay> list;
+            ExposureNotes notes;
+            if (!WorkerDays(archive, busy, period, criteria, list, notes, error)) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return 1;
+            }
+            const TypedTable table = WorkerWeeksTypedTable(WorkerWeeks(list, 1, criteria), with ? &criteria : nullptr);
+            rows = int(table.rows.size());
+            (with ? weekWith : weekWithout).push_back(Ms(t));
+            (with ? weekCpuWith : weekCpuWithout).push_back(CpuMs() - cpu);
+        }
+        for (bool with : {false, true}) {
+            const double cpu = CpuMs();
+            t.restart();
+            days = 0;
+            for (const QString& w : workers) {
+                ExposureNotes notes;
+                if (with) {
+                    GroupStatistics stats;
+                    if (!GroupStatisticsOf(archive, {{w}, {}}, period, criteria, stats, notes, error)) {
+                        std::fprintf(stderr, "%s\n", qPrintable(error));
+                        return 1;
+                    }
+                    days += stats.figures.n;
+                } else {
+                    QList<ExposureDay> list;
+                    if (!WorkerDays(archive, w, period, criteria, list, notes, error)) {
+                        std::fprintf(stderr, "%s\n", qPrintable(error));
+                        return 1;
+                    }
+                    days += int(list.size());
+                }
+            }
+            (with ? statWith : statWithout).push_back(Ms(t));
+            (with ? statCpuWith : statCpuWithout).push_back(CpuMs() - cpu);
+        }
+        QByteArray out;
+        for (bool with : {false, true}) {
+            QStringList args{QStringLiteral("exposure"), QStringLiteral("--employee"), busy, QStringLiteral("--weekly"),
+                             QStringLiteral("--archive"), path};
+            if (with)
+                args << QStringLiteral("--uncertainty");
+            (with ? cliWith : cliWithout).push_back(CliMs(args, &out));
+        }
+    }
+    std::printf("%d weeks of %s; %lld workers, %d worker-days\n", rows, qPrintable(busy), qlonglong(workers.size()),
+                days);
+    RatioLine("exposure --uncertainty --weekly, 10,000 logs (in process)", weekWith, weekWithout, weekCpuWith,
+              weekCpuWithout);
+    if (Median(cliWith) >= 0)
+        std::printf("exposure --uncertainty --weekly, whole tremora-cli command: %.0f ms against %.0f ms; ratio "
+                    "%.2f\n",
+                    Median(cliWith), Median(cliWithout), Median(cliWith) / Median(cliWithout));
+    RatioLine("statistics of 1,000 workers x 250 days, each worker on their own (against reading their days)",
+              statWith, statWithout, statCpuWith, statCpuWithout);
+    return 0;
+}
+
 // target: the quality bar the figure is held to, if any.
 void Report(const char* what, bool target, const std::vector<double>& run, const std::vector<double>& cpu,
             const std::vector<double>& base, const std::vector<double>& cli) {
@@ -284,5 +375,5 @@ int main(int argc, char** argv) {
     Report("surveillance computed from the logs alone (no stored days, as a read-only archive)", false, scan,
            scanCpu, survBase, {});
     std::printf("stored days give the same rows as the scan of the logs: %s\n", same ? "yes" : "NO");
-    return 0;
+    return Uncertainty(archive, path, busy, criteria, rounds);
 }

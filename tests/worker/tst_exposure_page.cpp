@@ -47,6 +47,14 @@ QStringList Column(const QAbstractItemModel* m, int column) {
     return out;
 }
 
+// The column under that header.
+QStringList Column(const QAbstractItemModel* m, const char* header) {
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String(header))
+            return Column(m, c);
+    return {QStringLiteral("(no column %1)").arg(QLatin1String(header))};
+}
+
 // A known day (2, 6 and 3.5 m/s² for 0:15, 0:30, 1:30: A(8) 2.16, 75 points), a day of 2.0
 // for 8 h, one of 6.0 for 8 h (the limit value) and an undated log, in the second group of
 // a file whose first group holds another employee's logs.
@@ -150,10 +158,15 @@ private slots:
         QCOMPARE(page->period.to->date(), QDate(2026, 3, 31));
         const QAbstractItemModel* days = page->gridDays->model();
         QCOMPARE(Column(days, 0), QStringList({"2026-03-02", "2026-03-03", "2026-03-04"}));
-        QCOMPARE(Column(days, 2), QStringList({"2.16", "2.00", "6.00"}));
-        QCOMPARE(Column(days, 3), QStringList({"75", "64", "576"}));
-        QCOMPARE(Column(days, 4), QStringList({"", "", "limit"}));
+        QCOMPARE(Column(days, "A(8)"), QStringList({"2.16", "2.00", "6.00"}));
+        QCOMPARE(Column(days, "Points"), QStringList({"75", "64", "576"}));
+        QCOMPARE(Column(days, "Reached"), QStringList({"", "", "limit"}));
+        // Each day with its bounds and probabilities (u_c 4 %): 2.0 for 8 h is ± 25.3 %.
+        QCOMPARE(Column(days, "bounds"), QStringList({"1.53\u20132.79", "1.16\u20132.84", "3.49\u20138.51"}));
+        QCOMPARE(Column(days, "P(AV) %"), QStringList({"19", "16", "99"}));
         QVERIFY(page->lblNote->text().endsWith(" 1 log(s) without a date left out."));
+        QVERIFY2(page->lblStatistics->text().startsWith("Repeated days: 3\nGM "), qPrintable(page->lblStatistics->text()));
+        QVERIFY(page->lblStatistics->text().contains("Decision rule: simple"));
 
         const WorkerCalendar& cal = page->calWorker->calendar();
         QCOMPARE(cal.months.size(), 12);
@@ -168,24 +181,34 @@ private slots:
         QCOMPARE(page->chartWorker->graph(0)->data()->size(), 2); // one week, flat
         QCOMPARE(QString::number(page->chartWorker->graph(0)->data()->at(0)->value, 'f', 2), QString("2.99"));
 
-        page->gridDays->sortByColumn(3, Qt::DescendingOrder);
+        page->gridDays->sortByColumn(6, Qt::DescendingOrder); // Points
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
-        QCOMPARE(QApplication::clipboard()->text(), QString("Date\tLogs\tA(8)\tPoints\tReached\r\n"
-                                                            "2026-03-04\t1\t6.00\t576\tlimit\r\n"
-                                                            "2026-03-02\t3\t2.16\t75\t\r\n"
-                                                            "2026-03-03\t1\t2.00\t64\t\r\n"));
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString("Date\tLogs\tA(8)\tlower\tupper\tu_r %\tP(AV) %\tP(LV) %\tPoints\tReached\r\n"
+                         "2026-03-04\t1\t6.00\t3.49\t8.51\t25.3\t99\t74\t576\tlimit\r\n"
+                         "2026-03-02\t3\t2.16\t1.53\t2.79\t17.7\t19\t<1\t75\t\r\n"
+                         "2026-03-03\t1\t2.00\t1.16\t2.84\t25.3\t16\t<1\t64\t\r\n"));
         const TableReport report = page->report();
         QCOMPARE(report.title, QString("Worker Exposure"));
         QCOMPARE(report.heading, QString("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31"));
-        QCOMPARE(report.rows.first(), QStringList({"2026-03-04", "1", "6.00", "576", "limit"}));
-        QCOMPARE(report.figures, QVector<bool>({false, true, true, true, false})); // printed against the right
-        QCOMPARE(report.notes, QStringList({page->lblNote->text()}));
+        QCOMPARE(report.rows.first(),
+                 QStringList({"2026-03-04", "1", "6.00", "3.49", "8.51", "25.3", "99", "74", "576", "limit"}));
+        QCOMPARE(report.figures, QVector<bool>({false, true, true, true, true, true, true, true, true, false}));
+        // The note, then the statistics and what the days were judged by.
+        QCOMPARE(report.notes.first(), page->lblNote->text());
         QVERIFY(report.notes.first().endsWith(" 1 log(s) without a date left out."));
-        // Under the days, the weeks whose A(8)week the chart draws as steps.
-        QCOMPARE(report.sections.size(), 1);
+        QVERIFY(report.notes.join('\n').contains("Repeated days (n = 3): GM "));
+        QVERIFY(report.notes.join('\n').contains("Decision rule: simple (reached when the value is at or above it)"));
+        QVERIFY(report.notes.join('\n').contains("Uncertainty: magnitude 20 %"));
+        // Under the days, the weeks whose A(8)week the chart draws as steps, then the statistics.
+        QCOMPARE(report.sections.size(), 2);
         QCOMPARE(report.sections[0].heading, QString("Weeks"));
-        QCOMPARE(report.sections[0].headers, QStringList({"Week Start", "Days", "A(8)week", "Reached"}));
-        QCOMPARE(report.sections[0].rows, QVector<QStringList>({{"2026-03-02", "3", "2.99", "action"}}));
+        QCOMPARE(report.sections[0].headers,
+                 QStringList({"Week Start", "Days", "A(8)week", "lower", "upper", "u_r %", "P(AV) %", "P(LV) %",
+                              "Reached"}));
+        QCOMPARE(report.sections[0].rows.first().first(), "2026-03-02");
+        QCOMPARE(report.sections[0].rows.first().last(), "action");
+        QCOMPARE(report.sections[1].heading, QString("Repeated days"));
         // The keyboard moves through the days; the calendar follows.
         page->gridDays->setFocus();
         page->gridDays->setCurrentIndex(days->index(0, 0));
@@ -196,7 +219,7 @@ private slots:
         page->period.mode->setCurrentIndex(1);
         settle(page);
         QCOMPARE(days->rowCount(), 0);
-        QCOMPARE(days->headerData(4, Qt::Horizontal).toString(), QString("VDV"));
+        QVERIFY(Column(days, "VDV").isEmpty()); // the column is there, with no rows
     }
 
     // A year's calendar, the chart and a useful number of days share the height; on a short
@@ -253,7 +276,7 @@ private slots:
         QCOMPARE(page->tabs->currentIndex(), int(ExposurePage::TabWorker));
         QCOMPARE(page->currentWorker(), QString("Bo"));
         QCOMPARE(page->period.mode->currentData().toInt(), int(ModeWBV));
-        QCOMPARE(Column(page->gridDays->model(), 4), QStringList({"2.83"})); // VDV
+        QCOMPARE(Column(page->gridDays->model(), "VDV"), QStringList({"2.83"}));
     }
 
     // Export writes the table of the tab shown: the worker's days, or the surveillance list.
@@ -271,10 +294,11 @@ private slots:
             QFile f(m_dir.filePath(name));
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(not written)");
         };
-        QCOMPARE(exported(QStringLiteral("days.csv")), QByteArray("Date,Logs,A(8),Points,Reached\r\n"
-                                                                  "2026-03-02,3,2.16,75,\r\n"
-                                                                  "2026-03-03,1,2.00,64,\r\n"
-                                                                  "2026-03-04,1,6.00,576,limit\r\n"));
+        QCOMPARE(exported(QStringLiteral("days.csv")),
+                 QByteArray("Date,Logs,A(8),lower,upper,u_r %,P(AV) %,P(LV) %,Points,Reached\r\n"
+                            "2026-03-02,3,2.16,1.53,2.79,17.7,19,<1,75,\r\n"
+                            "2026-03-03,1,2.00,1.16,2.84,25.3,16,<1,64,\r\n"
+                            "2026-03-04,1,6.00,3.49,8.51,25.3,99,74,576,limit\r\n"));
         page->tabs->setCurrentIndex(ExposurePage::TabSurveillance);
         QCOMPARE(exported(QStringLiteral("surveillance.csv")),
                  QByteArray("Employee,Mode,Days,Highest A(8),Highest Points,Last Date,Reached\r\n"

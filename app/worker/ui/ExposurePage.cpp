@@ -10,6 +10,7 @@
 #include "archive/OpenArchivedLog.h"
 #include "core/TextTableModel.h"
 #include "worker/WorkerCalendar.h"
+#include "worker/GroupStatistics.h"
 #include "worker/WorkerChart.h"
 #include "worker/WorkerTables.h"
 #include "worker/ui/SurveillanceView.h"
@@ -31,9 +32,6 @@
 #include <memory>
 #include <qcustomplot.h>
 
-namespace {
-constexpr int kDaysBandColumn = 3; // "Points"
-} // namespace
 
 ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     setObjectName(QStringLiteral("ExposurePage"));
@@ -61,8 +59,11 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     buttons->addStretch(1);
     addCopyAndPrint(buttons);
     AddExportButton(this, buttons, [this] {
-        return tabs->currentIndex() == TabSurveillance ? surveillance->exportTable()
-                                                       : WorkerDaysTypedTable(days_, daysWbv_);
+        if (tabs->currentIndex() == TabSurveillance)
+            return surveillance->exportTable();
+        TypedTable t = WorkerDaysTypedTable(days_, daysWbv_, &criteria_);
+        t.notes = judgementNotes();
+        return t;
     });
 
     auto* lay = new QVBoxLayout(this);
@@ -93,6 +94,12 @@ QWidget* ExposurePage::makeWorkerTab() {
     lblNoEmployee->setWordWrap(true);
     lblNoEmployee->setHidden(true);
     left->addWidget(lblNoEmployee);
+    // The period's statistics and what the days are judged by, beside the list of workers.
+    lblStatistics = new QLabel(tab);
+    lblStatistics->setObjectName(QStringLiteral("lblStatistics"));
+    lblStatistics->setWordWrap(true);
+    lblStatistics->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    left->addWidget(lblStatistics);
 
     period = MakePeriodChoice(tab);
     AddModeChoices(period.mode);
@@ -324,7 +331,9 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     QVector<std::optional<QRgb>> bands;
     for (const ExposureDay& d : days)
         bands << DayBand(d);
-    daysModel_->setTable(WorkerDaysTable(days, wbv), kDaysBandColumn, bands);
+    // Each day with its bounds and probabilities; the points column keeps the verdict's colour.
+    const KindedTable table = WorkerDaysTable(days, wbv, DisplayNumberLocale(), &criteria_, true);
+    daysModel_->setTable(table, int(table.headers.indexOf(QStringLiteral("Points"))), bands);
     calWorker->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
     fitCalendar();
     calWorker->setCurrentDate({});
@@ -334,6 +343,9 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
         notes,
         tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
            "when its A(8), or a whole-body day's VDV, equals or passes it.")));
+    const GroupStatistics stats = StatisticsOfDays(days, p.mode, criteria_);
+    lblStatistics->setText(StatisticsBlock(stats, criteria_));
+    lblStatistics->setToolTip(StatisticsSentence(stats) + QLatin1Char('\n') + JudgementLines(criteria_, true).join(QLatin1Char('\n')));
 }
 
 // A year shows whole where there is room for it; a longer period, or a short window, scrolls.
@@ -386,29 +398,47 @@ void ExposurePage::openDay(const QDate& date) {
         });
 }
 
+QStringList ExposurePage::judgementNotes() const {
+    return QStringList{StatisticsSentence(StatisticsOfDays(days_, period.mode->currentData().toInt(), criteria_))} +
+           JudgementLines(criteria_, true);
+}
+
+TextTable ExposurePage::shownDays() const {
+    // The rows in the order shown, with every column of the uncertainty.
+    const KindedTable full = WorkerDaysTable(days_, daysWbv_, DisplayNumberLocale(), &criteria_);
+    TextTable t;
+    t.headers = full.headers;
+    for (int r = 0; r < daysProxy_->rowCount(); ++r) {
+        const int row = daysProxy_->mapToSource(daysProxy_->index(r, 0)).row();
+        t.cells << full.cells.value(row);
+    }
+    return t;
+}
+
 QString ExposurePage::tableText() const {
-    const TextTable t = tabs->currentIndex() == TabSurveillance ? surveillance->shownTable()
-                                                                : ShownTable(*daysProxy_, *daysModel_);
+    const TextTable t = tabs->currentIndex() == TabSurveillance ? surveillance->shownTable() : shownDays();
     return TabText(t.headers, t.cells, QStringLiteral("\r\n"));
 }
 
 TableReport ExposurePage::report() const {
     if (tabs->currentIndex() == TabSurveillance)
         return surveillance->report();
-    const TextTable t = ShownTable(*daysProxy_, *daysModel_);
+    const TextTable t = shownDays();
     TableReport r;
     r.title = tr("Worker Exposure");
     r.heading = currentWorker() + QStringLiteral(" - ") + period.mode->currentText() + QStringLiteral(" - ") +
                 period.text();
     r.headers = t.headers;
     r.rows = t.cells;
-    r.figures = FigureColumns(WorkerDaysTypedTable({}, daysWbv_).kinds);
+    r.figures = FigureColumns(WorkerDaysTypedTable({}, daysWbv_, &criteria_).kinds);
     // The weekly values the chart draws as steps, which the note explains.
     if (!days_.isEmpty()) {
-        const TextTable weeks = WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_));
-        r.sections.append(
-            {tr("Weeks"), weeks.headers, weeks.cells, FigureColumns(WorkerWeeksTypedTable({}).kinds)});
+        const KindedTable weeks = WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_), DisplayNumberLocale(), &criteria_);
+        r.sections.append({tr("Weeks"), weeks.headers, weeks.cells, FigureColumns(weeks.kinds)});
+        const KindedTable stats =
+            GroupStatisticsTable(StatisticsOfDays(days_, period.mode->currentData().toInt(), criteria_));
+        r.sections.append({tr("Repeated days"), stats.headers, stats.cells, FigureColumns(stats.kinds)});
     }
-    r.notes << lblNote->text();
+    r.notes << lblNote->text() << judgementNotes();
     return r;
 }

@@ -12,6 +12,7 @@
 #include "worker/ui/PeriodChoice.h"
 #include "pages/ui/TablePage.h"
 
+struct TextTable;
 class ArchiveQueries;
 class QCustomPlot;
 class QLabel;
@@ -58,6 +59,7 @@ public:
     QCustomPlot* chartWorker = nullptr;
     QTableView* gridDays = nullptr;
     QLabel* lblNote = nullptr;
+    QLabel* lblStatistics = nullptr;
     SurveillanceView* surveillance = nullptr;
     QPushButton* cmdRefresh = nullptr;
 
@@ -68,6 +70,10 @@ signals:
     void dayOpened(bool shown);
 
 private:
+    // The period's statistics and the decision rule with its inputs, for prints and exports.
+    QStringList judgementNotes() const;
+    // The days in the order shown, with every column of their uncertainty (copy, print).
+    TextTable shownDays() const;
     QWidget* makeWorkerTab();
     void showWorkers(const QList<ArchiveWorker>& workers, const LogsWithoutEmployee& none = {});
     void filterWorkers();
