@@ -107,8 +107,8 @@ QString StatisticsBlock(const GroupStatistics& s, const Criteria& criteria, cons
         lines << QStringLiteral("GM %1, GSD %2").arg(MagnitudeText(f.gm, locale), locale.toString(f.gsd, 'f', 2))
               << QStringLiteral("P95 %1").arg(MagnitudeText(f.p95, locale))
               << QStringLiteral("UTL95,70 %1").arg(MagnitudeText(f.utl, locale))
-              << QStringLiteral("Days \u2265 AV %1 %, \u2265 LV %2 %")
-                     .arg(ExceedanceText(f.exceedAction, locale), ExceedanceText(f.exceedLimit, locale))
+              << QStringLiteral("Days \u2265 AV %1 %").arg(ExceedanceText(f.exceedAction, locale))
+              << QStringLiteral("Days \u2265 LV %1 %").arg(ExceedanceText(f.exceedLimit, locale))
               << QStringLiteral("AV: %1").arg(ComplianceText(f.action))
               << QStringLiteral("LV: %1").arg(ComplianceText(f.limit));
     else
