@@ -137,3 +137,11 @@ bool UsableLog(const Measurement& m, int mode) {
             return false;
     return UsableMagnitude(ExposureMagnitude(m, mode)) && m.lExpHours >= 0 && m.lExpMinutes >= 0;
 }
+
+QStringList JudgementLines(const Criteria& criteria, bool uncertaintyShown) {
+    QStringList lines{DecisionRuleSentence(criteria.rule)};
+    if (uncertaintyShown || criteria.rule != DecisionRule::Simple)
+        lines << criteria.uncertainty.text() +
+                     QStringLiteral("; bounds one-sided 95 % (k = %1)").arg(kOneSidedCoverage);
+    return lines;
+}

@@ -9,6 +9,7 @@
 
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -46,6 +47,9 @@ DayVerdict JudgeDay(int mode, double a8, std::optional<double> vdv, const Criter
 // figure the rule picks of each (the value, its upper or its lower bound) is judged.
 DayVerdict JudgeDay(int mode, const UncertainValue& a8, const std::optional<UncertainValue>& vdv,
                     const Criteria& c);
+// What a table or a plan was judged by, for notes and report headers: the decision rule's
+// sentence and, with uncertainty shown or a rule that uses it, the uncertainty inputs.
+QStringList JudgementLines(const Criteria& criteria, bool uncertaintyShown);
 // The level a value known to its uncertainty reached under a decision rule (weeks, plans).
 Reached ReachedUnder(const UncertainValue& value, double action, double limit, DecisionRule rule);
 // A verdict from its level alone (weeks and plans, which are judged on A(8) only).

@@ -174,10 +174,3 @@ TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows) {
     return TypedTableOf(SurveillanceTable(rows, ExportLocale()), QStringLiteral("Surveillance"));
 }
 
-QStringList JudgementLines(const Criteria& criteria, bool uncertaintyShown) {
-    QStringList lines{DecisionRuleSentence(criteria.rule)};
-    if (uncertaintyShown || criteria.rule != DecisionRule::Simple)
-        lines << criteria.uncertainty.text() +
-                     QStringLiteral("; bounds one-sided 95 % (k = %1)").arg(kOneSidedCoverage);
-    return lines;
-}

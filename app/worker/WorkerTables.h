@@ -49,10 +49,6 @@ TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv,
 TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks, const Criteria* uncertainty = nullptr);
 TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows);
 
-// What a table of days or weeks was judged by, for notes and report headers: the decision
-// rule's sentence, and with uncertainty shown, its inputs.
-QStringList JudgementLines(const Criteria& criteria, bool uncertaintyShown);
-
 // What a list left out or took as one, one sentence each without its full stop: "N log(s)
 // without a date left out", "N log(s) with unusable values ... left out", the spellings
 // merged, the logs without an employee; empty when there is nothing to say.

@@ -112,6 +112,9 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     lblDay->setTextFormat(Qt::RichText);
     lblReached = new QLabel(this);
     lblReached->setObjectName(QStringLiteral("lblReached"));
+    lblUncertainty = new QLabel(this);
+    lblUncertainty->setObjectName(QStringLiteral("lblUncertainty"));
+    lblUncertainty->setWordWrap(true);
     lblCrew = new QLabel(this);
     lblCrew->setObjectName(QStringLiteral("lblCrew"));
     lblCrew->setWordWrap(true);
@@ -128,6 +131,7 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(lblMessage);
     lay->addWidget(lblDay);
     lay->addWidget(lblReached);
+    lay->addWidget(lblUncertainty);
     lay->addWidget(lblCrew);
     lay->addWidget(hint);
     lay->addLayout(buttons);
@@ -173,11 +177,15 @@ bool PlannerPage::busy() const {
 
 void PlannerPage::pickTools() {
     // The tool statistics over the archive, or over the open folders when it holds no log.
-    QMap<QString, double> tools;
+    QMap<QString, double> tools, spreads;
     const QVector<ToolLog> logs = archiveLogs_.isEmpty() ? OpenFolderToolLogs(0) : archiveLogs_;
-    for (const ToolStats& s : ComputeToolStatistics(logs, model_->plan().mode, false))
+    for (const ToolStats& s : ComputeToolStatistics(logs, model_->plan().mode, false)) {
         tools.insert(s.tool, s.energyAverage);
+        if (const auto u = ToolRelativeSd(s.n, s.mean, s.sd))
+            spreads.insert(s.tool, *u);
+    }
     model_->setKnownTools(tools);
+    model_->setToolUncertainties(spreads);
 }
 
 void PlannerPage::showDay() {
@@ -188,6 +196,7 @@ void PlannerPage::showDay() {
            "exposure points&nbsp;</span>, %4 planned")
             .arg(MagnitudeText(f.a8), band.name(), QString::number(f.points), PlannedTimeText(f.minutes)));
     lblReached->setText(ReachedSentence(f.reached));
+    lblUncertainty->setText(PlanUncertaintySentence(f, Criteria::FromPreferences(gPrefs)));
     lblCrew->setText(CrewSentence(f));
     const int mode = model_->plan().mode;
     const QSignalBlocker block(cbMode);
@@ -273,6 +282,7 @@ TableReport PlannerPage::report() const {
     const PlanFigures& f = model_->figures();
     r.notes << tr("Day: A(8) %1 m/s\u00B2, %2 exposure points (%3)")
                    .arg(MagnitudeText(f.a8), QString::number(f.points), BandName(f.band))
-            << ReachedSentence(f.reached) << CrewSentence(f);
+            << ReachedSentence(f.reached) << PlanUncertaintySentence(f, Criteria::FromPreferences(gPrefs))
+            << CrewSentence(f) << JudgementLines(Criteria::FromPreferences(gPrefs), true);
     return r;
 }

@@ -38,6 +38,7 @@ public:
     QTableView* gridPlan = nullptr;
     QLabel* lblDay = nullptr;
     QLabel* lblReached = nullptr;
+    QLabel* lblUncertainty = nullptr; // the day's A(8) with its bounds, probabilities and rule
     QLabel* lblCrew = nullptr;
     QLabel* lblMessage = nullptr; // why the last edit was refused
     QPushButton* cmdAdd = nullptr;
