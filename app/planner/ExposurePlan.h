@@ -18,7 +18,7 @@ struct PlanTask {
     int minutes = 0;      // planned time, 0 to 24:00
     // The relative standard uncertainty of the magnitude: a tool's relative SD over its
     // logs (3 or more) when the task is that tool; unset, the criteria's default. Not saved.
-    std::optional<double> uMagnitude;
+    std::optional<double> uMagnitude = std::nullopt;
     bool operator==(const PlanTask&) const = default;
 };
 

@@ -146,42 +146,41 @@ QString ExceedanceText(double share, const QLocale& locale) {
     return locale.toString(pct, 'f', pct >= 10 ? 0 : 1);
 }
 
-KindedTable GroupStatisticsTable(const GroupStatistics& s, const QLocale& locale) {
-    KindedTable t;
-    t.headers = QStringList{QStringLiteral("Mode"),
-                            QStringLiteral("Workers"),
-                            QStringLiteral("Days"),
-                            QStringLiteral("GM"),
-                            QStringLiteral("GSD"),
-                            QStringLiteral("P95"),
-                            QStringLiteral("UTL95,70"),
-                            QStringLiteral("K"),
-                            QStringLiteral("Exceedance AV %"),
-                            QStringLiteral("Exceedance LV %"),
-                            QStringLiteral("Compliance AV"),
-                            QStringLiteral("Compliance LV")};
-    t.kinds = {FieldKind::Text, FieldKind::Number, FieldKind::Number, FieldKind::Number,
-               FieldKind::Number, FieldKind::Number, FieldKind::Number, FieldKind::Number,
-               FieldKind::Number, FieldKind::Number, FieldKind::Text, FieldKind::Text};
+TextTable GroupStatisticsTable(const GroupStatistics& s, const QLocale& locale) {
     const ComplianceFigures& f = s.figures;
     const bool any = f.n > 0;
     const double k = ToleranceFactor(f.n);
-    t.cells << QStringList{ModeCode(s.mode),
-                           QString::number(s.workers),
-                           QString::number(f.n),
-                           any ? Figure(f.gm, locale) : QString(),
-                           any ? locale.toString(f.gsd, 'f', 2) : QString(),
-                           any ? Figure(f.p95, locale) : QString(),
-                           f.n >= 2 ? Figure(f.utl, locale) : QString(),
-                           std::isfinite(k) ? locale.toString(k, 'f', 3) : QString(),
-                           any ? ExceedanceText(f.exceedAction, locale) : QString(),
-                           any ? ExceedanceText(f.exceedLimit, locale) : QString(),
-                           ComplianceText(f.action),
-                           ComplianceText(f.limit)};
+    const struct {
+        const char* id;
+        const char* header;
+        ColumnKind kind;
+        QString text;
+    } cells[] = {
+        {"mode", "Mode", ColumnKind::Text, ModeCode(s.mode)},
+        {"workers", "Workers", ColumnKind::Number, QString::number(s.workers)},
+        {"days", "Days", ColumnKind::Number, QString::number(f.n)},
+        {"gm", "GM", ColumnKind::Number, any ? Figure(f.gm, locale) : QString()},
+        {"gsd", "GSD", ColumnKind::Number, any ? locale.toString(f.gsd, 'f', 2) : QString()},
+        {"p95", "P95", ColumnKind::Number, any ? Figure(f.p95, locale) : QString()},
+        {"utl", "UTL95,70", ColumnKind::Number, f.n >= 2 ? Figure(f.utl, locale) : QString()},
+        {"k", "K", ColumnKind::Number, std::isfinite(k) ? locale.toString(k, 'f', 3) : QString()},
+        {"exceedAction", "Exceedance AV %", ColumnKind::Number, any ? ExceedanceText(f.exceedAction, locale) : QString()},
+        {"exceedLimit", "Exceedance LV %", ColumnKind::Number, any ? ExceedanceText(f.exceedLimit, locale) : QString()},
+        {"complianceAction", "Compliance AV", ColumnKind::Text, ComplianceText(f.action)},
+        {"complianceLimit", "Compliance LV", ColumnKind::Text, ComplianceText(f.limit)},
+    };
+    TextTable t;
+    t.name = QStringLiteral("Statistics");
+    QStringList row;
+    for (const auto& c : cells) {
+        t.columns << TableColumn{QString::fromLatin1(c.id), QString::fromLatin1(c.header), c.kind, Qt::AlignCenter};
+        row << c.text;
+    }
+    t.cells << row;
     t.sortKeys << QVariantList{};
     return t;
 }
 
 TypedTable GroupStatisticsTypedTable(const GroupStatistics& s) {
-    return TypedTableOf(GroupStatisticsTable(s, ExportLocale()), QStringLiteral("Statistics"));
+    return TypedTableOf(GroupStatisticsTable(s, ExportLocale()));
 }

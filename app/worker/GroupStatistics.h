@@ -42,7 +42,7 @@ bool ValueReaches(double value, double criterion);
 
 // Mode, Workers, Days, GM, GSD, P95, UTL95,70, K, Exceedance AV %, Exceedance LV %,
 // Compliance AV, Compliance LV: one row.
-KindedTable GroupStatisticsTable(const GroupStatistics& s, const QLocale& locale = DisplayNumberLocale());
+TextTable GroupStatisticsTable(const GroupStatistics& s, const QLocale& locale = DisplayNumberLocale());
 TypedTable GroupStatisticsTypedTable(const GroupStatistics& s);
 // An exceedance share as a percentage text: whole from 10 %, one decimal below, "<0.1" at the end.
 QString ExceedanceText(double share, const QLocale& locale = DisplayNumberLocale());

@@ -74,72 +74,72 @@ void DayAccumulator::add(Measurement& m, int mode, const Criteria& criteria, Tim
     if (!IsIncluded(m))
         return;
     if (!UsableLog(m, mode)) {
-        ++m_unusable;
+        ++unusable_;
         return;
     }
-    const double a8 = PartialA8(m, mode, &m_totals);
+    const double a8 = PartialA8(m, mode, &totals_);
     if (std::isfinite(a8)) // as the totals take it
-        m_a8Spread.add(a8 * a8, source);
-    ExposurePoints(m, mode, PointsSpan::Exposure, criteria, &m_totals);
+        a8Spread_.add(a8 * a8, source);
+    ExposurePoints(m, mode, PointsSpan::Exposure, criteria, &totals_);
     if (mode == ModeWBV)
-        if (const auto vdv = ShiftVdv(m, &m_totals)) {
+        if (const auto vdv = ShiftVdv(m, &totals_)) {
             const double v = *vdv;
-            m_vdvSpread.add(v * v * v * v, source);
+            vdvSpread_.add(v * v * v * v, source);
         }
-    ++m_logs;
+    ++logs_;
 }
 
 ExposureDay DayAccumulator::finish(const QDate& date, int mode, const Criteria& criteria) const {
     ExposureDay d;
     d.date = date;
     d.mode = mode;
-    d.logs = m_logs;
-    d.a8 = TotalA8(m_totals);
-    d.points = TotalPoints(m_totals);
+    d.logs = logs_;
+    d.a8 = TotalA8(totals_);
+    d.points = TotalPoints(totals_);
     const UncertaintyInputs& in = criteria.uncertainty;
-    d.uWithoutInstrument = DayUncertaintyWithoutInstrument(m_a8Spread, m_totals.gSumA8Squares, in);
+    d.uWithoutInstrument = DayUncertaintyWithoutInstrument(a8Spread_, totals_.gSumA8Squares, in);
     d.u = WithInstrument(d.uWithoutInstrument, in);
     std::optional<UncertainValue> vdv;
-    if (m_totals.gSumVdv4 > 0) {
-        d.vdv = TotalShiftVdv(m_totals);
-        d.vdvU = WithInstrument(DayUncertaintyWithoutInstrument(m_vdvSpread, m_totals.gSumVdv4, in, true), in);
+    if (totals_.gSumVdv4 > 0) {
+        d.vdv = TotalShiftVdv(totals_);
+        d.vdvU = WithInstrument(DayUncertaintyWithoutInstrument(vdvSpread_, totals_.gSumVdv4, in, true), in);
         vdv = UncertainValue{*d.vdv, *d.vdvU};
     }
     d.verdict = JudgeDay(mode, d.a8Uncertain(), vdv, criteria);
-    d.unusable = m_unusable;
+    d.unusable = unusable_;
     return d;
 }
 
 void DayAccumulator::store(ArchiveDay& day) const {
-    day.logs = m_logs;
-    day.unusable = m_unusable;
-    day.a8Squares = m_totals.gSumA8Squares;
-    day.vdv4 = m_totals.gSumVdv4;
-    day.points = m_totals.gSumPoints;
-    day.a8Spread = m_a8Spread;
-    day.vdvSpread = m_vdvSpread;
+    day.logs = logs_;
+    day.unusable = unusable_;
+    day.a8Squares = totals_.gSumA8Squares;
+    day.vdv4 = totals_.gSumVdv4;
+    day.points = totals_.gSumPoints;
+    day.a8Spread = a8Spread_;
+    day.vdvSpread = vdvSpread_;
 }
 
 DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
     DayAccumulator a;
-    a.m_logs = day.logs;
-    a.m_unusable = day.unusable;
-    a.m_totals.gSumA8Squares = day.a8Squares;
-    a.m_totals.gSumVdv4 = day.vdv4;
-    a.m_totals.gSumPoints = day.points;
-    a.m_a8Spread = day.a8Spread;
-    a.m_vdvSpread = day.vdvSpread;
+    a.logs_ = day.logs;
+    a.unusable_ = day.unusable;
+    a.totals_.gSumA8Squares = day.a8Squares;
+    a.totals_.gSumVdv4 = day.vdv4;
+    a.totals_.gSumPoints = day.points;
+    a.a8Spread_ = day.a8Spread;
+    a.vdvSpread_ = day.vdvSpread;
     return a;
 }
 
 void DayAccumulator::merge(const DayAccumulator& other) {
-    m_logs += other.m_logs;
-    m_unusable += other.m_unusable;
-    m_totals.gSumA8Squares += other.m_totals.gSumA8Squares;
-    m_totals.gSumVdv4 += other.m_totals.gSumVdv4;
-    m_totals.gSumPoints += other.m_totals.gSumPoints;
-    m_a8Spread.merge(other.m_a8Spread);
-    m_vdvSpread.merge(other.m_vdvSpread);
+    logs_ += other.logs_;
+    unusable_ += other.unusable_;
+    totals_.gSumA8Squares += other.totals_.gSumA8Squares;
+    totals_.gSumVdv4 += other.totals_.gSumVdv4;
+    totals_.gSumPoints += other.totals_.gSumPoints;
+    a8Spread_.merge(other.a8Spread_);
+    vdvSpread_.merge(other.vdvSpread_);
 }
 
 bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,

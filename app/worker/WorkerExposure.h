@@ -95,7 +95,7 @@ public:
     // whose exposure time comes from source.
     void add(Measurement& m, int mode, const Criteria& criteria, TimeSource source);
     ExposureDay finish(const QDate& date, int mode, const Criteria& criteria) const;
-    int logs() const { return m_logs; }
+    int logs() const { return logs_; }
 
     // The sums as the archive stores them (ArchiveDays.h), and back; merge adds another
     // day's sums to these.
@@ -104,10 +104,10 @@ public:
     void merge(const DayAccumulator& other);
 
 private:
-    GroupTotals m_totals;
-    SpreadSums m_a8Spread, m_vdvSpread; // per time source: Σ Ai(8)⁴, Σ VDV⁸
-    int m_logs = 0;
-    int m_unusable = 0;
+    GroupTotals totals_;
+    SpreadSums a8Spread_, vdvSpread_; // per time source: Σ Ai(8)⁴, Σ VDV⁸
+    int logs_ = 0;
+    int unusable_ = 0;
 };
 
 // One row of the surveillance list: an employee whose daily A(8) in a mode reached the

@@ -2,6 +2,7 @@
 
 #include "core/Identity.h"
 #include "export/FieldCells.h"
+#include "worker/WorkerCalendar.h"
 #include "worker/WorkerList.h"
 
 namespace {
@@ -9,24 +10,13 @@ QString DateText(const QDate& d) {
     return d.toString(Qt::ISODate);
 }
 
-using Cells = QList<std::pair<QString, QVariant>>;
-
-// Appends one row of cells and the keys they sort by.
-void AddRow(TextTable& t, const Cells& row) {
-    QStringList cells;
-    QVariantList keys;
-    for (const auto& [text, key] : row) {
-        cells << text;
-        keys << key;
-    }
-    t.cells << cells;
-    t.sortKeys << keys;
-}
-
-void AddColumns(KindedTable& t, const QStringList& headers, FieldKind kind) {
-    t.headers << headers;
-    for (qsizetype i = 0; i < headers.size(); ++i)
-        t.kinds << kind;
+template <class Row>
+ColumnOf<Row> Column(const char* id, const char* header, ColumnKind kind,
+                     std::function<QString(const Row&, const QLocale&)> text,
+                     std::function<QVariant(const Row&)> sortKey, Qt::Alignment align = Qt::AlignCenter) {
+    return {{QString::fromLatin1(id), QString::fromLatin1(header), kind, align},
+            std::move(text),
+            std::move(sortKey)};
 }
 
 // A probability as a whole number of percent; "<1" and ">99" at the ends, as shown.
@@ -34,109 +24,170 @@ QString PercentCell(double p) {
     return ProbabilityText(p).remove(QStringLiteral(" %"));
 }
 
-Cells UncertaintyCells(const UncertainValue& v, int mode, const Criteria& c, const QLocale& locale,
-                       bool compact = false) {
-    const double pAction = ProbabilityReached(v, ActionValue(mode, c));
-    const double pLimit = ProbabilityReached(v, LimitValue(mode, c));
-    const Cells probabilities{{PercentCell(pAction), pAction}, {PercentCell(pLimit), pLimit}};
-    if (compact)
-        return Cells{{MagnitudeText(v.lower(), locale) + QStringLiteral("\u2013") + MagnitudeText(v.upper(), locale),
-                      v.upper()}} +
-               probabilities;
-    return Cells{{MagnitudeText(v.lower(), locale), v.lower()},
-                 {MagnitudeText(v.upper(), locale), v.upper()},
-                 {locale.toString(v.u * 100, 'f', 1), v.u}} +
-           probabilities;
-}
-
-std::pair<QString, QVariant> Reach(const DayVerdict& v) {
-    return {VerdictText(v), StoredVerdict(v)};
+// The uncertainty columns of rows whose A(8) is value(row), in mode(row).
+template <class Row>
+TableDescription<Row> UncertaintyOf(const Criteria& c, UncertaintyColumns u,
+                                    std::function<UncertainValue(const Row&)> value,
+                                    std::function<int(const Row&)> mode) {
+    TableDescription<Row> out;
+    if (u == UncertaintyColumns::None)
+        return out;
+    const auto pAction = [=](const Row& r) { return ProbabilityReached(value(r), ActionValue(mode(r), c)); };
+    const auto pLimit = [=](const Row& r) { return ProbabilityReached(value(r), LimitValue(mode(r), c)); };
+    if (u == UncertaintyColumns::Compact) {
+        out << Column<Row>(
+            "bounds", "bounds", ColumnKind::Text,
+            [=](const Row& r, const QLocale& l) {
+                const UncertainValue v = value(r);
+                return MagnitudeText(v.lower(), l) + QStringLiteral("\u2013") + MagnitudeText(v.upper(), l);
+            },
+            [=](const Row& r) { return QVariant(value(r).upper()); });
+    } else {
+        out << Column<Row>(
+                   "lower", "lower", ColumnKind::Number,
+                   [=](const Row& r, const QLocale& l) { return MagnitudeText(value(r).lower(), l); },
+                   [=](const Row& r) { return QVariant(value(r).lower()); })
+            << Column<Row>(
+                   "upper", "upper", ColumnKind::Number,
+                   [=](const Row& r, const QLocale& l) { return MagnitudeText(value(r).upper(), l); },
+                   [=](const Row& r) { return QVariant(value(r).upper()); })
+            << Column<Row>(
+                   "ur", "u_r %", ColumnKind::Number,
+                   [=](const Row& r, const QLocale& l) { return l.toString(value(r).u * 100, 'f', 1); },
+                   [=](const Row& r) { return QVariant(value(r).u); });
+    }
+    out << Column<Row>(
+               "pAction", "P(AV) %", ColumnKind::Number,
+               [=](const Row& r, const QLocale&) { return PercentCell(pAction(r)); },
+               [=](const Row& r) { return QVariant(pAction(r)); })
+        << Column<Row>(
+               "pLimit", "P(LV) %", ColumnKind::Number,
+               [=](const Row& r, const QLocale&) { return PercentCell(pLimit(r)); },
+               [=](const Row& r) { return QVariant(pLimit(r)); });
+    return out;
 }
 } // namespace
 
 QStringList UncertaintyHeaders() {
-    return {QStringLiteral("lower"), QStringLiteral("upper"), QStringLiteral("u_r %"), QStringLiteral("P(AV) %"),
-            QStringLiteral("P(LV) %")};
+    QStringList out;
+    for (const auto& c : UncertaintyOf<ExposureDay>(
+             {}, UncertaintyColumns::Full, [](const ExposureDay& d) { return d.a8Uncertain(); },
+             [](const ExposureDay& d) { return d.mode; }))
+        out << c.column.header;
+    return out;
 }
 
-TypedTable TypedTableOf(const KindedTable& t, const QString& name) {
-    TypedTable typed;
-    typed.name = name;
-    typed.headers = t.headers;
-    typed.kinds = t.kinds;
-    typed.rows = t.cells;
-    return typed;
-}
-
-QStringList CompactUncertaintyHeaders() {
-    return {QStringLiteral("bounds"), QStringLiteral("P(AV) %"), QStringLiteral("P(LV) %")};
-}
-
-KindedTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QLocale& locale,
-                          const Criteria* uncertainty, bool compact) {
-    KindedTable t;
-    AddColumns(t, {QStringLiteral("Date")}, FieldKind::Date);
-    AddColumns(t, {QStringLiteral("Logs"), QStringLiteral("A(8)")}, FieldKind::Number);
-    if (uncertainty && compact) {
-        AddColumns(t, {CompactUncertaintyHeaders().first()}, FieldKind::Text);
-        AddColumns(t, CompactUncertaintyHeaders().mid(1), FieldKind::Number);
-    } else if (uncertainty) {
-        AddColumns(t, UncertaintyHeaders(), FieldKind::Number);
-    }
-    AddColumns(t, {QStringLiteral("Points")}, FieldKind::Number);
+TableDescription<ExposureDay> WorkerDayColumns(bool withVdv, const Criteria& criteria, UncertaintyColumns u) {
+    using D = ExposureDay;
+    TableDescription<D> c{
+        Column<D>(
+            "date", "Date", ColumnKind::Date, [](const D& d, const QLocale&) { return DateText(d.date); },
+            [](const D& d) { return QVariant(d.date); }),
+        Column<D>(
+            "logs", "Logs", ColumnKind::Number,
+            [](const D& d, const QLocale&) { return QString::number(d.logs); },
+            [](const D& d) { return QVariant(d.logs); }),
+        Column<D>(
+            "a8", "A(8)", ColumnKind::Number,
+            [](const D& d, const QLocale& l) { return MagnitudeText(d.a8, l); },
+            [](const D& d) { return QVariant(d.a8); }),
+    };
+    c << UncertaintyOf<D>(
+        criteria, u, [](const D& d) { return d.a8Uncertain(); }, [](const D& d) { return d.mode; });
+    c << Column<D>(
+        "points", "Points", ColumnKind::Points,
+        [](const D& d, const QLocale&) { return QString::number(d.points); },
+        [](const D& d) { return QVariant(qlonglong(d.points)); });
     if (withVdv)
-        AddColumns(t, {QStringLiteral("VDV")}, FieldKind::Number);
-    AddColumns(t, {QStringLiteral("Reached")}, FieldKind::Text);
-    for (const ExposureDay& d : days) {
-        Cells row{{DateText(d.date), d.date},
-                  {QString::number(d.logs), d.logs},
-                  {MagnitudeText(d.a8, locale), d.a8}};
-        if (uncertainty)
-            row << UncertaintyCells(d.a8Uncertain(), d.mode, *uncertainty, locale, compact);
-        row.append({QString::number(d.points), qlonglong(d.points)});
-        if (withVdv)
-            row.append({d.vdv ? MagnitudeText(*d.vdv, locale) : QString(), d.vdv ? *d.vdv : -1.0});
-        row.append(Reach(d.verdict));
-        AddRow(t, row);
-    }
+        c << Column<D>(
+            "vdv", "VDV", ColumnKind::Number,
+            [](const D& d, const QLocale& l) { return d.vdv ? MagnitudeText(*d.vdv, l) : QString(); },
+            [](const D& d) { return QVariant(d.vdv ? *d.vdv : -1.0); });
+    c << Column<D>(
+        "reached", "Reached", ColumnKind::Verdict,
+        [](const D& d, const QLocale&) { return VerdictText(d.verdict); },
+        [](const D& d) { return QVariant(StoredVerdict(d.verdict)); });
+    return c;
+}
+
+TableDescription<ExposureWeek> WorkerWeekColumns(const Criteria& criteria, UncertaintyColumns u) {
+    using W = ExposureWeek;
+    TableDescription<W> c{
+        Column<W>(
+            "start", "Week Start", ColumnKind::Date,
+            [](const W& w, const QLocale&) { return DateText(w.start); },
+            [](const W& w) { return QVariant(w.start); }),
+        Column<W>(
+            "days", "Days", ColumnKind::Number,
+            [](const W& w, const QLocale&) { return QString::number(w.days); },
+            [](const W& w) { return QVariant(w.days); }),
+        Column<W>(
+            "a8week", "A(8)week", ColumnKind::Number,
+            [](const W& w, const QLocale& l) { return MagnitudeText(w.a8, l); },
+            [](const W& w) { return QVariant(w.a8); }),
+    };
+    c << UncertaintyOf<W>(
+        criteria, u, [](const W& w) { return w.a8Uncertain(); }, [](const W& w) { return w.mode; });
+    c << Column<W>(
+        "reached", "Reached", ColumnKind::Verdict,
+        [](const W& w, const QLocale&) { return VerdictText(VerdictOfA8(w.reached)); },
+        [](const W& w) { return QVariant(int(w.reached)); });
+    return c;
+}
+
+TableDescription<SurveillanceRow> SurveillanceColumns() {
+    using S = SurveillanceRow;
+    return {
+        Column<S>(
+            "employee", "Employee", ColumnKind::Text, [](const S& r, const QLocale&) { return r.employee; },
+            {}, kAlignName),
+        Column<S>(
+            "mode", "Mode", ColumnKind::Text, [](const S& r, const QLocale&) { return ModeName(r.mode); },
+            [](const S& r) { return QVariant(r.mode); }),
+        Column<S>(
+            "days", "Days", ColumnKind::Number,
+            [](const S& r, const QLocale&) { return QString::number(r.days); },
+            [](const S& r) { return QVariant(r.days); }),
+        Column<S>(
+            "highestA8", "Highest A(8)", ColumnKind::Number,
+            [](const S& r, const QLocale& l) { return MagnitudeText(r.highestA8, l); },
+            [](const S& r) { return QVariant(r.highestA8); }),
+        Column<S>(
+            "highestPoints", "Highest Points", ColumnKind::Points,
+            [](const S& r, const QLocale&) { return QString::number(r.highestPoints); },
+            [](const S& r) { return QVariant(qlonglong(r.highestPoints)); }),
+        Column<S>(
+            "last", "Last Date", ColumnKind::Date,
+            [](const S& r, const QLocale&) { return DateText(r.last); },
+            [](const S& r) { return QVariant(r.last); }),
+        Column<S>(
+            "reached", "Reached", ColumnKind::Verdict,
+            [](const S& r, const QLocale&) { return VerdictText(r.verdict); },
+            [](const S& r) { return QVariant(StoredVerdict(r.verdict)); }),
+    };
+}
+
+TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QLocale& locale,
+                          const Criteria* uncertainty, UncertaintyColumns u) {
+    TextTable t = DescribedTable(
+        QStringLiteral("Days"),
+        WorkerDayColumns(withVdv, uncertainty ? *uncertainty : Criteria{},
+                         uncertainty ? u : UncertaintyColumns::None),
+        days, locale);
+    for (const ExposureDay& d : days)
+        t.looks << RowLook{DayBand(d)};
     return t;
 }
 
-KindedTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale, const Criteria* uncertainty) {
-    KindedTable t;
-    AddColumns(t, {QStringLiteral("Week Start")}, FieldKind::Date);
-    AddColumns(t, {QStringLiteral("Days"), QStringLiteral("A(8)week")}, FieldKind::Number);
-    if (uncertainty)
-        AddColumns(t, UncertaintyHeaders(), FieldKind::Number);
-    AddColumns(t, {QStringLiteral("Reached")}, FieldKind::Text);
-    for (const ExposureWeek& w : weeks) {
-        Cells row{{DateText(w.start), w.start},
-                  {QString::number(w.days), w.days},
-                  {MagnitudeText(w.a8, locale), w.a8}};
-        if (uncertainty)
-            row << UncertaintyCells(w.a8Uncertain(), w.mode, *uncertainty, locale);
-        row.append(Reach(VerdictOfA8(w.reached)));
-        AddRow(t, row);
-    }
-    return t;
+TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale, const Criteria* uncertainty) {
+    return DescribedTable(QStringLiteral("Weeks"),
+                          WorkerWeekColumns(uncertainty ? *uncertainty : Criteria{},
+                                            uncertainty ? UncertaintyColumns::Full : UncertaintyColumns::None),
+                          weeks, locale);
 }
 
-KindedTable SurveillanceTable(const QList<SurveillanceRow>& rows, const QLocale& locale) {
-    KindedTable t;
-    AddColumns(t, {QStringLiteral("Employee"), QStringLiteral("Mode")}, FieldKind::Text);
-    AddColumns(t, {QStringLiteral("Days"), QStringLiteral("Highest A(8)"), QStringLiteral("Highest Points")},
-               FieldKind::Number);
-    AddColumns(t, {QStringLiteral("Last Date")}, FieldKind::Date);
-    AddColumns(t, {QStringLiteral("Reached")}, FieldKind::Text);
-    for (const SurveillanceRow& r : rows)
-        AddRow(t, {{r.employee, r.employee.toLower()},
-                   {ModeName(r.mode), r.mode},
-                   {QString::number(r.days), r.days},
-                   {MagnitudeText(r.highestA8, locale), r.highestA8},
-                   {QString::number(r.highestPoints), qlonglong(r.highestPoints)},
-                   {DateText(r.last), r.last},
-                   Reach(r.verdict)});
-    return t;
+TextTable SurveillanceTable(const QList<SurveillanceRow>& rows, const QLocale& locale) {
+    return DescribedTable(QStringLiteral("Surveillance"), SurveillanceColumns(), rows, locale);
 }
 
 QStringList LeftOutNotes(const ExposureNotes& notes) {
@@ -163,14 +214,13 @@ QString NoteLine(const ExposureNotes& notes, const QString& rule) {
 }
 
 TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv, const Criteria* uncertainty) {
-    return TypedTableOf(WorkerDaysTable(days, withVdv, ExportLocale(), uncertainty), QStringLiteral("Days"));
+    return TypedTableOf(WorkerDaysTable(days, withVdv, ExportLocale(), uncertainty));
 }
 
 TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks, const Criteria* uncertainty) {
-    return TypedTableOf(WorkerWeeksTable(weeks, ExportLocale(), uncertainty), QStringLiteral("Weeks"));
+    return TypedTableOf(WorkerWeeksTable(weeks, ExportLocale(), uncertainty));
 }
 
 TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows) {
-    return TypedTableOf(SurveillanceTable(rows, ExportLocale()), QStringLiteral("Surveillance"));
+    return TypedTableOf(SurveillanceTable(rows, ExportLocale()));
 }
-

@@ -1,9 +1,10 @@
 #pragma once
-// A worker's days and weeks and the surveillance list as tables of texts, for the
-// Exposure page (screen, clipboard, print) and tremora-cli: A(8) and VDV as the results
-// grid shows its totals (two decimals), points as whole numbers, dates year first.
+// A worker's days and weeks and the surveillance list as described tables, for the
+// Exposure page (screen, clipboard, print, export) and tremora-cli: A(8) and VDV as the results
+// grid shows its totals (two decimals), points as whole numbers, dates year first; with the
+// uncertainty when asked for, after A(8).
 
-#include "core/TextTableModel.h"
+#include "core/TableDescription.h"
 #include "worker/WorkerExposure.h"
 
 #include "core/Format.h"
@@ -14,36 +15,35 @@
 #include <QVariantList>
 #include <QVector>
 
-// A table of texts with the kind of each column, for workbooks and CSV files.
-struct KindedTable : TextTable {
-    QVector<FieldKind> kinds;
-};
-
-// The columns of uncertainty after a day's or week's A(8), when asked for:
-// lower, upper (one-sided 95 % bounds), u_r % (relative standard uncertainty),
-// P(AV) %, P(LV) % (probability that the value has reached the action, the limit value).
+// How a table shows the uncertainty of its A(8): not at all; as lower, upper (one-sided 95 %
+// bounds), u_r % (relative standard uncertainty), P(AV) %, P(LV) % (the probabilities that
+// the action and the limit value have been reached); or, for a narrow screen, as bounds
+// (lower–upper), P(AV) %, P(LV) %.
+enum class UncertaintyColumns { None, Full, Compact };
 QStringList UncertaintyHeaders();
-// The same for a narrow screen: "bounds" (lower–upper), P(AV) %, P(LV) %; u_r % goes to the
-// print, the copy and the export, which use the whole columns.
-QStringList CompactUncertaintyHeaders();
 
-// Date, Logs, A(8), [uncertainty,] Points, [VDV,] Reached: one row per day. With
-// uncertainty (the criteria in force), its columns.
-KindedTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv,
+// The columns of each table: Date, Logs, A(8), [uncertainty,] Points, [VDV,] Reached per day;
+// Week Start, Days, A(8)week, [uncertainty,] Reached per week; Employee, Mode, Days, Highest
+// A(8), Highest Points, Last Date, Reached per employee. The uncertainty's probabilities are
+// of the criteria's action and limit values.
+TableDescription<ExposureDay> WorkerDayColumns(bool withVdv, const Criteria& criteria = {},
+                                               UncertaintyColumns u = UncertaintyColumns::None);
+TableDescription<ExposureWeek> WorkerWeekColumns(const Criteria& criteria = {},
+                                                 UncertaintyColumns u = UncertaintyColumns::None);
+TableDescription<SurveillanceRow> SurveillanceColumns();
+
+// The tables of texts, one row per day, week or employee. A day's row carries its band.
+// With uncertainty (the criteria in force), its columns.
+TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv,
                           const QLocale& locale = DisplayNumberLocale(), const Criteria* uncertainty = nullptr,
-                          bool compact = false);
-// Week Start, Days, A(8)week, [uncertainty,] Reached: one row per week.
-KindedTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale = DisplayNumberLocale(),
+                          UncertaintyColumns u = UncertaintyColumns::Full);
+TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale = DisplayNumberLocale(),
                            const Criteria* uncertainty = nullptr);
-// Employee, Mode, Days, Highest A(8), Highest Points, Last Date, Reached.
-KindedTable SurveillanceTable(const QList<SurveillanceRow>& rows,
+TextTable SurveillanceTable(const QList<SurveillanceRow>& rows,
                             const QLocale& locale = DisplayNumberLocale());
 
-// A table for a workbook or a CSV file: its texts, headers and kinds, under a sheet name.
-TypedTable TypedTableOf(const KindedTable& t, const QString& name);
-
 // The same tables for a workbook or a CSV file (and the command line's TSV): texts in
-// ExportLocale(), each column with its kind (dates, whole numbers, magnitudes, words).
+// ExportLocale(), each column of its kind.
 TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv,
                                 const Criteria* uncertainty = nullptr);
 TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks, const Criteria* uncertainty = nullptr);
