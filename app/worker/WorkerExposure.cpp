@@ -170,8 +170,9 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
     return true;
 }
 
-bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
-                   QString& error) {
+bool LogsOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, QList<ArchiveLog>& out,
+               QString& error, int limit) {
+    out.clear();
     ExposurePeriod day;
     day.from = day.to = date;
     day.mode = mode;
@@ -181,19 +182,34 @@ bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date,
     if (!FindWorker(archive, employee, worker, unknown, error))
         return false;
     f.employees = worker.spellings;
-    bool found = false;
     if (!archive.forEachLog(
-            f,
-            [&](const ArchiveLog& l) {
-                out = l;
-                found = true;
-            },
-            error, 1))
+            f, [&](const ArchiveLog& l) { out.append(l); }, error, limit))
         return false;
-    if (!found)
+    if (out.isEmpty())
         error = QStringLiteral("The archive holds no included log of \"%1\" on %2.")
                     .arg(employee, date.toString(Qt::ISODate));
-    return found;
+    return !out.isEmpty();
+}
+
+bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
+                   QString& error) {
+    QList<ArchiveLog> logs;
+    if (!LogsOfDay(archive, employee, date, mode, logs, error, 1))
+        return false;
+    out = logs.first();
+    return true;
+}
+
+QStringList DayLogTexts(const ArchiveLog& log) {
+    Measurement m = log.toMeasurement();
+    const TimeSource effective = EffectiveTimeSource(log.timeSource, log.expHours, log.expMinutes, log.durHours,
+                                                     log.durMinutes, log.durSeconds);
+    return {log.startTime.toString(QStringLiteral("HH:mm")),
+            log.tool,
+            MagnitudeText(ExposureMagnitude(m, log.mode)),
+            FormatHoursMinutes(log.expHours, log.expMinutes),
+            log.timeSource.isEmpty() ? TimeSourceText(effective) + QStringLiteral(" (as told by the times)")
+                                     : TimeSourceText(effective)};
 }
 
 QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, const Criteria& criteria) {

@@ -78,10 +78,16 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
                 const Criteria& criteria, QList<ExposureDay>& out, ExposureNotes& notes, QString& error,
                 bool* unknown = nullptr);
 
-// The first included log (by start time) of an employee on a day in a mode; false with a
-// message when the archive fails or holds none.
+// The included logs (by start time, at most limit when above 0) of an employee on a day in
+// a mode; false with a message when the archive fails or holds none.
+bool LogsOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, QList<ArchiveLog>& out,
+               QString& error, int limit = 0);
+// The first of them.
 bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
                    QString& error);
+// A log of the day as the time-source list shows it: start, tool, magnitude, exposure time
+// and its time source (as set, or as the program tells it from the times).
+QStringList DayLogTexts(const ArchiveLog& log);
 
 // The days summed per mode into the weeks that start on weekStart (1 Monday .. 7 Sunday).
 QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, const Criteria& criteria);

@@ -15,6 +15,8 @@
 #include "worker/ui/ExposurePage.h"
 #include "worker/ui/SurveillanceView.h"
 #include "worker/ui/WorkerCalendarView.h"
+#include "worker/ui/TimeSourcesDialog.h"
+#include "archive/ArchiveTimeSource.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -361,6 +363,37 @@ private slots:
                  QStringList({"The data file " + m_cy + " that holds this log is no longer there."}));
         QCOMPARE(gWorkspace.gFolderCount(), int16_t(0));
         QVERIFY(QFile::rename(kept, m_cy));
+    }
+
+    // The logs of a day with their time sources: the dialog collects the changed ones, the
+    // archive keeps them, and the day's uncertainty follows (2.0 for 8 h: 25.3 % estimated,
+    // 20.5 % measured).
+    void timeSourcesOfADay() {
+        makeArchive();
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(QString(), error), qPrintable(error));
+        const QDate day(2026, 3, 3);
+        QList<ArchiveLog> logs;
+        QVERIFY2(LogsOfDay(a, "Ada", day, ModeHAV, logs, error), qPrintable(error));
+        QCOMPARE(logs.size(), 1);
+        QCOMPARE(DayLogTexts(logs[0]).last(), QString("estimated (as told by the times)"));
+        TimeSourcesDialog dialog("Time Sources", logs);
+        auto* box = qobject_cast<QComboBox*>(dialog.table->cellWidget(0, 4));
+        QVERIFY(box);
+        QVERIFY(dialog.changes().isEmpty());
+        box->setCurrentIndex(box->findData(QString("measured")));
+        const QHash<qint64, QString> changes = dialog.changes();
+        QCOMPARE(changes.value(logs[0].id), QString("measured"));
+        QVERIFY2(SetArchiveLogTimeSource(a, logs[0].id, changes.value(logs[0].id), error), qPrintable(error));
+        QList<ExposureDay> days;
+        ExposureNotes notes;
+        ExposurePeriod p{day, day, ModeHAV};
+        QVERIFY2(WorkerDays(a, "Ada", p, Criteria::FromPreferences(gPrefs), days, notes, error), qPrintable(error));
+        QCOMPARE(QString::number(days.first().u * 100, 'f', 1), QString("20.5")); // √(.04 + .0025/4 + .0016)
+        QVERIFY2(SetArchiveLogTimeSource(a, logs[0].id, QString(), error), qPrintable(error)); // told again
+        QVERIFY(WorkerDays(a, "Ada", p, Criteria::FromPreferences(gPrefs), days, notes, error));
+        QCOMPARE(QString::number(days.first().u * 100, 'f', 1), QString("25.3"));
     }
 };
 

@@ -9,7 +9,9 @@
 #include "core/SettingsStore.h"
 #include "core/TextTableModel.h"
 #include "worker/WorkerCalendar.h"
+#include "archive/ArchiveTimeSource.h"
 #include "worker/GroupStatistics.h"
+#include "worker/ui/TimeSourcesDialog.h"
 #include "worker/WorkerChart.h"
 #include "worker/WorkerTables.h"
 #include "worker/ui/SurveillanceView.h"
@@ -50,8 +52,12 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     refreshButton_ = new QPushButton(tr("Refresh"), this);
     refreshButton_->setObjectName(QStringLiteral("cmdRefresh"));
     refreshButton_->setToolTip(tr("Read the archive again under the criteria in force"));
+    timeSourcesButton_ = new QPushButton(tr("Time Sources..."), this);
+    timeSourcesButton_->setObjectName(QStringLiteral("cmdTimeSources"));
+    timeSourcesButton_->setToolTip(tr("Where the exposure times of the chosen day's logs come from"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(refreshButton_);
+    buttons->addWidget(timeSourcesButton_);
     buttons->addStretch(1);
     addTableButtons(buttons);
 
@@ -60,6 +66,7 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(tabs_, 1);
     lay->addLayout(buttons);
     connect(refreshButton_, &QPushButton::clicked, this, &ExposurePage::refresh);
+    connect(timeSourcesButton_, &QPushButton::clicked, this, &ExposurePage::editTimeSources);
     connect(surveillance_, &SurveillanceView::workerChosen, this, &ExposurePage::showWorkerOf);
     connect(surveillance_, &SurveillanceView::failed, this, &ExposurePage::showFailure);
     connect(surveillance_, &SurveillanceView::settled, this, &ExposurePage::checkSettled);
@@ -391,6 +398,48 @@ void ExposurePage::openDay(const QDate& date) {
                     ShowMessage(error, Prompter::Icon::Exclamation);
                 emit dayOpened(ok && OpenArchivedLog(*log));
                 checkSettled();
+            });
+}
+
+void ExposurePage::editTimeSources() {
+    const QString name = currentWorker();
+    const QModelIndex current = daysTable_->currentIndex();
+    const QDate date = current.isValid() ? dayOfRow(current.row()) : QDate();
+    if (name.isEmpty() || !date.isValid() || !archiveThere_) {
+        ShowMessage(tr("Choose a day of the worker first."), Prompter::Icon::Information);
+        return;
+    }
+    const int mode = period_.mode->currentData().toInt();
+    auto logs = std::make_shared<QList<ArchiveLog>>();
+    queries(OpenQueries)
+        .run(
+            archive_, [=](Archive& a, QString& error) { return LogsOfDay(a, name, date, mode, *logs, error); },
+            [this, logs, name, date](bool ok, const QString& error) {
+                checkSettled();
+                if (!ok) {
+                    ShowMessage(error, Prompter::Icon::Exclamation);
+                    return;
+                }
+                TimeSourcesDialog dialog(tr("Time Sources - %1 - %2").arg(name, date.toString(Qt::ISODate)), *logs,
+                                         this);
+                if (dialog.exec() != QDialog::Accepted || dialog.changes().isEmpty())
+                    return;
+                const QHash<qint64, QString> changes = dialog.changes();
+                queries(OpenQueries)
+                    .run(
+                        archive_,
+                        [changes](Archive& a, QString& err) {
+                            for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+                                if (!SetArchiveLogTimeSource(a, it.key(), it.value(), err))
+                                    return false;
+                            return true;
+                        },
+                        [this](bool written, const QString& err) {
+                            if (!written)
+                                ShowMessage(err, Prompter::Icon::Exclamation);
+                            queryDays();
+                            checkSettled();
+                        });
             });
 }
 

@@ -57,6 +57,8 @@ signals:
 private:
     // The period's statistics and the decision rule with its inputs, for prints and exports.
     QStringList judgementNotes() const;
+    // The chosen day's logs with their time sources; the choices go to the archive.
+    void editTimeSources();
     QWidget* makeWorkerTab();
     void showWorkers(const QList<ArchiveWorker>& workers, const LogsWithoutEmployee& none = {});
     void filterWorkers();
@@ -102,4 +104,5 @@ private:
     QLabel* statistics_ = nullptr; // the period's statistics and the decision rule
     SurveillanceView* surveillance_ = nullptr;
     QPushButton* refreshButton_ = nullptr;
+    QPushButton* timeSourcesButton_ = nullptr;
 };
