@@ -196,7 +196,6 @@ private slots:
         // The note, then the statistics and what the days were judged by.
         QCOMPARE(report.notes.first(), Child<QLabel>(page, "lblNote")->text());
         QVERIFY(report.notes.first().endsWith(" 1 log(s) without a date left out."));
-        QVERIFY(report.notes.join('\n').contains("Repeated days (n = 3): GM "));
         QVERIFY(report.notes.join('\n').contains("Decision rule: simple (reached when the value is at or above it)"));
         QVERIFY(report.notes.join('\n').contains("Uncertainty: magnitude 20 %"));
         // Under the days, the weeks whose A(8)week the chart draws as steps, then the statistics.

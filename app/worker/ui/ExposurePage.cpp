@@ -492,6 +492,7 @@ TableReport ExposurePage::report() const {
             tr("Repeated days"),
             GroupStatisticsTable(StatisticsOfDays(days_, period_.mode->currentData().toInt(), criteria_))));
     }
-    r.notes << note_->text() << judgementNotes();
+    // The statistics print as their own table above; the rule and its inputs under it.
+    r.notes << note_->text() << JudgementLines(criteria_, true);
     return r;
 }
