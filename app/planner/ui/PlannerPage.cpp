@@ -276,7 +276,11 @@ TextTable PlannerPage::shownTable() const {
 }
 
 TypedTable PlannerPage::exportTable() const {
-    return PlanTable(model_->plan(), model_->figures(), ExportLocale());
+    TypedTable t = PlanTable(model_->plan(), model_->figures(), ExportLocale());
+    // What the day's verdict and times left were judged by, on the workbook's Notes sheet.
+    const Criteria criteria = Criteria::FromPreferences(gPrefs);
+    t.notes << PlanUncertaintySentence(model_->figures(), criteria, ExportLocale()) << JudgementLines(criteria, true);
+    return t;
 }
 
 // The table, then the day's band, the value reached and the crew.
