@@ -7,6 +7,7 @@
 #include "CliUncertainty.h"
 
 #include "analysis/Calculations.h"
+#include "analysis/Judgement.h"
 #include "archive/Archive.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
@@ -15,19 +16,21 @@
 #include "worker/WorkerTables.h"
 
 #include <QHash>
+#include <QTime>
 #include <cstdio>
 
 namespace {
 const char* const kExposureUsage =
     "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
-    "                            [--weekly [--week-start monday..sunday]] [--archive URL|PATH]\n"
+    "                            [--weekly [--week-start monday..sunday]] [--day-start HH:MM] [--archive "
+    "URL|PATH]\n"
     "                            [--uncertainty] [--rule simple|protect|prove] [--u-magnitude PCT]\n"
     "                            [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT]\n";
-const char* const kSurveillanceUsage = "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
-                                       "YYYY-MM-DD] [--mode hav|wbv] [--archive URL|PATH]\n"
-                                       "                                 [--rule simple|protect|prove] [--u-magnitude PCT]\n"
-                                       "                                 [--u-time PCT] [--u-instrument PCT]\n"
-                                       "                                 [--xlsx OUT] [--csv OUT]\n";
+const char* const kSurveillanceUsage =
+    "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
+    "YYYY-MM-DD] [--mode hav|wbv] [--day-start HH:MM] [--archive URL|PATH]\n"
+    "                                 [--rule simple|protect|prove] [--u-magnitude PCT]\n"
+    "                                 [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT]\n";
 
 struct Options {
     QHash<QString, QString> values;
@@ -56,7 +59,21 @@ bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Opti
     return true;
 }
 
-// The period and mode options; false on a bad value (message on stderr).
+// --day-start HH:MM, when given; false on a bad value (message on stderr).
+bool DayStart(const Options& o, ExposurePeriod& p) {
+    const QString key = QStringLiteral("--day-start");
+    if (!o.values.contains(key))
+        return true;
+    const QTime t = QTime::fromString(o.values.value(key).trimmed(), QStringLiteral("H:mm"));
+    if (!t.isValid()) {
+        std::fprintf(stderr, "--day-start must be a time of day, HH:MM\n");
+        return false;
+    }
+    p.dayStart = t.hour() * 60 + t.minute();
+    return true;
+}
+
+// The period, mode and day-start options; false on a bad value (message on stderr).
 bool Period(const Options& o, ExposurePeriod& p) {
     for (const char* name : {"--from", "--to"}) {
         const QString key = QString::fromLatin1(name);
@@ -66,8 +83,10 @@ bool Period(const Options& o, ExposurePeriod& p) {
     }
     const QString mode = o.values.value(QStringLiteral("--mode"));
     if (mode.isEmpty() && !o.values.contains(QStringLiteral("--mode")))
-        return true;
+        return DayStart(o, p);
     p.mode = mode == QLatin1String("hav") ? ModeHAV : mode == QLatin1String("wbv") ? ModeWBV : -1;
+    if (p.mode > 0 && !DayStart(o, p))
+        return false;
     if (p.mode < 0)
         std::fprintf(stderr, "--mode must be hav or wbv\n");
     return p.mode > 0;
@@ -78,7 +97,9 @@ std::optional<QString> ArchiveOption(const Options& o) {
     return o.values.contains(key) ? std::optional<QString>(o.values.value(key)) : std::nullopt;
 }
 
-void Note(const ExposureNotes& notes) {
+void Note(const ExposureNotes& notes, const ExposurePeriod& period) {
+    if (period.dayStart > 0)
+        std::fprintf(stderr, "note: %s\n", qPrintable(WorkingDayRule(period.dayStart)));
     for (const QString& note : LeftOutNotes(notes))
         std::fprintf(stderr, "note: %s\n", qPrintable(note));
 }
@@ -87,7 +108,8 @@ int CmdExposure(const QStringList& args) {
     Options o;
     if (!Parse(args,
                {QStringLiteral("--employee"), QStringLiteral("--from"), QStringLiteral("--to"),
-                QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--archive")},
+                QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--day-start"),
+                QStringLiteral("--archive")},
                true, o) ||
         !o.values.contains(QStringLiteral("--employee"))) {
         std::fprintf(stderr, "%s", kExposureUsage);
@@ -127,7 +149,7 @@ int CmdExposure(const QStringList& args) {
     if (judged)
         table.notes = JudgementLines(criteria, o.uncertainty);
     const int code = EmitTable(table, o.outputs, {archive.description()});
-    Note(notes);
+    Note(notes, period);
     if (judged)
         NoteJudgement(table.notes);
     return code;
@@ -138,7 +160,7 @@ int CmdSurveillance(const QStringList& args) {
     ExposurePeriod period;
     if (!Parse(args,
                {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--mode"),
-                QStringLiteral("--archive")},
+                QStringLiteral("--day-start"), QStringLiteral("--archive")},
                false, o)) {
         std::fprintf(stderr, "%s", kSurveillanceUsage);
         return 2;
@@ -154,7 +176,7 @@ int CmdSurveillance(const QStringList& args) {
     if (!SurveillanceList(archive, period, o.criteria, rows, notes, error))
         return CliFail(error);
     const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {archive.description()});
-    Note(notes);
+    Note(notes, period);
     if (o.criteria.rule != DecisionRule::Simple)
         NoteJudgement(JudgementLines(o.criteria, false));
     return code;

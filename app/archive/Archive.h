@@ -73,6 +73,8 @@ public:
     // Whether the logs keep their time sources (ArchiveTimeSource.h); an older archive that
     // could not be upgraded reads every log's as unset.
     bool hasTimeSources() const { return m_timeSources; }
+    // The same for a source kept under exactly this name, if the archive has it.
+    bool forgetIfKnown(const QString& source, QString& error);
 
     // The connection, for queries of the areas above (on this object's thread only).
     QSqlDatabase database() const;
@@ -91,6 +93,8 @@ public:
 
     // The path the archive keeps for a data file: absolute, with symbolic links resolved.
     static QString SourcePath(const QString& path);
+    // The name under which the archive keeps a download not saved yet.
+    static QString DownloadSource(const QString& folderName);
 
 private:
     QString m_connection;

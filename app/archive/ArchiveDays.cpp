@@ -311,8 +311,9 @@ bool SumStoredUnusable(Archive& archive, const ArchiveDayFilter& filter, int& un
     QVariantList values;
     DayTerms(f, where, values);
     QSqlQuery q(archive.database());
-    if (!ExecArchiveQuery(q, QStringLiteral("SELECT SUM(unusable) FROM archive_days") + ArchiveWhereClause(where),
-                          values, error))
+    if (!ExecArchiveQuery(
+            q, QStringLiteral("SELECT SUM(unusable) FROM archive_days") + ArchiveWhereClause(where), values,
+            error))
         return false;
     unusable = q.next() ? q.value(0).toInt() : 0;
     return true;

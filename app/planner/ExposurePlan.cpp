@@ -85,7 +85,8 @@ std::optional<double> ParseMagnitude(const QString& text, const QLocale& locale)
 }
 
 QString MagnitudeError(const QString& text) {
-    return QStringLiteral("\"%1\" is not a magnitude: type a positive number of m/s\u00B2, up to %2.").arg(text, QString::number(kMaxUsableMagnitude));
+    return QStringLiteral("\"%1\" is not a magnitude: type a positive number of m/s\u00B2, up to %2.")
+        .arg(text, QString::number(kMaxUsableMagnitude));
 }
 
 QString PlannedTimeError(const QString& text) {

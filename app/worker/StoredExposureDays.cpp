@@ -18,18 +18,18 @@ ArchiveDayFilter DayFilter(const ExposurePeriod& period) {
     return f;
 }
 
-StoredDays Use(Archive& archive, const Criteria& criteria, const std::function<bool(QString&)>& read,
-               QString& error) {
+StoredDays Use(Archive& archive, const Criteria& criteria, int dayStart,
+               const std::function<bool(QString&)>& read, QString& error) {
     return UseStoredDays(
-        archive, CriteriaStamp(criteria),
+        archive, CriteriaStamp(criteria, dayStart),
         [&](std::vector<ArchiveDay>& days, QString& err) {
-            return ScannedArchiveDays(archive, criteria, days, err);
+            return ScannedArchiveDays(archive, criteria, days, err, dayStart);
         },
         read, error);
 }
 } // namespace
 
-QString CriteriaStamp(const Criteria& c) {
+QString CriteriaStamp(const Criteria& c, int dayStart) {
     QStringList parts{QStringLiteral("sums %1").arg(kDaySums)};
     for (size_t i = 0; i < c.action.size(); ++i)
         parts << QString::number(c.action[i], 'g', 17) + QLatin1Char('/') +
@@ -45,6 +45,8 @@ QString CriteriaStamp(const Criteria& c) {
             inputs << QString::number(v, 'g', 17);
         parts << QStringLiteral("uncertainty ") + inputs.join(QLatin1Char('/'));
     }
+    if (dayStart > 0)
+        parts << QStringLiteral("day start %1").arg(dayStart);
     return parts.join(QLatin1Char(';'));
 }
 
@@ -53,7 +55,7 @@ StoredDays StoredWorkerDays(Archive& archive, const QString& employee, const Exp
     ArchiveDayFilter f = DayFilter(period);
     f.employee = employee;
     return Use(
-        archive, criteria,
+        archive, criteria, period.dayStart,
         [&](QString& err) {
             out.clear();
             return ForEachArchiveDay(
@@ -70,7 +72,7 @@ StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, co
                               QList<SurveillanceRow>& out, int& unusable, QString& error) {
     const ArchiveDayFilter f = DayFilter(period);
     return Use(
-        archive, criteria,
+        archive, criteria, period.dayStart,
         [&](QString& err) {
             out.clear();
             QList<ArchiveWorker> workers;
@@ -98,7 +100,8 @@ StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, co
                 return false;
             // By the names shown, then mode, as the list shows them.
             std::stable_sort(out.begin(), out.end(), [](const SurveillanceRow& a, const SurveillanceRow& b) {
-                return std::pair(a.employee.toCaseFolded(), a.mode) < std::pair(b.employee.toCaseFolded(), b.mode);
+                return std::pair(a.employee.toCaseFolded(), a.mode) <
+                       std::pair(b.employee.toCaseFolded(), b.mode);
             });
             return true;
         },

@@ -27,7 +27,8 @@ template <typename Scan> bool ReadOrScanned(StoredDays stored, Scan scan) {
 
 // The worker an employee's name is one of the spellings of; false with a message when the
 // archive fails or holds no log of the name.
-bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown, QString& error) {
+bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown,
+                QString& error) {
     unknown = false;
     QList<ArchiveWorker> workers;
     if (!ArchiveWorkers(archive, workers, error))
@@ -157,8 +158,10 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
     ArchiveFilter f = PeriodFilter(period);
     f.employees = worker.spellings;
     QList<ExposureDay> days;
-    const StoredDays stored = StoredWorkerDays(archive, NormalisedName(worker.name), period, criteria, days, error);
-    if (!ReadOrScanned(stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error); }) ||
+    const StoredDays stored =
+        StoredWorkerDays(archive, NormalisedName(worker.name), period, criteria, days, error);
+    if (!ReadOrScanned(
+            stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error, period.dayStart); }) ||
         !CountUndated(archive, f, notes.undated, error))
         return false;
     notes.unusable = 0;
@@ -171,10 +174,11 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
 }
 
 bool LogsOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, QList<ArchiveLog>& out,
-               QString& error, int limit) {
+               QString& error, int dayStart, int limit) {
     out.clear();
     ExposurePeriod day;
-    day.from = day.to = date;
+    day.from = date;
+    day.to = dayStart > 0 ? date.addDays(1) : date; // a working day reaches into the next date
     day.mode = mode;
     ArchiveFilter f = PeriodFilter(day);
     ArchiveWorker worker;
@@ -183,7 +187,14 @@ bool LogsOfDay(Archive& archive, const QString& employee, const QDate& date, int
         return false;
     f.employees = worker.spellings;
     if (!archive.forEachLog(
-            f, [&](const ArchiveLog& l) { out.append(l); }, error, limit))
+            f,
+            [&](const ArchiveLog& l) {
+                const int minute =
+                    l.startTime.isValid() ? l.startTime.hour() * 60 + l.startTime.minute() : -1;
+                if ((limit <= 0 || out.size() < limit) && WorkingDay(l.startDate, minute, dayStart) == date)
+                    out.append(l);
+            },
+            error))
         return false;
     if (out.isEmpty())
         error = QStringLiteral("The archive holds no included log of \"%1\" on %2.")
@@ -192,9 +203,9 @@ bool LogsOfDay(Archive& archive, const QString& employee, const QDate& date, int
 }
 
 bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
-                   QString& error) {
+                   QString& error, int dayStart) {
     QList<ArchiveLog> logs;
-    if (!LogsOfDay(archive, employee, date, mode, logs, error, 1))
+    if (!LogsOfDay(archive, employee, date, mode, logs, error, dayStart, 1))
         return false;
     out = logs.first();
     return true;
@@ -249,6 +260,10 @@ bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Crit
     QList<ArchiveWorker> workers;
     const StoredDays stored = StoredSurveillance(archive, period, criteria, out, notes.unusable, error);
     return ReadOrScanned(stored,
-                         [&] { return ScannedSurveillance(archive, f, criteria, out, notes.unusable, error); }) &&
-           CountUndated(archive, f, notes.undated, error) && ArchiveWorkers(archive, workers, error, &notes.noEmployee);
+                         [&] {
+                             return ScannedSurveillance(archive, f, criteria, out, notes.unusable, error,
+                                                        period.dayStart);
+                         }) &&
+           CountUndated(archive, f, notes.undated, error) &&
+           ArchiveWorkers(archive, workers, error, &notes.noEmployee);
 }

@@ -51,8 +51,9 @@ struct ExposureWeek {
 };
 
 struct ExposurePeriod {
-    std::optional<QDate> from, to;
-    int mode = 0; // 0: HAV and WBV
+    std::optional<QDate> from, to; // working days, both ends included
+    int mode = 0;                  // 0: HAV and WBV
+    int dayStart = 0;              // minutes after midnight at which working days start (WorkingDay)
 };
 
 // The HAV and WBV logs that name no employee, and the files they were last seen in.
@@ -78,13 +79,14 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
                 const Criteria& criteria, QList<ExposureDay>& out, ExposureNotes& notes, QString& error,
                 bool* unknown = nullptr);
 
-// The included logs (by start time, at most limit when above 0) of an employee on a day in
-// a mode; false with a message when the archive fails or holds none.
+// The included logs (by start time, at most limit when above 0) of an employee on a working
+// day (days starting dayStart minutes after midnight) in a mode; false with a message when
+// the archive fails or holds none.
 bool LogsOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, QList<ArchiveLog>& out,
-               QString& error, int limit = 0);
+               QString& error, int dayStart = 0, int limit = 0);
 // The first of them.
 bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
-                   QString& error);
+                   QString& error, int dayStart = 0);
 // A log of the day as the time-source list shows it: start, tool, magnitude, exposure time
 // and its time source (as set, or as the program tells it from the times).
 QStringList DayLogTexts(const ArchiveLog& log);

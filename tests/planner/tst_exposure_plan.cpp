@@ -173,9 +173,11 @@ private slots:
         QTest::addColumn<double>("limit");
         QTest::addColumn<QString>("actionLeft");
         QTest::addColumn<QString>("limitLeft");
-        QTest::newRow("a minute of 2") << "2@0:01" << 2.5 << 5.0 << "12:29" << ">24 hrs";
+        QTest::newRow("a minute of 2") << "2@0:01" << 2.5 << 5.0 << "12:29"
+                                       << ">24 hrs";
         // With 0.45 / 0.80 the rounded-up limit points passed the row's own maximum duration.
-        QTest::newRow("low criteria") << "0.5@1:00" << 0.45 << 0.80 << "05:29" << "19:29";
+        QTest::newRow("low criteria") << "0.5@1:00" << 0.45 << 0.80 << "05:29"
+                                      << "19:29";
     }
     void timeLeft() {
         QFETCH(QString, tasks);

@@ -6,6 +6,7 @@
 #include "ScratchArchives.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveColumns.h"
 #include "archive/ArchiveLog.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveTimeSource.h"
@@ -14,6 +15,7 @@
 #include "worker/StoredExposureDays.h"
 #include "worker/WorkerList.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -359,6 +361,53 @@ private slots:
             QVERIFY(!got.days.isEmpty());
             QCOMPARE(got.days, got.scannedDays);
             QCOMPARE(got.list, got.scannedList);
+        }
+    }
+
+    // An archive of version 2 kept a log without a serial number once per file: the upgrade
+    // makes the copies one log held by both files, and running it again changes nothing.
+    void upgradeKeysCopiesByContent() {
+        const QString url = m_archives.next();
+        Measurement bare = ArchHav("Ivo", 2, 3.0, 4, 0);
+        bare.sSerialNo.clear();
+        for (int round = 0; round < 2; ++round) {
+            Archive a;
+            QString error;
+            QVERIFY2(a.open(url, error), qPrintable(error));
+            if (round == 0) {
+                QVERIFY(Add(a, QStringLiteral("survey"), {bare}));
+                QVERIFY(Add(a, QStringLiteral("survey (copy)"), {bare}));
+                // As version 2 left them: one row per file, keyed on the place.
+                QSqlQuery q(a.database());
+                const QString columns =
+                    QStringLiteral("file_id, folder_no, folder_name, group_no, group_name, log_no, ") +
+                    QString::fromLatin1(kArchiveLogColumns);
+                for (const QString& s :
+                     {QStringLiteral("UPDATE archive_logs SET ident = 'place 1'"),
+                      QStringLiteral(
+                          "INSERT INTO archive_logs (ident, %1) SELECT 'place 2', %1 FROM archive_logs")
+                          .arg(columns),
+                      QStringLiteral(
+                          "UPDATE archive_appearances SET log_id = (SELECT id FROM archive_logs WHERE "
+                          "ident = 'place 2') WHERE file_id = (SELECT MAX(id) FROM archive_files)")})
+                    QVERIFY2(q.exec(s), qPrintable(q.lastError().text()));
+            }
+            QVERIFY(QSqlQuery(a.database()).exec(QStringLiteral("UPDATE archive_schema SET version = 2")));
+            a.close();
+            QVERIFY2(a.open(url, error), qPrintable(error));
+            QSqlQuery q(a.database());
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*), MIN(ident) FROM archive_logs")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+            QVERIFY(q.value(1).toString() != QLatin1String("place 1"));
+            q.finish();
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM archive_appearances")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 2);
+            q.finish();
+            QList<ExposureDay> days;
+            ExposureNotes notes;
+            QVERIFY2(WorkerDays(a, "Ivo", {}, m_criteria, days, notes, error), qPrintable(error));
+            QCOMPARE(days.size(), 1);
+            QCOMPARE(days[0].logs, 1);
         }
     }
 

@@ -19,6 +19,8 @@ class QPushButton;
 class QSlider;
 class QTabWidget;
 
+class QTimeEdit;
+
 class frmOptions : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +36,7 @@ public:
     QPushButton* cmdBrowse2 = nullptr;
     QGroupBox* frameComm = nullptr;
     QComboBox* cbSerial = nullptr;
+    QTimeEdit* tmDayStart = nullptr; // when a working day starts (the exposure lists)
     QComboBox* cbMode = nullptr;
     QComboBox* cbFormat = nullptr;
     QListWidget* listAvailable = nullptr;

@@ -4,6 +4,7 @@
 #include "archive/ArchiveQueryJob.h"
 #include "archive/ArchiveSettings.h"
 #include "archive/OpenArchivedLog.h"
+#include "archive/UnsavedFolders.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "core/SettingsStore.h"
@@ -41,6 +42,10 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     message_->setWordWrap(true);
     message_->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0);"));
     message_->hide();
+    unsaved_ = new QLabel(this);
+    unsaved_->setObjectName(QStringLiteral("lblUnsaved"));
+    unsaved_->setWordWrap(true);
+    unsaved_->hide();
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabExposure"));
@@ -63,6 +68,7 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(message_);
+    lay->addWidget(unsaved_);
     lay->addWidget(tabs_, 1);
     lay->addLayout(buttons);
     connect(refreshButton_, &QPushButton::clicked, this, &ExposurePage::refresh);
@@ -188,6 +194,8 @@ void ExposurePage::showFailure(const QString& error) {
 
 void ExposurePage::refresh() {
     criteria_ = Criteria::FromPreferences(gPrefs);
+    unsaved_->setText(UnsavedFoldersNote());
+    unsaved_->setHidden(unsaved_->text().isEmpty());
     QString warning;
     archive_ = ArchiveLocationFromPreferences(IniSettingsStore(), &warning);
     archiveThere_ = ArchiveExists(archive_);
@@ -208,7 +216,9 @@ void ExposurePage::refresh() {
     queries(WorkerQueries)
         .run(
             archive_,
-            [workers, none](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error, none.get()); },
+            [workers, none](Archive& a, QString& error) {
+                return ArchiveWorkers(a, *workers, error, none.get());
+            },
             [this, workers, none](bool ok, const QString& error) {
                 if (!ok) {
                     showWorkers({});
@@ -289,7 +299,8 @@ void ExposurePage::workerChosen() {
 }
 
 ExposurePeriod ExposurePage::workerPeriod() const {
-    return ExposurePeriod{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt()};
+    return ExposurePeriod{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt(),
+                          gPrefs.gWorkingDayStart};
 }
 
 void ExposurePage::setWorkerPeriod(const ExposurePeriod& p) {
@@ -337,7 +348,8 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     note_->setText(NoteLine(
         notes,
         tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
-           "when its A(8), or a whole-body day's VDV, equals or passes it.")));
+           "when its A(8) (whole-body: or VDV) equals or passes it.") +
+            (p.dayStart > 0 ? QLatin1Char(' ') + WorkingDayRule(p.dayStart) : QString())));
     const GroupStatistics stats = StatisticsOfDays(days, p.mode, criteria_);
     statistics_->setText(StatisticsBlock(stats, criteria_));
     statistics_->setToolTip(StatisticsSentence(stats) + QLatin1Char('\n') +
@@ -392,7 +404,9 @@ void ExposurePage::openDay(const QDate& date) {
     queries(OpenQueries)
         .run(
             archive_,
-            [=](Archive& a, QString& error) { return FirstLogOfDay(a, name, date, mode, *log, error); },
+            [=, dayStart = gPrefs.gWorkingDayStart](Archive& a, QString& error) {
+                return FirstLogOfDay(a, name, date, mode, *log, error, dayStart);
+            },
             [this, log](bool ok, const QString& error) {
                 if (!ok)
                     ShowMessage(error, Prompter::Icon::Exclamation);
@@ -410,10 +424,12 @@ void ExposurePage::editTimeSources() {
         return;
     }
     const int mode = period_.mode->currentData().toInt();
+    const int dayStart = gPrefs.gWorkingDayStart;
     auto logs = std::make_shared<QList<ArchiveLog>>();
     queries(OpenQueries)
         .run(
-            archive_, [=](Archive& a, QString& error) { return LogsOfDay(a, name, date, mode, *logs, error); },
+            archive_,
+            [=](Archive& a, QString& error) { return LogsOfDay(a, name, date, mode, *logs, error, dayStart); },
             [this, logs, name, date](bool ok, const QString& error) {
                 checkSettled();
                 if (!ok) {

@@ -95,12 +95,13 @@ private:
     QLabel* message_ = nullptr; // no archive, or why it cannot be read
     QLineEdit* filter_ = nullptr;
     QListWidget* workerList_ = nullptr;
+    QLabel* noEmployee_ = nullptr; // the logs without an employee, which are no worker
+    QLabel* unsaved_ = nullptr;    // the open folders whose unsaved changes the archive lacks
     PeriodChoice period_;
     WorkerCalendarView* calendar_ = nullptr;
     QCustomPlot* chart_ = nullptr;
     QTableView* daysTable_ = nullptr;
     QLabel* note_ = nullptr;
-    QLabel* noEmployee_ = nullptr; // the logs without an employee, which are no worker
     QLabel* statistics_ = nullptr; // the period's statistics and the decision rule
     SurveillanceView* surveillance_ = nullptr;
     QPushButton* refreshButton_ = nullptr;
