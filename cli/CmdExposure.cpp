@@ -46,10 +46,15 @@ bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Opti
     if (!TakeTableOutputs(args, out.outputs) ||
         !TakeUncertaintyOptions(args, out.criteria, weeklyAllowed ? &out.uncertainty : nullptr))
         return false;
+    CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--weekly") && weeklyAllowed) {
+            if (!once.first(args[i]))
+                return false;
             out.weekly = true;
         } else if (valued.contains(args[i]) && i + 1 < args.size()) {
+            if (!once.first(args[i]))
+                return false;
             out.values.insert(args[i], args[i + 1]);
             ++i;
         } else {
@@ -81,6 +86,8 @@ bool Period(const Options& o, ExposurePeriod& p) {
             !ParseCliDate(o.values.value(key), name, name[2] == 'f' ? p.from : p.to))
             return false;
     }
+    if (!CliPeriodInOrder(p.from, p.to))
+        return false;
     const QString mode = o.values.value(QStringLiteral("--mode"));
     if (mode.isEmpty() && !o.values.contains(QStringLiteral("--mode")))
         return DayStart(o, p);
@@ -121,6 +128,10 @@ int CmdExposure(const QStringList& args) {
     if (period.mode == 0)
         period.mode = ModeHAV;
     int weekStart = 1;
+    if (o.values.contains(QStringLiteral("--week-start")) && !o.weekly) {
+        std::fprintf(stderr, "--week-start is for --weekly\n");
+        return 2;
+    }
     if (o.values.contains(QStringLiteral("--week-start"))) {
         weekStart = 0;
         const QString name = o.values.value(QStringLiteral("--week-start")).toLower();
@@ -148,7 +159,7 @@ int CmdExposure(const QStringList& args) {
     const bool judged = o.uncertainty || criteria.rule != DecisionRule::Simple;
     if (judged)
         table.notes = JudgementLines(criteria, o.uncertainty);
-    const int code = EmitTable(table, o.outputs, {archive.description()});
+    const int code = EmitTable(table, o.outputs, {}, &archive);
     Note(notes, period);
     if (judged)
         NoteJudgement(table.notes);
@@ -175,7 +186,7 @@ int CmdSurveillance(const QStringList& args) {
     QString error;
     if (!SurveillanceList(archive, period, o.criteria, rows, notes, error))
         return CliFail(error);
-    const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {archive.description()});
+    const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {}, &archive);
     Note(notes, period);
     if (o.criteria.rule != DecisionRule::Simple)
         NoteJudgement(JudgementLines(o.criteria, false));

@@ -74,7 +74,7 @@ int CmdStatistics(QStringList args) {
     QString error;
     if (!GroupStatisticsOf(archive, group, period, criteria, stats, notes, error))
         return CliFail(error);
-    const int code = EmitTable(GroupStatisticsTypedTable(stats), outputs, {archive.description()});
+    const int code = EmitTable(GroupStatisticsTypedTable(stats), outputs, {}, &archive);
     for (const QString& note : LeftOutNotes(notes))
         std::fprintf(stderr, "note: %s\n", qPrintable(note));
     return code;

@@ -11,18 +11,14 @@ const char* const kAppearanceFields[kAppearanceFieldCount] = {
     "employee", "tool", "location", "note", "inc", "exp_hours", "exp_minutes", "folder_name", "group_name"};
 
 namespace {
-// Runs a statement with the file bound to its one mark, if it has one.
+// Runs a statement with the file's row id in place of its one mark, if it has one. The id is
+// the archive's own integer, never the user's text; run unprepared, a statement that fails
+// (a role that may only read) leaves no prepared statement to free inside the aborted
+// transaction, which PostgreSQL would refuse with a warning of its own.
 bool Run(QSqlDatabase& db, const QString& sql, qint64 file, int* rows, QString& error) {
     QSqlQuery q(db);
-    const bool marked = sql.contains(QLatin1Char('?'));
-    // A statement without a mark runs unprepared: PostgreSQL prepares no table creation.
-    if (marked && !q.prepare(sql)) {
-        error = SqlErrorText(q.lastError());
-        return false;
-    }
-    if (marked)
-        q.addBindValue(file);
-    if (!(marked ? q.exec() : q.exec(sql))) {
+    const QString statement = QString(sql).replace(QLatin1Char('?'), QString::number(file));
+    if (!q.exec(statement)) {
         error = SqlErrorText(q.lastError());
         return false;
     }

@@ -7,9 +7,10 @@
 
 // The schema this program writes; an archive with a newer one is refused.
 // 2 added the stored days (archive_days) and the revision they were computed at (archive_state);
-// 3 their exact sums of points (archive_days.points_sum); 4 the logs' time sources and the
-// days' uncertainty sums.
-constexpr int kArchiveSchemaVersion = 4;
+// 3 added the machines: readings of machine logs, names the user gave, zone classes, baselines;
+// then the days' exact sums of points (archive_days.points_sum) and the logs known by content;
+// 5 the logs' time sources and the days' uncertainty sums.
+constexpr int kArchiveSchemaVersion = 5;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -18,7 +19,8 @@ struct ArchiveDialect {
     const char* lockSchema; // serialises schema creation between clients (inside the transaction)
     const char* onOpen;     // per-connection settings; statements separated by ';'
     const char* readBegin;  // starts a read transaction that sees one snapshot throughout
-    const char* daysTable;  // options of archive_days (SQLite keeps it in key order)
+    const char* daysTable;  // options of a table kept in key order (archive_days, archive_machine_logs)
+    const char* fold;       // a text expression (%1) in lower case, see ArchiveCase.h
 };
 
 const ArchiveDialect& SqliteDialect();
@@ -30,9 +32,12 @@ const ArchiveDialect& PostgresDialect();
 // (read-only, locked) is left as it is and still opens: it only lacks the stored days.
 bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error);
 
-// Whether the archive has the stored days, their revision and uncertainty sums (schema 4 and later).
+// Whether the archive keeps the machines' readings and settings (schema 3 and later).
+bool ArchiveHasMachines(const QSqlDatabase& db);
+
+// Whether the archive has the stored days, their revision and uncertainty sums (schema 5 and later).
 bool ArchiveHasStoredDays(const QSqlDatabase& db);
-// Whether the logs keep their time sources (schema 4 and later; an older archive that could
+// Whether the logs keep their time sources (schema 5 and later; an older archive that could
 // not be upgraded has every log's source unset).
 bool ArchiveHasTimeSources(const QSqlDatabase& db);
 
