@@ -9,6 +9,9 @@
 // weeks without them, and the compliance statistics of 1,000 workers of 250 days each
 // against reading the same workers' days.
 //   bench_exposure [rounds [archive]]  (an archive path given is made once and then reused)
+//   bench_exposure --uncertainty ARCHIVE WORKER [rounds]  only the uncertainty figures: WORKER's
+//   weeks and the statistics of every other worker; an ARCHIVE not there yet is made with 100
+//   workers of 250 days (100,000 logs) and "Busy Worker" of 10,000 logs.
 #include "../BenchClock.h"
 #include "analysis/Calculations.h"
 #include "archive/Archive.h"
@@ -245,13 +248,13 @@ int Uncertainty(Archive& archive, const QString& path, const QString& busy, cons
     }
     std::printf("%d weeks of %s; %lld workers, %d worker-days\n", rows, qPrintable(busy), qlonglong(workers.size()),
                 days);
-    RatioLine("exposure --uncertainty --weekly, 10,000 logs (in process)", weekWith, weekWithout, weekCpuWith,
+    RatioLine("exposure --uncertainty --weekly (in process)", weekWith, weekWithout, weekCpuWith,
               weekCpuWithout);
     if (Median(cliWith) >= 0)
         std::printf("exposure --uncertainty --weekly, whole tremora-cli command: %.0f ms against %.0f ms; ratio "
                     "%.2f\n",
                     Median(cliWith), Median(cliWithout), Median(cliWith) / Median(cliWithout));
-    RatioLine("statistics of 1,000 workers x 250 days, each worker on their own (against reading their days)",
+    RatioLine("statistics of every worker, each on their own (against reading their days)",
               statWith, statWithout, statCpuWith, statCpuWithout);
     return 0;
 }
@@ -270,6 +273,25 @@ void Report(const char* what, bool target, const std::vector<double>& run, const
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 3 && QByteArray(argv[1]) == "--uncertainty") {
+        const QString path = QString::fromLocal8Bit(argv[2]);
+        const bool made = QFileInfo::exists(path);
+        Archive archive;
+        QString error;
+        if (!archive.open(path, error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        for (int k = 0; !made && k < kFiles; ++k)
+            if (!Add(archive, QStringLiteral("survey/%1.cd5").arg(k), MakeFolder(k, kWorkers, 4, "Worker")))
+                return 1;
+        for (int k = 0; !made && k < kBusyLogs / kLogs; ++k)
+            if (!Add(archive, QStringLiteral("busy/%1.cd5").arg(k), MakeFolder(k, 1, 40, "Busy Worker")))
+                return 1;
+        gPrefs.reset();
+        return Uncertainty(archive, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                           Criteria::FromPreferences(gPrefs), argc > 4 ? std::max(3, std::atoi(argv[4])) : 5);
+    }
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 5;
     QTemporaryDir dir;
     // The command-line runs read default preferences from here, not the user's.
