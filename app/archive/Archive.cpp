@@ -491,13 +491,12 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
             // Logs another file also holds stay, with the place and fields of the newest of
             // those files.
             int changed = 0;
-            if (!LeaveFile(db, file, {}, removed, changed, err))
+            if (!LeaveFile(step, file, {}, removed, changed, err))
                 return false;
-            QSqlQuery drop(db);
-            drop.prepare(QStringLiteral("DELETE FROM archive_files WHERE id = ?"));
-            drop.addBindValue(file);
-            if (!drop.exec()) {
-                err = SqlErrorText(drop.lastError());
+            step.prepare(QStringLiteral("DELETE FROM archive_files WHERE id = ?"));
+            step.addBindValue(file);
+            if (!step.exec()) {
+                err = SqlErrorText(step.lastError());
                 return false;
             }
             return removed + changed == 0 || BumpArchiveRevision(db, err);

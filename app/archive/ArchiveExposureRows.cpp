@@ -17,26 +17,6 @@ const char* const kColumns = "l.employee, l.mode, l.start_date, l.x, l.y, l.z, l
                              "l.dur_hours, l.dur_minutes, l.dur_seconds, l.exp_hours, l.exp_minutes, l.inc, "
                              "l.start_time, %1";
 
-// The archive writes dates as YYYY-MM-DD; anything else goes through the general parser.
-QDate DateOf(QByteArrayView text) {
-    const char* p = text.data();
-    const auto digits = [p](int from, int n) {
-        int v = 0;
-        for (int i = from; i < from + n; ++i) {
-            if (p[i] < '0' || p[i] > '9')
-                return -1;
-            v = v * 10 + (p[i] - '0');
-        }
-        return v;
-    };
-    if (text.size() == 10 && p[4] == '-' && p[7] == '-') {
-        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-        if (y >= 0 && m >= 0 && d >= 0)
-            return QDate(y, m, d);
-    }
-    return text.isEmpty() ? QDate() : QDate::fromString(QString::fromUtf8(text), Qt::ISODate);
-}
-
 // Minutes of the day of an "HH:MM[:SS]" time; -1 for anything else.
 int MinuteOf(QByteArrayView text) {
     const char* p = text.data();

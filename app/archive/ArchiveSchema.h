@@ -6,10 +6,11 @@
 #include <QString>
 
 // The schema this program writes; an archive with a newer one is refused.
-// 2 added the stored days (archive_days) and the revision they were computed at (archive_state);
-// 3 added the machines: readings of machine logs, names the user gave, zone classes, baselines;
-// then the days' exact sums of points (archive_days.points_sum) and the logs known by content;
-// 5 the logs' time sources and the days' uncertainty sums.
+// 2 added the stored days (archive_days) and the revision they were computed at (archive_state).
+// 3 added the machines: readings of machine logs, names the user gave, zone classes, baselines.
+// 4 the days' exact sums of points and unusable counts, the appearances' user fields, and the
+// logs without a serial number keyed on their content. 5 the logs' time sources and the days'
+// uncertainty sums.
 constexpr int kArchiveSchemaVersion = 5;
 
 struct ArchiveDialect {

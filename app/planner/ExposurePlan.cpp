@@ -102,6 +102,7 @@ PlanFigures EvaluatePlan(const ExposurePlan& plan, const Criteria& criteria) {
         PlanRowFigures r;
         r.a8 = PartialA8(log, plan.mode, &totals);
         r.points = ExposurePoints(log, plan.mode, PointsSpan::Exposure, criteria, &totals);
+        r.reached = ReachedLevel(r.a8, ActionValue(plan.mode, criteria), LimitValue(plan.mode, criteria));
         r.actionAlone = MaxDurationText(log, plan.mode, QLatin1Char('A'), QStringLiteral("rms"), criteria);
         r.limitAlone = MaxDurationText(log, plan.mode, QLatin1Char('L'), QStringLiteral("rms"), criteria);
         f.rows.append(r);

@@ -219,6 +219,13 @@ private slots:
         QCOMPARE(f.reached, Reached::Action);
         QCOMPARE(BandName(f.band), QString("orange"));
         QVERIFY(PlanText(Plan("3@8:00"), f, "\n").contains("Band\torange\nReached\taction\n"));
+        // 4.4 m/s² for 8 h is 484 points, red by the grid's fixed bands, yet below the limit
+        // value of 4.5: the plan's Points cells take the verdicts' colours.
+        const PlanFigures high = EvaluatePlan(Plan("4.4@8:00"), c);
+        QCOMPARE(high.points, qint64(484));
+        const TextTable t = PlanTextTable(Plan("4.4@8:00"), high, QLocale::c());
+        QCOMPARE(t.looks.last().band.value_or(0), QRgb(kColourOrange));
+        QCOMPARE(t.looks.first().band.value_or(0), QRgb(kColourOrange));
     }
 
     void criteriaFollowThePreferences() {
