@@ -91,7 +91,7 @@ const char* const kMachineTables[] = {
     " baseline_from TEXT)",
 };
 
-// Version 5, one step of its own: the audit trail, the secret of the pseudonyms and the team
+// Version 6, one step of its own: the audit trail, the secret of the pseudonyms and the team
 // columns. Every statement may run again on an archive that has them.
 const char* const kAuditTables[] = {
     "CREATE TABLE IF NOT EXISTS archive_audit ("
@@ -166,6 +166,39 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
         return true;
     error = SqlErrorText(q.lastError());
     return false;
+}
+
+bool HasColumn(const QSqlDatabase& db, const char* table, const char* column) {
+    return db.record(QString::fromLatin1(table)).contains(QString::fromLatin1(column));
+}
+
+// Version 5: where each log's exposure time comes from (set by the user; '' lets the
+// program tell), and per day the sums its uncertainty is worked out from (per time source,
+// the fourth powers of the logs' Ai(8) and the eighth powers of their VDV). Adds only the
+// columns that are missing, so it may run over any archive of version 2 or later.
+const char* const kTimeSourceColumns[][3] = {
+    {"archive_logs", "time_source", "TEXT NOT NULL DEFAULT ''"},
+    {"archive_days", "a8_spread_measured", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_observed", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_estimated", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_questionnaire", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_measured", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_observed", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_estimated", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_questionnaire", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+};
+
+bool AddTimeSources(QSqlDatabase& db, QString& error) {
+    bool daysWidened = false;
+    for (const auto& c : kTimeSourceColumns) {
+        if (HasColumn(db, c[0], c[1]))
+            continue;
+        if (!Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(c[0], c[1], c[2]), error))
+            return false;
+        daysWidened = daysWidened || QLatin1String(c[0]) == QLatin1String("archive_days");
+    }
+    // Days stored before hold no sums in the new columns: the next query computes them again.
+    return !daysWidened || Exec(db, QStringLiteral("UPDATE archive_state SET days_stamp = ''"), error);
 }
 
 // The columns of a table that are missing, added with their types.
@@ -387,6 +420,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
                   why);
     }
     ok = ok && UpgradeToVersion4(db, why);
+    ok = ok && AddTimeSources(db, why);
     ok = ok && AddAuditStep(db, dialect, why);
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
@@ -418,13 +452,15 @@ bool ArchiveHasMachines(const QSqlDatabase& db) {
 }
 
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
-    // An archive of before version 4 that could not be upgraded has days without their exact
-    // points; a team archive keeps none (days summed over every team's logs would show one
-    // team another's).
-    const QStringList tables = db.tables();
-    return tables.contains(QStringLiteral("archive_state")) &&
-           !tables.contains(QStringLiteral("archive_members")) &&
-           db.record(QStringLiteral("archive_days")).contains(QStringLiteral("unusable"));
+    // An archive of an older version that could not be upgraded has days without their
+    // exact points or uncertainty sums.
+    // A team archive keeps none (days summed over every team's logs would show one team another's).
+    return db.tables().contains(QStringLiteral("archive_state")) && !ArchiveHasTeams(db) &&
+           HasColumn(db, "archive_days", "unusable") && HasColumn(db, "archive_days", "a8_spread_measured");
+}
+
+bool ArchiveHasTimeSources(const QSqlDatabase& db) {
+    return HasColumn(db, "archive_logs", "time_source");
 }
 
 bool ArchiveHasTeams(const QSqlDatabase& db) {

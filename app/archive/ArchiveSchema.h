@@ -9,10 +9,11 @@
 // 2 added the stored days (archive_days) and the revision they were computed at (archive_state).
 // 3 added the machines: readings of machine logs, names the user gave, zone classes, baselines.
 // 4 the days' exact sums of points and unusable counts, the appearances' user fields, and the
-// logs without a serial number keyed on their content.
-// 5 added the audit trail (archive_audit), the pseudonyms' secret (archive_secret) and the
+// logs without a serial number keyed on their content. 5 the logs' time sources and the days'
+// uncertainty sums.
+// 6 added the audit trail (archive_audit), the pseudonyms' secret (archive_secret) and the
 // team of each file and log (empty outside a team archive, see ArchiveTeams.h).
-constexpr int kArchiveSchemaVersion = 5;
+constexpr int kArchiveSchemaVersion = 6;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -37,9 +38,12 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
 // Whether the archive keeps the machines' readings and settings (schema 3 and later).
 bool ArchiveHasMachines(const QSqlDatabase& db);
 
-// Whether the archive has the stored days and their revision (schema 4 and later). A team
-// archive keeps none: days summed over every team's logs would show one team another's.
+// Whether the archive has the stored days, their revision and uncertainty sums (schema 5 and later).
+// A team archive keeps none: days summed over every team's logs would show one team another's.
 bool ArchiveHasStoredDays(const QSqlDatabase& db);
+// Whether the logs keep their time sources (schema 5 and later; an older archive that could
+// not be upgraded has every log's source unset).
+bool ArchiveHasTimeSources(const QSqlDatabase& db);
 
 // Whether the archive is a team archive (archive init --teams on PostgreSQL).
 bool ArchiveHasTeams(const QSqlDatabase& db);

@@ -56,6 +56,10 @@ signals:
     void dayOpened(bool shown);
 
 private:
+    // The period's statistics and the decision rule with its inputs, for prints and exports.
+    QStringList judgementNotes() const;
+    // The chosen day's logs with their time sources; the choices go to the archive.
+    void editTimeSources();
     QWidget* makeWorkerTab();
     QWidget* makeHistoryTab();
     void showWorkers(const QList<ArchiveWorker>& workers, const LogsWithoutEmployee& none = {});
@@ -105,6 +109,8 @@ private:
     QSortFilterProxyModel* historyProxy_ = nullptr;
     QTableView* historyTable_ = nullptr;
     QLabel* note_ = nullptr;
+    QLabel* statistics_ = nullptr; // the period's statistics and the decision rule
     SurveillanceView* surveillance_ = nullptr;
     QPushButton* refreshButton_ = nullptr;
+    QPushButton* timeSourcesButton_ = nullptr;
 };
