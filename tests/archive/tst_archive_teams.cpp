@@ -361,6 +361,22 @@ private slots:
         r = as(QStringLiteral("keeper"), {"archive", "history", "--since", "2999-01-01"});
         QVERIFY(Column(r.out, QStringLiteral("Action")).isEmpty());
 
+        // A time source is an entry, of the hygienist; a viewer cannot change one.
+        r = as(QStringLiteral("alice"), {"archive", "time-source", m_fileA, "--log", "1", "observed"});
+        QVERIFY2(r.code == 0, r.err.constData());
+        r = as(QStringLiteral("bob"), {"archive", "time-source", m_fileA, "estimated"});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("viewer"), r.err.constData());
+        r = as(QStringLiteral("alice"), {"archive", "history", "--file", m_fileA});
+        {
+            const QStringList acts = Column(r.out, QStringLiteral("Action"));
+            const int at = int(acts.indexOf(QStringLiteral("time-source")));
+            QVERIFY2(at >= 0 && acts.count(QStringLiteral("time-source")) == 1, r.out.constData());
+            QCOMPARE(Column(r.out, QStringLiteral("User"))[at], QStringLiteral("alice"));
+            QCOMPARE(Column(r.out, QStringLiteral("Logs"))[at], QStringLiteral("1"));
+            QVERIFY(Column(r.out, QStringLiteral("Changes"))[at].contains(QLatin1String("observed")));
+        }
+
         // Forgetting is an entry too.
         const QString extra =
             WriteArchFile(m_dir.filePath(QStringLiteral("site3.cd5")),
