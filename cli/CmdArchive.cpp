@@ -7,16 +7,16 @@
 #include "CliSelection.h"
 #include "CliTable.h"
 
-#include "archive/Archive.h"
 #include "analysis/Uncertainty.h"
+#include "archive/Archive.h"
 #include "archive/ArchiveAudit.h"
 #include "archive/ArchivePseudonym.h"
 #include "archive/ArchiveTable.h"
 #include "archive/ArchiveTeams.h"
 #include "archive/ArchiveTimeSource.h"
-#include "files/FileManager.h"
 #include "core/Preferences.h"
 #include "export/TypedTable.h"
+#include "files/FileManager.h"
 
 #include <cstdio>
 

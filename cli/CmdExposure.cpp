@@ -29,12 +29,14 @@ const char* const kExposureUsage =
     "                            [--weekly [--week-start monday..sunday]] [--day-start HH:MM] [--archive "
     "URL|PATH]\n"
     "                            [--uncertainty] [--rule simple|protect|prove] [--u-magnitude PCT]\n"
-    "                            [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT] [--pseudonymise]\n";
+    "                            [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT]\n"
+    "                            [--pseudonymise]\n";
 const char* const kSurveillanceUsage =
     "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
     "YYYY-MM-DD] [--mode hav|wbv] [--day-start HH:MM] [--archive URL|PATH]\n"
     "                                 [--rule simple|protect|prove] [--u-magnitude PCT]\n"
-    "                                 [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT] [--pseudonymise]\n";
+    "                                 [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT]\n"
+    "                                 [--pseudonymise]\n";
 
 struct Options {
     QHash<QString, QString> values;

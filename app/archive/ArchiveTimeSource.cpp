@@ -37,8 +37,9 @@ bool Update(Archive& archive, const QString& where, const QVariantList& values, 
     // What will change, by employee and team: each team's role is checked, and a row the
     // server's policies keep unchanged is refused rather than passed over.
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT employee, team, COUNT(*) FROM archive_logs WHERE time_source <> ? AND ") + where +
-              QStringLiteral(" GROUP BY employee, team ORDER BY employee"));
+    q.prepare(
+        QStringLiteral("SELECT employee, team, COUNT(*) FROM archive_logs WHERE time_source <> ? AND ") +
+        where + QStringLiteral(" GROUP BY employee, team ORDER BY employee"));
     q.addBindValue(stored);
     for (const QVariant& v : values)
         q.addBindValue(v);
@@ -54,8 +55,14 @@ bool Update(Archive& archive, const QString& where, const QVariantList& values, 
                             QStringLiteral("change time sources"), team, error))
             return false;
         expected += q.value(2).toInt();
-        these.append({{}, {}, team, QStringLiteral("time-source"), file, q.value(0).toString(), q.value(2).toInt(),
-                       QStringLiteral("time source -> \"%1\"").arg(stored)});
+        these.append({{},
+                      {},
+                      team,
+                      QStringLiteral("time-source"),
+                      file,
+                      q.value(0).toString(),
+                      q.value(2).toInt(),
+                      QStringLiteral("time source -> \"%1\"").arg(stored)});
     }
     q.prepare(QStringLiteral("UPDATE archive_logs SET time_source = ? WHERE time_source <> ? AND ") + where);
     q.addBindValue(stored);
@@ -67,7 +74,8 @@ bool Update(Archive& archive, const QString& where, const QVariantList& values, 
         return false;
     }
     if (q.numRowsAffected() != expected) {
-        error = QStringLiteral("The archive refused to change the time source of some logs; nothing was changed.");
+        error = QStringLiteral(
+            "The archive refused to change the time source of some logs; nothing was changed.");
         return false;
     }
     changed += q.numRowsAffected();
@@ -130,7 +138,8 @@ bool SetArchiveTimeSource(Archive& archive, const QString& file, const QList<Arc
                               .arg(p.logNo);
                     return false;
                 }
-                if (!Update(archive, inFile + QStringLiteral(" AND folder_no = ? AND group_no = ? AND log_no = ?)"),
+                if (!Update(archive,
+                            inFile + QStringLiteral(" AND folder_no = ? AND group_no = ? AND log_no = ?)"),
                             {id, p.folderNo, p.groupNo, p.logNo}, source, kept, changed, entries, err))
                     return false;
             }
