@@ -59,6 +59,11 @@ const char* const kTables[] = {
     " employee TEXT NOT NULL, day TEXT NOT NULL, mode INTEGER NOT NULL, logs INTEGER NOT NULL,"
     " a8_squares DOUBLE PRECISION NOT NULL, vdv4 DOUBLE PRECISION NOT NULL, points BIGINT NOT NULL,"
     " reached INTEGER NOT NULL, PRIMARY KEY (employee, mode, day))%2",
+    // Version 3: the periods in which a worker is protected (young or pregnant); to_day is
+    // empty for a period without an end. Nothing else refers to them.
+    "CREATE TABLE IF NOT EXISTS archive_protected ("
+    " employee TEXT NOT NULL, from_day TEXT NOT NULL, to_day TEXT NOT NULL,"
+    " PRIMARY KEY (employee, from_day))",
 };
 
 bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {

@@ -6,8 +6,9 @@
 #include <QString>
 
 // The schema this program writes; an archive with a newer one is refused.
-// 2 added the stored days (archive_days) and the revision they were computed at (archive_state).
-constexpr int kArchiveSchemaVersion = 2;
+// 2 added the stored days (archive_days) and the revision they were computed at (archive_state);
+// 3 the protected periods of workers (archive_protected).
+constexpr int kArchiveSchemaVersion = 3;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name

@@ -12,6 +12,7 @@ namespace {
 int CriterionOf(int mode) {
     return mode == ModeWBV ? CritWbvRms : CritHav;
 }
+} // namespace
 
 ArchiveFilter PeriodFilter(const ExposurePeriod& period) {
     ArchiveFilter f;
@@ -22,11 +23,13 @@ ArchiveFilter PeriodFilter(const ExposurePeriod& period) {
     return f;
 }
 
+namespace {
 // Whether the stored days answered, or else (an archive that cannot store them) the scan
 // of the logs did.
 template <typename Scan> bool ReadOrScanned(StoredDays stored, Scan scan) {
     return stored == StoredDays::Read || (stored == StoredDays::NotStored && scan());
 }
+} // namespace
 
 void SetEmployee(ArchiveFilter& f, const QString& employee) {
     if (employee == NoEmployeeLabel())
@@ -34,7 +37,6 @@ void SetEmployee(ArchiveFilter& f, const QString& employee) {
     else
         f.employee = employee;
 }
-} // namespace
 
 Reached ReachedLevel(double value, double action, double limit) {
     // As shown, with two decimals: a day shown 2.50 has reached an action value of 2.5.

@@ -53,6 +53,10 @@ struct ExposureNotes {
 // The label of logs without an employee.
 QString NoEmployeeLabel();
 
+// The included logs of a period, and of one employee (NoEmployeeLabel(): logs without one).
+ArchiveFilter PeriodFilter(const ExposurePeriod& period);
+void SetEmployee(ArchiveFilter& f, const QString& employee);
+
 // The days of an employee (NoEmployeeLabel() for logs without one), by date then mode.
 // False with a message when the archive fails, or knows no log of the employee (*unknown set).
 bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
