@@ -12,6 +12,9 @@
 #include "export/TypedTable.h"
 #include "exposure/WorkerExposure.h"
 #include "exposure/WorkerTables.h"
+#include "profiles/ProfileCatalogue.h"
+#include "profiles/ProfileExposure.h"
+#include "profiles/ProfileTables.h"
 
 #include <QHash>
 #include <cstdio>
@@ -19,11 +22,11 @@
 namespace {
 const char* const kExposureUsage =
     "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
-    "                            [--weekly [--week-start monday..sunday]] [--archive URL|PATH]\n"
-    "                            [--xlsx OUT] [--csv OUT]\n";
+    "                            [--weekly [--week-start monday..sunday]] [--profile NAME[,NAME...]]\n"
+    "                            [--archive URL|PATH] [--xlsx OUT] [--csv OUT]\n";
 const char* const kSurveillanceUsage = "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
-                                       "YYYY-MM-DD] [--mode hav|wbv] [--archive URL|PATH]\n"
-                                       "                                 [--xlsx OUT] [--csv OUT]\n";
+                                       "YYYY-MM-DD] [--mode hav|wbv] [--profile NAME]\n"
+                                       "                                 [--archive URL|PATH] [--xlsx OUT] [--csv OUT]\n";
 
 struct Options {
     QHash<QString, QString> values;
@@ -69,6 +72,26 @@ std::optional<QString> ArchiveOption(const Options& o) {
     return o.values.contains(key) ? std::optional<QString>(o.values.value(key)) : std::nullopt;
 }
 
+// The profiles of --profile (none without it); false after a usage message naming an
+// unknown one. Files of the user's folder left out are noted.
+bool Profiles(const Options& o, bool oneOnly, QList<CriteriaProfile>& out) {
+    const QString key = QStringLiteral("--profile");
+    if (!o.values.contains(key))
+        return true;
+    const ProfileCatalogue catalogue = LoadProfiles();
+    for (const QString& problem : catalogue.problems)
+        std::fprintf(stderr, "note: %s\n", qPrintable(problem));
+    QString error;
+    if (oneOnly && o.values.value(key).contains(QLatin1Char(','))) {
+        std::fprintf(stderr, "--profile takes one profile here\n");
+        return false;
+    }
+    if (ProfilesNamed(catalogue, o.values.value(key), out, error))
+        return true;
+    std::fprintf(stderr, "--profile: %s\n", qPrintable(error));
+    return false;
+}
+
 void Note(const ExposureNotes& notes) {
     const QString note = UndatedNote(notes);
     if (!note.isEmpty())
@@ -79,7 +102,8 @@ int CmdExposure(const QStringList& args) {
     Options o;
     if (!Parse(args,
                {QStringLiteral("--employee"), QStringLiteral("--from"), QStringLiteral("--to"),
-                QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--archive")},
+                QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--archive"),
+                QStringLiteral("--profile")},
                true, o) ||
         !o.values.contains(QStringLiteral("--employee"))) {
         std::fprintf(stderr, "%s", kExposureUsage);
@@ -102,19 +126,37 @@ int CmdExposure(const QStringList& args) {
             return 2;
         }
     }
+    QList<CriteriaProfile> profiles;
+    if (!Profiles(o, false, profiles))
+        return 2;
     Archive archive;
     if (!OpenCliArchive(ArchiveOption(o), archive))
         return 1;
     const Criteria criteria = Criteria::FromPreferences(gPrefs);
+    const QString employee = o.values.value(QStringLiteral("--employee"));
     QList<ExposureDay> days;
     ExposureNotes notes;
     QString error;
-    if (!WorkerDays(archive, o.values.value(QStringLiteral("--employee")), period, criteria, days, notes,
-                    error))
+    if (!WorkerDays(archive, employee, period, criteria, days, notes, error))
         return CliFail(error);
-    const int code = EmitTable(o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria))
-                                        : WorkerDaysTypedTable(days, true),
-                               o.outputs, {archive.description()});
+    TypedTable table;
+    if (profiles.isEmpty()) {
+        table = o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria))
+                         : WorkerDaysTypedTable(days, true);
+    } else {
+        QList<QList<ProfileDay>> byProfile;
+        if (!WorkerProfileDays(archive, employee, period, profiles, criteria, byProfile, error))
+            return CliFail(error);
+        if (o.weekly) {
+            QList<QList<ProfileWeek>> weeks;
+            for (int i = 0; i < profiles.size(); ++i)
+                weeks << ProfileWeeks(byProfile[i], weekStart, profiles[i], criteria);
+            table = ProfileWeeksTypedTable(profiles, weeks);
+        } else {
+            table = ProfileDaysTypedTable(profiles, byProfile);
+        }
+    }
+    const int code = EmitTable(table, o.outputs, {archive.description()});
     Note(notes);
     return code;
 }
@@ -124,12 +166,15 @@ int CmdSurveillance(const QStringList& args) {
     ExposurePeriod period;
     if (!Parse(args,
                {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--mode"),
-                QStringLiteral("--archive")},
+                QStringLiteral("--archive"), QStringLiteral("--profile")},
                false, o)) {
         std::fprintf(stderr, "%s", kSurveillanceUsage);
         return 2;
     }
     if (!Period(o, period))
+        return 2;
+    QList<CriteriaProfile> profiles;
+    if (!Profiles(o, true, profiles))
         return 2;
     Archive archive;
     if (!OpenCliArchive(ArchiveOption(o), archive))
@@ -137,7 +182,9 @@ int CmdSurveillance(const QStringList& args) {
     QList<SurveillanceRow> rows;
     ExposureNotes notes;
     QString error;
-    if (!SurveillanceList(archive, period, Criteria::FromPreferences(gPrefs), rows, notes, error))
+    const Criteria criteria = Criteria::FromPreferences(gPrefs);
+    if (!SurveillanceList(archive, period, criteria, rows, notes, error) ||
+        (!profiles.isEmpty() && !ProfileSurveillanceList(archive, period, profiles[0], criteria, rows, error)))
         return CliFail(error);
     const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {archive.description()});
     Note(notes);
@@ -146,11 +193,11 @@ int CmdSurveillance(const QStringList& args) {
 
 CliRegistrar
     regExposure({"exposure",
-                 "exposure --employee NAME [--from D] [--to D] [--mode hav|wbv] [--weekly] [--archive A]  "
+                 "exposure --employee NAME [--from D] [--to D] [--mode hav|wbv] [--weekly] [--profile P,...] [--archive A]  "
                  "a worker's daily or weekly A(8) from the archive",
                  &CmdExposure});
 CliRegistrar regSurveillance({"surveillance",
-                              "surveillance [--from D] [--to D] [--mode hav|wbv] [--archive A]  "
+                              "surveillance [--from D] [--to D] [--mode hav|wbv] [--profile P] [--archive A]  "
                               "employees whose daily A(8) reached the action or limit value",
                               &CmdSurveillance});
 } // namespace
