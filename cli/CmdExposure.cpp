@@ -10,11 +10,11 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "export/TypedTable.h"
-#include "exposure/WorkerExposure.h"
-#include "exposure/WorkerTables.h"
 #include "profiles/ProfileCatalogue.h"
-#include "profiles/ProfileExposure.h"
-#include "profiles/ProfileTables.h"
+#include "worker/ProfileExposure.h"
+#include "worker/ProfileTables.h"
+#include "worker/WorkerExposure.h"
+#include "worker/WorkerTables.h"
 
 #include <QHash>
 #include <cstdio>

@@ -5,9 +5,9 @@
 #include "CliSelection.h"
 
 #include "core/Preferences.h"
-#include "exposure/ExposureFigures.h"
+#include "analysis/ExposureFigures.h"
 #include "profiles/ProfileCatalogue.h"
-#include "profiles/ProfileDay.h"
+#include "worker/ProfileDay.h"
 
 #include <QLocale>
 #include <cstdio>

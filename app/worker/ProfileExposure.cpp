@@ -1,0 +1,91 @@
+#include "worker/ProfileExposure.h"
+
+#include "archive/Archive.h"
+#include "archive/ArchiveExposureRows.h"
+#include "worker/ExposureDayScan.h"
+
+#include <map>
+#include <tuple>
+
+namespace {
+bool Judged(int mode) {
+    return mode == ModeHAV || mode == ModeWBV;
+}
+
+// (employee as shown, mode, Julian day) -> one accumulator per profile.
+using Days = std::map<std::tuple<QString, int, qint64>, std::vector<ProfileDayAccumulator>>;
+
+bool Scan(Archive& archive, const ArchiveFilter& f, const QList<CriteriaProfile>& profiles,
+          const Criteria& settings, const QList<ProtectedPeriod>& periods, Days& days, QString& error) {
+    Measurement scratch;
+    return ForEachExposureRow(
+        archive, f,
+        [&](const ArchiveExposureRow& r) {
+            if (!r.startDate.isValid() || !Judged(r.mode))
+                return;
+            const QString stored = QString::fromUtf8(r.employee);
+            const QString shown = stored.isEmpty() ? NoEmployeeLabel() : stored;
+            auto it = days.find({shown, r.mode, r.startDate.toJulianDay()});
+            if (it == days.end()) {
+                const bool protectedDay = IsProtectedOn(periods, stored, r.startDate);
+                std::vector<ProfileDayAccumulator> each;
+                for (const CriteriaProfile& p : profiles)
+                    each.emplace_back(p, settings, r.mode, protectedDay);
+                it = days.emplace(std::tuple(shown, r.mode, r.startDate.toJulianDay()), std::move(each)).first;
+            }
+            r.fill(scratch);
+            for (ProfileDayAccumulator& a : it->second)
+                a.add(scratch);
+        },
+        error);
+}
+} // namespace
+
+bool WorkerProfileDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
+                       const QList<CriteriaProfile>& profiles, const Criteria& settings,
+                       QList<QList<ProfileDay>>& out, QString& error) {
+    out.clear();
+    ArchiveFilter f = PeriodFilter(period);
+    SetEmployee(f, employee);
+    QList<ProtectedPeriod> periods;
+    Days days;
+    if (!ProtectedPeriods(archive, f.employee, periods, error) ||
+        !Scan(archive, f, profiles, settings, periods, days, error))
+        return false;
+    // By date, then mode: the map keeps them by mode first.
+    std::vector<std::pair<qint64, const Days::value_type*>> sorted;
+    for (const auto& entry : days)
+        sorted.push_back({std::get<2>(entry.first) * 8 + std::get<1>(entry.first), &entry});
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int i = 0; i < profiles.size(); ++i) {
+        QList<ProfileDay> list;
+        for (const auto& [order, entry] : sorted)
+            list << entry->second[size_t(i)].finish(QDate::fromJulianDay(std::get<2>(entry->first)));
+        out << list;
+    }
+    return true;
+}
+
+bool ProfileSurveillanceList(Archive& archive, const ExposurePeriod& period, const CriteriaProfile& profile,
+                             const Criteria& settings, QList<SurveillanceRow>& out, QString& error) {
+    out.clear();
+    QList<ProtectedPeriod> periods;
+    Days days;
+    if (!ProtectedPeriods(archive, QString(), periods, error) ||
+        !Scan(archive, PeriodFilter(period), {profile}, settings, periods, days, error))
+        return false;
+    // The map holds them by name, mode and date, as the list shows them.
+    for (const auto& [key, each] : days) {
+        const ProfileDay d = each.front().finish(QDate::fromJulianDay(std::get<2>(key)));
+        if (d.reached == Reached::None)
+            continue;
+        ExposureDay e;
+        e.date = d.date;
+        e.mode = d.mode;
+        e.a8 = d.a8;
+        e.points = d.points;
+        e.reached = d.reached;
+        CountReachedDay(out, std::get<0>(key), e);
+    }
+    return true;
+}
