@@ -1,5 +1,6 @@
 #include "archive/ArchiveDays.h"
 
+#include "analysis/Calculations.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveFilterSql.h"
@@ -47,7 +48,7 @@ bool WriteStamp(const QSqlDatabase& db, const QString& stamp, qint64 revision, Q
     return q.exec() || Fail(q, error);
 }
 
-constexpr int kDayColumnCount = 8;
+constexpr int kDayColumnCount = 9;
 constexpr int kRowsPerInsert = 100; // few statements, well below every bound-value limit
 
 QString InsertSql(int rows) {
@@ -59,7 +60,7 @@ QString InsertSql(int rows) {
     for (int r = 0; r < rows; ++r)
         all << row;
     return QStringLiteral(
-               "INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached) "
+               "INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached, points_sum) "
                "VALUES ") +
            all.join(QStringLiteral(", "));
 }
@@ -84,8 +85,9 @@ bool InsertSqlite(sqlite3* db, const std::vector<ArchiveDay>& days, QString& err
         sqlite3_bind_int(st, 4, d.logs);
         sqlite3_bind_double(st, 5, d.a8Squares);
         sqlite3_bind_double(st, 6, d.vdv4);
-        sqlite3_bind_int64(st, 7, d.points);
+        sqlite3_bind_int64(st, 7, RoundPointsUp(d.points));
         sqlite3_bind_int(st, 8, d.reached);
+        sqlite3_bind_double(st, 9, d.points);
         rc = sqlite3_step(st) == SQLITE_DONE ? sqlite3_reset(st) : SQLITE_ERROR;
     }
     if (rc != SQLITE_OK)
@@ -125,8 +127,9 @@ bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, const QStr
             insert.addBindValue(d.logs);
             insert.addBindValue(d.a8Squares);
             insert.addBindValue(d.vdv4);
-            insert.addBindValue(qint64(d.points));
+            insert.addBindValue(qint64(RoundPointsUp(d.points)));
             insert.addBindValue(d.reached);
+            insert.addBindValue(d.points);
         }
         if (!insert.exec())
             return Fail(insert, error);
@@ -225,7 +228,7 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
-            QStringLiteral("SELECT employee, day, mode, logs, a8_squares, vdv4, points, reached "
+            QStringLiteral("SELECT employee, day, mode, logs, a8_squares, vdv4, points_sum, reached "
                            "FROM archive_days") +
                 ArchiveWhereClause(where) + QStringLiteral(" ORDER BY day, mode, employee"),
             values, error))
@@ -238,7 +241,7 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
         d.logs = q.value(3).toInt();
         d.a8Squares = q.value(4).toDouble();
         d.vdv4 = q.value(5).toDouble();
-        d.points = q.value(6).toLongLong();
+        d.points = q.value(6).toDouble();
         d.reached = q.value(7).toInt();
         each(d);
     }
@@ -263,7 +266,7 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
-            QStringLiteral("SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points), MAX(day), "
+            QStringLiteral("SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points_sum), MAX(day), "
                            "MAX(reached) FROM archive_days") +
                 ArchiveWhereClause(where) + QStringLiteral(" GROUP BY employee, mode"),
             values, error))
@@ -274,7 +277,7 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
         r.mode = q.value(1).toInt();
         r.days = q.value(2).toInt();
         r.highestA8Squares = q.value(3).toDouble();
-        r.highestPoints = q.value(4).toLongLong();
+        r.highestPoints = q.value(4).toDouble();
         r.last = QDate::fromString(q.value(5).toString(), Qt::ISODate);
         r.highestReached = q.value(6).toInt();
         each(r);

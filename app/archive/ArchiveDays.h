@@ -22,8 +22,8 @@ struct ArchiveDay {
     int logs = 0;
     double a8Squares = 0; // Σ Ai(8)²
     double vdv4 = 0;      // Σ shift VDV⁴
-    int64_t points = 0;
-    int reached = 0; // Reached of the day under the stamp's criteria
+    double points = 0; // Σ exact (unrounded) exposure points
+    int reached = 0;   // the day's verdict under the stamp's criteria (StoredVerdict)
 };
 
 struct ArchiveDayFilter {
@@ -57,7 +57,7 @@ struct ArchiveReachedDays {
     int mode = 0;
     int days = 0;
     double highestA8Squares = 0;
-    int64_t highestPoints = 0;
+    double highestPoints = 0; // exact
     QDate last;
     int highestReached = 0;
 };

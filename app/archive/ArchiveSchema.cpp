@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -59,7 +60,7 @@ const char* const kTables[] = {
     " employee TEXT NOT NULL, day TEXT NOT NULL, mode INTEGER NOT NULL, logs INTEGER NOT NULL,"
     " a8_squares DOUBLE PRECISION NOT NULL, vdv4 DOUBLE PRECISION NOT NULL, points BIGINT NOT NULL,"
     " reached INTEGER NOT NULL, PRIMARY KEY (employee, mode, day))%2",
-    // Version 3: the periods in which a worker is protected (young or pregnant); to_day is
+    // Version 4: the periods in which a worker is protected (young or pregnant); to_day is
     // empty for a period without an end. Nothing else refers to them.
     "CREATE TABLE IF NOT EXISTS archive_protected ("
     " employee TEXT NOT NULL, from_day TEXT NOT NULL, to_day TEXT NOT NULL,"
@@ -72,6 +73,18 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
         return true;
     error = SqlErrorText(q.lastError());
     return false;
+}
+
+// Version 3: a day keeps the exact sum of its logs' points (points_sum), rounded up once
+// where it is shown; the old rounded column stays. Does nothing where the column exists,
+// so it can run on an archive of any earlier version, once or again. The stored days are
+// computed again anyway: their stamp changes with the way they are summed.
+bool AddExactDayPoints(QSqlDatabase& db, QString& why) {
+    if (db.record(QStringLiteral("archive_days")).contains(QStringLiteral("points_sum")))
+        return true;
+    return Exec(db,
+                QStringLiteral("ALTER TABLE archive_days ADD COLUMN points_sum DOUBLE PRECISION NOT NULL DEFAULT 0"),
+                why);
 }
 
 // -1: no schema table; otherwise the stored version (0 when the table is empty).
@@ -139,6 +152,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
                       .replace(QLatin1String("%2"), QString::fromLatin1(dialect.daysTable)),
                   why);
     }
+    ok = ok && AddExactDayPoints(db, why);
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
                           "(SELECT 1 FROM archive_schema)"}) {
@@ -165,7 +179,9 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
 }
 
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
-    return db.tables().contains(QStringLiteral("archive_state"));
+    // An archive of version 2 that could not be upgraded has days without their exact points.
+    return db.tables().contains(QStringLiteral("archive_state")) &&
+           db.record(QStringLiteral("archive_days")).contains(QStringLiteral("points_sum"));
 }
 
 bool BumpArchiveRevision(QSqlDatabase& db, QString& error) {

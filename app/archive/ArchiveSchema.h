@@ -7,8 +7,9 @@
 
 // The schema this program writes; an archive with a newer one is refused.
 // 2 added the stored days (archive_days) and the revision they were computed at (archive_state);
-// 3 the protected periods of workers (archive_protected).
-constexpr int kArchiveSchemaVersion = 3;
+// 3 their exact sums of points (archive_days.points_sum); 4 the protected periods of workers
+// (archive_protected).
+constexpr int kArchiveSchemaVersion = 4;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -29,7 +30,7 @@ const ArchiveDialect& PostgresDialect();
 // (read-only, locked) is left as it is and still opens: it only lacks the stored days.
 bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error);
 
-// Whether the archive has the stored days and their revision (schema 2 and later).
+// Whether the archive has the stored days and their revision (schema 3 and later).
 bool ArchiveHasStoredDays(const QSqlDatabase& db);
 
 // Marks the logs changed, inside the transaction that changes them: stored days computed

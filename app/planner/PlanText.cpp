@@ -77,7 +77,7 @@ QString ReachedSentence(Reached r) {
 namespace {
 QString CrewPart(int crew, const QString& value) {
     if (crew == kCrewNever)
-        return QStringLiteral("no crew stays below the %1 (each share of a task still counts)").arg(value);
+        return QStringLiteral("no crew stays below the %1").arg(value);
     return QStringLiteral("%1 people stay below the %2").arg(crew).arg(value);
 }
 } // namespace

@@ -130,7 +130,8 @@ void CountReachedDay(QList<SurveillanceRow>& rows, const QString& employee, cons
     r.highestA8 = std::max(r.highestA8, d.a8);
     r.highestPoints = std::max(r.highestPoints, d.points);
     r.last = d.date; // days come in date order
-    r.reached = std::max(r.reached, d.reached);
+    if (StoredVerdict(d.verdict) > StoredVerdict(r.verdict))
+        r.verdict = d.verdict;
 }
 
 bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
@@ -152,7 +153,7 @@ bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteri
     });
     for (const auto& [key, day] : sorted) {
         const ExposureDay d = day->finish(QDate::fromJulianDay(key.day), key.mode, criteria);
-        if (d.reached != Reached::None)
+        if (d.verdict.level != Reached::None)
             CountReachedDay(out, names.name(key.employee), d);
     }
     return true;
@@ -174,7 +175,7 @@ bool ScannedArchiveDays(Archive& archive, const Criteria& criteria, std::vector<
         d.date = QDate::fromJulianDay(key.day);
         d.mode = key.mode;
         day.store(d);
-        d.reached = int(day.finish(d.date, d.mode, criteria).reached);
+        d.reached = StoredVerdict(day.finish(d.date, d.mode, criteria).verdict);
         out.push_back(d);
     }
     return true;

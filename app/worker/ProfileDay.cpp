@@ -28,11 +28,8 @@ std::array<Criteria, 3> AxisCriteria(const CriteriaProfile& p, const Criteria& s
 }
 } // namespace
 
-QString ProfileReachedWord(Reached r, ProfileBasis basis) {
-    const QString word = ReachedWord(r);
-    if (word.isEmpty() || basis == ProfileBasis::A8)
-        return word;
-    return word + (basis == ProfileBasis::Vdv ? QStringLiteral(" (VDV)") : QStringLiteral(" (short-period)"));
+QString ProfileVerdictText(const ProfileDay& d) {
+    return d.byShortPeriod ? ReachedWord(Reached::Limit) + QStringLiteral(" (short-period)") : VerdictText(d.verdict);
 }
 
 bool ReachesShortPeriodLimit(const CriteriaProfile& p, const Measurement& m, int mode) {
@@ -40,7 +37,7 @@ bool ReachesShortPeriodLimit(const CriteriaProfile& p, const Measurement& m, int
     if (!limit)
         return false;
     const double a = mode == ModeWBV && p.wbvMethod != WbvMethod::Vector ? DominantRms(m) : VectorSum(m);
-    return ReachedLevel(a, *limit, *limit) == Reached::Limit;
+    return HasReached(a, *limit);
 }
 
 QString ProfileLogVerdict(const CriteriaProfile& p, const Measurement& m, int mode) {
@@ -106,33 +103,29 @@ ProfileDay ProfileDayAccumulator::finish(const QDate& date) const {
     d.shortPeriodLogs = m_shortPeriod;
     d.a8 = stored.a8;
     d.points = stored.points;
-    d.reached = stored.reached;
+    Criteria judged = c;
     if (m_mode == ModeWBV) {
         d.vdv = stored.vdv;
         if (m_profile.wbvMethod == WbvMethod::Vector) {
             const ExposureDay v = m_vector.finish(date, m_mode, c);
-            d.a8 = v.a8, d.points = v.points, d.reached = v.reached;
+            d.a8 = v.a8, d.points = v.points;
         } else if (m_profile.wbvMethod == WbvMethod::PerAxis) {
             const std::array<Criteria, 3> ac = AxisCriteria(m_profile, m_settings, m_protected);
             std::array<Reached, 3> reached{};
             std::array<int64_t, 3> points{};
             for (size_t a = 0; a < 3; ++a) {
                 const ExposureDay e = m_axes[a].finish(date, m_mode, ac[a]);
-                d.axisA8[a] = e.a8, reached[a] = e.reached, points[a] = e.points;
+                d.axisA8[a] = e.a8, reached[a] = e.verdict.byA8, points[a] = e.points;
             }
             const int k = DecidingAxis(d.axisA8, reached, ac);
             d.axis = k;
-            d.a8 = d.axisA8[size_t(k)], d.points = points[size_t(k)], d.reached = reached[size_t(k)];
-        }
-        if (m_profile.vdvJudged && d.vdv) {
-            const size_t k = size_t(CritWbvVdv);
-            const Reached byVdv = ReachedLevel(*d.vdv, c.action[k], c.limit[k]);
-            if (byVdv > d.reached)
-                d.reached = byVdv, d.basis = ProfileBasis::Vdv;
+            d.a8 = d.axisA8[size_t(k)], d.points = points[size_t(k)];
+            judged = ac[size_t(k)];
         }
     }
-    if (m_shortPeriod > 0 && d.reached < Reached::Limit)
-        d.reached = Reached::Limit, d.basis = ProfileBasis::ShortPeriod;
+    d.verdict = JudgeDay(m_mode, d.a8, m_profile.vdvJudged ? d.vdv : std::nullopt, judged);
+    if (m_shortPeriod > 0 && d.verdict.level < Reached::Limit)
+        d.verdict.level = Reached::Limit, d.byShortPeriod = true;
     return d;
 }
 

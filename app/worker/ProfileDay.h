@@ -5,6 +5,7 @@
 // (DayAccumulator, WorkerWeeks): the profile only chooses what they are fed, an axis or
 // the vector sum of each log, and the values they are judged against.
 
+#include "analysis/Judgement.h"
 #include "worker/WorkerExposure.h"
 #include "profiles/CriteriaProfile.h"
 
@@ -13,11 +14,6 @@
 #include <array>
 #include <optional>
 
-// What decided a day's verdict: its A(8), its VDV, or a log over a short-period limit.
-enum class ProfileBasis { A8, Vdv, ShortPeriod };
-
-// "", "action", "limit", "action (VDV)", "limit (VDV)" or "limit (short-period)".
-QString ProfileReachedWord(Reached r, ProfileBasis basis);
 
 // A log judged on its own: whether its magnitude (the vector sum for hand-arm; for
 // whole-body the profile's: the vector sum under the vector method, else the dominant
@@ -35,11 +31,18 @@ struct ProfileDay {
     std::array<double, 3> axisA8{}; // per-axis whole-body days: each axis's A(8)
     int64_t points = 0;          // against the action value (of the deciding axis)
     std::optional<double> vdv;   // whole-body days whose logs have one
-    Reached reached = Reached::None;
-    ProfileBasis basis = ProfileBasis::A8;
+    // On A(8) and, where the profile judges it, VDV (JudgeDay); raised to the limit by a
+    // log over a short-period limit (byShortPeriod, when nothing else reached the limit).
+    DayVerdict verdict;
+    bool byShortPeriod = false;
     bool protectedDay = false;
     int shortPeriodLogs = 0; // logs that reached a short-period limit
+
+    Reached level() const { return verdict.level; }
 };
+
+// The day's verdict as the tables print it: VerdictText, or "limit (short-period)".
+QString ProfileVerdictText(const ProfileDay& d);
 
 // Adds a day's logs under one profile. settings: the criteria in force, for the values
 // the profile takes from them.

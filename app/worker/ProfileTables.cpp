@@ -29,8 +29,8 @@ QVector<FieldKind> GroupKinds(const QList<CriteriaProfile>& profiles) {
 
 // The cells of one profile's group, and what they sort by.
 void AddGroup(QStringList& cells, QVariantList& keys, const CriteriaProfile& p, double a8, Reached r,
-              ProfileBasis basis, std::optional<int> axis, int mode, const QLocale& locale) {
-    cells << MagnitudeText(a8, locale) << ProfileReachedWord(r, basis);
+              const QString& verdict, std::optional<int> axis, int mode, const QLocale& locale) {
+    cells << MagnitudeText(a8, locale) << verdict;
     keys << a8 << int(r);
     if (ShowsAxis(p)) {
         const QString name = mode == ModeWBV && axis ? AxisName(*axis) : QString();
@@ -65,7 +65,7 @@ TextTable ProfileDaysTable(const QList<CriteriaProfile>& profiles, const QList<Q
         QVariantList keys{first.date, first.logs, first.protectedDay};
         for (int p = 0; p < profiles.size(); ++p) {
             const ProfileDay& d = days[p][i];
-            AddGroup(cells, keys, profiles[p], d.a8, d.reached, d.basis, d.axis, d.mode, locale);
+            AddGroup(cells, keys, profiles[p], d.a8, d.level(), ProfileVerdictText(d), d.axis, d.mode, locale);
         }
         t.cells << cells;
         t.sortKeys << keys;
@@ -85,7 +85,7 @@ TextTable ProfileWeeksTable(const QList<CriteriaProfile>& profiles, const QList<
         QVariantList keys{first.start, first.days, first.protectedWeek};
         for (int p = 0; p < profiles.size(); ++p) {
             const ProfileWeek& w = weeks[p][i];
-            AddGroup(cells, keys, profiles[p], w.a8, w.reached, ProfileBasis::A8, w.axis, w.mode, locale);
+            AddGroup(cells, keys, profiles[p], w.a8, w.reached, ReachedWord(w.reached), w.axis, w.mode, locale);
         }
         t.cells << cells;
         t.sortKeys << keys;

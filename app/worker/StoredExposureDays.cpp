@@ -7,7 +7,7 @@
 
 namespace {
 // Bump when the way days are summed changes, so that days stored before are computed again.
-constexpr int kDaySums = 1;
+constexpr int kDaySums = 2;
 
 ArchiveDayFilter DayFilter(const ExposurePeriod& period) {
     ArchiveDayFilter f;
@@ -75,9 +75,9 @@ StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, co
                     GroupTotals highest; // the day's A(8) grows with its sum of squares
                     highest.gSumA8Squares = r.highestA8Squares;
                     row.highestA8 = TotalA8(highest);
-                    row.highestPoints = r.highestPoints;
+                    row.highestPoints = SummedPoints(r.highestPoints);
                     row.last = r.last;
-                    row.reached = Reached(r.highestReached);
+                    row.verdict = VerdictOfStored(r.highestReached);
                     out.append(row);
                 },
                 err);
@@ -97,7 +97,7 @@ StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, co
             }
             for (auto it = nobody.cbegin(); it != nobody.cend(); ++it) {
                 const ExposureDay d = it.value().finish(it.key().second, it.key().first, criteria);
-                if (d.reached != Reached::None)
+                if (d.verdict.level != Reached::None)
                     CountReachedDay(out, NoEmployeeLabel(), d);
             }
             // By name then mode, as the list shows them.

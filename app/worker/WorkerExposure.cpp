@@ -8,12 +8,6 @@
 #include <QMap>
 #include <cmath>
 
-namespace {
-int CriterionOf(int mode) {
-    return mode == ModeWBV ? CritWbvRms : CritHav;
-}
-} // namespace
-
 ArchiveFilter PeriodFilter(const ExposurePeriod& period) {
     ArchiveFilter f;
     f.from = period.from;
@@ -38,14 +32,21 @@ void SetEmployee(ArchiveFilter& f, const QString& employee) {
         f.employee = employee;
 }
 
-Reached ReachedLevel(double value, double action, double limit) {
-    // As shown, with two decimals: a day shown 2.50 has reached an action value of 2.5.
-    const auto hundredths = [](double v) { return std::llround(v * 100); };
-    if (hundredths(value) >= hundredths(limit))
-        return Reached::Limit;
-    if (hundredths(value) >= hundredths(action))
-        return Reached::Action;
-    return Reached::None;
+int StoredVerdict(const DayVerdict& v) {
+    if (v.level == Reached::None)
+        return 0;
+    return int(v.level) * 2 - (v.byA8 < v.level ? 1 : 0);
+}
+
+DayVerdict VerdictOfStored(int stored) {
+    DayVerdict v;
+    if (stored <= 0)
+        return v;
+    v.level = Reached(std::min(2, (stored + 1) / 2));
+    const bool vdvOnly = stored % 2 == 1;
+    v.byVdv = v.level;
+    v.byA8 = vdvOnly ? Reached(int(v.level) - 1) : v.level;
+    return v;
 }
 
 QString NoEmployeeLabel() {
@@ -75,11 +76,10 @@ ExposureDay DayAccumulator::finish(const QDate& date, int mode, const Criteria& 
     d.mode = mode;
     d.logs = m_logs;
     d.a8 = TotalA8(m_totals);
-    d.points = m_totals.gTotalPoints;
+    d.points = TotalPoints(m_totals);
     if (m_totals.gSumVdv4 > 0)
         d.vdv = TotalShiftVdv(m_totals);
-    const int k = CriterionOf(mode);
-    d.reached = ReachedLevel(d.a8, criteria.action[size_t(k)], criteria.limit[size_t(k)]);
+    d.verdict = JudgeDay(mode, d.a8, d.vdv, criteria);
     return d;
 }
 
@@ -87,7 +87,7 @@ void DayAccumulator::store(ArchiveDay& day) const {
     day.logs = m_logs;
     day.a8Squares = m_totals.gSumA8Squares;
     day.vdv4 = m_totals.gSumVdv4;
-    day.points = m_totals.gTotalPoints;
+    day.points = m_totals.gSumPoints;
 }
 
 DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
@@ -95,7 +95,7 @@ DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
     a.m_logs = day.logs;
     a.m_totals.gSumA8Squares = day.a8Squares;
     a.m_totals.gSumVdv4 = day.vdv4;
-    a.m_totals.gTotalPoints = day.points;
+    a.m_totals.gSumPoints = day.points;
     return a;
 }
 
@@ -103,7 +103,7 @@ void DayAccumulator::merge(const DayAccumulator& other) {
     m_logs += other.m_logs;
     m_totals.gSumA8Squares += other.m_totals.gSumA8Squares;
     m_totals.gSumVdv4 += other.m_totals.gSumVdv4;
-    m_totals.addPoints(other.m_totals.gTotalPoints);
+    m_totals.gSumPoints += other.m_totals.gSumPoints;
 }
 
 bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
@@ -181,8 +181,7 @@ QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, c
         w.days = it.value().days;
         // The weekly value takes five 8-hour days as its reference, whatever the days worked.
         w.a8 = std::sqrt(it.value().squares / 5);
-        const int k = CriterionOf(w.mode);
-        w.reached = ReachedLevel(w.a8, criteria.action[size_t(k)], criteria.limit[size_t(k)]);
+        w.reached = ReachedLevel(w.a8, ActionValue(w.mode, criteria), LimitValue(w.mode, criteria));
         out.append(w);
     }
     return out;

@@ -16,20 +16,21 @@
 class Archive;
 struct ArchiveDay;
 
-// Whether a value reached (equalled or passed) the action or the limit value, compared as
-// shown: the value at two decimals against the criterion.
-Reached ReachedLevel(double value, double action, double limit);
-
 // One day of one worker in one mode (HAV or WBV): the included logs that started that day.
 struct ExposureDay {
     QDate date;
     int mode = ModeHAV;
     int logs = 0;
     double a8 = 0;             // √(Σ Ai(8)²)
-    int64_t points = 0;        // Σ exposure points
+    int64_t points = 0;        // the logs' exact points summed, rounded up once
     std::optional<double> vdv; // (Σ shift VDV⁴)^¼ over logs that have one (WBV)
-    Reached reached = Reached::None;
+    DayVerdict verdict;        // on A(8) and, WBV, on VDV
 };
+
+// A day's verdict as one stored number that orders as verdicts do (a higher level first,
+// then one its A(8) reached before one only its VDV did), and back.
+int StoredVerdict(const DayVerdict& v);
+DayVerdict VerdictOfStored(int stored);
 
 // Seven consecutive days from start: A(8)week = √(Σ A(8)ⱼ² / 5).
 struct ExposureWeek {
@@ -99,8 +100,8 @@ struct SurveillanceRow {
     int days = 0;         // days that reached the action or the limit value
     double highestA8 = 0; // over those days
     int64_t highestPoints = 0;
-    QDate last;                      // the last such day
-    Reached reached = Reached::None; // the highest level reached
+    QDate last;         // the last such day
+    DayVerdict verdict; // the highest verdict of those days
 };
 
 // Every employee (NoEmployeeLabel() for logs without one) with such days, by name then mode.

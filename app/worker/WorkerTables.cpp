@@ -29,8 +29,8 @@ TypedTable Typed(const TextTable& t, const QString& name, const QVector<FieldKin
     return typed;
 }
 
-std::pair<QString, QVariant> Reach(Reached r) {
-    return {ReachedWord(r), int(r)};
+std::pair<QString, QVariant> Reach(const DayVerdict& v) {
+    return {VerdictText(v), StoredVerdict(v)};
 }
 } // namespace
 
@@ -48,7 +48,7 @@ TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QL
                                                 {QString::number(d.points), qlonglong(d.points)}};
         if (withVdv)
             row.append({d.vdv ? MagnitudeText(*d.vdv, locale) : QString(), d.vdv ? *d.vdv : -1.0});
-        row.append(Reach(d.reached));
+        row.append(Reach(d.verdict));
         AddRow(t, row);
     }
     return t;
@@ -62,7 +62,7 @@ TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& loca
         AddRow(t, {{DateText(w.start), w.start},
                    {QString::number(w.days), w.days},
                    {MagnitudeText(w.a8, locale), w.a8},
-                   Reach(w.reached)});
+                   Reach(VerdictOfA8(w.reached))});
     return t;
 }
 
@@ -79,7 +79,7 @@ TextTable SurveillanceTable(const QList<SurveillanceRow>& rows, const QLocale& l
                    {MagnitudeText(r.highestA8, locale), r.highestA8},
                    {QString::number(r.highestPoints), qlonglong(r.highestPoints)},
                    {DateText(r.last), r.last},
-                   Reach(r.reached)});
+                   Reach(r.verdict)});
     return t;
 }
 

@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
                    list[i].mode == scanned[i].mode && list[i].days == scanned[i].days &&
                    list[i].highestA8 == scanned[i].highestA8 &&
                    list[i].highestPoints == scanned[i].highestPoints && list[i].last == scanned[i].last &&
-                   list[i].reached == scanned[i].reached;
+                   list[i].verdict == scanned[i].verdict;
         same = same && list.size() == scanned.size();
         t.restart();
         BareRows(archive.database(), QStringLiteral("inc = 'Y'"), {});

@@ -1,5 +1,6 @@
 // The field catalogue and its default lists, and the text of every field.
 #include "analysis/FieldValue.h"
+#include "analysis/Judgement.h"
 #include "core/ScriptedPrompter.h"
 #include "model/FolderTable.h"
 
@@ -219,7 +220,7 @@ private slots:
         QCOMPARE(t.gSumA8Squares, 25.0);
         FieldValueOf(c, "Exposure Points", m);
         FieldValueOf(c, "Points [1h]", m);
-        QCOMPARE(t.gTotalPoints, qint64(400));
+        QCOMPARE(TotalPoints(t), qint64(400));
         FieldValueOf(c, "X", m); // plain fields add nothing
         QCOMPARE(t.gSumVdv4, 0.0);
     }
@@ -233,7 +234,7 @@ private slots:
         const FieldText points = FieldValueOf(c, "Exposure Points", m);
         QVERIFY(points.error);
         QCOMPARE(points.text, QString());
-        QCOMPARE(t.gTotalPoints, qint64(0));
+        QCOMPARE(TotalPoints(t), qint64(0));
     }
 
     void outOfTableIndexIsAFieldError_data() {
@@ -275,7 +276,7 @@ private slots:
         QCOMPARE(FieldValue(SetHARM, OutputScreen, sensSlot, 1), QString());
         QCOMPARE(p.messages(), QStringList{"Error. Error Occured displaying field Sensitivity"});
         QCOMPARE(FieldValue(SetHARM, OutputScreen, FieldSlot(SetHARM, "Exposure Points"), 1), QString("400"));
-        QCOMPARE(gGroupTotals.gTotalPoints, qint64(400));
+        QCOMPARE(TotalPoints(gGroupTotals), qint64(400));
         QCOMPARE(FieldValue(SetHARM, OutputScreen, 0, 2), QString()); // no such measurement
         QCOMPARE(MaxDurationText(1, "L", "rms"), QString("08:00"));
         setPrompter(nullptr);

@@ -4,6 +4,7 @@
 #include "ScratchArchives.h"
 
 #include "analysis/Calculations.h"
+#include "analysis/Judgement.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveExposureRows.h"
 #include "archive/ArchiveTable.h"
@@ -298,7 +299,7 @@ private slots:
                 .arg(points.value_or(-1))
                 .arg(vdv.value_or(-1))
                 .arg(t.gSumA8Squares)
-                .arg(t.gTotalPoints);
+                .arg(TotalPoints(t));
         };
         QStringList expected, got;
         for (const ArchiveLog& l : all(*m_filtered, f)) {

@@ -131,7 +131,7 @@ private slots:
         QFETCH(QString, axis);
         const ProfileDay d = day(profile, mode, logs, protectedDay);
         QCOMPARE(QString::number(d.a8, 'f', 2), a8);
-        QCOMPARE(ProfileReachedWord(d.reached, d.basis), reached);
+        QCOMPARE(ProfileVerdictText(d), reached);
         QCOMPARE(d.axis ? AxisName(*d.axis) : QString(), axis);
         QCOMPARE(d.logs, logs.size());
     }
@@ -160,7 +160,7 @@ private slots:
         a.add(m);
         const ProfileDay d = a.finish(QDate(2026, 3, 2));
         QCOMPARE(d.logs, 0);
-        QCOMPARE(d.reached, Reached::None);
+        QCOMPARE(d.level(), Reached::None);
     }
 
     // Mon .. Fri at 2.6 m/s² for 8 h, protected from Wednesday on: Monday and Tuesday
@@ -186,8 +186,8 @@ private slots:
         QCOMPARE(out.size(), 2);
         QStringList young, uk;
         for (int i = 0; i < out[0].size(); ++i) {
-            young << ReachedWord(out[0][i].reached);
-            uk << ReachedWord(out[1][i].reached);
+            young << ReachedWord(out[0][i].level());
+            uk << ReachedWord(out[1][i].level());
             QCOMPARE(out[0][i].protectedDay, out[0][i].date >= QDate(2026, 3, 4));
         }
         QCOMPARE(young, (QStringList{"action", "action", "limit", "limit", "limit"}));
@@ -203,7 +203,7 @@ private slots:
         ExposureNotes notes;
         QVERIFY(WorkerDays(a, "Ada", {}, m_settings, plain, notes, error));
         for (const ExposureDay& d : plain)
-            QCOMPARE(d.reached, Reached::Action);
+            QCOMPARE(d.verdict.level, Reached::Action);
 
         // Surveillance under the profile: Ada reached the limit, Bea (not protected) the action value.
         QList<SurveillanceRow> rows;
@@ -211,15 +211,15 @@ private slots:
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].employee, QStringLiteral("Ada"));
         QCOMPARE(rows[0].days, 5);
-        QCOMPARE(rows[0].reached, Reached::Limit);
-        QCOMPARE(rows[1].reached, Reached::Action);
+        QCOMPARE(rows[0].verdict.level, Reached::Limit);
+        QCOMPARE(rows[1].verdict.level, Reached::Action);
 
         // A period that ended on Wednesday protects Wednesday only.
         QVERIFY(ParseProtectedPeriod("2026-03-04:2026-03-04", p, error));
         QVERIFY(SetProtectedPeriod(a, p, error));
         QVERIFY(WorkerProfileDays(a, "Ada", {}, {Profile("young")}, m_settings, out, error));
-        QCOMPARE(ReachedWord(out[0][2].reached), QStringLiteral("limit"));
-        QCOMPARE(ReachedWord(out[0][3].reached), QStringLiteral("action"));
+        QCOMPARE(ReachedWord(out[0][2].level()), QStringLiteral("limit"));
+        QCOMPARE(ReachedWord(out[0][3].level()), QStringLiteral("action"));
         int removed = 0;
         QVERIFY(ClearProtectedPeriods(a, "Ada", removed, error));
         QCOMPARE(removed, 1);

@@ -31,7 +31,7 @@ QStringList Text(const QList<SurveillanceRow>& rows) {
                    .arg(Number(r.highestA8))
                    .arg(r.highestPoints)
                    .arg(r.last.toString(Qt::ISODate))
-                   .arg(int(r.reached));
+                   .arg(StoredVerdict(r.verdict));
     return out;
 }
 
@@ -45,7 +45,7 @@ QStringList Text(const QList<ExposureDay>& days) {
                    .arg(Number(d.a8))
                    .arg(d.points)
                    .arg(d.vdv ? Number(*d.vdv) : QStringLiteral("-"))
-                   .arg(int(d.reached));
+                   .arg(StoredVerdict(d.verdict));
     return out;
 }
 

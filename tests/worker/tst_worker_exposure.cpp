@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(d[0].logs, 3);
         QCOMPARE(QString::number(d[0].a8, 'f', 2), QStringLiteral("2.16"));
         QCOMPARE(d[0].points, int64_t(75)); // 2 + 36 + 37
-        QCOMPARE(d[0].reached, Reached::None);
+        QCOMPARE(d[0].verdict.level, Reached::None);
     }
 
     void reachedMeansEqualOrAbove_data() {
@@ -73,7 +73,7 @@ private slots:
         auto ar = archiveOf({ArchHav("Bo", 3, a, 8, 0)});
         const QList<ExposureDay> d = days(*ar, "Bo");
         QCOMPARE(d.size(), 1);
-        QCOMPARE(int(d[0].reached), reached);
+        QCOMPARE(int(d[0].verdict.level), reached);
     }
 
     void knownWeek() {
@@ -175,13 +175,13 @@ private slots:
         QVERIFY2(SurveillanceList(*a, {}, m_criteria, rows, notes, error), qPrintable(error));
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].employee, NoEmployeeLabel());
-        QCOMPARE(rows[0].reached, Reached::Limit);
+        QCOMPARE(rows[0].verdict.level, Reached::Limit);
         QCOMPARE(rows[1].employee, QStringLiteral("Kim"));
         QCOMPARE(rows[1].days, 2);
         QCOMPARE(rows[1].highestA8, 3.0);
         QCOMPARE(rows[1].highestPoints, int64_t(144));
         QCOMPARE(rows[1].last, QDate(2026, 3, 3));
-        QCOMPARE(rows[1].reached, Reached::Action);
+        QCOMPARE(rows[1].verdict.level, Reached::Action);
         QCOMPARE(rows[2].employee, QStringLiteral("Max"));
         ExposurePeriod march2;
         march2.from = march2.to = QDate(2026, 3, 2);

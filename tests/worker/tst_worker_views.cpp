@@ -95,28 +95,25 @@ private slots:
         QCOMPARE(Column(proxy, 3), QStringList({"64", "81", "200"}));
     }
 
-    // The grid's bands: green below 100, orange from 100, red from 400 (HAV) or 529 (WBV).
+    // The calendar's colours are the days' verdicts, under the criteria in force.
     void calendarBands_data() {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("level");
         QTest::addColumn<uint>("band");
-        QTest::newRow("HAV 99") << int(ModeHAV) << 99 << uint(kColourGreen);
-        QTest::newRow("HAV 100") << int(ModeHAV) << 100 << uint(kColourOrange);
-        QTest::newRow("HAV 399") << int(ModeHAV) << 399 << uint(kColourOrange);
-        QTest::newRow("HAV 400") << int(ModeHAV) << 400 << uint(kColourRed);
-        QTest::newRow("WBV 528") << int(ModeWBV) << 528 << uint(kColourOrange);
-        QTest::newRow("WBV 529") << int(ModeWBV) << 529 << uint(kColourRed);
-        QTest::newRow("zero exposure") << int(ModeHAV) << 0 << uint(kColourGreen);
+        QTest::newRow("none") << int(ModeHAV) << int(Reached::None) << uint(kColourGreen);
+        QTest::newRow("action") << int(ModeHAV) << int(Reached::Action) << uint(kColourOrange);
+        QTest::newRow("limit") << int(ModeHAV) << int(Reached::Limit) << uint(kColourRed);
+        QTest::newRow("WBV action") << int(ModeWBV) << int(Reached::Action) << uint(kColourOrange);
     }
     void calendarBands() {
         QFETCH(int, mode);
-        QFETCH(int, points);
+        QFETCH(int, level);
         QFETCH(uint, band);
         ExposureDay d;
         d.date = QDate(2026, 2, 10);
         d.mode = mode;
         d.logs = 1;
-        d.points = points;
+        d.verdict = VerdictOfA8(Reached(level));
         QCOMPARE(DayBand(d), QRgb(band));
         const WorkerCalendar c = BuildWorkerCalendar({d}, mode, QDate(2026, 2, 1), QDate(2026, 2, 28));
         QCOMPARE(c.bandOf(d.date).value_or(0), QRgb(band));
@@ -192,7 +189,7 @@ private slots:
                       Reached r) {
             SurveillanceRow s;
             s.employee = who, s.mode = mode, s.days = days, s.highestA8 = a8, s.highestPoints = points;
-            s.last = last, s.reached = r;
+            s.last = last, s.verdict = VerdictOfA8(r);
             return s;
         };
         TextTableModel model;

@@ -321,7 +321,7 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     lblNote->setText(NoteLine(
         notes,
         tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
-           "when its A(8) equals or passes it.")));
+           "when its A(8), or a whole-body day's VDV, equals or passes it.")));
 }
 
 // A year shows whole where there is room for it; a longer period, or a short window, scrolls.

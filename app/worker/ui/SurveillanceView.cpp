@@ -91,8 +91,8 @@ void SurveillanceView::show(const QList<SurveillanceRow>& rows, const ExposureNo
     rows_ = rows;
     model_->setTable(SurveillanceTable(rows));
     lblSurvNote->setText(NoteLine(
-        notes, rows.isEmpty() ? tr("No employee's daily A(8) reached the action value in this period.")
-                              : tr("Days: the days whose A(8) reached the action or the limit value.")));
+        notes, rows.isEmpty() ? tr("No employee's daily A(8) or VDV reached the action value in this period.")
+                              : tr("Days: the days whose A(8) or VDV reached the action or the limit value.")));
 }
 
 TextTable SurveillanceView::shownTable() const {
