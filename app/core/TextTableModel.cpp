@@ -9,7 +9,13 @@ void TextTableModel::setTable(const TextTable& table, int bandColumn,
     table_ = table;
     bandColumn_ = bandColumn;
     bands_ = bands;
+    cellColours_.clear();
     endResetModel();
+}
+
+void TextTableModel::setCellColour(int row, int column, QRgb colour) {
+    cellColours_.insert({row, column}, colour);
+    emit dataChanged(index(row, column), index(row, column), {Qt::BackgroundRole});
 }
 
 int TextTableModel::rowCount(const QModelIndex& parent) const {
@@ -34,6 +40,8 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
         if (column == bandColumn_ && row < bands_.size() && bands_[row])
             return QBrush(QColor::fromRgb(*bands_[row]));
+        if (const auto it = cellColours_.constFind({row, column}); it != cellColours_.cend())
+            return QBrush(QColor::fromRgb(*it));
         return {};
     default:
         return {};

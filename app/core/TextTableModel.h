@@ -4,6 +4,7 @@
 // results grid colours its exposure points. Names stand left, numbers centred.
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QRgb>
 #include <QSortFilterProxyModel>
 #include <QStringList>
@@ -28,6 +29,8 @@ public:
     void setTable(const TextTable& table, int bandColumn = -1,
                   const QVector<std::optional<QRgb>>& bands = {});
     const TextTable& table() const { return table_; }
+    // Colours one more cell (a table of several verdict columns); setTable clears them.
+    void setCellColour(int row, int column, QRgb colour);
     // Columns of names (left-aligned); the others are numbers, dates and words.
     void setTextColumns(const QList<int>& columns) { textColumns_ = columns; }
 
@@ -40,6 +43,7 @@ private:
     TextTable table_;
     int bandColumn_ = -1;
     QVector<std::optional<QRgb>> bands_;
+    QHash<std::pair<int, int>, QRgb> cellColours_;
     QList<int> textColumns_;
 };
 

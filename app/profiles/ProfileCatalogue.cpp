@@ -1,5 +1,7 @@
 #include "profiles/ProfileCatalogue.h"
 
+#include "core/SettingsStore.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,4 +109,52 @@ bool ProfilesNamed(const ProfileCatalogue& catalogue, const QString& list, QList
             out << *p;
     }
     return true;
+}
+
+namespace {
+const QString kSection = QStringLiteral("Preferences");
+} // namespace
+
+QString ChosenProfileName(const SettingsStore& store) {
+    return store.text(kSection, QStringLiteral("CriteriaProfile")).trimmed();
+}
+
+void SetChosenProfileName(SettingsStore& store, const QString& name) {
+    store.setValue(kSection, QStringLiteral("CriteriaProfile"), name);
+    store.sync();
+}
+
+QStringList CompareProfileNames(const SettingsStore& store) {
+    QStringList names;
+    for (const QString& n :
+         store.text(kSection, QStringLiteral("CompareProfiles"), QStringLiteral("eu,uk")).split(QLatin1Char(',')))
+        if (!n.trimmed().isEmpty())
+            names << n.trimmed();
+    return names;
+}
+
+void SetCompareProfileNames(SettingsStore& store, const QStringList& names) {
+    store.setValue(kSection, QStringLiteral("CompareProfiles"), names.join(QLatin1Char(',')));
+    store.sync();
+}
+
+std::optional<CriteriaProfile> ChosenProfile(const ProfileCatalogue& catalogue, const SettingsStore& store) {
+    const CriteriaProfile* p = catalogue.find(ChosenProfileName(store));
+    return p ? std::optional<CriteriaProfile>(*p) : std::nullopt;
+}
+
+Criteria PlanningCriteria(const std::optional<CriteriaProfile>& profile, const Criteria& settings) {
+    if (!profile)
+        return settings;
+    Criteria c = ProfileCriteria(*profile, settings, ModeHAV, 0, false);
+    for (int a = 0; a < 3; ++a) {
+        const Criteria axis = ProfileCriteria(*profile, settings, ModeWBV, a, false);
+        for (const Criterion k : {CritWbvRms, CritWbvVdv}) {
+            const size_t i = size_t(k);
+            c.action[i] = a == 0 ? axis.action[i] : std::min(c.action[i], axis.action[i]);
+            c.limit[i] = a == 0 ? axis.limit[i] : std::min(c.limit[i], axis.limit[i]);
+        }
+        c.wbvExpPointsFromVectorSum = axis.wbvExpPointsFromVectorSum;
+    }
+    return c;
 }

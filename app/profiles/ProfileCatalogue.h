@@ -8,6 +8,7 @@
 #include "profiles/CriteriaProfile.h"
 
 #include <QList>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -29,3 +30,22 @@ ProfileCatalogue LoadProfiles(const QString& userFolder = UserProfilesFolder());
 // naming the first unknown name (or an empty list).
 bool ProfilesNamed(const ProfileCatalogue& catalogue, const QString& list, QList<CriteriaProfile>& out,
                    QString& error);
+
+class SettingsStore;
+
+// The profile chosen for the pages: "CriteriaProfile" in [Preferences], empty for the
+// settings' criteria (the default). The profiles ticked in the Exposure page's Compare view:
+// "CompareProfiles", names joined by ','.
+QString ChosenProfileName(const SettingsStore& store);
+void SetChosenProfileName(SettingsStore& store, const QString& name);
+QStringList CompareProfileNames(const SettingsStore& store);
+void SetCompareProfileNames(SettingsStore& store, const QStringList& names);
+
+// The chosen profile of the catalogue; none for the settings' criteria, or when the profile
+// chosen is no longer there.
+std::optional<CriteriaProfile> ChosenProfile(const ProfileCatalogue& catalogue, const SettingsStore& store);
+
+// The criteria of a planned day and of tool statistics under a profile (none: the settings'):
+// its hand-arm values and, as a planned magnitude has no axis, the lowest whole-body values
+// of its axes.
+Criteria PlanningCriteria(const std::optional<CriteriaProfile>& profile, const Criteria& settings);

@@ -32,6 +32,20 @@ QString ProfileVerdictText(const ProfileDay& d) {
     return d.byShortPeriod ? ReachedWord(Reached::Limit) + QStringLiteral(" (short-period)") : VerdictText(d.verdict);
 }
 
+ExposureDay AsExposureDay(const ProfileDay& d) {
+    ExposureDay e;
+    e.date = d.date;
+    e.mode = d.mode;
+    e.logs = d.logs;
+    e.a8 = d.a8;
+    e.points = d.points;
+    e.vdv = d.vdv;
+    e.verdict = d.verdict;
+    if (d.byShortPeriod) // "limit", not that the VDV reached it
+        e.verdict.byA8 = e.verdict.level;
+    return e;
+}
+
 bool ReachesShortPeriodLimit(const CriteriaProfile& p, const Measurement& m, int mode) {
     const std::optional<double> limit = p.shortPeriodLimit(mode);
     if (!limit)

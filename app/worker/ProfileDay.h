@@ -44,6 +44,10 @@ struct ProfileDay {
 // The day's verdict as the tables print it: VerdictText, or "limit (short-period)".
 QString ProfileVerdictText(const ProfileDay& d);
 
+// The day as the worker's days show it (table, calendar, chart, surveillance): its A(8),
+// points, VDV and verdict; a day the short-period limit decided reads "limit".
+ExposureDay AsExposureDay(const ProfileDay& d);
+
 // Adds a day's logs under one profile. settings: the criteria in force, for the values
 // the profile takes from them.
 class ProfileDayAccumulator {

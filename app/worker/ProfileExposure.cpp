@@ -79,15 +79,7 @@ bool ProfileSurveillanceList(Archive& archive, const ExposurePeriod& period, con
         const ProfileDay d = each.front().finish(QDate::fromJulianDay(std::get<2>(key)));
         if (d.level() == Reached::None)
             continue;
-        ExposureDay e;
-        e.date = d.date;
-        e.mode = d.mode;
-        e.a8 = d.a8;
-        e.points = d.points;
-        e.verdict = d.verdict;
-        if (d.byShortPeriod) // the list says "limit", not that the VDV reached it
-            e.verdict.byA8 = e.verdict.level;
-        CountReachedDay(out, std::get<0>(key), e);
+        CountReachedDay(out, std::get<0>(key), AsExposureDay(d));
     }
     return true;
 }

@@ -11,7 +11,10 @@
 #include "core/TextTableModel.h"
 #include "worker/WorkerCalendar.h"
 #include "worker/WorkerChart.h"
+#include "worker/ProfileExposure.h"
+#include "worker/ProfileTables.h"
 #include "worker/WorkerTables.h"
+#include "worker/ui/CompareView.h"
 #include "worker/ui/SurveillanceView.h"
 #include "worker/ui/WorkerCalendarView.h"
 #include "worker/ui/WorkerChartPlot.h"
@@ -52,6 +55,23 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     tabs->addTab(makeWorkerTab(), tr("Worker"));
     surveillance = new SurveillanceView;
     tabs->addTab(surveillance, tr("Surveillance"));
+    compare = new CompareView;
+    tabs->addTab(compare, tr("Compare"));
+
+    cbProfile = new QComboBox(this);
+    cbProfile->setObjectName(QStringLiteral("cbProfile"));
+    cbProfile->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbProfile->setToolTip(tr("The rules the page, the planner and the tool statistics judge by"));
+    auto* criteriaLabel = new QLabel(tr("Criteria:"), this);
+    criteriaLabel->setBuddy(cbProfile);
+    lblProfileNote = new QLabel(this);
+    lblProfileNote->setObjectName(QStringLiteral("lblProfileNote"));
+    lblProfileNote->setWordWrap(true);
+    lblProfileNote->hide();
+    auto* criteriaRow = new QHBoxLayout;
+    criteriaRow->addWidget(criteriaLabel);
+    criteriaRow->addWidget(cbProfile);
+    criteriaRow->addStretch(1);
 
     cmdRefresh = new QPushButton(tr("Refresh"), this);
     cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
@@ -61,18 +81,60 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     buttons->addStretch(1);
     addCopyAndPrint(buttons);
     AddExportButton(this, buttons, [this] {
+        if (tabs->currentIndex() == TabCompare)
+            return compare->exportTable();
         return tabs->currentIndex() == TabSurveillance ? surveillance->exportTable()
                                                        : WorkerDaysTypedTable(days_, daysWbv_);
     });
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(lblMessage);
+    lay->addLayout(criteriaRow);
+    lay->addWidget(lblProfileNote);
     lay->addWidget(tabs, 1);
     lay->addLayout(buttons);
     connect(cmdRefresh, &QPushButton::clicked, this, &ExposurePage::refresh);
     connect(surveillance, &SurveillanceView::workerChosen, this, &ExposurePage::showWorkerOf);
     connect(surveillance, &SurveillanceView::failed, this, &ExposurePage::showFailure);
     connect(surveillance, &SurveillanceView::settled, this, &ExposurePage::checkSettled);
+    connect(compare, &CompareView::failed, this, &ExposurePage::showFailure);
+    connect(compare, &CompareView::settled, this, &ExposurePage::checkSettled);
+    connect(cbProfile, &QComboBox::currentIndexChanged, this, &ExposurePage::profileChosen);
+}
+
+void ExposurePage::showProfiles() {
+    profiles_ = LoadProfiles();
+    profile_ = ChosenProfile(profiles_, IniSettingsStore());
+    {
+        const QSignalBlocker quiet(cbProfile);
+        cbProfile->clear();
+        cbProfile->addItem(tr("The settings' criteria"), QString());
+        for (const CriteriaProfile& p : profiles_.profiles) {
+            cbProfile->addItem(QStringLiteral("%1 - %2").arg(p.name, p.title), p.name);
+            cbProfile->setItemData(cbProfile->count() - 1,
+                                   tr("Whole-body: %1\n%2").arg(WbvMethodCode(p.wbvMethod), p.sources.join('\n')),
+                                   Qt::ToolTipRole);
+        }
+        cbProfile->setCurrentIndex(std::max(0, cbProfile->findData(profile_ ? profile_->name : QString())));
+    }
+    lblProfileNote->setText(profiles_.problems.join(QLatin1Char('\n')));
+    lblProfileNote->setVisible(!profiles_.problems.isEmpty());
+    compare->setCatalogue(profiles_);
+}
+
+void ExposurePage::profileChosen() {
+    IniSettingsStore store;
+    SetChosenProfileName(store, cbProfile->currentData().toString());
+    refresh();
+}
+
+Criteria ExposurePage::pageCriteria() const {
+    return PlanningCriteria(profile_, criteria_);
+}
+
+QString ExposurePage::workerHeading() const {
+    return currentWorker() + QStringLiteral(" - ") + period.mode->currentText() + QStringLiteral(" - ") +
+           period.text();
 }
 
 QWidget* ExposurePage::makeWorkerTab() {
@@ -165,7 +227,8 @@ void ExposurePage::showWorkerOf(const QString& name, int mode, const QDate& from
 }
 
 bool ExposurePage::busy() const {
-    return workerQueries_->busy() || dayQueries_->busy() || surveillance->busy() || openQueries_->busy();
+    return workerQueries_->busy() || dayQueries_->busy() || surveillance->busy() || openQueries_->busy() ||
+           compare->busy();
 }
 
 bool ExposurePage::checkSettled() {
@@ -182,6 +245,8 @@ void ExposurePage::showFailure(const QString& error) {
 
 void ExposurePage::refresh() {
     criteria_ = Criteria::FromPreferences(gPrefs);
+    showProfiles();
+    surveillance->setProfile(profile_);
     QString warning;
     archive_ = ArchiveLocationFromPreferences(IniSettingsStore(), &warning);
     archiveThere_ = ArchiveExists(archive_);
@@ -239,7 +304,7 @@ void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers) {
         setWorkerPeriod(DefaultWorkerPeriod(workers_.first(), QDate::currentDate()));
     } else {
         setWorkerPeriod(DefaultWorkerPeriod({}, QDate::currentDate()));
-        showDays({}, {});
+        showDays({}, {}, {});
     }
 }
 
@@ -288,24 +353,45 @@ void ExposurePage::queryDays() {
     const ExposurePeriod period = workerPeriod();
     struct Result {
         QList<ExposureDay> days;
+        QList<ExposureWeek> weeks;
         ExposureNotes notes;
     };
     auto result = std::make_shared<Result>();
     const Criteria criteria = criteria_;
+    const std::optional<CriteriaProfile> profile = profile_;
     dayQueries_->run(
         archive_,
         [=](Archive& a, QString& error) {
-            return WorkerDays(a, name, period, criteria, result->days, result->notes, error);
+            if (!WorkerDays(a, name, period, criteria, result->days, result->notes, error))
+                return false;
+            if (!profile) {
+                result->weeks = WorkerWeeks(result->days, 1, criteria);
+                return true;
+            }
+            // Under a profile: its days and weeks, shown as the worker's days are.
+            QList<QList<ProfileDay>> days;
+            if (!WorkerProfileDays(a, name, period, {*profile}, criteria, days, error))
+                return false;
+            result->days.clear();
+            for (const ProfileDay& d : days[0])
+                result->days << AsExposureDay(d);
+            for (const ProfileWeek& w : ProfileWeeks(days[0], 1, *profile, criteria))
+                result->weeks << ExposureWeek{w.start, w.mode, w.days, w.a8, w.reached};
+            return true;
         },
         [this, result](bool ok, const QString& error) {
             showFailure(ok ? QString() : error);
-            showDays(ok ? result->days : QList<ExposureDay>{}, result->notes);
+            showDays(ok ? result->days : QList<ExposureDay>{}, ok ? result->weeks : QList<ExposureWeek>{},
+                     result->notes);
             checkSettled();
         });
+    compare->query(archive_, name, period, criteria, workerHeading());
 }
 
-void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes& notes) {
+void ExposurePage::showDays(const QList<ExposureDay>& days, const QList<ExposureWeek>& weeks,
+                            const ExposureNotes& notes) {
     days_ = days;
+    weeks_ = weeks;
     const ExposurePeriod p = workerPeriod();
     const bool wbv = p.mode == ModeWBV;
     daysWbv_ = wbv;
@@ -316,12 +402,14 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     calWorker->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
     fitCalendar();
     calWorker->setCurrentDate({});
-    DrawWorkerChart(*chartWorker, BuildWorkerChart(days, WorkerWeeks(days, 1, criteria_), p.mode, *p.from,
-                                                   *p.to, criteria_));
-    lblNote->setText(NoteLine(
+    DrawWorkerChart(*chartWorker, BuildWorkerChart(days, weeks, p.mode, *p.from, *p.to, pageCriteria()));
+    QString note = NoteLine(
         notes,
         tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
-           "when its A(8), or a whole-body day's VDV, equals or passes it.")));
+           "when its A(8), or a whole-body day's VDV, equals or passes it."));
+    if (profile_)
+        note += QLatin1Char('\n') + tr("Judged under the profile %1.").arg(ProfileLegend({*profile_}).value(0));
+    lblNote->setText(note);
 }
 
 // A year shows whole where there is room for it; a longer period, or a short window, scrolls.
@@ -375,28 +463,30 @@ void ExposurePage::openDay(const QDate& date) {
 }
 
 QString ExposurePage::tableText() const {
-    const TextTable t = tabs->currentIndex() == TabSurveillance ? surveillance->shownTable()
-                                                                : ShownTable(*daysProxy_, *daysModel_);
+    const TextTable t = tabs->currentIndex() == TabCompare       ? compare->shownTable()
+                        : tabs->currentIndex() == TabSurveillance ? surveillance->shownTable()
+                                                                  : ShownTable(*daysProxy_, *daysModel_);
     return TabText(t.headers, t.cells, QStringLiteral("\r\n"));
 }
 
 TableReport ExposurePage::report() const {
     if (tabs->currentIndex() == TabSurveillance)
         return surveillance->report();
+    if (tabs->currentIndex() == TabCompare)
+        return compare->report();
     const TextTable t = ShownTable(*daysProxy_, *daysModel_);
     TableReport r;
     r.title = tr("Worker Exposure");
-    r.heading = currentWorker() + QStringLiteral(" - ") + period.mode->currentText() + QStringLiteral(" - ") +
-                period.text();
+    r.heading = workerHeading();
     r.headers = t.headers;
     r.rows = t.cells;
     r.figures = FigureColumns(WorkerDaysTypedTable({}, daysWbv_).kinds);
     // The weekly values the chart draws as steps, which the note explains.
     if (!days_.isEmpty()) {
-        const TextTable weeks = WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_));
+        const TextTable weeks = WorkerWeeksTable(weeks_);
         r.sections.append(
             {tr("Weeks"), weeks.headers, weeks.cells, FigureColumns(WorkerWeeksTypedTable({}).kinds)});
     }
-    r.notes << lblNote->text();
+    r.notes << lblNote->text().split(QLatin1Char('\n'));
     return r;
 }

@@ -7,12 +7,15 @@
 // period. Everything is recomputed from the archive, off the UI thread, each time the page
 // is shown or refreshed, under the criteria in force.
 
+#include "profiles/ProfileCatalogue.h"
 #include "worker/WorkerExposure.h"
 #include "worker/WorkerList.h"
 #include "worker/ui/PeriodChoice.h"
 #include "pages/ui/TablePage.h"
 
 class ArchiveQueries;
+class CompareView;
+class QComboBox;
 class QCustomPlot;
 class QLabel;
 class QLineEdit;
@@ -30,7 +33,7 @@ class WorkerCalendarView;
 class ExposurePage : public TablePage {
     Q_OBJECT
 public:
-    enum Tab { TabWorker = 0, TabSurveillance = 1 };
+    enum Tab { TabWorker = 0, TabSurveillance = 1, TabCompare = 2 };
 
     explicit ExposurePage(QWidget* parent = nullptr);
 
@@ -48,6 +51,8 @@ public:
     // Opens the data file of the day's first log at its group.
     void openDay(const QDate& date);
 
+    QComboBox* cbProfile = nullptr; // the criteria profile the page (and planner, tools) judge by
+    QLabel* lblProfileNote = nullptr; // profile files that were left out
     QTabWidget* tabs = nullptr;
     QLabel* lblMessage = nullptr; // no archive, or why it cannot be read
     QLineEdit* txtFilter = nullptr;
@@ -58,6 +63,7 @@ public:
     QTableView* gridDays = nullptr;
     QLabel* lblNote = nullptr;
     SurveillanceView* surveillance = nullptr;
+    CompareView* compare = nullptr;
     QPushButton* cmdRefresh = nullptr;
 
 signals:
@@ -72,7 +78,7 @@ private:
     void filterWorkers();
     void workerChosen();
     void queryDays();
-    void showDays(const QList<ExposureDay>& days, const ExposureNotes& notes);
+    void showDays(const QList<ExposureDay>& days, const QList<ExposureWeek>& weeks, const ExposureNotes& notes);
     void fitCalendar();
     void showWorkerOf(const QString& name, int mode, const QDate& from, const QDate& to);
     void showFailure(const QString& error);
@@ -81,12 +87,21 @@ private:
     ExposurePeriod workerPeriod() const;
     void setWorkerPeriod(const ExposurePeriod& p);
     bool checkSettled();
+    void showProfiles();
+    void profileChosen();
+    // The criteria of the chart's lines: the chosen profile's (the lowest whole-body values
+    // of its axes), or the settings'.
+    Criteria pageCriteria() const;
+    QString workerHeading() const;
 
     QString archive_; // where the archive is, as the preferences say (empty: the default file)
     bool archiveThere_ = false;
     Criteria criteria_;
     QList<ArchiveWorker> workers_;
     QList<ExposureDay> days_;
+    QList<ExposureWeek> weeks_;
+    ProfileCatalogue profiles_;
+    std::optional<CriteriaProfile> profile_; // chosen; none: the settings' criteria
     bool daysWbv_ = false; // days_ are whole-body days (with their VDV)
     ArchiveQueries* workerQueries_ = nullptr;
     ArchiveQueries* dayQueries_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include "archive/ArchiveQueryJob.h"
 #include "core/TextTableModel.h"
+#include "worker/ProfileExposure.h"
+#include "worker/ProfileTables.h"
 #include "worker/WorkerTables.h"
 #include "pages/ui/TablePage.h"
 
@@ -74,10 +76,12 @@ void SurveillanceView::requery() {
     };
     auto result = std::make_shared<Result>();
     const Criteria criteria = criteria_;
+    const std::optional<CriteriaProfile> profile = profile_;
     queries_->run(
         archive_,
         [=](Archive& a, QString& error) {
-            return SurveillanceList(a, p, criteria, result->rows, result->notes, error);
+            return SurveillanceList(a, p, criteria, result->rows, result->notes, error) &&
+                   (!profile || ProfileSurveillanceList(a, p, *profile, criteria, result->rows, error));
         },
         [this, result](bool ok, const QString& error) {
             if (!ok)
@@ -92,7 +96,10 @@ void SurveillanceView::show(const QList<SurveillanceRow>& rows, const ExposureNo
     model_->setTable(SurveillanceTable(rows));
     lblSurvNote->setText(NoteLine(
         notes, rows.isEmpty() ? tr("No employee's daily A(8) or VDV reached the action value in this period.")
-                              : tr("Days: the days whose A(8) or VDV reached the action or the limit value.")));
+                              : tr("Days: the days whose A(8) or VDV reached the action or the limit value.")) +
+                         (profile_ ? QLatin1Char('\n') +
+                                         tr("Judged under the profile %1.").arg(ProfileLegend({*profile_}).value(0))
+                                   : QString()));
 }
 
 TextTable SurveillanceView::shownTable() const {
@@ -112,5 +119,7 @@ TableReport SurveillanceView::report() const {
     r.rows = t.cells;
     r.figures = FigureColumns(SurveillanceTypedTable({}).kinds);
     r.notes << lblSurvNote->text();
+    if (profile_)
+        r.notes << tr("Judged under the profile %1.").arg(ProfileLegend({*profile_}).value(0));
     return r;
 }

@@ -1,0 +1,193 @@
+#include "worker/ui/CompareView.h"
+
+#include "archive/ArchiveQueryJob.h"
+#include "core/SettingsStore.h"
+#include "core/TextTableModel.h"
+#include "pages/ui/TablePage.h"
+#include "worker/ProfileExposure.h"
+#include "worker/ProfileTables.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <memory>
+
+CompareView::CompareView(QWidget* parent) : QWidget(parent) {
+    queries_ = new ArchiveQueries(this);
+    lblCompareWho = new QLabel(this);
+    lblCompareWho->setObjectName(QStringLiteral("lblCompareWho"));
+    lstProfiles = new QListWidget(this);
+    lstProfiles->setObjectName(QStringLiteral("lstProfiles"));
+    // The profiles side by side in one or two lines, as the columns stand.
+    lstProfiles->setFlow(QListView::LeftToRight);
+    lstProfiles->setWrapping(true);
+    lstProfiles->setResizeMode(QListView::Adjust);
+    lstProfiles->setSpacing(2);
+    lstProfiles->setMaximumHeight(lstProfiles->fontMetrics().height() + 16);
+    lstProfiles->setToolTip(tr("The profiles compared, in adjacent columns"));
+    daysModel_ = new TextTableModel(this);
+    weeksModel_ = new TextTableModel(this);
+    daysProxy_ = SortingProxy(this, daysModel_);
+    weeksProxy_ = SortingProxy(this, weeksModel_);
+    gridCompareDays = MakeSortedTable(this, QStringLiteral("gridCompareDays"), daysProxy_);
+    gridCompareWeeks = MakeSortedTable(this, QStringLiteral("gridCompareWeeks"), weeksProxy_);
+    gridCompareDays->setMinimumHeight(90);
+    gridCompareWeeks->setMinimumHeight(70);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(gridCompareDays);
+    split->addWidget(gridCompareWeeks);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    split->setChildrenCollapsible(false);
+    lblCompareNote = new QLabel(this);
+    lblCompareNote->setObjectName(QStringLiteral("lblCompareNote"));
+    lblCompareNote->setWordWrap(true);
+    lblCompareNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(lblCompareWho);
+    lay->addWidget(lstProfiles);
+    lay->addWidget(split, 1);
+    lay->addWidget(lblCompareNote);
+    connect(lstProfiles, &QListWidget::itemChanged, this, &CompareView::tickedChanged);
+}
+
+void CompareView::setCatalogue(const ProfileCatalogue& catalogue) {
+    catalogue_ = catalogue;
+    const IniSettingsStore store;
+    const QStringList remembered = CompareProfileNames(store);
+    const QSignalBlocker quiet(lstProfiles);
+    lstProfiles->clear();
+    for (const CriteriaProfile& p : catalogue_.profiles) {
+        auto* item = new QListWidgetItem(p.name, lstProfiles);
+        item->setData(Qt::UserRole, p.name);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(remembered.contains(p.name) ? Qt::Checked : Qt::Unchecked);
+        item->setToolTip(QStringLiteral("%1\nwhole-body: %2\n%3")
+                             .arg(p.title, WbvMethodCode(p.wbvMethod), p.sources.join(QLatin1Char('\n'))));
+    }
+}
+
+QList<CriteriaProfile> CompareView::ticked() const {
+    QList<CriteriaProfile> out;
+    for (int i = 0; i < lstProfiles->count(); ++i)
+        if (lstProfiles->item(i)->checkState() == Qt::Checked)
+            if (const CriteriaProfile* p = catalogue_.find(lstProfiles->item(i)->data(Qt::UserRole).toString()))
+                out << *p;
+    return out;
+}
+
+void CompareView::tickedChanged() {
+    QStringList names;
+    for (const CriteriaProfile& p : ticked())
+        names << p.name;
+    IniSettingsStore store;
+    SetCompareProfileNames(store, names);
+    requery();
+}
+
+bool CompareView::busy() const {
+    return queries_->busy();
+}
+
+void CompareView::query(const QString& archive, const QString& employee, const ExposurePeriod& period,
+                        const Criteria& settings, const QString& what) {
+    archive_ = archive;
+    employee_ = employee;
+    period_ = period;
+    settings_ = settings;
+    what_ = what;
+    queried_ = true;
+    requery();
+}
+
+void CompareView::requery() {
+    if (!queried_)
+        return;
+    lblCompareWho->setText(what_);
+    const QList<CriteriaProfile> profiles = ticked();
+    if (employee_.isEmpty() || profiles.isEmpty()) {
+        shown_ = profiles;
+        days_.clear();
+        weeks_.clear();
+        show();
+        emit settled();
+        return;
+    }
+    struct Result {
+        QList<QList<ProfileDay>> days;
+        QList<QList<ProfileWeek>> weeks;
+    };
+    auto result = std::make_shared<Result>();
+    const QString employee = employee_;
+    const ExposurePeriod period = period_;
+    const Criteria settings = settings_;
+    queries_->run(
+        archive_,
+        [=](Archive& a, QString& error) {
+            if (!WorkerProfileDays(a, employee, period, profiles, settings, result->days, error))
+                return false;
+            for (int i = 0; i < profiles.size(); ++i)
+                result->weeks << ProfileWeeks(result->days[i], 1, profiles[i], settings);
+            return true;
+        },
+        [this, result, profiles](bool ok, const QString& error) {
+            if (!ok)
+                emit failed(error);
+            shown_ = profiles;
+            days_ = ok ? result->days : QList<QList<ProfileDay>>{};
+            weeks_ = ok ? result->weeks : QList<QList<ProfileWeek>>{};
+            show();
+            emit settled();
+        });
+}
+
+void CompareView::show() {
+    daysModel_->setTable(ProfileDaysTable(shown_, days_));
+    weeksModel_->setTable(ProfileWeeksTable(shown_, weeks_));
+    // Each profile's verdicts in the colours of the verdict, found by their headers.
+    for (int p = 0; p < shown_.size(); ++p) {
+        const QString header = QStringLiteral("Reached ") + shown_[p].name;
+        const int dayColumn = int(daysModel_->table().headers.indexOf(header));
+        for (int r = 0; r < days_.value(p).size(); ++r)
+            daysModel_->setCellColour(r, dayColumn, VerdictColour(days_[p][r].level()));
+        const int weekColumn = int(weeksModel_->table().headers.indexOf(header));
+        for (int r = 0; r < weeks_.value(p).size(); ++r)
+            weeksModel_->setCellColour(r, weekColumn, VerdictColour(weeks_[p][r].reached));
+    }
+    for (QTableView* v : {gridCompareDays, gridCompareWeeks})
+        v->resizeColumnsToContents();
+    QStringList lines = ProfileLegend(shown_);
+    if (shown_.isEmpty())
+        lines << tr("Tick the profiles to compare.");
+    else
+        lines << tr("Per-axis profiles judge whole-body A(8) on each axis against its own values; the axis "
+                    "that decided is named. A log at or above a short-period limit brings its day to the "
+                    "limit. \"Protected\": a day of the worker's protected period, judged by the profile's "
+                    "protected-worker rule. Weeks from Monday.");
+    lblCompareNote->setText(lines.join(QLatin1Char('\n')));
+}
+
+TextTable CompareView::shownTable() const {
+    return ShownTable(*daysProxy_, *daysModel_);
+}
+
+TypedTable CompareView::exportTable() const {
+    return ProfileDaysTypedTable(shown_, days_);
+}
+
+TableReport CompareView::report() const {
+    const TextTable t = shownTable();
+    TableReport r;
+    r.title = tr("Worker Exposure by Criteria Profile");
+    r.heading = what_;
+    r.headers = t.headers;
+    r.rows = t.cells;
+    r.figures = FigureColumns(ProfileDaysTypedTable(shown_, {}).kinds);
+    const TextTable weeks = ShownTable(*weeksProxy_, *weeksModel_);
+    if (!weeks.cells.isEmpty())
+        r.sections.append({tr("Weeks"), weeks.headers, weeks.cells, FigureColumns(ProfileWeeksTypedTable(shown_, {}).kinds)});
+    r.notes << lblCompareNote->text().split(QLatin1Char('\n'));
+    return r;
+}
