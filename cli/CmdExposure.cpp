@@ -186,7 +186,10 @@ int CmdSurveillance(const QStringList& args) {
     if (!SurveillanceList(archive, period, criteria, rows, notes, error) ||
         (!profiles.isEmpty() && !ProfileSurveillanceList(archive, period, profiles[0], criteria, rows, error)))
         return CliFail(error);
-    const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {archive.description()});
+    TypedTable table = SurveillanceTypedTable(rows);
+    if (!profiles.isEmpty())
+        table.subject = ProfileLegend(profiles).value(0);
+    const int code = EmitTable(table, o.outputs, {archive.description()});
     Note(notes);
     return code;
 }

@@ -143,6 +143,17 @@ std::optional<CriteriaProfile> ChosenProfile(const ProfileCatalogue& catalogue, 
     return p ? std::optional<CriteriaProfile>(*p) : std::nullopt;
 }
 
+std::optional<CriteriaProfile> UsersChosenProfile() {
+    return ChosenProfile(LoadProfiles(), IniSettingsStore());
+}
+
+QString ProfileValuesLine(const std::optional<CriteriaProfile>& profile) {
+    if (!profile)
+        return {};
+    return QStringLiteral("Values of the profile %1 (%2): %3")
+        .arg(profile->name, profile->title, profile->sources.join(QStringLiteral("; ")));
+}
+
 Criteria PlanningCriteria(const std::optional<CriteriaProfile>& profile, const Criteria& settings) {
     if (!profile)
         return settings;

@@ -49,3 +49,9 @@ std::optional<CriteriaProfile> ChosenProfile(const ProfileCatalogue& catalogue, 
 // its hand-arm values and, as a planned magnitude has no axis, the lowest whole-body values
 // of its axes.
 Criteria PlanningCriteria(const std::optional<CriteriaProfile>& profile, const Criteria& settings);
+
+// The profile the user chose (the per-user settings file, the profiles as they are now).
+std::optional<CriteriaProfile> UsersChosenProfile();
+// "Values of the profile uk (United Kingdom): The Control ...", or empty for none: the line
+// the planner's and the tools' prints and exports name their criteria with.
+QString ProfileValuesLine(const std::optional<CriteriaProfile>& profile);

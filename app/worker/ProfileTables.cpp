@@ -43,9 +43,11 @@ QString Yes(bool b) {
     return b ? QStringLiteral("yes") : QString();
 }
 
-TypedTable Typed(const TextTable& t, const QString& name, const QVector<FieldKind>& kinds) {
+TypedTable Typed(const TextTable& t, const QString& name, const QVector<FieldKind>& kinds,
+                 const QList<CriteriaProfile>& profiles) {
     TypedTable typed;
     typed.name = name;
+    typed.subject = ProfileLegend(profiles).join(QStringLiteral("; "));
     typed.headers = t.headers;
     typed.kinds = kinds;
     typed.rows = t.cells;
@@ -95,12 +97,14 @@ TextTable ProfileWeeksTable(const QList<CriteriaProfile>& profiles, const QList<
 
 TypedTable ProfileDaysTypedTable(const QList<CriteriaProfile>& profiles, const QList<QList<ProfileDay>>& days) {
     return Typed(ProfileDaysTable(profiles, days, ExportLocale()), QStringLiteral("Days by profile"),
-                 QVector<FieldKind>{FieldKind::Date, FieldKind::Number, FieldKind::Text} + GroupKinds(profiles));
+                 QVector<FieldKind>{FieldKind::Date, FieldKind::Number, FieldKind::Text} + GroupKinds(profiles),
+                 profiles);
 }
 
 TypedTable ProfileWeeksTypedTable(const QList<CriteriaProfile>& profiles, const QList<QList<ProfileWeek>>& weeks) {
     return Typed(ProfileWeeksTable(profiles, weeks, ExportLocale()), QStringLiteral("Weeks by profile"),
-                 QVector<FieldKind>{FieldKind::Date, FieldKind::Number, FieldKind::Text} + GroupKinds(profiles));
+                 QVector<FieldKind>{FieldKind::Date, FieldKind::Number, FieldKind::Text} + GroupKinds(profiles),
+                 profiles);
 }
 
 QStringList ProfileLegend(const QList<CriteriaProfile>& profiles) {

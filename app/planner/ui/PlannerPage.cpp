@@ -1,5 +1,7 @@
 #include "planner/ui/PlannerPage.h"
 
+#include "profiles/ProfileCatalogue.h"
+
 #include "archive/ArchiveQueryJob.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
@@ -91,7 +93,11 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     buttons->addStretch(1);
     addCopyAndPrint(buttons);
     AddExportButton(this, buttons,
-                    [this] { return PlanTable(model_->plan(), model_->figures(), ExportLocale()); });
+                    [this] {
+                        TypedTable t = PlanTable(model_->plan(), model_->figures(), ExportLocale());
+                        t.subject = ProfileValuesLine(profile_);
+                        return t;
+                    });
 
     gridPlan = new QTableView(this);
     gridPlan->setObjectName(QStringLiteral("gridPlan"));
@@ -129,6 +135,10 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(lblDay);
     lay->addWidget(lblReached);
     lay->addWidget(lblCrew);
+    lblCriteria = new QLabel(this);
+    lblCriteria->setObjectName(QStringLiteral("lblCriteria"));
+    lblCriteria->setWordWrap(true);
+    lay->addWidget(lblCriteria);
     lay->addWidget(hint);
     lay->addLayout(buttons);
 
@@ -139,7 +149,7 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     connect(cmdAdd, &QPushButton::clicked, this, [this] {
         const int mode = model_->plan().mode;
         const int n = static_cast<int>(model_->plan().tasks.size()) + 1;
-        model_->addTask({tr("Task %1").arg(n), ActionValue(mode, Criteria::FromPreferences(gPrefs)), 60});
+        model_->addTask({tr("Task %1").arg(n), ActionValue(mode, criteria()), 60});
         gridPlan->setCurrentIndex(model_->index(n - 1, PlanTableModel::ColName));
         gridPlan->setFocus(); // typing goes on into the new row
     });
@@ -153,12 +163,19 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     connect(model_, &QAbstractItemModel::dataChanged, lblMessage, [this] { lblMessage->clear(); });
     // The archive is read when the page is shown, not while the window is being built.
     queries_ = new ArchiveQueries(this);
-    model_->setCriteria(Criteria::FromPreferences(gPrefs));
+    model_->setCriteria(criteria());
     pickTools();
 }
 
+Criteria PlannerPage::criteria() const {
+    return PlanningCriteria(profile_, Criteria::FromPreferences(gPrefs));
+}
+
 void PlannerPage::refresh() {
-    model_->setCriteria(Criteria::FromPreferences(gPrefs));
+    // The profile chosen on the Exposure page gives the values, as there.
+    profile_ = UsersChosenProfile();
+    lblCriteria->setText(ProfileValuesLine(profile_));
+    model_->setCriteria(criteria());
     pickTools();
     // The archive's tools follow from a worker thread, as on the Tools page.
     ReadUserToolArchive(*queries_, [this](const ArchiveToolSource& archive) {
@@ -274,5 +291,7 @@ TableReport PlannerPage::report() const {
     r.notes << tr("Day: A(8) %1 m/s\u00B2, %2 exposure points (%3)")
                    .arg(MagnitudeText(f.a8), QString::number(f.points), BandName(f.band))
             << ReachedSentence(f.reached) << CrewSentence(f);
+    if (profile_)
+        r.notes << ProfileValuesLine(profile_);
     return r;
 }

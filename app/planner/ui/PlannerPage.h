@@ -4,6 +4,7 @@
 // reaches and the crew rule; plans open and save as ".tremora-plan" files.
 
 #include "planner/ExposurePlan.h"
+#include "profiles/CriteriaProfile.h"
 #include "tools/ToolLogs.h"
 #include "pages/ui/TablePage.h"
 
@@ -40,6 +41,7 @@ public:
     QLabel* lblReached = nullptr;
     QLabel* lblCrew = nullptr;
     QLabel* lblMessage = nullptr; // why the last edit was refused
+    QLabel* lblCriteria = nullptr; // the criteria profile whose values apply, if one
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdRemove = nullptr;
 
@@ -50,10 +52,12 @@ private:
     void startNew();
     bool discardChanges();
     void pickTools();
+    Criteria criteria() const;
 
     PlanTableModel* model_ = nullptr;
     ArchiveQueries* queries_ = nullptr;
     QVector<ToolLog> archiveLogs_; // every mode; empty when the archive holds none
     ExposurePlan saved_; // the plan as last opened or saved
     QString path_;
+    std::optional<CriteriaProfile> profile_; // chosen on the Exposure page; none: the settings'
 };

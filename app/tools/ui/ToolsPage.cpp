@@ -10,6 +10,7 @@
 #include "tools/ui/ToolChartPlot.h"
 #include "tools/ui/ToolsTableModel.h"
 #include "model/FolderTable.h"
+#include "profiles/ProfileCatalogue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,7 +69,9 @@ ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
     buttons->addStretch(1);
     addCopyAndPrint(buttons);
     AddExportButton(this, buttons, [this] {
-        return ToolStatisticsTable(shownRows(), model_->byLocation(), model_->criteria(), ExportLocale());
+        TypedTable t = ToolStatisticsTable(shownRows(), model_->byLocation(), model_->criteria(), ExportLocale());
+        t.subject = ProfileValuesLine(profile_);
+        return t;
     });
 
     model_ = new ToolsTableModel(this);
@@ -121,7 +124,9 @@ ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
 
 void ToolsPage::refresh() {
     // The open folders show at once; the archive's logs follow from a worker thread, so a
-    // large archive or an unreachable server never holds the window.
+    // large archive or an unreachable server never holds the window. The values are the
+    // criteria profile's chosen on the Exposure page, if one is.
+    profile_ = UsersChosenProfile();
     fillSources();
     ReadUserToolArchive(*queries_, [this](const ArchiveToolSource& archive) {
         archive_ = archive;
@@ -165,7 +170,7 @@ void ToolsPage::recompute() {
     const bool fromArchive = source == kArchiveSource;
     const QVector<ToolLog> logs = fromArchive ? archive_.logs : OpenFolderToolLogs(source);
     model_->setRows(ComputeToolStatistics(logs, mode(), chkByLocation->isChecked()),
-                    chkByLocation->isChecked(), Criteria::FromPreferences(gPrefs));
+                    chkByLocation->isChecked(), PlanningCriteria(profile_, Criteria::FromPreferences(gPrefs)));
     int counted = 0;
     for (const ToolStats& s : model_->rows())
         counted += s.n;
@@ -173,7 +178,8 @@ void ToolsPage::recompute() {
                           : source > 0 ? cbSource->currentText()
                                        : tr("the open folders");
     lblSource->setText(
-        tr("Source: %1 (%2 %3)").arg(where).arg(counted).arg(counted == 1 ? tr("log") : tr("logs")));
+        tr("Source: %1 (%2 %3)").arg(where).arg(counted).arg(counted == 1 ? tr("log") : tr("logs")) +
+        (profile_ ? QStringLiteral(". ") + ProfileValuesLine(profile_) : QString()));
     lblSource->setToolTip(fromArchive ? archive_.description : QString());
     if (!fromArchive && gWorkspace.gFolders.count() == 0)
         lblNote->setText(tr("No folder is open: open a data file or download logs, and the tools measured in "

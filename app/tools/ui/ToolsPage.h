@@ -7,6 +7,7 @@
 #include "tools/ToolSource.h"
 #include "tools/ToolStatistics.h"
 #include "pages/ui/TablePage.h"
+#include "profiles/CriteriaProfile.h"
 
 class ArchiveQueries;
 class QCheckBox;
@@ -54,6 +55,7 @@ private:
     // The source's value in cbSource for the archive (folders are 0 for all, then 1, 2, ...).
     static constexpr int kArchiveSource = -1;
     ArchiveToolSource archive_;
+    std::optional<CriteriaProfile> profile_; // chosen on the Exposure page; none: the settings'
     ArchiveQueries* queries_ = nullptr;
     bool sourcePicked_ = false;
     ToolsTableModel* model_ = nullptr;

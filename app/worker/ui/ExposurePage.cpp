@@ -83,8 +83,12 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     AddExportButton(this, buttons, [this] {
         if (tabs->currentIndex() == TabCompare)
             return compare->exportTable();
-        return tabs->currentIndex() == TabSurveillance ? surveillance->exportTable()
-                                                       : WorkerDaysTypedTable(days_, daysWbv_);
+        if (tabs->currentIndex() == TabSurveillance)
+            return surveillance->exportTable();
+        TypedTable t = WorkerDaysTypedTable(days_, daysWbv_);
+        if (profile_)
+            t.subject = ProfileLegend({*profile_}).value(0);
+        return t;
     });
 
     auto* lay = new QVBoxLayout(this);

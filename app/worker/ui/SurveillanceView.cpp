@@ -107,7 +107,10 @@ TextTable SurveillanceView::shownTable() const {
 }
 
 TypedTable SurveillanceView::exportTable() const {
-    return SurveillanceTypedTable(rows_);
+    TypedTable t = SurveillanceTypedTable(rows_);
+    if (profile_)
+        t.subject = ProfileLegend({*profile_}).value(0);
+    return t;
 }
 
 TableReport SurveillanceView::report() const {
