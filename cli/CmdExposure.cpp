@@ -93,8 +93,7 @@ bool Profiles(const Options& o, bool oneOnly, QList<CriteriaProfile>& out) {
 }
 
 void Note(const ExposureNotes& notes) {
-    const QString note = UndatedNote(notes);
-    if (!note.isEmpty())
+    for (const QString& note : LeftOutNotes(notes))
         std::fprintf(stderr, "note: %s\n", qPrintable(note));
 }
 

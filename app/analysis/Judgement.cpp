@@ -119,3 +119,10 @@ QString NormalisedName(const QString& name) {
 bool UsableMagnitude(double magnitude) {
     return std::isfinite(magnitude) && magnitude >= 0 && magnitude <= kMaxUsableMagnitude;
 }
+
+bool UsableLog(const Measurement& m, int mode) {
+    for (double axis : {m.dX, m.dY, m.dZ})
+        if (!UsableMagnitude(axis))
+            return false;
+    return UsableMagnitude(ExposureMagnitude(m, mode)) && m.lExpHours >= 0 && m.lExpMinutes >= 0;
+}

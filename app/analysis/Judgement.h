@@ -75,3 +75,6 @@ QString NormalisedName(const QString& name);
 constexpr double kMaxUsableMagnitude = 1000;
 // Whether a magnitude can be judged: finite, not negative, at most kMaxUsableMagnitude.
 bool UsableMagnitude(double magnitude);
+// Whether a stored log can be judged: its axis values and its mode's magnitude usable, its
+// exposure time not negative. A log that is not is left out of every sum and counted apart.
+bool UsableLog(const Measurement& m, int mode);

@@ -48,7 +48,7 @@ bool WriteStamp(const QSqlDatabase& db, const QString& stamp, qint64 revision, Q
     return q.exec() || Fail(q, error);
 }
 
-constexpr int kDayColumnCount = 9;
+constexpr int kDayColumnCount = 10;
 constexpr int kRowsPerInsert = 100; // few statements, well below every bound-value limit
 
 QString InsertSql(int rows) {
@@ -60,7 +60,8 @@ QString InsertSql(int rows) {
     for (int r = 0; r < rows; ++r)
         all << row;
     return QStringLiteral(
-               "INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached, points_sum) "
+               "INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached, points_sum, "
+               "unusable) "
                "VALUES ") +
            all.join(QStringLiteral(", "));
 }
@@ -88,6 +89,7 @@ bool InsertSqlite(sqlite3* db, const std::vector<ArchiveDay>& days, QString& err
         sqlite3_bind_int64(st, 7, RoundPointsUp(d.points));
         sqlite3_bind_int(st, 8, d.reached);
         sqlite3_bind_double(st, 9, d.points);
+        sqlite3_bind_int(st, 10, d.unusable);
         rc = sqlite3_step(st) == SQLITE_DONE ? sqlite3_reset(st) : SQLITE_ERROR;
     }
     if (rc != SQLITE_OK)
@@ -130,6 +132,7 @@ bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, const QStr
             insert.addBindValue(qint64(RoundPointsUp(d.points)));
             insert.addBindValue(d.reached);
             insert.addBindValue(d.points);
+            insert.addBindValue(d.unusable);
         }
         if (!insert.exec())
             return Fail(insert, error);
@@ -228,7 +231,7 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
-            QStringLiteral("SELECT employee, day, mode, logs, a8_squares, vdv4, points_sum, reached "
+            QStringLiteral("SELECT employee, day, mode, logs, a8_squares, vdv4, points_sum, reached, unusable "
                            "FROM archive_days") +
                 ArchiveWhereClause(where) + QStringLiteral(" ORDER BY day, mode, employee"),
             values, error))
@@ -243,6 +246,7 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
         d.vdv4 = q.value(5).toDouble();
         d.points = q.value(6).toDouble();
         d.reached = q.value(7).toInt();
+        d.unusable = q.value(8).toInt();
         each(d);
     }
     return true;
@@ -282,5 +286,19 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
         r.highestReached = q.value(6).toInt();
         each(r);
     }
+    return true;
+}
+
+bool SumStoredUnusable(Archive& archive, const ArchiveDayFilter& filter, int& unusable, QString& error) {
+    ArchiveDayFilter f = filter;
+    f.employee.reset();
+    QStringList where;
+    QVariantList values;
+    DayTerms(f, where, values);
+    QSqlQuery q(archive.database());
+    if (!ExecArchiveQuery(q, QStringLiteral("SELECT SUM(unusable) FROM archive_days") + ArchiveWhereClause(where),
+                          values, error))
+        return false;
+    unusable = q.next() ? q.value(0).toInt() : 0;
     return true;
 }

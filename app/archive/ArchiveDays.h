@@ -16,7 +16,7 @@
 class Archive;
 
 struct ArchiveDay {
-    QString employee; // as stored: empty for logs without one
+    QString employee; // the employee's NormalisedName: empty for logs without one
     QDate date;
     int mode = 0;
     int logs = 0;
@@ -24,10 +24,11 @@ struct ArchiveDay {
     double vdv4 = 0;      // Σ shift VDV⁴
     double points = 0; // Σ exact (unrounded) exposure points
     int reached = 0;   // the day's verdict under the stamp's criteria (StoredVerdict)
+    int unusable = 0;  // logs left out as unusable
 };
 
 struct ArchiveDayFilter {
-    std::optional<QString> employee; // as stored
+    std::optional<QString> employee; // as ArchiveDay::employee
     std::optional<QDate> from, to;
     int mode = 0; // 0: any
 };
@@ -63,3 +64,6 @@ struct ArchiveReachedDays {
 };
 bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, const QStringList& skip,
                             const std::function<void(const ArchiveReachedDays&)>& each, QString& error);
+
+// The unusable logs of the stored days the filter selects (its employee is ignored).
+bool SumStoredUnusable(Archive& archive, const ArchiveDayFilter& filter, int& unusable, QString& error);

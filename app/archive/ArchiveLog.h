@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <array>
 #include <cstdint>
@@ -56,6 +57,7 @@ struct ArchiveLog {
 // What archive queries select; empty or unset members select everything.
 struct ArchiveFilter {
     QString employee, tool, location;
+    QStringList employees;         // any of these exact names (the spellings of one worker), when given
     bool like = false;             // case-insensitive SQL patterns (% and _) instead of exact text
     std::optional<QDate> from, to; // start dates, both ends included
     int mode = 0;                  // 0: every mode

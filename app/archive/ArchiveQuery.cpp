@@ -37,6 +37,14 @@ void AddText(QStringList& where, QVariantList& values, const char* column, const
 
 void ArchiveFilterTerms(const ArchiveFilter& f, QStringList& where, QVariantList& values) {
     AddText(where, values, "employee", f.employee, f.like);
+    if (!f.employees.isEmpty()) {
+        QStringList marks;
+        for (const QString& name : f.employees) {
+            marks << QStringLiteral("?");
+            values << name;
+        }
+        where << QStringLiteral("l.employee IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    }
     AddText(where, values, "tool", f.tool, f.like);
     AddText(where, values, "location", f.location, f.like);
     if (f.from) {

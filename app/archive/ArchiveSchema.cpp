@@ -1,10 +1,15 @@
 #include "archive/ArchiveSchema.h"
 
+#include "archive/ArchiveColumns.h"
+#include "archive/LogIdentity.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 const ArchiveDialect kSqlite{"QSQLITE",
@@ -75,16 +80,94 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
     return false;
 }
 
+// The columns of a table that are missing, added with their types.
+bool AddMissingColumns(QSqlDatabase& db, const QString& table,
+                       std::initializer_list<std::pair<const char*, const char*>> columns, QString& why) {
+    const QSqlRecord have = db.record(table);
+    for (const auto& [name, type] : columns)
+        if (!have.contains(QString::fromLatin1(name)) &&
+            !Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, name, type), why))
+            return false;
+    return true;
+}
+
+// Logs without the instrument's identity, once keyed on their file and place, keyed on
+// their content: copies of one file become one log, with the appearances of all.
+bool KeyLogsByContent(QSqlDatabase& db, QString& why) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT l.id, l.ident, %1 FROM archive_logs l WHERE %2 ORDER BY l.id")
+                    .arg(QString::fromLatin1(kArchiveLogColumns), QString::fromLatin1(kContentKeyedLogs)))) {
+        why = SqlErrorText(q.lastError());
+        return false;
+    }
+    std::vector<std::pair<qint64, QString>> rekey; // (id, new key)
+    while (q.next()) {
+        ArchiveLog log;
+        ReadArchiveLogValues(q, 2, log);
+        const QString key = LogIdentityKey(log.toMeasurement(), log.mode);
+        if (key != q.value(1).toString())
+            rekey.push_back({q.value(0).toLongLong(), key});
+    }
+    q.finish();
+    QSqlQuery find(db), move(db), drop(db), set(db);
+    if (!find.prepare(QStringLiteral("SELECT id FROM archive_logs WHERE ident = ?")) ||
+        !move.prepare(QStringLiteral("UPDATE archive_appearances SET log_id = ? WHERE log_id = ? AND file_id NOT IN "
+                                     "(SELECT file_id FROM archive_appearances WHERE log_id = ?)")) ||
+        !drop.prepare(QStringLiteral("DELETE FROM archive_logs WHERE id = ?")) ||
+        !set.prepare(QStringLiteral("UPDATE archive_logs SET ident = ? WHERE id = ?"))) {
+        why = SqlErrorText(db.lastError());
+        return false;
+    }
+    const auto run = [&why](QSqlQuery& s, std::initializer_list<QVariant> values) {
+        for (const QVariant& v : values)
+            s.addBindValue(v);
+        if (s.exec())
+            return true;
+        why = SqlErrorText(s.lastError());
+        return false;
+    };
+    for (const auto& [id, key] : rekey) {
+        if (!run(find, {key}))
+            return false;
+        if (find.next()) {
+            const qint64 keep = find.value(0).toLongLong();
+            find.finish();
+            if (!run(move, {keep, id, keep}) || !run(drop, {id}))
+                return false;
+        } else {
+            find.finish();
+            if (!run(set, {key, id}))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Version 3: a day keeps the exact sum of its logs' points (points_sum), rounded up once
-// where it is shown; the old rounded column stays. Does nothing where the column exists,
-// so it can run on an archive of any earlier version, once or again. The stored days are
-// computed again anyway: their stamp changes with the way they are summed.
-bool AddExactDayPoints(QSqlDatabase& db, QString& why) {
-    if (db.record(QStringLiteral("archive_days")).contains(QStringLiteral("points_sum")))
-        return true;
-    return Exec(db,
-                QStringLiteral("ALTER TABLE archive_days ADD COLUMN points_sum DOUBLE PRECISION NOT NULL DEFAULT 0"),
-                why);
+// where it is shown (the old rounded column stays), and the count of its logs left out as
+// unusable; an appearance keeps the user's fields of its file (NULL for the appearances of
+// before: the log's own stand for them); logs without the instrument's identity are keyed
+// on their content. Each part does only what is not done yet, so the step can run on an
+// archive of any earlier version, once or again. The stored days are computed again
+// anyway: their stamp changes with the way they are summed.
+bool UpgradeToVersion3(QSqlDatabase& db, QString& why) {
+    return AddMissingColumns(db, QStringLiteral("archive_days"),
+                             {{"points_sum", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+                              {"unusable", "INTEGER NOT NULL DEFAULT 0"}},
+                             why) &&
+           AddMissingColumns(db, QStringLiteral("archive_appearances"),
+                             {{"employee", "TEXT"},
+                              {"tool", "TEXT"},
+                              {"location", "TEXT"},
+                              {"note", "TEXT"},
+                              {"inc", "TEXT"},
+                              {"exp_hours", "INTEGER"},
+                              {"exp_minutes", "INTEGER"},
+                              {"folder_name", "TEXT"},
+                              {"group_name", "TEXT"}},
+                             why) &&
+           KeyLogsByContent(db, why) && Exec(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1"), why);
 }
 
 // -1: no schema table; otherwise the stored version (0 when the table is empty).
@@ -152,7 +235,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
                       .replace(QLatin1String("%2"), QString::fromLatin1(dialect.daysTable)),
                   why);
     }
-    ok = ok && AddExactDayPoints(db, why);
+    ok = ok && UpgradeToVersion3(db, why);
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
                           "(SELECT 1 FROM archive_schema)"}) {
@@ -181,7 +264,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
     // An archive of version 2 that could not be upgraded has days without their exact points.
     return db.tables().contains(QStringLiteral("archive_state")) &&
-           db.record(QStringLiteral("archive_days")).contains(QStringLiteral("points_sum"));
+           db.record(QStringLiteral("archive_days")).contains(QStringLiteral("unusable"));
 }
 
 bool BumpArchiveRevision(QSqlDatabase& db, QString& error) {

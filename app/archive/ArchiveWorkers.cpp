@@ -3,6 +3,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveFilterSql.h"
 #include "archive/ArchiveSchema.h"
+#include "analysis/Judgement.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -89,8 +90,9 @@ bool ProtectedPeriods(Archive& archive, const QString& employee, QList<Protected
 }
 
 bool IsProtectedOn(const QList<ProtectedPeriod>& periods, const QString& employee, const QDate& day) {
+    const QString worker = NormalisedName(employee);
     for (const ProtectedPeriod& p : periods)
-        if (p.employee == employee && p.covers(day))
+        if (NormalisedName(p.employee) == worker && p.covers(day))
             return true;
     return false;
 }

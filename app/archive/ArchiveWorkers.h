@@ -25,7 +25,8 @@ bool ClearProtectedPeriods(Archive& archive, const QString& employee, int& remov
 // archive too old to hold them (and that could not be upgraded) has none.
 bool ProtectedPeriods(Archive& archive, const QString& employee, QList<ProtectedPeriod>& out, QString& error);
 
-// Whether a period of the list covers the worker's day.
+// Whether a period of the list covers the worker's day; names match as workers do
+// (NormalisedName), whatever the spelling the period was given under.
 bool IsProtectedOn(const QList<ProtectedPeriod>& periods, const QString& employee, const QDate& day);
 
 // "FROM" or "FROM:TO" (YYYY-MM-DD), as tremora-cli takes and prints a period.

@@ -3,6 +3,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveDays.h"
 #include "archive/ArchiveExposureRows.h"
+#include "worker/WorkerList.h"
 
 #include <algorithm>
 #include <map>
@@ -15,18 +16,17 @@ bool Counted(int mode) {
     return mode == ModeHAV || mode == ModeWBV;
 }
 
-// The employees a scan met, each once: under the name the lists show (logs without one,
-// and any text that shows the same, share one), or as stored.
+// The employees a scan met, each once under their NormalisedName (logs without one, and
+// any text of blanks only, under the empty name).
 class EmployeeNames {
 public:
-    explicit EmployeeNames(bool shown) : m_shown(shown) {}
     int index(QByteArrayView utf8) {
         if (m_last >= 0 && utf8 == QByteArrayView(m_lastText))
             return m_last;
         m_lastText.assign(utf8.data(), size_t(utf8.size()));
         auto it = m_byText.find(m_lastText);
         if (it == m_byText.end()) {
-            const QString name = utf8.isEmpty() && m_shown ? NoEmployeeLabel() : QString::fromUtf8(utf8);
+            const QString name = NormalisedName(QString::fromUtf8(utf8));
             const auto named = m_byName.try_emplace(name, int(m_names.size()));
             if (named.second)
                 m_names.push_back(name);
@@ -48,7 +48,6 @@ public:
     }
 
 private:
-    bool m_shown;
     std::unordered_map<std::string, int> m_byText;
     std::map<QString, int> m_byName;
     std::vector<QString> m_names;
@@ -135,12 +134,15 @@ void CountReachedDay(QList<SurveillanceRow>& rows, const QString& employee, cons
 }
 
 bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
-                         QList<SurveillanceRow>& out, QString& error) {
+                         QList<SurveillanceRow>& out, int& unusable, QString& error) {
     out.clear();
-    EmployeeNames names(true);
+    unusable = 0;
+    EmployeeNames names;
     DayMap days;
-    if (!ScanAllDays(archive, f, criteria, names, days, error))
+    QList<ArchiveWorker> workers;
+    if (!ScanAllDays(archive, f, criteria, names, days, error) || !ArchiveWorkers(archive, workers, error))
         return false;
+    const QHash<QString, QString> shown = WorkerNames(workers);
     // By name, mode and date, as the list shows them.
     const std::vector<int> rank = names.ranks();
     std::vector<std::pair<DayKey, const DayAccumulator*>> sorted;
@@ -153,9 +155,15 @@ bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteri
     });
     for (const auto& [key, day] : sorted) {
         const ExposureDay d = day->finish(QDate::fromJulianDay(key.day), key.mode, criteria);
-        if (d.verdict.level != Reached::None)
-            CountReachedDay(out, names.name(key.employee), d);
+        unusable += d.unusable;
+        const QString& name = names.name(key.employee);
+        if (d.verdict.level != Reached::None && !name.isEmpty())
+            CountReachedDay(out, shown.value(name, name), d);
     }
+    // By the names shown, as the list shows them.
+    std::stable_sort(out.begin(), out.end(), [](const SurveillanceRow& a, const SurveillanceRow& b) {
+        return std::pair(a.employee.toCaseFolded(), a.mode) < std::pair(b.employee.toCaseFolded(), b.mode);
+    });
     return true;
 }
 
@@ -164,7 +172,7 @@ bool ScannedArchiveDays(Archive& archive, const Criteria& criteria, std::vector<
     out.clear();
     ArchiveFilter f;
     f.includedOnly = true;
-    EmployeeNames names(false);
+    EmployeeNames names;
     DayMap days;
     if (!ScanAllDays(archive, f, criteria, names, days, error))
         return false;

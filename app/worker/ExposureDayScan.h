@@ -16,11 +16,13 @@ bool CountUndated(Archive& archive, ArchiveFilter f, int& undated, QString& erro
 bool ScannedWorkerDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
                        QList<ExposureDay>& out, QString& error);
 
-// The surveillance list of the filter's logs, employees by their shown name.
+// The surveillance list of the filter's logs, employees by their shown name; the unusable
+// logs of its days counted into unusable.
 bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
-                         QList<SurveillanceRow>& out, QString& error);
+                         QList<SurveillanceRow>& out, int& unusable, QString& error);
 
-// Every day of every employee (as stored) in the archive's included HAV and WBV logs.
+// Every day of every employee (by NormalisedName; empty for logs without one) in the
+// archive's included HAV and WBV logs.
 bool ScannedArchiveDays(Archive& archive, const Criteria& criteria, std::vector<ArchiveDay>& out,
                         QString& error);
 

@@ -88,7 +88,9 @@ void ProfileDayAccumulator::add(const Measurement& m) {
         return;
     const Criteria c = ProfileCriteria(m_profile, m_settings, m_mode, 0, m_protected);
     Measurement stored = m;
-    m_logs.add(stored, m_mode, c);
+    m_logs.add(stored, m_mode, c); // counts an unusable log as such, and nothing of it
+    if (!UsableLog(m, m_mode))
+        return;
     if (ReachesShortPeriodLimit(m_profile, m, m_mode))
         ++m_shortPeriod;
     if (m_mode != ModeWBV)

@@ -3,6 +3,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveExposureRows.h"
 #include "worker/ExposureDayScan.h"
+#include "worker/WorkerList.h"
 
 #include <map>
 #include <tuple>
@@ -12,19 +13,25 @@ bool Judged(int mode) {
     return mode == ModeHAV || mode == ModeWBV;
 }
 
-// (employee as shown, mode, Julian day) -> one accumulator per profile.
+// (worker as shown, mode, Julian day) -> one accumulator per profile.
 using Days = std::map<std::tuple<QString, int, qint64>, std::vector<ProfileDayAccumulator>>;
 
+// Logs without an employee are nobody's: they are left out. shown gives the name a
+// worker's spellings show as.
 bool Scan(Archive& archive, const ArchiveFilter& f, const QList<CriteriaProfile>& profiles,
-          const Criteria& settings, const QList<ProtectedPeriod>& periods, Days& days, QString& error) {
+          const Criteria& settings, const QList<ProtectedPeriod>& periods,
+          const std::function<QString(const QString&)>& shownName, Days& days, QString& error) {
     Measurement scratch;
+    QString lastStored, lastShown;
     return ForEachExposureRow(
         archive, f,
         [&](const ArchiveExposureRow& r) {
-            if (!r.startDate.isValid() || !Judged(r.mode))
+            if (!r.startDate.isValid() || !Judged(r.mode) || r.employee.trimmed().isEmpty())
                 return;
             const QString stored = QString::fromUtf8(r.employee);
-            const QString shown = stored.isEmpty() ? NoEmployeeLabel() : stored;
+            if (stored != lastStored)
+                lastStored = stored, lastShown = shownName(stored);
+            const QString& shown = lastShown;
             auto it = days.find({shown, r.mode, r.startDate.toJulianDay()});
             if (it == days.end()) {
                 const bool protectedDay = IsProtectedOn(periods, stored, r.startDate);
@@ -45,12 +52,17 @@ bool WorkerProfileDays(Archive& archive, const QString& employee, const Exposure
                        const QList<CriteriaProfile>& profiles, const Criteria& settings,
                        QList<QList<ProfileDay>>& out, QString& error) {
     out.clear();
+    ArchiveWorker worker;
+    bool unknown = false;
+    if (!FindWorker(archive, employee, worker, unknown, error))
+        return false;
     ArchiveFilter f = PeriodFilter(period);
-    SetEmployee(f, employee);
+    f.employees = worker.spellings;
     QList<ProtectedPeriod> periods;
     Days days;
-    if (!ProtectedPeriods(archive, f.employee, periods, error) ||
-        !Scan(archive, f, profiles, settings, periods, days, error))
+    if (!ProtectedPeriods(archive, QString(), periods, error) ||
+        !Scan(
+            archive, f, profiles, settings, periods, [&](const QString&) { return worker.name; }, days, error))
         return false;
     // By date, then mode: the map keeps them by mode first.
     std::vector<std::pair<qint64, const Days::value_type*>> sorted;
@@ -70,9 +82,18 @@ bool ProfileSurveillanceList(Archive& archive, const ExposurePeriod& period, con
                              const Criteria& settings, QList<SurveillanceRow>& out, QString& error) {
     out.clear();
     QList<ProtectedPeriod> periods;
+    QList<ArchiveWorker> workers;
     Days days;
-    if (!ProtectedPeriods(archive, QString(), periods, error) ||
-        !Scan(archive, PeriodFilter(period), {profile}, settings, periods, days, error))
+    if (!ProtectedPeriods(archive, QString(), periods, error) || !ArchiveWorkers(archive, workers, error))
+        return false;
+    // Each spelling shows as its worker's name, as in the list without a profile.
+    QHash<QString, QString> names;
+    for (const ArchiveWorker& w : workers)
+        names.insert(NormalisedName(w.name), w.name);
+    const auto shown = [&](const QString& stored) {
+        return names.value(NormalisedName(stored), stored.simplified());
+    };
+    if (!Scan(archive, PeriodFilter(period), {profile}, settings, periods, shown, days, error))
         return false;
     // The map holds them by name, mode and date, as the list shows them.
     for (const auto& [key, each] : days) {

@@ -8,7 +8,7 @@
 
 #include <QList>
 
-// The days of an employee (NoEmployeeLabel() for logs without one) under each profile, in
+// The days of an employee (matched as WorkerDays matches them) under each profile, in
 // the order of profiles: out[i] holds profile i's days, by date then mode, the same days
 // for every profile. False with a message when the archive fails.
 bool WorkerProfileDays(Archive& archive, const QString& employee, const ExposurePeriod& period,

@@ -1,8 +1,9 @@
 #include "worker/StoredExposureDays.h"
 
 #include "worker/ExposureDayScan.h"
+#include "worker/WorkerList.h"
 
-#include <QMap>
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -56,20 +57,22 @@ StoredDays StoredWorkerDays(Archive& archive, const QString& employee, const Exp
 }
 
 StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, const Criteria& criteria,
-                              QList<SurveillanceRow>& out, QString& error) {
+                              QList<SurveillanceRow>& out, int& unusable, QString& error) {
     const ArchiveDayFilter f = DayFilter(period);
-    // Logs without an employee and an employee named as they are shown are one row of the
-    // list, summed per day: their days are added up here, every other employee's in SQL.
-    const QStringList shownAlike{QString(), NoEmployeeLabel()};
     return Use(
         archive, criteria,
         [&](QString& err) {
             out.clear();
+            QList<ArchiveWorker> workers;
+            if (!ArchiveWorkers(archive, workers, err) || !SumStoredUnusable(archive, f, unusable, err))
+                return false;
+            const QHash<QString, QString> shown = WorkerNames(workers);
+            // Logs without an employee are no one's: they never enter the list.
             const bool named = ForEachReachedEmployee(
-                archive, f, shownAlike,
+                archive, f, {QString()},
                 [&](const ArchiveReachedDays& r) {
                     SurveillanceRow row;
-                    row.employee = r.employee;
+                    row.employee = shown.value(r.employee, r.employee);
                     row.mode = r.mode;
                     row.days = r.days;
                     GroupTotals highest; // the day's A(8) grows with its sum of squares
@@ -83,26 +86,9 @@ StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, co
                 err);
             if (!named)
                 return false;
-            QMap<std::pair<int, QDate>, DayAccumulator> nobody; // (mode, date)
-            for (const QString& name : shownAlike) {
-                ArchiveDayFilter mine = f;
-                mine.employee = name;
-                if (!ForEachArchiveDay(
-                        archive, mine,
-                        [&](const ArchiveDay& d) {
-                            nobody[{d.mode, d.date}].merge(DayAccumulator::Stored(d));
-                        },
-                        err))
-                    return false;
-            }
-            for (auto it = nobody.cbegin(); it != nobody.cend(); ++it) {
-                const ExposureDay d = it.value().finish(it.key().second, it.key().first, criteria);
-                if (d.verdict.level != Reached::None)
-                    CountReachedDay(out, NoEmployeeLabel(), d);
-            }
-            // By name then mode, as the list shows them.
+            // By the names shown, then mode, as the list shows them.
             std::stable_sort(out.begin(), out.end(), [](const SurveillanceRow& a, const SurveillanceRow& b) {
-                return std::pair(a.employee, a.mode) < std::pair(b.employee, b.mode);
+                return std::pair(a.employee.toCaseFolded(), a.mode) < std::pair(b.employee.toCaseFolded(), b.mode);
             });
             return true;
         },

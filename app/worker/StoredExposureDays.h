@@ -10,10 +10,10 @@
 // levels depend on.
 QString CriteriaStamp(const Criteria& criteria);
 
-// The days of an employee as stored (empty: logs without one), by date then mode.
+// The days of an employee by NormalisedName, by date then mode.
 StoredDays StoredWorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
                             const Criteria& criteria, QList<ExposureDay>& out, QString& error);
 
-// The surveillance list, as SurveillanceList gives it.
+// The surveillance list, as SurveillanceList gives it, and the unusable logs of the period.
 StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, const Criteria& criteria,
-                              QList<SurveillanceRow>& out, QString& error);
+                              QList<SurveillanceRow>& out, int& unusable, QString& error);

@@ -4,6 +4,7 @@
 #include "archive/ArchiveDays.h"
 #include "worker/ExposureDayScan.h"
 #include "worker/StoredExposureDays.h"
+#include "worker/WorkerList.h"
 
 #include <QMap>
 #include <cmath>
@@ -25,11 +26,20 @@ template <typename Scan> bool ReadOrScanned(StoredDays stored, Scan scan) {
 }
 } // namespace
 
-void SetEmployee(ArchiveFilter& f, const QString& employee) {
-    if (employee == NoEmployeeLabel())
-        f.noEmployee = true;
-    else
-        f.employee = employee;
+bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown, QString& error) {
+    unknown = false;
+    QList<ArchiveWorker> workers;
+    if (!ArchiveWorkers(archive, workers, error))
+        return false;
+    const QString key = NormalisedName(employee);
+    for (const ArchiveWorker& w : workers)
+        if (!key.isEmpty() && NormalisedName(w.name) == key) {
+            out = w;
+            return true;
+        }
+    unknown = true;
+    error = QStringLiteral("The archive holds no log of employee \"%1\".").arg(employee);
+    return false;
 }
 
 int StoredVerdict(const DayVerdict& v) {
@@ -49,10 +59,6 @@ DayVerdict VerdictOfStored(int stored) {
     return v;
 }
 
-QString NoEmployeeLabel() {
-    return QStringLiteral("(no employee)");
-}
-
 void DayAccumulator::add(const ArchiveLog& log, int mode, const Criteria& criteria) {
     if (!log.included())
         return;
@@ -63,6 +69,10 @@ void DayAccumulator::add(const ArchiveLog& log, int mode, const Criteria& criter
 void DayAccumulator::add(Measurement& m, int mode, const Criteria& criteria) {
     if (!IsIncluded(m))
         return;
+    if (!UsableLog(m, mode)) {
+        ++m_unusable;
+        return;
+    }
     PartialA8(m, mode, &m_totals);
     ExposurePoints(m, mode, PointsSpan::Exposure, criteria, &m_totals);
     if (mode == ModeWBV)
@@ -80,11 +90,13 @@ ExposureDay DayAccumulator::finish(const QDate& date, int mode, const Criteria& 
     if (m_totals.gSumVdv4 > 0)
         d.vdv = TotalShiftVdv(m_totals);
     d.verdict = JudgeDay(mode, d.a8, d.vdv, criteria);
+    d.unusable = m_unusable;
     return d;
 }
 
 void DayAccumulator::store(ArchiveDay& day) const {
     day.logs = m_logs;
+    day.unusable = m_unusable;
     day.a8Squares = m_totals.gSumA8Squares;
     day.vdv4 = m_totals.gSumVdv4;
     day.points = m_totals.gSumPoints;
@@ -93,6 +105,7 @@ void DayAccumulator::store(ArchiveDay& day) const {
 DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
     DayAccumulator a;
     a.m_logs = day.logs;
+    a.m_unusable = day.unusable;
     a.m_totals.gSumA8Squares = day.a8Squares;
     a.m_totals.gSumVdv4 = day.vdv4;
     a.m_totals.gSumPoints = day.points;
@@ -101,6 +114,7 @@ DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
 
 void DayAccumulator::merge(const DayAccumulator& other) {
     m_logs += other.m_logs;
+    m_unusable += other.m_unusable;
     m_totals.gSumA8Squares += other.m_totals.gSumA8Squares;
     m_totals.gSumVdv4 += other.m_totals.gSumVdv4;
     m_totals.gSumPoints += other.m_totals.gSumPoints;
@@ -110,32 +124,27 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
                 const Criteria& criteria, QList<ExposureDay>& out, ExposureNotes& notes, QString& error,
                 bool* unknown) {
     out.clear();
+    bool notKnown = false;
+    ArchiveWorker worker;
+    const bool found = FindWorker(archive, employee, worker, notKnown, error);
     if (unknown)
-        *unknown = false;
+        *unknown = notKnown;
+    if (!found)
+        return false;
+    notes.spellings = worker.spellings;
     ArchiveFilter f = PeriodFilter(period);
-    SetEmployee(f, employee);
+    f.employees = worker.spellings;
     QList<ExposureDay> days;
-    const StoredDays stored =
-        StoredWorkerDays(archive, f.noEmployee ? QString() : employee, period, criteria, days, error);
+    const StoredDays stored = StoredWorkerDays(archive, NormalisedName(worker.name), period, criteria, days, error);
     if (!ReadOrScanned(stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error); }) ||
         !CountUndated(archive, f, notes.undated, error))
         return false;
-    if (days.empty()) {
-        // Nothing in the period is fine; an employee the archive has never seen is not.
-        ArchiveFilter any;
-        SetEmployee(any, employee);
-        bool seen = false;
-        if (!archive.forEachLog(
-                any, [&](const ArchiveLog&) { seen = true; }, error, 1))
-            return false;
-        if (!seen) {
-            if (unknown)
-                *unknown = true;
-            error = QStringLiteral("The archive holds no log of employee \"%1\".").arg(employee);
-            return false;
-        }
+    notes.unusable = 0;
+    for (const ExposureDay& d : days) {
+        notes.unusable += d.unusable;
+        if (d.logs > 0)
+            out.append(d);
     }
-    out = days;
     return true;
 }
 
@@ -145,7 +154,11 @@ bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date,
     day.from = day.to = date;
     day.mode = mode;
     ArchiveFilter f = PeriodFilter(day);
-    SetEmployee(f, employee);
+    ArchiveWorker worker;
+    bool unknown = false;
+    if (!FindWorker(archive, employee, worker, unknown, error))
+        return false;
+    f.employees = worker.spellings;
     bool found = false;
     if (!archive.forEachLog(
             f,
@@ -191,7 +204,9 @@ bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Crit
                       QList<SurveillanceRow>& out, ExposureNotes& notes, QString& error) {
     out.clear();
     const ArchiveFilter f = PeriodFilter(period);
-    const StoredDays stored = StoredSurveillance(archive, period, criteria, out, error);
-    return ReadOrScanned(stored, [&] { return ScannedSurveillance(archive, f, criteria, out, error); }) &&
-           CountUndated(archive, f, notes.undated, error);
+    QList<ArchiveWorker> workers;
+    const StoredDays stored = StoredSurveillance(archive, period, criteria, out, notes.unusable, error);
+    return ReadOrScanned(stored,
+                         [&] { return ScannedSurveillance(archive, f, criteria, out, notes.unusable, error); }) &&
+           CountUndated(archive, f, notes.undated, error) && ArchiveWorkers(archive, workers, error, &notes.noEmployee);
 }

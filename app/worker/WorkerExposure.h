@@ -11,9 +11,11 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class Archive;
+struct ArchiveWorker;
 struct ArchiveDay;
 
 // One day of one worker in one mode (HAV or WBV): the included logs that started that day.
@@ -25,6 +27,7 @@ struct ExposureDay {
     int64_t points = 0;        // the logs' exact points summed, rounded up once
     std::optional<double> vdv; // (Σ shift VDV⁴)^¼ over logs that have one (WBV)
     DayVerdict verdict;        // on A(8) and, WBV, on VDV
+    int unusable = 0;          // logs of the day left out as unusable (UsableLog)
 };
 
 // A day's verdict as one stored number that orders as verdicts do (a higher level first,
@@ -46,20 +49,31 @@ struct ExposurePeriod {
     int mode = 0; // 0: HAV and WBV
 };
 
-// What a query also found: included logs without a date, left out of the days.
-struct ExposureNotes {
-    int undated = 0;
+// The HAV and WBV logs that name no employee, and the files they were last seen in.
+struct LogsWithoutEmployee {
+    int logs = 0;
+    QStringList files;
 };
 
-// The label of logs without an employee.
-QString NoEmployeeLabel();
+// What a query also found: included logs without a date, or with values that cannot be
+// judged, left out of the days; the spellings of the employee that were taken as one; the
+// logs without an employee (surveillance).
+struct ExposureNotes {
+    int undated = 0;
+    int unusable = 0;
+    QStringList spellings;
+    LogsWithoutEmployee noEmployee;
+};
 
-// The included logs of a period, and of one employee (NoEmployeeLabel(): logs without one).
+// The included logs of a period (every employee's).
 ArchiveFilter PeriodFilter(const ExposurePeriod& period);
-void SetEmployee(ArchiveFilter& f, const QString& employee);
+// The worker an employee's name is one of the spellings of; false with a message when the
+// archive fails or holds no log of the name (unknown set).
+bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown, QString& error);
 
-// The days of an employee (NoEmployeeLabel() for logs without one), by date then mode.
-// False with a message when the archive fails, or knows no log of the employee (*unknown set).
+// The days of an employee, matched by NormalisedName over every spelling, by date then
+// mode. False with a message when the archive fails, or knows no log of the employee
+// (*unknown set).
 bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
                 const Criteria& criteria, QList<ExposureDay>& out, ExposureNotes& notes, QString& error,
                 bool* unknown = nullptr);
@@ -80,6 +94,7 @@ public:
     // The same for a measurement that holds the log's values (ArchiveExposureRow::fill).
     void add(Measurement& m, int mode, const Criteria& criteria);
     ExposureDay finish(const QDate& date, int mode, const Criteria& criteria) const;
+    int logs() const { return m_logs; }
 
     // The sums as the archive stores them (ArchiveDays.h), and back; merge adds another
     // day's sums to these.
@@ -90,6 +105,7 @@ public:
 private:
     GroupTotals m_totals;
     int m_logs = 0;
+    int m_unusable = 0;
 };
 
 // One row of the surveillance list: an employee whose daily A(8) in a mode reached the
@@ -104,6 +120,6 @@ struct SurveillanceRow {
     DayVerdict verdict; // the highest verdict of those days
 };
 
-// Every employee (NoEmployeeLabel() for logs without one) with such days, by name then mode.
+// Every employee with such days, by name then mode (logs without an employee are no one's).
 bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Criteria& criteria,
                       QList<SurveillanceRow>& out, ExposureNotes& notes, QString& error);

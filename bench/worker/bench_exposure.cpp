@@ -250,7 +250,8 @@ int main(int argc, char** argv) {
         t.restart();
         ArchiveFilter all;
         all.includedOnly = true;
-        if (!ScannedSurveillance(archive, all, criteria, scanned, error)) {
+        int unusable = 0;
+        if (!ScannedSurveillance(archive, all, criteria, scanned, unusable, error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }

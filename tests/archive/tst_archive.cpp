@@ -156,19 +156,72 @@ private slots:
         QCOMPARE(add(a, pathB).unchanged, 2);
     }
 
-    void logsWithoutIdentityStayApart() {
+    // A log without a serial number is known by its content, not by its file: a copy of the
+    // file holds the same log; an edited field makes it another log, and the file added
+    // again holds only that one.
+    void logsWithoutIdentityKnownByContent_data() {
+        QTest::addColumn<bool>("dated");
+        QTest::newRow("dated") << true;
+        QTest::newRow("no date") << false;
+    }
+    void logsWithoutIdentityKnownByContent() {
+        QFETCH(bool, dated);
         Archive a;
         openArchive(a, newArchive());
-        Measurement bare = ArchLog(QString(), 0, 0, 1.0, "Lee");
-        bare.iStartDay = 0; // no serial number and no date: told apart by file and place
-        const QString p1 = file(QStringLiteral("bare1.cd5"), ArchFolder(QStringLiteral("one"), {bare}));
-        const QString p2 = file(QStringLiteral("bare2.cd5"), ArchFolder(QStringLiteral("two"), {bare}));
+        Measurement bare = ArchLog(QString(), 2, 9, 1.0, "Lee");
+        if (!dated)
+            bare.iStartDay = 0;
+        const QString p1 = file(QStringLiteral("survey.cd5"), ArchFolder(QStringLiteral("one"), {bare}));
+        const QString p2 = file(QStringLiteral("survey (copy).cd5"), ArchFolder(QStringLiteral("two"), {bare}));
         QCOMPARE(add(a, p1).added, 1);
-        QCOMPARE(add(a, p2).added, 1);
+        const ArchiveAddCounts copy = add(a, p2);
+        QCOMPARE(copy.added, 0);
+        QCOMPARE(copy.unchanged, 1);
         QCOMPARE(add(a, p1).unchanged, 1);
-        const QList<ArchiveLog> logs = all(a);
+        QCOMPARE(all(a).size(), 1);
+        QCOMPARE(all(a)[0].startDate.isValid(), dated);
+
+        Measurement edited = bare;
+        edited.lExpHours = 3;
+        file(QStringLiteral("survey.cd5"), ArchFolder(QStringLiteral("one"), {edited}));
+        QCOMPARE(add(a, p1).added, 1);
+        QList<ArchiveLog> logs = all(a);
+        QCOMPARE(logs.size(), 2); // the copy still holds the log as it was
+        int removed = 0;
+        QString error;
+        QVERIFY2(a.forget(p2, removed, error), qPrintable(error));
+        QCOMPARE(removed, 1);
+        logs = all(a);
+        QCOMPARE(logs.size(), 1);
+        QCOMPARE(logs[0].expHours, 3);
+    }
+
+    // A file forgotten takes its values with it: the log another file still holds goes back
+    // to that file's employee and exposure time.
+    void forgetRestoresTheOtherFilesValues() {
+        Archive a;
+        openArchive(a, newArchive());
+        const QString pathA = fileA(), pathB = fileB(QStringLiteral("Temp"));
+        add(a, pathA);
+        add(a, pathB);
+        ArchiveFilter smith;
+        smith.employee = QStringLiteral("Smith");
+        QCOMPARE(all(a, smith).size(), 1);
+        int removed = -1;
+        QString error;
+        QVERIFY2(a.forget(pathB, removed, error), qPrintable(error));
+        QCOMPARE(removed, 1); // Brown's
+        const QList<ArchiveLog> logs = all(a, smith);
         QCOMPARE(logs.size(), 2);
-        QVERIFY(!logs[0].startDate.isValid());
+        QCOMPARE(logs[0].expHours, 1);
+        QCOMPARE(logs[0].expMinutes, 0);
+        QVERIFY(logs[0].included());
+        QCOMPARE(logs[0].note, QString());
+        QCOMPARE(logs[0].file, Archive::SourcePath(pathA));
+        QCOMPARE(logs[0].folderName, QStringLiteral("A"));
+        ArchiveFilter temp;
+        temp.employee = QStringLiteral("Temp");
+        QVERIFY(all(a, temp).isEmpty());
     }
 
     void forgetKeepsSharedLogs() {

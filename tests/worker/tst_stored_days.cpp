@@ -6,12 +6,15 @@
 #include "ScratchArchives.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveColumns.h"
 #include "archive/ArchiveLog.h"
 #include "archive/ArchiveSchema.h"
 #include "core/Preferences.h"
 #include "worker/ExposureDayScan.h"
 #include "worker/StoredExposureDays.h"
+#include "worker/WorkerList.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,6 +72,7 @@ QList<Measurement> HavLogs() {
             ArchHav("Cal", 4, 2.5, 8, 0),
             ArchHav("Cal", 5, 1.0, 1, 0),
             ArchHav("Ann", 10, 0.0, 0, 0),
+            ArchHav(" ann", 4, 2.0, 4, 0), // one worker with Ann
             nameless,
             namedLikeNameless,
             ArchHav("", 4, 1.0, 8, 0)};
@@ -148,12 +152,15 @@ class TestStoredDays : public QObject {
         ArchiveFilter f;
         f.includedOnly = true;
         f.from = period.from, f.to = period.to, f.mode = period.mode;
-        if (!ScannedSurveillance(a, f, c, rows, error))
+        int unusable = 0;
+        if (!ScannedSurveillance(a, f, c, rows, unusable, error))
             qWarning("%s", qPrintable(error));
-        if (who == NoEmployeeLabel())
-            f.noEmployee = true;
-        else
-            f.employee = who;
+        QList<ArchiveWorker> workers;
+        if (!ArchiveWorkers(a, workers, error))
+            qWarning("%s", qPrintable(error));
+        for (const ArchiveWorker& w : workers)
+            if (NormalisedName(w.name) == NormalisedName(who))
+                f.employees = w.spellings;
         if (!ScannedWorkerDays(a, f, c, days, error))
             qWarning("%s", qPrintable(error));
         out.scannedList = Text(rows);
@@ -203,8 +210,8 @@ private slots:
                                   << "2026-03-04" << 0 << "Ann";
         QTest::newRow("whole-body") << ""
                                     << "" << int(ModeWBV) << "Ann";
-        QTest::newRow("hand-arm, no employee") << ""
-                                               << "" << int(ModeHAV) << NoEmployeeLabel();
+        QTest::newRow("hand-arm, another spelling") << ""
+                                                    << "" << int(ModeHAV) << "ANN ";
     }
     void storedDaysAnswerAsTheScan() {
         QFETCH(QString, from);
@@ -299,6 +306,50 @@ private slots:
         QCOMPARE(got.list, got.scannedList);
         QVERIFY(!got.list.isEmpty());
         QVERIFY(StoredFor(a, m_criteria));
+    }
+
+    // An archive of version 2 kept a log without a serial number once per file: the upgrade
+    // makes the copies one log held by both files, and running it again changes nothing.
+    void upgradeKeysCopiesByContent() {
+        const QString url = m_archives.next();
+        Measurement bare = ArchHav("Ivo", 2, 3.0, 4, 0);
+        bare.sSerialNo.clear();
+        for (int round = 0; round < 2; ++round) {
+            Archive a;
+            QString error;
+            QVERIFY2(a.open(url, error), qPrintable(error));
+            if (round == 0) {
+                QVERIFY(Add(a, QStringLiteral("survey"), {bare}));
+                QVERIFY(Add(a, QStringLiteral("survey (copy)"), {bare}));
+                // As version 2 left them: one row per file, keyed on the place.
+                QSqlQuery q(a.database());
+                const QString columns = QStringLiteral("file_id, folder_no, folder_name, group_no, group_name, log_no, ") +
+                                        QString::fromLatin1(kArchiveLogColumns);
+                for (const QString& s :
+                     {QStringLiteral("UPDATE archive_logs SET ident = 'place 1'"),
+                      QStringLiteral("INSERT INTO archive_logs (ident, %1) SELECT 'place 2', %1 FROM archive_logs")
+                          .arg(columns),
+                      QStringLiteral("UPDATE archive_appearances SET log_id = (SELECT id FROM archive_logs WHERE "
+                                     "ident = 'place 2') WHERE file_id = (SELECT MAX(id) FROM archive_files)")})
+                    QVERIFY2(q.exec(s), qPrintable(q.lastError().text()));
+            }
+            QVERIFY(QSqlQuery(a.database()).exec(QStringLiteral("UPDATE archive_schema SET version = 2")));
+            a.close();
+            QVERIFY2(a.open(url, error), qPrintable(error));
+            QSqlQuery q(a.database());
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*), MIN(ident) FROM archive_logs")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+            QVERIFY(q.value(1).toString() != QLatin1String("place 1"));
+            q.finish();
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM archive_appearances")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 2);
+            q.finish();
+            QList<ExposureDay> days;
+            ExposureNotes notes;
+            QVERIFY2(WorkerDays(a, "Ivo", {}, m_criteria, days, notes, error), qPrintable(error));
+            QCOMPARE(days.size(), 1);
+            QCOMPARE(days[0].logs, 1);
+        }
     }
 
 #ifdef TREMORA_ARCHIVE_PG

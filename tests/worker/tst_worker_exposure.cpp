@@ -4,7 +4,11 @@
 
 #include "archive/Archive.h"
 #include "core/Preferences.h"
+#include "planner/ExposurePlan.h"
+#include "worker/WorkerCalendar.h"
 #include "worker/WorkerExposure.h"
+#include "worker/WorkerList.h"
+#include "worker/WorkerTables.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -159,8 +163,9 @@ private slots:
         QVERIFY(!WorkerDays(*a, "Ivy", {}, m_criteria, out, notes, error, &unknown));
         QVERIFY(unknown);
         QVERIFY2(error.contains(QLatin1String("Ivy")), qPrintable(error));
-        QVERIFY(WorkerDays(*a, NoEmployeeLabel(), {}, m_criteria, out, notes, error));
-        QCOMPARE(out.size(), 1);
+        // Logs without an employee are no worker.
+        QVERIFY(!WorkerDays(*a, "", {}, m_criteria, out, notes, error, &unknown));
+        QVERIFY(unknown);
         QVERIFY(WorkerDays(*a, "Hal", {}, m_criteria, out, notes, error));
         QCOMPARE(out.size(), 1);
         QCOMPARE(notes.undated, 1);
@@ -173,21 +178,154 @@ private slots:
         ExposureNotes notes;
         QString error;
         QVERIFY2(SurveillanceList(*a, {}, m_criteria, rows, notes, error), qPrintable(error));
-        QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[0].employee, NoEmployeeLabel());
-        QCOMPARE(rows[0].verdict.level, Reached::Limit);
-        QCOMPARE(rows[1].employee, QStringLiteral("Kim"));
-        QCOMPARE(rows[1].days, 2);
-        QCOMPARE(rows[1].highestA8, 3.0);
-        QCOMPARE(rows[1].highestPoints, int64_t(144));
-        QCOMPARE(rows[1].last, QDate(2026, 3, 3));
-        QCOMPARE(rows[1].verdict.level, Reached::Action);
-        QCOMPARE(rows[2].employee, QStringLiteral("Max"));
+        // The day of 6 m/s² without an employee is no one's: it never enters the list.
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].employee, QStringLiteral("Kim"));
+        QCOMPARE(rows[0].days, 2);
+        QCOMPARE(rows[0].highestA8, 3.0);
+        QCOMPARE(rows[0].highestPoints, int64_t(144));
+        QCOMPARE(rows[0].last, QDate(2026, 3, 3));
+        QCOMPARE(rows[0].verdict.level, Reached::Action);
+        QCOMPARE(rows[1].employee, QStringLiteral("Max"));
         ExposurePeriod march2;
         march2.from = march2.to = QDate(2026, 3, 2);
         QVERIFY(SurveillanceList(*a, march2, m_criteria, rows, notes, error));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].days, 1);
+        QCOMPARE(rows[0].employee, QStringLiteral("Kim"));
+    }
+
+    // The same logs get the same verdict and points on every list: the worker's days, a week
+    // of five such days, the surveillance list and the planner (a task of the magnitude).
+    void sameVerdictEverywhere_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("vdv"); // measured over the 8 h; 0: none
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<qint64>("points");
+        QTest::newRow("2.4951 for 8 h") << int(ModeHAV) << 2.4951 << 0.0 << "" << qint64(100);
+        QTest::newRow("2.5 for 8 h") << int(ModeHAV) << 2.5 << 0.0 << "action" << qint64(100);
+        QTest::newRow("4.9951 for 8 h") << int(ModeHAV) << 4.9951 << 0.0 << "action" << qint64(400);
+        QTest::newRow("WBV 0.40 with VDV 9.45") << int(ModeWBV) << 0.40 << 9.45 << "action (VDV)" << qint64(64);
+    }
+    void sameVerdictEverywhere() {
+        QFETCH(int, mode);
+        QFETCH(double, a);
+        QFETCH(double, vdv);
+        QFETCH(QString, verdict);
+        QFETCH(qint64, points);
+        QList<Measurement> logs;
+        for (int day = 2; day <= 6; ++day) { // Monday to Friday
+            Measurement m = ArchHav("Una", day, a, 8, 0);
+            m.dVdvX = vdv;
+            m.iDurHours = 8, m.iDurMinutes = 0;
+            logs << m;
+        }
+        auto ar = mode == ModeWBV ? archiveOf({}, logs) : archiveOf(logs);
+        const QList<ExposureDay> d = days(*ar, "Una", mode);
+        QCOMPARE(d.size(), 5);
+        QCOMPARE(VerdictText(d[0].verdict), verdict);
+        QCOMPARE(d[0].points, int64_t(points));
+        // Weeks are judged on A(8)week alone: five equal days give the day's A(8).
+        const QList<ExposureWeek> w = WorkerWeeks(d, 1, m_criteria);
+        QCOMPARE(w.size(), 1);
+        if (vdv == 0)
+            QCOMPARE(ReachedWord(w[0].reached), verdict);
+        QList<SurveillanceRow> rows;
+        ExposureNotes notes;
+        QString error;
+        QVERIFY2(SurveillanceList(*ar, {}, m_criteria, rows, notes, error), qPrintable(error));
+        if (verdict.isEmpty()) {
+            QVERIFY(rows.isEmpty());
+        } else {
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(VerdictText(rows[0].verdict), verdict);
+            QCOMPARE(rows[0].highestPoints, int64_t(points));
+            QCOMPARE(rows[0].days, 5);
+        }
+        if (vdv == 0) {
+            ExposurePlan plan;
+            plan.mode = mode;
+            plan.tasks = {{"task", a, 480}};
+            const PlanFigures f = EvaluatePlan(plan, m_criteria);
+            QCOMPARE(ReachedWord(f.reached), verdict);
+            QCOMPARE(f.points, int64_t(points));
+            QCOMPARE(f.band, DayBand(d[0]));
+        }
+    }
+
+    // 120 one-minute logs of 0.5 m/s²: one point of exposure, not 120.
+    void shortLogsAddUpToOnePoint() {
+        QList<Measurement> logs;
+        for (int i = 0; i < 120; ++i) {
+            Measurement m = ArchHav("Ola", 2, 0.5, 0, 1, 8 + i / 60);
+            m.iStartMinute = int16_t(i % 60);
+            logs << m;
+        }
+        auto ar = archiveOf(logs);
+        const QList<ExposureDay> d = days(*ar, "Ola");
+        QCOMPARE(d.size(), 1);
+        QCOMPARE(d[0].logs, 120);
+        QCOMPARE(d[0].points, int64_t(1));
+    }
+
+    // Four spellings of one name are one worker at A(8) 3.54, who has reached the action
+    // value (not four at 1.77 who have not).
+    void spellingsAreOneWorker() {
+        Measurement again = ArchHav("Smith", 3, 2.5, 4, 0);
+        auto ar = archiveOf({ArchHav("Smith", 2, 2.5, 4, 0, 8), ArchHav("smith", 2, 2.5, 4, 0, 10),
+                             ArchHav("Smith ", 2, 2.5, 4, 0, 12), ArchHav("SMITH", 2, 2.5, 4, 0, 14), again});
+        QList<ArchiveWorker> workers;
+        QString error;
+        QVERIFY2(ArchiveWorkers(*ar, workers, error), qPrintable(error));
+        QCOMPARE(workers.size(), 1);
+        QCOMPARE(workers[0].name, QString("Smith")); // the spelling of the most logs
+        QCOMPARE(workers[0].spellings, QStringList({"SMITH", "Smith", "Smith ", "smith"}));
+        QCOMPARE(workers[0].havLogs, 5);
+        for (const QString& who : {"smith", " SMITH  "}) {
+            QList<ExposureDay> out;
+            ExposureNotes notes;
+            QVERIFY2(WorkerDays(*ar, who, {}, m_criteria, out, notes, error), qPrintable(error));
+            QCOMPARE(out.size(), 2);
+            QCOMPARE(MagnitudeText(out[0].a8), QString("3.54"));
+            QCOMPARE(out[0].verdict.level, Reached::Action);
+            QVERIFY(LeftOutNotes(notes).contains("Spellings merged: \"SMITH\", \"Smith\", \"Smith \", \"smith\""));
+        }
+        QList<SurveillanceRow> rows;
+        ExposureNotes notes;
+        QVERIFY2(SurveillanceList(*ar, {}, m_criteria, rows, notes, error), qPrintable(error));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].employee, QString("Smith"));
+        QCOMPARE(rows[0].days, 1);
+    }
+
+    // A log of an absurd magnitude or a negative exposure time is left out of the sums and
+    // counted, not taken as 0 points.
+    void unusableLogsAreLeftOut_data() {
+        QTest::addColumn<double>("a");
+        QTest::addColumn<int>("hours");
+        QTest::newRow("above 1000 m/s2") << 5000.0 << 1;
+        QTest::newRow("negative exposure time") << 3.0 << -2;
+    }
+    void unusableLogsAreLeftOut() {
+        QFETCH(double, a);
+        QFETCH(int, hours);
+        Measurement bad = ArchHav("Pia", 2, a, hours, 0, 12);
+        auto ar = archiveOf({ArchHav("Pia", 2, 2.5, 8, 0), bad, ArchHav("Pia", 3, 1.0, 1, 0)});
+        QList<ExposureDay> out;
+        ExposureNotes notes;
+        QString error;
+        QVERIFY2(WorkerDays(*ar, "Pia", {}, m_criteria, out, notes, error), qPrintable(error));
+        QCOMPARE(out.size(), 2);
+        QCOMPARE(out[0].logs, 1);
+        QCOMPARE(out[0].points, int64_t(100));
+        QCOMPARE(notes.unusable, 1);
+        QVERIFY(LeftOutNotes(notes).join(' ').contains("1 log(s) with unusable values"));
+        QList<SurveillanceRow> rows;
+        QVERIFY2(SurveillanceList(*ar, {}, m_criteria, rows, notes, error), qPrintable(error));
+        QCOMPARE(notes.unusable, 1);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].highestPoints, int64_t(100));
     }
 };
 

@@ -219,8 +219,8 @@ private slots:
     }
 
     void undatedNote() {
-        QCOMPARE(UndatedNote({}), QString());
-        QCOMPARE(UndatedNote({3}), QString("3 log(s) without a date left out"));
+        QCOMPARE(LeftOutNotes({}), QStringList());
+        QCOMPARE(LeftOutNotes({3}), QStringList("3 log(s) without a date left out"));
     }
 
     void workersOfTheArchive() {
@@ -237,22 +237,24 @@ private slots:
         ArchiveAddCounts n;
         QVERIFY2(a.addFolders("test", folders, n, error), qPrintable(error));
         QList<ArchiveWorker> workers;
-        QVERIFY2(ArchiveWorkers(a, workers, error), qPrintable(error));
-        QCOMPARE(workers.size(), 2); // Yan has single-axis logs only
-        QCOMPARE(workers[0].name, NoEmployeeLabel());
-        QCOMPARE(workers[1].name, QString("Zoe"));
-        QCOMPARE(workers[1].havLogs, 2);
-        QCOMPARE(workers[1].wbvLogs, 1);
-        QCOMPARE(workers[1].first, QDate(2026, 3, 2));
-        QCOMPARE(workers[1].last, QDate(2026, 3, 9));
+        LogsWithoutEmployee none;
+        QVERIFY2(ArchiveWorkers(a, workers, error, &none), qPrintable(error));
+        QCOMPARE(workers.size(), 1); // Yan has single-axis logs only; the nameless log is no one
+        QCOMPARE(workers[0].name, QString("Zoe"));
+        QCOMPARE(workers[0].havLogs, 2);
+        QCOMPARE(workers[0].wbvLogs, 1);
+        QCOMPARE(workers[0].first, QDate(2026, 3, 2));
+        QCOMPARE(workers[0].last, QDate(2026, 3, 9));
+        QCOMPARE(none.logs, 1);
+        QCOMPARE(NoEmployeeNote(none), QString("Logs without an employee: 1, in files test"));
 
-        const ExposurePeriod p = DefaultWorkerPeriod(workers[1], QDate(2030, 1, 1));
+        const ExposurePeriod p = DefaultWorkerPeriod(workers[0], QDate(2030, 1, 1));
         QCOMPARE(*p.from, QDate(2025, 4, 1));
         QCOMPARE(*p.to, QDate(2026, 3, 31));
         QCOMPARE(p.mode, int(ModeHAV));
-        ArchiveWorker none;
-        none.wbvLogs = 1;
-        const ExposurePeriod q = DefaultWorkerPeriod(none, QDate(2030, 1, 15));
+        ArchiveWorker wbvOnly;
+        wbvOnly.wbvLogs = 1;
+        const ExposurePeriod q = DefaultWorkerPeriod(wbvOnly, QDate(2030, 1, 15));
         QCOMPARE(*q.from, QDate(2029, 2, 1));
         QCOMPARE(*q.to, QDate(2030, 1, 31));
         QCOMPARE(q.mode, int(ModeWBV));

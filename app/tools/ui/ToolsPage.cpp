@@ -177,9 +177,13 @@ void ToolsPage::recompute() {
     const QString where = fromArchive  ? tr("the exposure archive")
                           : source > 0 ? cbSource->currentText()
                                        : tr("the open folders");
-    lblSource->setText(
-        tr("Source: %1 (%2 %3)").arg(where).arg(counted).arg(counted == 1 ? tr("log") : tr("logs")) +
-        (profile_ ? QStringLiteral(". ") + ProfileValuesLine(profile_) : QString()));
+    QString sourceText =
+        tr("Source: %1 (%2 %3)").arg(where).arg(counted).arg(counted == 1 ? tr("log") : tr("logs"));
+    if (const QStringList merged = MergedToolNotes(model_->rows()); !merged.isEmpty())
+        sourceText += tr(". Spellings merged: %1").arg(merged.join(QStringLiteral("; ")));
+    if (profile_)
+        sourceText += QStringLiteral(". ") + ProfileValuesLine(profile_);
+    lblSource->setText(sourceText);
     lblSource->setToolTip(fromArchive ? archive_.description : QString());
     if (!fromArchive && gWorkspace.gFolders.count() == 0)
         lblNote->setText(tr("No folder is open: open a data file or download logs, and the tools measured in "

@@ -68,16 +68,16 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     lblProfileNote->setObjectName(QStringLiteral("lblProfileNote"));
     lblProfileNote->setWordWrap(true);
     lblProfileNote->hide();
-    auto* criteriaRow = new QHBoxLayout;
-    criteriaRow->addWidget(criteriaLabel);
-    criteriaRow->addWidget(cbProfile);
-    criteriaRow->addStretch(1);
 
     cmdRefresh = new QPushButton(tr("Refresh"), this);
     cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
     cmdRefresh->setToolTip(tr("Read the archive again under the criteria in force"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdRefresh);
+    // Beside Refresh, so that the choice costs the days no height.
+    buttons->addSpacing(12);
+    buttons->addWidget(criteriaLabel);
+    buttons->addWidget(cbProfile);
     buttons->addStretch(1);
     addCopyAndPrint(buttons);
     AddExportButton(this, buttons, [this] {
@@ -93,7 +93,6 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(lblMessage);
-    lay->addLayout(criteriaRow);
     lay->addWidget(lblProfileNote);
     lay->addWidget(tabs, 1);
     lay->addLayout(buttons);
@@ -154,6 +153,11 @@ QWidget* ExposurePage::makeWorkerTab() {
     left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(txtFilter);
     left->addWidget(lstWorkers, 1);
+    lblNoEmployee = new QLabel(tab);
+    lblNoEmployee->setObjectName(QStringLiteral("lblNoEmployee"));
+    lblNoEmployee->setWordWrap(true);
+    lblNoEmployee->setHidden(true);
+    left->addWidget(lblNoEmployee);
 
     period = MakePeriodChoice(tab);
     AddModeChoices(period.mode);
@@ -265,16 +269,17 @@ void ExposurePage::refresh() {
     }
     showFailure(warning);
     auto workers = std::make_shared<QList<ArchiveWorker>>();
+    auto none = std::make_shared<LogsWithoutEmployee>();
     workerQueries_->run(
-        archive_, [workers](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error); },
-        [this, workers](bool ok, const QString& error) {
+        archive_, [workers, none](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error, none.get()); },
+        [this, workers, none](bool ok, const QString& error) {
             if (!ok) {
                 showWorkers({});
                 showFailure(tr("The exposure archive cannot be read. %1").arg(error));
                 checkSettled();
                 return;
             }
-            showWorkers(*workers);
+            showWorkers(*workers, *none);
             surveillance->proposePeriod(*workers);
             surveillance->query(archive_, criteria_);
             queryDays();
@@ -282,18 +287,24 @@ void ExposurePage::refresh() {
         });
 }
 
-void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers) {
+void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers, const LogsWithoutEmployee& none) {
     const QString chosen = currentWorker();
     workers_ = workers;
+    lblNoEmployee->setText(NoEmployeeNote(none));
+    lblNoEmployee->setToolTip(none.files.join(QLatin1Char('\n')));
+    lblNoEmployee->setHidden(none.logs == 0);
     {
         const QSignalBlocker quiet(lstWorkers);
         lstWorkers->clear();
         for (const ArchiveWorker& w : workers_) {
             auto* item = new QListWidgetItem(w.name, lstWorkers);
-            item->setToolTip(tr("%1 hand-arm and %2 whole-body logs, %3 to %4")
-                                 .arg(w.havLogs)
-                                 .arg(w.wbvLogs)
-                                 .arg(w.first.toString(Qt::ISODate), w.last.toString(Qt::ISODate)));
+            QString tip = tr("%1 hand-arm and %2 whole-body logs, %3 to %4")
+                              .arg(w.havLogs)
+                              .arg(w.wbvLogs)
+                              .arg(w.first.toString(Qt::ISODate), w.last.toString(Qt::ISODate));
+            if (const QString merged = MergedSpellingsNote(w.spellings); !merged.isEmpty())
+                tip += QLatin1Char('\n') + merged;
+            item->setToolTip(tip);
         }
     }
     filterWorkers();

@@ -57,6 +57,7 @@ public:
     QLabel* lblMessage = nullptr; // no archive, or why it cannot be read
     QLineEdit* txtFilter = nullptr;
     QListWidget* lstWorkers = nullptr;
+    QLabel* lblNoEmployee = nullptr; // the logs without an employee, which are no worker
     PeriodChoice period;
     WorkerCalendarView* calWorker = nullptr;
     QCustomPlot* chartWorker = nullptr;
@@ -74,7 +75,7 @@ signals:
 
 private:
     QWidget* makeWorkerTab();
-    void showWorkers(const QList<ArchiveWorker>& workers);
+    void showWorkers(const QList<ArchiveWorker>& workers, const LogsWithoutEmployee& none = {});
     void filterWorkers();
     void workerChosen();
     void queryDays();
