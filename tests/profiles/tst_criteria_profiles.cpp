@@ -157,6 +157,30 @@ private slots:
         QVERIFY2(error.startsWith("Profile file \"p.ini\"") && error.contains(says), qPrintable(error));
     }
 
+    // The README's complete example is a profile, and means what its comments say.
+    void readmeExample() {
+        QFile readme(QStringLiteral(TREMORA_README));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(readme.readAll());
+        const qsizetype start = text.indexOf("```ini\n");
+        QVERIFY(start >= 0);
+        const qsizetype end = text.indexOf("```", start + 7);
+        CriteriaProfile p;
+        QString error;
+        QVERIFY2(ParseCriteriaProfile(text.mid(start + 7, end - start - 7), "README.md", p, error), qPrintable(error));
+        QCOMPARE(p.name, QStringLiteral("works"));
+        QCOMPARE(p.title, QStringLiteral("Works rule 2026"));
+        QCOMPARE(p.sources.size(), 2);
+        QCOMPARE(p.wbvMethod, WbvMethod::PerAxis);
+        QVERIFY(p.vdvJudged);
+        QCOMPARE(p.havShortPeriod.value_or(0), 20.0);
+        QCOMPARE(ProfileCriteria(p, m_settings, ModeHAV, 0, true).limit[CritHav], 2.0);
+        QCOMPARE(ProfileCriteria(p, m_settings, ModeWBV, 2, false).limit[CritWbvRms], 0.8);
+        QCOMPARE(ProfileCriteria(p, m_settings, ModeWBV, 0, false).limit[CritWbvRms], 1.15);
+        QCOMPARE(ProfileCriteria(p, m_settings, ModeWBV, 0, true).limit[CritWbvRms], 0.5);
+        QCOMPARE(ProfileCriteria(p, m_settings, ModeWBV, 0, true).limit[CritWbvVdv], 9.1);
+    }
+
     void namedList() {
         const ProfileCatalogue c = LoadProfiles(QString());
         QList<CriteriaProfile> out;
