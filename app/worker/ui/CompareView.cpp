@@ -25,7 +25,6 @@ CompareView::CompareView(QWidget* parent) : QWidget(parent) {
     lstProfiles->setWrapping(true);
     lstProfiles->setResizeMode(QListView::Adjust);
     lstProfiles->setSpacing(2);
-    lstProfiles->setMaximumHeight(lstProfiles->fontMetrics().height() + 16);
     lstProfiles->setToolTip(tr("The profiles compared, in adjacent columns"));
     daysModel_ = new TextTableModel(this);
     weeksModel_ = new TextTableModel(this);
@@ -67,6 +66,9 @@ void CompareView::setCatalogue(const ProfileCatalogue& catalogue) {
         item->setToolTip(QStringLiteral("%1\nwhole-body: %2\n%3")
                              .arg(p.title, WbvMethodCode(p.wbvMethod), p.sources.join(QLatin1Char('\n'))));
     }
+    // One line of profiles; more of them wrap and scroll.
+    if (lstProfiles->count() > 0)
+        lstProfiles->setFixedHeight(lstProfiles->sizeHintForRow(0) + 2 * lstProfiles->frameWidth() + 8);
 }
 
 QList<CriteriaProfile> CompareView::ticked() const {
@@ -158,15 +160,19 @@ void CompareView::show() {
     }
     for (QTableView* v : {gridCompareDays, gridCompareWeeks})
         v->resizeColumnsToContents();
-    QStringList lines = ProfileLegend(shown_);
-    if (shown_.isEmpty())
-        lines << tr("Tick the profiles to compare.");
-    else
-        lines << tr("Per-axis profiles judge whole-body A(8) on each axis against its own values; the axis "
-                    "that decided is named. A log at or above a short-period limit brings its day to the "
-                    "limit. \"Protected\": a day of the worker's protected period, judged by the profile's "
-                    "protected-worker rule. Weeks from Monday.");
-    lblCompareNote->setText(lines.join(QLatin1Char('\n')));
+    // On screen the methods in a line, the sources in the tooltip; a print has both in full.
+    QStringList methods;
+    for (const CriteriaProfile& p : shown_)
+        methods << QStringLiteral("%1 %2").arg(p.name, WbvMethodCode(p.wbvMethod));
+    lblCompareNote->setText(
+        shown_.isEmpty()
+            ? tr("Tick the profiles to compare.")
+            : tr("Whole-body methods: %1. Per-axis profiles judge A(8) on each axis against its own values and "
+                 "name the axis that decided. A log at or above a short-period limit brings its day to the "
+                 "limit. Protected: a day of the worker's protected period, judged by the profile's "
+                 "protected-worker rule. Weeks from Monday.")
+                  .arg(methods.join(QStringLiteral(", "))));
+    lblCompareNote->setToolTip(ProfileLegend(shown_).join(QLatin1Char('\n')));
 }
 
 TextTable CompareView::shownTable() const {
@@ -188,6 +194,6 @@ TableReport CompareView::report() const {
     const TextTable weeks = ShownTable(*weeksProxy_, *weeksModel_);
     if (!weeks.cells.isEmpty())
         r.sections.append({tr("Weeks"), weeks.headers, weeks.cells, FigureColumns(ProfileWeeksTypedTable(shown_, {}).kinds)});
-    r.notes << lblCompareNote->text().split(QLatin1Char('\n'));
+    r.notes << ProfileLegend(shown_) << lblCompareNote->text();
     return r;
 }

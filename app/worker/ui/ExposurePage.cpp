@@ -420,8 +420,11 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const QList<Exposure
     DrawWorkerChart(*chartWorker, BuildWorkerChart(days, weeks, p.mode, *p.from, *p.to, pageCriteria()));
     QString note = NoteLine(
         notes,
-        tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
-           "when its A(8), or a whole-body day's VDV, equals or passes it."));
+        profile_ && !profile_->vdvJudged
+            ? tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
+                 "when its A(8) equals or passes it.")
+            : tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
+                 "when its A(8), or a whole-body day's VDV, equals or passes it."));
     if (profile_)
         note += QLatin1Char('\n') + tr("Judged under the profile %1.").arg(ProfileLegend({*profile_}).value(0));
     lblNote->setText(note);
