@@ -2,109 +2,123 @@
 
 #include "export/FieldCells.h"
 
+#include <numeric>
+
 namespace {
 bool ShowsAxis(const CriteriaProfile& p) {
     return p.wbvMethod == WbvMethod::PerAxis;
 }
 
-QStringList GroupHeaders(const QList<CriteriaProfile>& profiles, const QString& a8) {
-    QStringList h;
-    for (const CriteriaProfile& p : profiles) {
-        h << a8 + QLatin1Char(' ') + p.name << QStringLiteral("Reached ") + p.name;
-        if (ShowsAxis(p))
-            h << QStringLiteral("Axis ") + p.name;
-    }
-    return h;
+// The rows of these tables are the indices of the days (weeks) of the first profile.
+using Row = int;
+
+ColumnOf<Row> Column(const QString& id, const QString& header, ColumnKind kind,
+                     std::function<QString(const Row&, const QLocale&)> text, std::function<QVariant(const Row&)> key) {
+    return {{id, header, kind, Qt::AlignCenter}, std::move(text), std::move(key)};
 }
 
-QVector<FieldKind> GroupKinds(const QList<CriteriaProfile>& profiles) {
-    QVector<FieldKind> k;
-    for (const CriteriaProfile& p : profiles) {
-        k << FieldKind::Number << FieldKind::Text;
-        if (ShowsAxis(p))
-            k << FieldKind::Text;
-    }
-    return k;
-}
+// What a day and a week share for the columns of one profile's group.
+struct Judged {
+    double a8;
+    Reached level;
+    QString verdict;
+    std::optional<int> axis;
+    int mode;
+};
 
-// The cells of one profile's group, and what they sort by.
-void AddGroup(QStringList& cells, QVariantList& keys, const CriteriaProfile& p, double a8, Reached r,
-              const QString& verdict, std::optional<int> axis, int mode, const QLocale& locale) {
-    cells << MagnitudeText(a8, locale) << verdict;
-    keys << a8 << int(r);
-    if (ShowsAxis(p)) {
-        const QString name = mode == ModeWBV && axis ? AxisName(*axis) : QString();
-        cells << name;
-        keys << name;
-    }
+// One profile's group: A(8), Reached and, for per-axis profiles, Axis.
+void AddGroup(TableDescription<Row>& d, const CriteriaProfile& p, const QString& a8Header,
+              std::function<Judged(const Row&)> judged) {
+    d << Column(QStringLiteral("a8:") + p.name, a8Header + QLatin1Char(' ') + p.name, ColumnKind::Number,
+                [judged](const Row& r, const QLocale& l) { return MagnitudeText(judged(r).a8, l); },
+                [judged](const Row& r) { return QVariant(judged(r).a8); });
+    d << Column(QStringLiteral("reached:") + p.name, QStringLiteral("Reached ") + p.name, ColumnKind::Verdict,
+                [judged](const Row& r, const QLocale&) { return judged(r).verdict; },
+                [judged](const Row& r) { return QVariant(int(judged(r).level)); });
+    if (ShowsAxis(p))
+        d << Column(
+            QStringLiteral("axis:") + p.name, QStringLiteral("Axis ") + p.name, ColumnKind::Text,
+            [judged](const Row& r, const QLocale&) {
+                const Judged j = judged(r);
+                return j.mode == ModeWBV && j.axis ? AxisName(*j.axis) : QString();
+            },
+            {});
 }
 
 QString Yes(bool b) {
     return b ? QStringLiteral("yes") : QString();
 }
 
-TypedTable Typed(const TextTable& t, const QString& name, const QVector<FieldKind>& kinds,
-                 const QList<CriteriaProfile>& profiles) {
-    TypedTable typed;
-    typed.name = name;
-    typed.subject = ProfileLegend(profiles).join(QStringLiteral("; "));
-    typed.headers = t.headers;
-    typed.kinds = kinds;
-    typed.rows = t.cells;
-    return typed;
+QVector<Row> Rows(qsizetype n) {
+    QVector<Row> rows(n);
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+}
+
+TypedTable WithSubject(TypedTable t, const QList<CriteriaProfile>& profiles) {
+    t.subject = ProfileLegend(profiles).join(QStringLiteral("; "));
+    return t;
 }
 } // namespace
 
 TextTable ProfileDaysTable(const QList<CriteriaProfile>& profiles, const QList<QList<ProfileDay>>& days,
                            const QLocale& locale) {
-    TextTable t;
-    t.headers = QStringList{QStringLiteral("Date"), QStringLiteral("Logs"), QStringLiteral("Protected")} +
-                GroupHeaders(profiles, QStringLiteral("A(8)"));
-    const int rows = days.isEmpty() ? 0 : int(days[0].size());
-    for (int i = 0; i < rows; ++i) {
-        const ProfileDay& first = days[0][i];
-        QStringList cells{first.date.toString(Qt::ISODate), QString::number(first.logs), Yes(first.protectedDay)};
-        QVariantList keys{first.date, first.logs, first.protectedDay};
-        for (int p = 0; p < profiles.size(); ++p) {
-            const ProfileDay& d = days[p][i];
-            AddGroup(cells, keys, profiles[p], d.a8, d.level(), ProfileVerdictText(d), d.axis, d.mode, locale);
-        }
-        t.cells << cells;
-        t.sortKeys << keys;
+    const QList<ProfileDay> first = days.value(0);
+    TableDescription<Row> d{
+        Column(
+            QStringLiteral("date"), QStringLiteral("Date"), ColumnKind::Date,
+            [first](const Row& r, const QLocale&) { return first[r].date.toString(Qt::ISODate); },
+            [first](const Row& r) { return QVariant(first[r].date); }),
+        Column(
+            QStringLiteral("logs"), QStringLiteral("Logs"), ColumnKind::Number,
+            [first](const Row& r, const QLocale&) { return QString::number(first[r].logs); },
+            [first](const Row& r) { return QVariant(first[r].logs); }),
+        Column(
+            QStringLiteral("protected"), QStringLiteral("Protected"), ColumnKind::Text,
+            [first](const Row& r, const QLocale&) { return Yes(first[r].protectedDay); }, {}),
+    };
+    for (int p = 0; p < profiles.size(); ++p) {
+        const QList<ProfileDay> mine = days.value(p);
+        AddGroup(d, profiles[p], QStringLiteral("A(8)"), [mine](const Row& r) {
+            const ProfileDay& day = mine[r];
+            return Judged{day.a8, day.level(), ProfileVerdictText(day), day.axis, day.mode};
+        });
     }
-    return t;
+    return DescribedTable(QStringLiteral("Days by profile"), d, Rows(days.isEmpty() ? 0 : first.size()), locale);
 }
 
 TextTable ProfileWeeksTable(const QList<CriteriaProfile>& profiles, const QList<QList<ProfileWeek>>& weeks,
                             const QLocale& locale) {
-    TextTable t;
-    t.headers = QStringList{QStringLiteral("Week Start"), QStringLiteral("Days"), QStringLiteral("Protected")} +
-                GroupHeaders(profiles, QStringLiteral("A(8)week"));
-    const int rows = weeks.isEmpty() ? 0 : int(weeks[0].size());
-    for (int i = 0; i < rows; ++i) {
-        const ProfileWeek& first = weeks[0][i];
-        QStringList cells{first.start.toString(Qt::ISODate), QString::number(first.days), Yes(first.protectedWeek)};
-        QVariantList keys{first.start, first.days, first.protectedWeek};
-        for (int p = 0; p < profiles.size(); ++p) {
-            const ProfileWeek& w = weeks[p][i];
-            AddGroup(cells, keys, profiles[p], w.a8, w.reached, ReachedWord(w.reached), w.axis, w.mode, locale);
-        }
-        t.cells << cells;
-        t.sortKeys << keys;
+    const QList<ProfileWeek> first = weeks.value(0);
+    TableDescription<Row> d{
+        Column(
+            QStringLiteral("start"), QStringLiteral("Week Start"), ColumnKind::Date,
+            [first](const Row& r, const QLocale&) { return first[r].start.toString(Qt::ISODate); },
+            [first](const Row& r) { return QVariant(first[r].start); }),
+        Column(
+            QStringLiteral("days"), QStringLiteral("Days"), ColumnKind::Number,
+            [first](const Row& r, const QLocale&) { return QString::number(first[r].days); },
+            [first](const Row& r) { return QVariant(first[r].days); }),
+        Column(
+            QStringLiteral("protected"), QStringLiteral("Protected"), ColumnKind::Text,
+            [first](const Row& r, const QLocale&) { return Yes(first[r].protectedWeek); }, {}),
+    };
+    for (int p = 0; p < profiles.size(); ++p) {
+        const QList<ProfileWeek> mine = weeks.value(p);
+        AddGroup(d, profiles[p], QStringLiteral("A(8)week"), [mine](const Row& r) {
+            const ProfileWeek& w = mine[r];
+            return Judged{w.a8, w.reached, ReachedWord(w.reached), w.axis, w.mode};
+        });
     }
-    return t;
+    return DescribedTable(QStringLiteral("Weeks by profile"), d, Rows(weeks.isEmpty() ? 0 : first.size()), locale);
 }
 
 TypedTable ProfileDaysTypedTable(const QList<CriteriaProfile>& profiles, const QList<QList<ProfileDay>>& days) {
-    return Typed(ProfileDaysTable(profiles, days, ExportLocale()), QStringLiteral("Days by profile"),
-                 QVector<FieldKind>{FieldKind::Date, FieldKind::Number, FieldKind::Text} + GroupKinds(profiles),
-                 profiles);
+    return WithSubject(TypedTableOf(ProfileDaysTable(profiles, days, ExportLocale())), profiles);
 }
 
 TypedTable ProfileWeeksTypedTable(const QList<CriteriaProfile>& profiles, const QList<QList<ProfileWeek>>& weeks) {
-    return Typed(ProfileWeeksTable(profiles, weeks, ExportLocale()), QStringLiteral("Weeks by profile"),
-                 QVector<FieldKind>{FieldKind::Date, FieldKind::Number, FieldKind::Text} + GroupKinds(profiles),
-                 profiles);
+    return WithSubject(TypedTableOf(ProfileWeeksTable(profiles, weeks, ExportLocale())), profiles);
 }
 
 QStringList ProfileLegend(const QList<CriteriaProfile>& profiles) {

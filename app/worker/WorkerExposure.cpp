@@ -70,54 +70,54 @@ void DayAccumulator::add(Measurement& m, int mode, const Criteria& criteria) {
     if (!IsIncluded(m))
         return;
     if (!UsableLog(m, mode)) {
-        ++m_unusable;
+        ++unusable_;
         return;
     }
-    PartialA8(m, mode, &m_totals);
-    ExposurePoints(m, mode, PointsSpan::Exposure, criteria, &m_totals);
+    PartialA8(m, mode, &totals_);
+    ExposurePoints(m, mode, PointsSpan::Exposure, criteria, &totals_);
     if (mode == ModeWBV)
-        ShiftVdv(m, &m_totals);
-    ++m_logs;
+        ShiftVdv(m, &totals_);
+    ++logs_;
 }
 
 ExposureDay DayAccumulator::finish(const QDate& date, int mode, const Criteria& criteria) const {
     ExposureDay d;
     d.date = date;
     d.mode = mode;
-    d.logs = m_logs;
-    d.a8 = TotalA8(m_totals);
-    d.points = TotalPoints(m_totals);
-    if (m_totals.gSumVdv4 > 0)
-        d.vdv = TotalShiftVdv(m_totals);
+    d.logs = logs_;
+    d.a8 = TotalA8(totals_);
+    d.points = TotalPoints(totals_);
+    if (totals_.gSumVdv4 > 0)
+        d.vdv = TotalShiftVdv(totals_);
     d.verdict = JudgeDay(mode, d.a8, d.vdv, criteria);
-    d.unusable = m_unusable;
+    d.unusable = unusable_;
     return d;
 }
 
 void DayAccumulator::store(ArchiveDay& day) const {
-    day.logs = m_logs;
-    day.unusable = m_unusable;
-    day.a8Squares = m_totals.gSumA8Squares;
-    day.vdv4 = m_totals.gSumVdv4;
-    day.points = m_totals.gSumPoints;
+    day.logs = logs_;
+    day.unusable = unusable_;
+    day.a8Squares = totals_.gSumA8Squares;
+    day.vdv4 = totals_.gSumVdv4;
+    day.points = totals_.gSumPoints;
 }
 
 DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
     DayAccumulator a;
-    a.m_logs = day.logs;
-    a.m_unusable = day.unusable;
-    a.m_totals.gSumA8Squares = day.a8Squares;
-    a.m_totals.gSumVdv4 = day.vdv4;
-    a.m_totals.gSumPoints = day.points;
+    a.logs_ = day.logs;
+    a.unusable_ = day.unusable;
+    a.totals_.gSumA8Squares = day.a8Squares;
+    a.totals_.gSumVdv4 = day.vdv4;
+    a.totals_.gSumPoints = day.points;
     return a;
 }
 
 void DayAccumulator::merge(const DayAccumulator& other) {
-    m_logs += other.m_logs;
-    m_unusable += other.m_unusable;
-    m_totals.gSumA8Squares += other.m_totals.gSumA8Squares;
-    m_totals.gSumVdv4 += other.m_totals.gSumVdv4;
-    m_totals.gSumPoints += other.m_totals.gSumPoints;
+    logs_ += other.logs_;
+    unusable_ += other.unusable_;
+    totals_.gSumA8Squares += other.totals_.gSumA8Squares;
+    totals_.gSumVdv4 += other.totals_.gSumVdv4;
+    totals_.gSumPoints += other.totals_.gSumPoints;
 }
 
 bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,

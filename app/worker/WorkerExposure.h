@@ -94,7 +94,7 @@ public:
     // The same for a measurement that holds the log's values (ArchiveExposureRow::fill).
     void add(Measurement& m, int mode, const Criteria& criteria);
     ExposureDay finish(const QDate& date, int mode, const Criteria& criteria) const;
-    int logs() const { return m_logs; }
+    int logs() const { return logs_; }
 
     // The sums as the archive stores them (ArchiveDays.h), and back; merge adds another
     // day's sums to these.
@@ -103,9 +103,9 @@ public:
     void merge(const DayAccumulator& other);
 
 private:
-    GroupTotals m_totals;
-    int m_logs = 0;
-    int m_unusable = 0;
+    GroupTotals totals_;
+    int logs_ = 0;
+    int unusable_ = 0;
 };
 
 // One row of the surveillance list: an employee whose daily A(8) in a mode reached the

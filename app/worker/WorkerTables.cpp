@@ -2,6 +2,7 @@
 
 #include "core/Identity.h"
 #include "export/FieldCells.h"
+#include "worker/WorkerCalendar.h"
 #include "worker/WorkerList.h"
 
 namespace {
@@ -9,79 +10,114 @@ QString DateText(const QDate& d) {
     return d.toString(Qt::ISODate);
 }
 
-// Appends one row of cells and the keys they sort by.
-void AddRow(TextTable& t, const QList<std::pair<QString, QVariant>>& row) {
-    QStringList cells;
-    QVariantList keys;
-    for (const auto& [text, key] : row) {
-        cells << text;
-        keys << key;
-    }
-    t.cells << cells;
-    t.sortKeys << keys;
-}
-
-TypedTable Typed(const TextTable& t, const QString& name, const QVector<FieldKind>& kinds) {
-    TypedTable typed;
-    typed.name = name;
-    typed.headers = t.headers;
-    typed.kinds = kinds;
-    typed.rows = t.cells;
-    return typed;
-}
-
-std::pair<QString, QVariant> Reach(const DayVerdict& v) {
-    return {VerdictText(v), StoredVerdict(v)};
+template <class Row>
+ColumnOf<Row> Column(const char* id, const char* header, ColumnKind kind,
+                     std::function<QString(const Row&, const QLocale&)> text,
+                     std::function<QVariant(const Row&)> sortKey, Qt::Alignment align = Qt::AlignCenter) {
+    return {{QString::fromLatin1(id), QString::fromLatin1(header), kind, align},
+            std::move(text),
+            std::move(sortKey)};
 }
 } // namespace
 
-TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QLocale& locale) {
-    TextTable t;
-    t.headers = QStringList{QStringLiteral("Date"), QStringLiteral("Logs"), QStringLiteral("A(8)"),
-                            QStringLiteral("Points")};
+TableDescription<ExposureDay> WorkerDayColumns(bool withVdv) {
+    using D = ExposureDay;
+    TableDescription<D> c{
+        Column<D>(
+            "date", "Date", ColumnKind::Date, [](const D& d, const QLocale&) { return DateText(d.date); },
+            [](const D& d) { return QVariant(d.date); }),
+        Column<D>(
+            "logs", "Logs", ColumnKind::Number,
+            [](const D& d, const QLocale&) { return QString::number(d.logs); },
+            [](const D& d) { return QVariant(d.logs); }),
+        Column<D>(
+            "a8", "A(8)", ColumnKind::Number,
+            [](const D& d, const QLocale& l) { return MagnitudeText(d.a8, l); },
+            [](const D& d) { return QVariant(d.a8); }),
+        Column<D>(
+            "points", "Points", ColumnKind::Points,
+            [](const D& d, const QLocale&) { return QString::number(d.points); },
+            [](const D& d) { return QVariant(qlonglong(d.points)); }),
+    };
     if (withVdv)
-        t.headers << QStringLiteral("VDV");
-    t.headers << QStringLiteral("Reached");
-    for (const ExposureDay& d : days) {
-        QList<std::pair<QString, QVariant>> row{{DateText(d.date), d.date},
-                                                {QString::number(d.logs), d.logs},
-                                                {MagnitudeText(d.a8, locale), d.a8},
-                                                {QString::number(d.points), qlonglong(d.points)}};
-        if (withVdv)
-            row.append({d.vdv ? MagnitudeText(*d.vdv, locale) : QString(), d.vdv ? *d.vdv : -1.0});
-        row.append(Reach(d.verdict));
-        AddRow(t, row);
-    }
+        c << Column<D>(
+            "vdv", "VDV", ColumnKind::Number,
+            [](const D& d, const QLocale& l) { return d.vdv ? MagnitudeText(*d.vdv, l) : QString(); },
+            [](const D& d) { return QVariant(d.vdv ? *d.vdv : -1.0); });
+    c << Column<D>(
+        "reached", "Reached", ColumnKind::Verdict,
+        [](const D& d, const QLocale&) { return VerdictText(d.verdict); },
+        [](const D& d) { return QVariant(StoredVerdict(d.verdict)); });
+    return c;
+}
+
+TableDescription<ExposureWeek> WorkerWeekColumns() {
+    using W = ExposureWeek;
+    return {
+        Column<W>(
+            "start", "Week Start", ColumnKind::Date,
+            [](const W& w, const QLocale&) { return DateText(w.start); },
+            [](const W& w) { return QVariant(w.start); }),
+        Column<W>(
+            "days", "Days", ColumnKind::Number,
+            [](const W& w, const QLocale&) { return QString::number(w.days); },
+            [](const W& w) { return QVariant(w.days); }),
+        Column<W>(
+            "a8week", "A(8)week", ColumnKind::Number,
+            [](const W& w, const QLocale& l) { return MagnitudeText(w.a8, l); },
+            [](const W& w) { return QVariant(w.a8); }),
+        Column<W>(
+            "reached", "Reached", ColumnKind::Verdict,
+            [](const W& w, const QLocale&) { return ReachedWord(w.reached); },
+            [](const W& w) { return QVariant(int(w.reached)); }),
+    };
+}
+
+TableDescription<SurveillanceRow> SurveillanceColumns() {
+    using S = SurveillanceRow;
+    return {
+        Column<S>(
+            "employee", "Employee", ColumnKind::Text, [](const S& r, const QLocale&) { return r.employee; },
+            {}, kAlignName),
+        Column<S>(
+            "mode", "Mode", ColumnKind::Text, [](const S& r, const QLocale&) { return ModeName(r.mode); },
+            [](const S& r) { return QVariant(r.mode); }),
+        Column<S>(
+            "days", "Days", ColumnKind::Number,
+            [](const S& r, const QLocale&) { return QString::number(r.days); },
+            [](const S& r) { return QVariant(r.days); }),
+        Column<S>(
+            "highestA8", "Highest A(8)", ColumnKind::Number,
+            [](const S& r, const QLocale& l) { return MagnitudeText(r.highestA8, l); },
+            [](const S& r) { return QVariant(r.highestA8); }),
+        Column<S>(
+            "highestPoints", "Highest Points", ColumnKind::Points,
+            [](const S& r, const QLocale&) { return QString::number(r.highestPoints); },
+            [](const S& r) { return QVariant(qlonglong(r.highestPoints)); }),
+        Column<S>(
+            "last", "Last Date", ColumnKind::Date,
+            [](const S& r, const QLocale&) { return DateText(r.last); },
+            [](const S& r) { return QVariant(r.last); }),
+        Column<S>(
+            "reached", "Reached", ColumnKind::Verdict,
+            [](const S& r, const QLocale&) { return VerdictText(r.verdict); },
+            [](const S& r) { return QVariant(StoredVerdict(r.verdict)); }),
+    };
+}
+
+TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QLocale& locale) {
+    TextTable t = DescribedTable(QStringLiteral("Days"), WorkerDayColumns(withVdv), days, locale);
+    for (const ExposureDay& d : days)
+        t.looks << RowLook{DayBand(d)};
     return t;
 }
 
 TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale) {
-    TextTable t;
-    t.headers = QStringList{QStringLiteral("Week Start"), QStringLiteral("Days"), QStringLiteral("A(8)week"),
-                            QStringLiteral("Reached")};
-    for (const ExposureWeek& w : weeks)
-        AddRow(t, {{DateText(w.start), w.start},
-                   {QString::number(w.days), w.days},
-                   {MagnitudeText(w.a8, locale), w.a8},
-                   Reach(VerdictOfA8(w.reached))});
-    return t;
+    return DescribedTable(QStringLiteral("Weeks"), WorkerWeekColumns(), weeks, locale);
 }
 
 TextTable SurveillanceTable(const QList<SurveillanceRow>& rows, const QLocale& locale) {
-    TextTable t;
-    t.headers = QStringList{QStringLiteral("Employee"),       QStringLiteral("Mode"),
-                            QStringLiteral("Days"),           QStringLiteral("Highest A(8)"),
-                            QStringLiteral("Highest Points"), QStringLiteral("Last Date"),
-                            QStringLiteral("Reached")};
-    for (const SurveillanceRow& r : rows)
-        AddRow(t, {{r.employee, r.employee.toLower()},
-                   {ModeName(r.mode), r.mode},
-                   {QString::number(r.days), r.days},
-                   {MagnitudeText(r.highestA8, locale), r.highestA8},
-                   {QString::number(r.highestPoints), qlonglong(r.highestPoints)},
-                   {DateText(r.last), r.last},
-                   Reach(r.verdict)});
-    return t;
+    return DescribedTable(QStringLiteral("Surveillance"), SurveillanceColumns(), rows, locale);
 }
 
 QStringList LeftOutNotes(const ExposureNotes& notes) {
@@ -108,20 +144,13 @@ QString NoteLine(const ExposureNotes& notes, const QString& rule) {
 }
 
 TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv) {
-    QVector<FieldKind> kinds{FieldKind::Date, FieldKind::Number, FieldKind::Number, FieldKind::Number};
-    if (withVdv)
-        kinds << FieldKind::Number;
-    kinds << FieldKind::Text;
-    return Typed(WorkerDaysTable(days, withVdv, ExportLocale()), QStringLiteral("Days"), kinds);
+    return TypedTableOf(WorkerDaysTable(days, withVdv, ExportLocale()));
 }
 
 TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks) {
-    return Typed(WorkerWeeksTable(weeks, ExportLocale()), QStringLiteral("Weeks"),
-                 {FieldKind::Date, FieldKind::Number, FieldKind::Number, FieldKind::Text});
+    return TypedTableOf(WorkerWeeksTable(weeks, ExportLocale()));
 }
 
 TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows) {
-    return Typed(SurveillanceTable(rows, ExportLocale()), QStringLiteral("Surveillance"),
-                 {FieldKind::Text, FieldKind::Text, FieldKind::Number, FieldKind::Number, FieldKind::Number,
-                  FieldKind::Date, FieldKind::Text});
+    return TypedTableOf(SurveillanceTable(rows, ExportLocale()));
 }

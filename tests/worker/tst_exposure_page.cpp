@@ -2,25 +2,27 @@
 // archive, an employee's days in the table, calendar and chart, the copied TAB text, the
 // surveillance list, and opening a day's log in its data file at its group.
 #include "ArchiveFixture.h"
+#include "Widgets.h"
 
 #include "analysis/MachineAlarms.h"
 #include "archive/Archive.h"
 #include "core/AppState.h"
 #include "core/ScriptedPrompter.h"
+#include "model/NodeKeys.h"
+#include "model/TreeManager.h"
+#include "shell/ui/frmMain.h"
 #include "worker/WorkerCalendar.h"
 #include "worker/ui/ExposurePage.h"
 #include "archive/ArchiveWorkers.h"
 #include "worker/ui/CompareView.h"
 #include "worker/ui/SurveillanceView.h"
 #include "worker/ui/WorkerCalendarView.h"
-#include "model/NodeKeys.h"
-#include "model/TreeManager.h"
-#include "shell/ui/frmMain.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -28,7 +30,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <qcustomplot.h>
@@ -60,14 +61,8 @@ Folder AdaFolder() {
     a1.lExpMinutes = 15, a2.lExpMinutes = 30, a3.lExpMinutes = 30;
     undated.iStartDay = 0;
     Folder f = ArchFolder("Eve", {Hav("E1", "Eve", 2, 8, 1.0, 8)});
-    MeasurementGroup g;
-    g.iMode = ModeHAV;
-    g.iIntegration = 2;
-    g.sName = QStringLiteral("Ada");
-    for (const Measurement& m :
-         {a1, a2, a3, Hav("A4", "Ada", 3, 8, 2.0, 8), Hav("A5", "Ada", 4, 8, 6.0, 8), undated})
-        AppendMeasurement(g, m);
-    AppendGroup(f, g);
+    AppendGroup(f, build::Group({.name = "Ada"}, {a1, a2, a3, Hav("A4", "Ada", 3, 8, 2.0, 8),
+                                                  Hav("A5", "Ada", 4, 8, 6.0, 8), undated}));
     return f;
 }
 } // namespace
@@ -126,9 +121,9 @@ private slots:
         frmMain w;
         ExposurePage* page = showPage(w);
         QCOMPARE(w.shownPage(), int(ViewExposure));
-        QVERIFY(!page->lblMessage->isHidden());
-        QVERIFY(page->lblMessage->text().startsWith("There is no exposure archive yet."));
-        QCOMPARE(page->lstWorkers->count(), 0);
+        QVERIFY(!Child<QLabel>(page, "lblMessage")->isHidden());
+        QVERIFY(Child<QLabel>(page, "lblMessage")->text().startsWith("There is no exposure archive yet."));
+        QCOMPARE(Child<QListWidget>(page, "lstWorkers")->count(), 0);
         QVERIFY(!QFile::exists(DefaultArchivePath()));
         QVERIFY(m_prompts.messages().isEmpty());
     }
@@ -137,42 +132,44 @@ private slots:
         makeArchive();
         frmMain w;
         ExposurePage* page = showPage(w);
-        QVERIFY(page->lblMessage->isHidden());
+        QVERIFY(Child<QLabel>(page, "lblMessage")->isHidden());
         QStringList names;
-        for (int i = 0; i < page->lstWorkers->count(); ++i)
-            names << page->lstWorkers->item(i)->text();
+        for (int i = 0; i < Child<QListWidget>(page, "lstWorkers")->count(); ++i)
+            names << Child<QListWidget>(page, "lstWorkers")->item(i)->text();
         QCOMPARE(names, QStringList({"Ada", "Bo", "Cy", "Eve"}));
-        page->txtFilter->setText("c");
-        QVERIFY(page->lstWorkers->item(0)->isHidden());
-        QVERIFY(!page->lstWorkers->item(2)->isHidden());
-        page->txtFilter->clear();
+        Child<QLineEdit>(page, "txtFilter")->setText("c");
+        QVERIFY(Child<QListWidget>(page, "lstWorkers")->item(0)->isHidden());
+        QVERIFY(!Child<QListWidget>(page, "lstWorkers")->item(2)->isHidden());
+        Child<QLineEdit>(page, "txtFilter")->clear();
 
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
         // The twelve months up to the last log, in HAV.
-        QCOMPARE(page->period.from->date(), QDate(2025, 4, 1));
-        QCOMPARE(page->period.to->date(), QDate(2026, 3, 31));
-        const QAbstractItemModel* days = page->gridDays->model();
+        QCOMPARE(Child<QDateEdit>(page, "dtFrom")->date(), QDate(2025, 4, 1));
+        QCOMPARE(Child<QDateEdit>(page, "dtTo")->date(), QDate(2026, 3, 31));
+        const QAbstractItemModel* days = Child<QTableView>(page, "gridDays")->model();
         QCOMPARE(Column(days, 0), QStringList({"2026-03-02", "2026-03-03", "2026-03-04"}));
         QCOMPARE(Column(days, 2), QStringList({"2.16", "2.00", "6.00"}));
         QCOMPARE(Column(days, 3), QStringList({"75", "64", "576"}));
         QCOMPARE(Column(days, 4), QStringList({"", "", "limit"}));
-        QVERIFY(page->lblNote->text().endsWith(" 1 log(s) without a date left out."));
+        QVERIFY(Child<QLabel>(page, "lblNote")->text().endsWith(" 1 log(s) without a date left out."));
 
-        const WorkerCalendar& cal = page->calWorker->calendar();
+        const WorkerCalendar& cal = Child<WorkerCalendarView>(page, "calWorker")->calendar();
         QCOMPARE(cal.months.size(), 12);
         QCOMPARE(cal.bandOf(QDate(2026, 3, 2)).value_or(0), kColourGreen);
         QCOMPARE(cal.bandOf(QDate(2026, 3, 4)).value_or(0), kColourRed);
         QVERIFY(!cal.bandOf(QDate(2026, 3, 5)));
 
-        auto* bars = qobject_cast<QCPBars*>(page->chartWorker->plottable(0));
+        auto* bars = qobject_cast<QCPBars*>(Child<QCustomPlot>(page, "chartWorker")->plottable(0));
         QVERIFY(bars);
         QCOMPARE(bars->data()->size(), 3);
-        QCOMPARE(page->chartWorker->graph(0)->name(), QString("A(8)week"));
-        QCOMPARE(page->chartWorker->graph(0)->data()->size(), 2); // one week, flat
-        QCOMPARE(QString::number(page->chartWorker->graph(0)->data()->at(0)->value, 'f', 2), QString("2.99"));
+        QCOMPARE(Child<QCustomPlot>(page, "chartWorker")->graph(0)->name(), QString("A(8)week"));
+        QCOMPARE(Child<QCustomPlot>(page, "chartWorker")->graph(0)->data()->size(), 2); // one week, flat
+        QCOMPARE(
+            QString::number(Child<QCustomPlot>(page, "chartWorker")->graph(0)->data()->at(0)->value, 'f', 2),
+            QString("2.99"));
 
-        page->gridDays->sortByColumn(3, Qt::DescendingOrder);
+        Child<QTableView>(page, "gridDays")->sortByColumn(3, Qt::DescendingOrder);
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QString("Date\tLogs\tA(8)\tPoints\tReached\r\n"
                                                             "2026-03-04\t1\t6.00\t576\tlimit\r\n"
@@ -182,8 +179,9 @@ private slots:
         QCOMPARE(report.title, QString("Worker Exposure"));
         QCOMPARE(report.heading, QString("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31"));
         QCOMPARE(report.rows.first(), QStringList({"2026-03-04", "1", "6.00", "576", "limit"}));
-        QCOMPARE(report.figures, QVector<bool>({false, true, true, true, false})); // printed against the right
-        QCOMPARE(report.notes, QStringList({page->lblNote->text()}));
+        QCOMPARE(report.figures,
+                 QVector<bool>({false, true, true, true, false})); // printed against the right
+        QCOMPARE(report.notes, QStringList({Child<QLabel>(page, "lblNote")->text()}));
         QVERIFY(report.notes.first().endsWith(" 1 log(s) without a date left out."));
         // Under the days, the weeks whose A(8)week the chart draws as steps.
         QCOMPARE(report.sections.size(), 1);
@@ -191,13 +189,13 @@ private slots:
         QCOMPARE(report.sections[0].headers, QStringList({"Week Start", "Days", "A(8)week", "Reached"}));
         QCOMPARE(report.sections[0].rows, QVector<QStringList>({{"2026-03-02", "3", "2.99", "action"}}));
         // The keyboard moves through the days; the calendar follows.
-        page->gridDays->setFocus();
-        page->gridDays->setCurrentIndex(days->index(0, 0));
-        QTest::keyClick(page->gridDays, Qt::Key_Down);
-        QCOMPARE(page->calWorker->currentDate(), QDate(2026, 3, 2));
+        Child<QTableView>(page, "gridDays")->setFocus();
+        Child<QTableView>(page, "gridDays")->setCurrentIndex(days->index(0, 0));
+        QTest::keyClick(Child<QTableView>(page, "gridDays"), Qt::Key_Down);
+        QCOMPARE(Child<WorkerCalendarView>(page, "calWorker")->currentDate(), QDate(2026, 3, 2));
 
         // Whole-body: no day of Ada's, and the VDV column.
-        page->period.mode->setCurrentIndex(1);
+        Child<QComboBox>(page, "cbMode")->setCurrentIndex(1);
         settle(page);
         QCOMPARE(days->rowCount(), 0);
         QCOMPARE(days->headerData(4, Qt::Horizontal).toString(), QString("VDV"));
@@ -223,15 +221,18 @@ private slots:
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
         QApplication::processEvents();
-        auto* area = qobject_cast<QScrollArea*>(page->calWorker->parentWidget()->parentWidget());
+        auto* area = qobject_cast<QScrollArea*>(
+            Child<WorkerCalendarView>(page, "calWorker")->parentWidget()->parentWidget());
         QVERIFY(area);
-        const int year = page->calWorker->heightFor(12);
+        const int year = Child<WorkerCalendarView>(page, "calWorker")->heightFor(12);
         QCOMPARE(area->height() >= year, wholeYear);
         QCOMPARE(area->verticalScrollBar()->isVisible(), !wholeYear);
-        QVERIFY(area->height() >= page->calWorker->heightFor(2));
-        const int rows = page->gridDays->viewport()->height() / page->gridDays->verticalHeader()->defaultSectionSize();
+        QVERIFY(area->height() >= Child<WorkerCalendarView>(page, "calWorker")->heightFor(2));
+        const int rows = Child<QTableView>(page, "gridDays")->viewport()->height() /
+                         Child<QTableView>(page, "gridDays")->verticalHeader()->defaultSectionSize();
         QVERIFY2(rows >= 6, qPrintable(QString::number(rows)));
-        QVERIFY(page->chartWorker->height() >= page->chartWorker->minimumHeight());
+        QVERIFY(Child<QCustomPlot>(page, "chartWorker")->height() >=
+                Child<QCustomPlot>(page, "chartWorker")->minimumHeight());
     }
 
     // The criteria choice and the Compare tab: Ada's days under the settings' criteria, a
@@ -256,13 +257,13 @@ private slots:
         }
         frmMain w;
         ExposurePage* page = showPage(w);
-        QVERIFY(!page->lblProfileNote->isHidden());
-        QVERIFY2(page->lblProfileNote->text().contains("broken.ini"), qPrintable(page->lblProfileNote->text()));
-        QCOMPARE(page->cbProfile->currentData().toString(), QString()); // the settings' criteria
+        QVERIFY(!Child<QLabel>(page, "lblProfileNote")->isHidden());
+        QVERIFY2(Child<QLabel>(page, "lblProfileNote")->text().contains("broken.ini"), qPrintable(Child<QLabel>(page, "lblProfileNote")->text()));
+        QCOMPARE(Child<QComboBox>(page, "cbProfile")->currentData().toString(), QString()); // the settings' criteria
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
 
-        QListWidget* list = page->compare->lstProfiles;
+        QListWidget* list = Child<QListWidget>(page, "lstProfiles");
         QStringList offered;
         for (int i = 0; i < list->count(); ++i)
             offered << list->item(i)->text();
@@ -270,8 +271,8 @@ private slots:
         list->item(1)->setCheckState(Qt::Unchecked); // uk
         list->item(5)->setCheckState(Qt::Checked);   // young
         settle(page);
-        page->tabs->setCurrentIndex(ExposurePage::TabCompare);
-        const QAbstractItemModel* days = page->compare->gridCompareDays->model();
+        Child<QTabWidget>(page, "tabExposure")->setCurrentIndex(ExposurePage::TabCompare);
+        const QAbstractItemModel* days = Child<QTableView>(page, "gridCompareDays")->model();
         QStringList headers;
         for (int c = 0; c < days->columnCount(); ++c)
             headers << days->headerData(c, Qt::Horizontal).toString();
@@ -281,24 +282,24 @@ private slots:
         QCOMPARE(Column(days, 4), QStringList({"", "", "limit"}));
         QCOMPARE(Column(days, 6), QStringList({"", "limit", "limit"}));
         QCOMPARE(days->index(1, 6).data(Qt::BackgroundRole).value<QBrush>().color().rgb(), kColourRed);
-        QCOMPARE(page->compare->gridCompareWeeks->model()->rowCount(), 1);
+        QCOMPARE(Child<QTableView>(page, "gridCompareWeeks")->model()->rowCount(), 1);
 
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
         QVERIFY(QApplication::clipboard()->text().startsWith("Date\tLogs\tProtected\tA(8) eu\tReached eu\t"));
-        const TableReport report = page->compare->report();
+        const TableReport report = Child<CompareView>(page, "compare")->report();
         QCOMPARE(report.title, QString("Worker Exposure by Criteria Profile"));
         QVERIFY(report.notes.contains("young (young): whole-body dominant; Works rule 7"));
         QCOMPARE(report.sections.size(), 1);
-        QCOMPARE(page->compare->exportTable().subject.contains("Directive 2002/44/EC"), true);
+        QCOMPARE(Child<CompareView>(page, "compare")->exportTable().subject.contains("Directive 2002/44/EC"), true);
 
         // The Worker tab under the user's profile, and back to the settings' criteria.
-        page->cbProfile->setCurrentIndex(page->cbProfile->findData("young"));
+        Child<QComboBox>(page, "cbProfile")->setCurrentIndex(Child<QComboBox>(page, "cbProfile")->findData("young"));
         settle(page);
-        QCOMPARE(Column(page->gridDays->model(), 4), QStringList({"", "limit", "limit"}));
-        QVERIFY(page->lblNote->text().contains("Judged under the profile young"));
-        page->cbProfile->setCurrentIndex(0);
+        QCOMPARE(Column(Child<QTableView>(page, "gridDays")->model(), 4), QStringList({"", "limit", "limit"}));
+        QVERIFY(Child<QLabel>(page, "lblNote")->text().contains("Judged under the profile young"));
+        Child<QComboBox>(page, "cbProfile")->setCurrentIndex(0);
         settle(page);
-        QCOMPARE(Column(page->gridDays->model(), 4), QStringList({"", "", "limit"}));
+        QCOMPARE(Column(Child<QTableView>(page, "gridDays")->model(), 4), QStringList({"", "", "limit"}));
         QDir(folder).removeRecursively();
     }
 
@@ -306,10 +307,10 @@ private slots:
         makeArchive();
         frmMain w;
         ExposurePage* page = showPage(w);
-        page->tabs->setCurrentIndex(ExposurePage::TabSurveillance);
-        const QAbstractItemModel* rows = page->surveillance->gridSurveillance->model();
+        Child<QTabWidget>(page, "tabExposure")->setCurrentIndex(ExposurePage::TabSurveillance);
+        const QAbstractItemModel* rows = Child<QTableView>(page, "gridSurveillance")->model();
         QCOMPARE(Column(rows, 0), QStringList({"Ada", "Bo", "Cy"}));
-        page->surveillance->gridSurveillance->sortByColumn(3, Qt::DescendingOrder);
+        Child<QTableView>(page, "gridSurveillance")->sortByColumn(3, Qt::DescendingOrder);
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(),
                  QString("Employee\tMode\tDays\tHighest A(8)\tHighest Points\tLast Date\tReached\r\n"
@@ -319,13 +320,13 @@ private slots:
         QCOMPARE(page->report().title, QString("Health Surveillance"));
         QCOMPARE(page->report().rows.size(), 3);
         // Enter on a row shows that employee's days in that mode.
-        page->surveillance->gridSurveillance->setCurrentIndex(rows->index(2, 0));
-        QTest::keyClick(page->surveillance->gridSurveillance, Qt::Key_Return);
+        Child<QTableView>(page, "gridSurveillance")->setCurrentIndex(rows->index(2, 0));
+        QTest::keyClick(Child<QTableView>(page, "gridSurveillance"), Qt::Key_Return);
         settle(page);
-        QCOMPARE(page->tabs->currentIndex(), int(ExposurePage::TabWorker));
+        QCOMPARE(Child<QTabWidget>(page, "tabExposure")->currentIndex(), int(ExposurePage::TabWorker));
         QCOMPARE(page->currentWorker(), QString("Bo"));
-        QCOMPARE(page->period.mode->currentData().toInt(), int(ModeWBV));
-        QCOMPARE(Column(page->gridDays->model(), 4), QStringList({"2.83"})); // VDV
+        QCOMPARE(Child<QComboBox>(page, "cbMode")->currentData().toInt(), int(ModeWBV));
+        QCOMPARE(Column(Child<QTableView>(page, "gridDays")->model(), 4), QStringList({"2.83"})); // VDV
     }
 
     // Export writes the table of the tab shown: the worker's days, or the surveillance list.
@@ -347,7 +348,7 @@ private slots:
                                                                   "2026-03-02,3,2.16,75,\r\n"
                                                                   "2026-03-03,1,2.00,64,\r\n"
                                                                   "2026-03-04,1,6.00,576,limit\r\n"));
-        page->tabs->setCurrentIndex(ExposurePage::TabSurveillance);
+        Child<QTabWidget>(page, "tabExposure")->setCurrentIndex(ExposurePage::TabSurveillance);
         QCOMPARE(exported(QStringLiteral("surveillance.csv")),
                  QByteArray("Employee,Mode,Days,Highest A(8),Highest Points,Last Date,Reached\r\n"
                             "Ada,HAV,1,6.00,576,2026-03-04,limit\r\n"
@@ -367,7 +368,7 @@ private slots:
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
         QSignalSpy opened(page, &ExposurePage::dayOpened);
-        QTableView* grid = page->gridDays;
+        QTableView* grid = Child<QTableView>(page, "gridDays");
         const QRect cell = grid->visualRect(grid->model()->index(1, 0)); // 2026-03-03
         // As a real double click comes: a click, then the second press as a double click.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());

@@ -14,52 +14,51 @@
 #include <QVBoxLayout>
 #include <memory>
 
-CompareView::CompareView(QWidget* parent) : QWidget(parent) {
-    queries_ = new ArchiveQueries(this);
-    lblCompareWho = new QLabel(this);
-    lblCompareWho->setObjectName(QStringLiteral("lblCompareWho"));
-    lstProfiles = new QListWidget(this);
-    lstProfiles->setObjectName(QStringLiteral("lstProfiles"));
+CompareView::CompareView(QWidget* parent) : TablePage(parent) {
+    who_ = new QLabel(this);
+    who_->setObjectName(QStringLiteral("lblCompareWho"));
+    profileList_ = new QListWidget(this);
+    profileList_->setObjectName(QStringLiteral("lstProfiles"));
     // The profiles side by side in one or two lines, as the columns stand.
-    lstProfiles->setFlow(QListView::LeftToRight);
-    lstProfiles->setWrapping(true);
-    lstProfiles->setResizeMode(QListView::Adjust);
-    lstProfiles->setSpacing(2);
-    lstProfiles->setToolTip(tr("The profiles compared, in adjacent columns"));
+    profileList_->setFlow(QListView::LeftToRight);
+    profileList_->setWrapping(true);
+    profileList_->setResizeMode(QListView::Adjust);
+    profileList_->setSpacing(2);
+    profileList_->setToolTip(tr("The profiles compared, in adjacent columns"));
     daysModel_ = new TextTableModel(this);
     weeksModel_ = new TextTableModel(this);
     daysProxy_ = SortingProxy(this, daysModel_);
     weeksProxy_ = SortingProxy(this, weeksModel_);
-    gridCompareDays = MakeSortedTable(this, QStringLiteral("gridCompareDays"), daysProxy_);
-    gridCompareWeeks = MakeSortedTable(this, QStringLiteral("gridCompareWeeks"), weeksProxy_);
-    gridCompareDays->setMinimumHeight(90);
-    gridCompareWeeks->setMinimumHeight(70);
+    daysTable_ = MakeSortedTable(this, QStringLiteral("gridCompareDays"), daysProxy_);
+    weeksTable_ = MakeSortedTable(this, QStringLiteral("gridCompareWeeks"), weeksProxy_);
+    daysTable_->setMinimumHeight(90);
+    weeksTable_->setMinimumHeight(70);
     auto* split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(gridCompareDays);
-    split->addWidget(gridCompareWeeks);
+    split->addWidget(daysTable_);
+    split->addWidget(weeksTable_);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     split->setChildrenCollapsible(false);
-    lblCompareNote = new QLabel(this);
-    lblCompareNote->setObjectName(QStringLiteral("lblCompareNote"));
-    lblCompareNote->setWordWrap(true);
-    lblCompareNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("lblCompareNote"));
+    note_->setWordWrap(true);
+    note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(lblCompareWho);
-    lay->addWidget(lstProfiles);
+    lay->addWidget(who_);
+    lay->addWidget(profileList_);
     lay->addWidget(split, 1);
-    lay->addWidget(lblCompareNote);
-    connect(lstProfiles, &QListWidget::itemChanged, this, &CompareView::tickedChanged);
+    lay->addWidget(note_);
+    connect(profileList_, &QListWidget::itemChanged, this, &CompareView::tickedChanged);
 }
 
 void CompareView::setCatalogue(const ProfileCatalogue& catalogue) {
     catalogue_ = catalogue;
     const IniSettingsStore store;
     const QStringList remembered = CompareProfileNames(store);
-    const QSignalBlocker quiet(lstProfiles);
-    lstProfiles->clear();
+    const QSignalBlocker quiet(profileList_);
+    profileList_->clear();
     for (const CriteriaProfile& p : catalogue_.profiles) {
-        auto* item = new QListWidgetItem(p.name, lstProfiles);
+        auto* item = new QListWidgetItem(p.name, profileList_);
         item->setData(Qt::UserRole, p.name);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(remembered.contains(p.name) ? Qt::Checked : Qt::Unchecked);
@@ -67,15 +66,15 @@ void CompareView::setCatalogue(const ProfileCatalogue& catalogue) {
                              .arg(p.title, WbvMethodCode(p.wbvMethod), p.sources.join(QLatin1Char('\n'))));
     }
     // One line of profiles; more of them wrap and scroll.
-    if (lstProfiles->count() > 0)
-        lstProfiles->setFixedHeight(lstProfiles->sizeHintForRow(0) + 2 * lstProfiles->frameWidth() + 8);
+    if (profileList_->count() > 0)
+        profileList_->setFixedHeight(profileList_->sizeHintForRow(0) + 2 * profileList_->frameWidth() + 8);
 }
 
 QList<CriteriaProfile> CompareView::ticked() const {
     QList<CriteriaProfile> out;
-    for (int i = 0; i < lstProfiles->count(); ++i)
-        if (lstProfiles->item(i)->checkState() == Qt::Checked)
-            if (const CriteriaProfile* p = catalogue_.find(lstProfiles->item(i)->data(Qt::UserRole).toString()))
+    for (int i = 0; i < profileList_->count(); ++i)
+        if (profileList_->item(i)->checkState() == Qt::Checked)
+            if (const CriteriaProfile* p = catalogue_.find(profileList_->item(i)->data(Qt::UserRole).toString()))
                 out << *p;
     return out;
 }
@@ -87,10 +86,6 @@ void CompareView::tickedChanged() {
     IniSettingsStore store;
     SetCompareProfileNames(store, names);
     requery();
-}
-
-bool CompareView::busy() const {
-    return queries_->busy();
 }
 
 void CompareView::query(const QString& archive, const QString& employee, const ExposurePeriod& period,
@@ -107,13 +102,13 @@ void CompareView::query(const QString& archive, const QString& employee, const E
 void CompareView::requery() {
     if (!queried_)
         return;
-    lblCompareWho->setText(what_);
+    who_->setText(what_);
     const QList<CriteriaProfile> profiles = ticked();
     if (employee_.isEmpty() || profiles.isEmpty()) {
         shown_ = profiles;
         days_.clear();
         weeks_.clear();
-        show();
+        showDays();
         emit settled();
         return;
     }
@@ -125,7 +120,7 @@ void CompareView::requery() {
     const QString employee = employee_;
     const ExposurePeriod period = period_;
     const Criteria settings = settings_;
-    queries_->run(
+    queries().run(
         archive_,
         [=](Archive& a, QString& error) {
             if (!WorkerProfileDays(a, employee, period, profiles, settings, result->days, error))
@@ -140,31 +135,31 @@ void CompareView::requery() {
             shown_ = profiles;
             days_ = ok ? result->days : QList<QList<ProfileDay>>{};
             weeks_ = ok ? result->weeks : QList<QList<ProfileWeek>>{};
-            show();
+            showDays();
             emit settled();
         });
 }
 
-void CompareView::show() {
+void CompareView::showDays() {
     daysModel_->setTable(ProfileDaysTable(shown_, days_));
     weeksModel_->setTable(ProfileWeeksTable(shown_, weeks_));
     // Each profile's verdicts in the colours of the verdict, found by their headers.
     for (int p = 0; p < shown_.size(); ++p) {
-        const QString header = QStringLiteral("Reached ") + shown_[p].name;
-        const int dayColumn = int(daysModel_->table().headers.indexOf(header));
+        const QString id = QStringLiteral("reached:") + shown_[p].name;
+        const int dayColumn = daysModel_->table().column(id);
         for (int r = 0; r < days_.value(p).size(); ++r)
             daysModel_->setCellColour(r, dayColumn, VerdictColour(days_[p][r].level()));
-        const int weekColumn = int(weeksModel_->table().headers.indexOf(header));
+        const int weekColumn = weeksModel_->table().column(id);
         for (int r = 0; r < weeks_.value(p).size(); ++r)
             weeksModel_->setCellColour(r, weekColumn, VerdictColour(weeks_[p][r].reached));
     }
-    for (QTableView* v : {gridCompareDays, gridCompareWeeks})
+    for (QTableView* v : {daysTable_, weeksTable_})
         v->resizeColumnsToContents();
     // On screen the methods in a line, the sources in the tooltip; a print has both in full.
     QStringList methods;
     for (const CriteriaProfile& p : shown_)
         methods << QStringLiteral("%1 %2").arg(p.name, WbvMethodCode(p.wbvMethod));
-    lblCompareNote->setText(
+    note_->setText(
         shown_.isEmpty()
             ? tr("Tick the profiles to compare.")
             : tr("Whole-body methods: %1. Per-axis profiles judge A(8) on each axis against its own values and "
@@ -172,7 +167,7 @@ void CompareView::show() {
                  "limit. Protected: a day of the worker's protected period, judged by the profile's "
                  "protected-worker rule. Weeks from Monday.")
                   .arg(methods.join(QStringLiteral(", "))));
-    lblCompareNote->setToolTip(ProfileLegend(shown_).join(QLatin1Char('\n')));
+    note_->setToolTip(ProfileLegend(shown_).join(QLatin1Char('\n')));
 }
 
 TextTable CompareView::shownTable() const {
@@ -184,16 +179,10 @@ TypedTable CompareView::exportTable() const {
 }
 
 TableReport CompareView::report() const {
-    const TextTable t = shownTable();
-    TableReport r;
-    r.title = tr("Worker Exposure by Criteria Profile");
-    r.heading = what_;
-    r.headers = t.headers;
-    r.rows = t.cells;
-    r.figures = FigureColumns(ProfileDaysTypedTable(shown_, {}).kinds);
+    TableReport r = TableReportOf(tr("Worker Exposure by Criteria Profile"), what_, shownTable());
     const TextTable weeks = ShownTable(*weeksProxy_, *weeksModel_);
     if (!weeks.cells.isEmpty())
-        r.sections.append({tr("Weeks"), weeks.headers, weeks.cells, FigureColumns(ProfileWeeksTypedTable(shown_, {}).kinds)});
-    r.notes << ProfileLegend(shown_) << lblCompareNote->text();
+        r.sections.append(TableSectionOf(tr("Weeks"), weeks));
+    r.notes << ProfileLegend(shown_) << note_->text();
     return r;
 }

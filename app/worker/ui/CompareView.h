@@ -1,25 +1,20 @@
 #pragma once
 // The Exposure page's "Compare" tab: the worker's days and weeks chosen on the Worker tab,
 // with the A(8) and the verdict under each ticked criteria profile in adjacent columns
-// (and, for per-axis profiles, the axis that decided), the profiles' methods and sources
-// under the tables. The ticked profiles are remembered.
+// (and, for per-axis profiles, the axis that decided), the profiles' methods beneath and
+// their sources on a print. The ticked profiles are remembered.
 
-#include "export/TypedTable.h"
-#include "print/TableReport.h"
+#include "pages/ui/TablePage.h"
 #include "profiles/ProfileCatalogue.h"
 #include "worker/ProfileDay.h"
 
-#include <QWidget>
-
-class ArchiveQueries;
 class QLabel;
 class QListWidget;
 class QSortFilterProxyModel;
 class QTableView;
 class TextTableModel;
-struct TextTable;
 
-class CompareView : public QWidget {
+class CompareView : public TablePage {
     Q_OBJECT
 public:
     explicit CompareView(QWidget* parent = nullptr);
@@ -30,18 +25,13 @@ public:
     // worker, mode and period) heads the tables and the report.
     void query(const QString& archive, const QString& employee, const ExposurePeriod& period,
                const Criteria& settings, const QString& what);
-    bool busy() const;
+    // The days again, for the worker and period last given.
+    void refresh() override { requery(); }
     QList<CriteriaProfile> ticked() const;
 
-    TextTable shownTable() const; // the days, as sorted
-    TypedTable exportTable() const;
-    TableReport report() const;
-
-    QListWidget* lstProfiles = nullptr;
-    QLabel* lblCompareWho = nullptr;
-    QTableView* gridCompareDays = nullptr;
-    QTableView* gridCompareWeeks = nullptr;
-    QLabel* lblCompareNote = nullptr;
+    TextTable shownTable() const override; // the days, as sorted
+    TypedTable exportTable() const override;
+    TableReport report() const override;
 
 signals:
     void settled();
@@ -50,7 +40,7 @@ signals:
 private:
     void requery();
     void tickedChanged();
-    void show();
+    void showDays();
 
     ProfileCatalogue catalogue_;
     QString archive_, employee_, what_;
@@ -60,9 +50,15 @@ private:
     QList<CriteriaProfile> shown_; // the profiles of the days shown
     QList<QList<ProfileDay>> days_;
     QList<QList<ProfileWeek>> weeks_;
-    ArchiveQueries* queries_ = nullptr;
     TextTableModel* daysModel_ = nullptr;
     TextTableModel* weeksModel_ = nullptr;
     QSortFilterProxyModel* daysProxy_ = nullptr;
     QSortFilterProxyModel* weeksProxy_ = nullptr;
+
+    // The widgets (tests find them by object name).
+    QLabel* who_ = nullptr;
+    QListWidget* profileList_ = nullptr;
+    QTableView* daysTable_ = nullptr;
+    QTableView* weeksTable_ = nullptr;
+    QLabel* note_ = nullptr;
 };

@@ -3,11 +3,10 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveQueryJob.h"
 #include "archive/ArchiveSettings.h"
+#include "archive/OpenArchivedLog.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "core/SettingsStore.h"
-#include "export/ui/TableExportButton.h"
-#include "archive/OpenArchivedLog.h"
 #include "core/TextTableModel.h"
 #include "worker/WorkerCalendar.h"
 #include "worker/WorkerChart.h"
@@ -34,100 +33,86 @@
 #include <memory>
 #include <qcustomplot.h>
 
-namespace {
-constexpr int kDaysBandColumn = 3; // "Points"
-} // namespace
-
 ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     setObjectName(QStringLiteral("ExposurePage"));
-    workerQueries_ = new ArchiveQueries(this);
-    dayQueries_ = new ArchiveQueries(this);
-    openQueries_ = new ArchiveQueries(this);
 
-    lblMessage = new QLabel(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setWordWrap(true);
-    lblMessage->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0);"));
-    lblMessage->hide();
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("lblMessage"));
+    message_->setWordWrap(true);
+    message_->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0);"));
+    message_->hide();
 
-    tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("tabExposure"));
-    tabs->addTab(makeWorkerTab(), tr("Worker"));
-    surveillance = new SurveillanceView;
-    tabs->addTab(surveillance, tr("Surveillance"));
-    compare = new CompareView;
-    tabs->addTab(compare, tr("Compare"));
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("tabExposure"));
+    tabs_->addTab(makeWorkerTab(), tr("Worker"));
+    surveillance_ = new SurveillanceView;
+    surveillance_->setObjectName(QStringLiteral("surveillance"));
+    tabs_->addTab(surveillance_, tr("Surveillance"));
+    compare_ = new CompareView;
+    compare_->setObjectName(QStringLiteral("compare"));
+    tabs_->addTab(compare_, tr("Compare"));
 
-    cbProfile = new QComboBox(this);
-    cbProfile->setObjectName(QStringLiteral("cbProfile"));
-    cbProfile->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    cbProfile->setToolTip(tr("The rules the page, the planner and the tool statistics judge by"));
+    profileChoice_ = new QComboBox(this);
+    profileChoice_->setObjectName(QStringLiteral("cbProfile"));
+    profileChoice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    profileChoice_->setToolTip(tr("The rules the page, the planner and the tool statistics judge by"));
     auto* criteriaLabel = new QLabel(tr("Criteria:"), this);
-    criteriaLabel->setBuddy(cbProfile);
-    lblProfileNote = new QLabel(this);
-    lblProfileNote->setObjectName(QStringLiteral("lblProfileNote"));
-    lblProfileNote->setWordWrap(true);
-    lblProfileNote->hide();
+    criteriaLabel->setBuddy(profileChoice_);
+    profileNote_ = new QLabel(this);
+    profileNote_->setObjectName(QStringLiteral("lblProfileNote"));
+    profileNote_->setWordWrap(true);
+    profileNote_->hide();
 
-    cmdRefresh = new QPushButton(tr("Refresh"), this);
-    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
-    cmdRefresh->setToolTip(tr("Read the archive again under the criteria in force"));
+    refreshButton_ = new QPushButton(tr("Refresh"), this);
+    refreshButton_->setObjectName(QStringLiteral("cmdRefresh"));
+    refreshButton_->setToolTip(tr("Read the archive again under the criteria in force"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdRefresh);
+    buttons->addWidget(refreshButton_);
     // Beside Refresh, so that the choice costs the days no height.
     buttons->addSpacing(12);
     buttons->addWidget(criteriaLabel);
-    buttons->addWidget(cbProfile);
+    buttons->addWidget(profileChoice_);
     buttons->addStretch(1);
-    addCopyAndPrint(buttons);
-    AddExportButton(this, buttons, [this] {
-        if (tabs->currentIndex() == TabCompare)
-            return compare->exportTable();
-        if (tabs->currentIndex() == TabSurveillance)
-            return surveillance->exportTable();
-        TypedTable t = WorkerDaysTypedTable(days_, daysWbv_);
-        if (profile_)
-            t.subject = ProfileLegend({*profile_}).value(0);
-        return t;
-    });
+    addTableButtons(buttons);
 
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(lblMessage);
-    lay->addWidget(lblProfileNote);
-    lay->addWidget(tabs, 1);
+    lay->addWidget(message_);
+    lay->addWidget(profileNote_);
+    lay->addWidget(tabs_, 1);
     lay->addLayout(buttons);
-    connect(cmdRefresh, &QPushButton::clicked, this, &ExposurePage::refresh);
-    connect(surveillance, &SurveillanceView::workerChosen, this, &ExposurePage::showWorkerOf);
-    connect(surveillance, &SurveillanceView::failed, this, &ExposurePage::showFailure);
-    connect(surveillance, &SurveillanceView::settled, this, &ExposurePage::checkSettled);
-    connect(compare, &CompareView::failed, this, &ExposurePage::showFailure);
-    connect(compare, &CompareView::settled, this, &ExposurePage::checkSettled);
-    connect(cbProfile, &QComboBox::currentIndexChanged, this, &ExposurePage::profileChosen);
+    connect(refreshButton_, &QPushButton::clicked, this, &ExposurePage::refresh);
+    connect(surveillance_, &SurveillanceView::workerChosen, this, &ExposurePage::showWorkerOf);
+    connect(surveillance_, &SurveillanceView::failed, this, &ExposurePage::showFailure);
+    connect(surveillance_, &SurveillanceView::settled, this, &ExposurePage::checkSettled);
+    connect(compare_, &CompareView::failed, this, &ExposurePage::showFailure);
+    connect(compare_, &CompareView::settled, this, &ExposurePage::checkSettled);
+    connect(profileChoice_, &QComboBox::currentIndexChanged, this, &ExposurePage::profileChosen);
 }
 
 void ExposurePage::showProfiles() {
     profiles_ = LoadProfiles();
     profile_ = ChosenProfile(profiles_, IniSettingsStore());
     {
-        const QSignalBlocker quiet(cbProfile);
-        cbProfile->clear();
-        cbProfile->addItem(tr("The settings' criteria"), QString());
+        const QSignalBlocker quiet(profileChoice_);
+        profileChoice_->clear();
+        profileChoice_->addItem(tr("The settings' criteria"), QString());
         for (const CriteriaProfile& p : profiles_.profiles) {
-            cbProfile->addItem(QStringLiteral("%1 - %2").arg(p.name, p.title), p.name);
-            cbProfile->setItemData(cbProfile->count() - 1,
-                                   tr("Whole-body: %1\n%2").arg(WbvMethodCode(p.wbvMethod), p.sources.join('\n')),
-                                   Qt::ToolTipRole);
+            profileChoice_->addItem(QStringLiteral("%1 - %2").arg(p.name, p.title), p.name);
+            profileChoice_->setItemData(
+                profileChoice_->count() - 1,
+                tr("Whole-body: %1\n%2").arg(WbvMethodCode(p.wbvMethod), p.sources.join(QLatin1Char('\n'))),
+                Qt::ToolTipRole);
         }
-        cbProfile->setCurrentIndex(std::max(0, cbProfile->findData(profile_ ? profile_->name : QString())));
+        profileChoice_->setCurrentIndex(std::max(0, profileChoice_->findData(profile_ ? profile_->name : QString())));
     }
-    lblProfileNote->setText(profiles_.problems.join(QLatin1Char('\n')));
-    lblProfileNote->setVisible(!profiles_.problems.isEmpty());
-    compare->setCatalogue(profiles_);
+    profileNote_->setText(profiles_.problems.join(QLatin1Char('\n')));
+    profileNote_->setVisible(!profiles_.problems.isEmpty());
+    compare_->setCatalogue(profiles_);
 }
 
 void ExposurePage::profileChosen() {
     IniSettingsStore store;
-    SetChosenProfileName(store, cbProfile->currentData().toString());
+    SetChosenProfileName(store, profileChoice_->currentData().toString());
     refresh();
 }
 
@@ -136,66 +121,66 @@ Criteria ExposurePage::pageCriteria() const {
 }
 
 QString ExposurePage::workerHeading() const {
-    return currentWorker() + QStringLiteral(" - ") + period.mode->currentText() + QStringLiteral(" - ") +
-           period.text();
+    return currentWorker() + QStringLiteral(" - ") + period_.mode->currentText() + QStringLiteral(" - ") +
+           period_.text();
 }
 
 QWidget* ExposurePage::makeWorkerTab() {
     auto* tab = new QWidget;
-    txtFilter = new QLineEdit(tab);
-    txtFilter->setObjectName(QStringLiteral("txtFilter"));
-    txtFilter->setPlaceholderText(tr("Filter employees"));
-    txtFilter->setClearButtonEnabled(true);
-    lstWorkers = new QListWidget(tab);
-    lstWorkers->setObjectName(QStringLiteral("lstWorkers"));
+    filter_ = new QLineEdit(tab);
+    filter_->setObjectName(QStringLiteral("txtFilter"));
+    filter_->setPlaceholderText(tr("Filter employees"));
+    filter_->setClearButtonEnabled(true);
+    workerList_ = new QListWidget(tab);
+    workerList_->setObjectName(QStringLiteral("lstWorkers"));
     auto* workers = new QWidget(tab);
     auto* left = new QVBoxLayout(workers);
     left->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(txtFilter);
-    left->addWidget(lstWorkers, 1);
-    lblNoEmployee = new QLabel(tab);
-    lblNoEmployee->setObjectName(QStringLiteral("lblNoEmployee"));
-    lblNoEmployee->setWordWrap(true);
-    lblNoEmployee->setHidden(true);
-    left->addWidget(lblNoEmployee);
+    left->addWidget(filter_);
+    left->addWidget(workerList_, 1);
+    noEmployee_ = new QLabel(tab);
+    noEmployee_->setObjectName(QStringLiteral("lblNoEmployee"));
+    noEmployee_->setWordWrap(true);
+    noEmployee_->setHidden(true);
+    left->addWidget(noEmployee_);
 
-    period = MakePeriodChoice(tab);
-    AddModeChoices(period.mode);
+    period_ = MakePeriodChoice(tab);
+    AddModeChoices(period_.mode);
 
-    calWorker = new WorkerCalendarView(tab);
+    calendar_ = new WorkerCalendarView(tab);
     calendarArea_ = new QScrollArea(tab);
-    calendarArea_->setWidget(calWorker);
+    calendarArea_->setWidget(calendar_);
     calendarArea_->setWidgetResizable(true);
     calendarArea_->setFrameShape(QFrame::NoFrame);
     calendarArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chartWorker = new QCustomPlot(tab);
-    chartWorker->setObjectName(QStringLiteral("chartWorker"));
-    chartWorker->setMinimumHeight(160);
+    chart_ = new QCustomPlot(tab);
+    chart_->setObjectName(QStringLiteral("chartWorker"));
+    chart_->setMinimumHeight(160);
     daysModel_ = new TextTableModel(this);
     daysProxy_ = SortingProxy(this, daysModel_);
-    gridDays = MakeSortedTable(tab, QStringLiteral("gridDays"), daysProxy_);
-    gridDays->setMinimumHeight(90);
+    daysTable_ = MakeSortedTable(tab, QStringLiteral("gridDays"), daysProxy_);
+    daysTable_->setMinimumHeight(90);
 
     // Calendar, chart and days share the height; each can be dragged larger, so a short
     // screen still shows a useful number of days.
     daysSplit_ = new QSplitter(Qt::Vertical, tab);
     daysSplit_->addWidget(calendarArea_);
-    daysSplit_->addWidget(chartWorker);
-    daysSplit_->addWidget(gridDays);
+    daysSplit_->addWidget(chart_);
+    daysSplit_->addWidget(daysTable_);
     daysSplit_->setStretchFactor(0, 0);
     daysSplit_->setStretchFactor(1, 1);
     daysSplit_->setStretchFactor(2, 1);
     daysSplit_->setSizes({200, 300, 200});
     daysSplit_->setChildrenCollapsible(false);
-    lblNote = new QLabel(tab);
-    lblNote->setObjectName(QStringLiteral("lblNote"));
-    lblNote->setWordWrap(true);
+    note_ = new QLabel(tab);
+    note_->setObjectName(QStringLiteral("lblNote"));
+    note_->setWordWrap(true);
     auto* details = new QWidget(tab);
     auto* right = new QVBoxLayout(details);
     right->setContentsMargins(0, 0, 0, 0);
-    right->addLayout(period.row);
+    right->addLayout(period_.row);
     right->addWidget(daysSplit_, 1);
-    right->addWidget(lblNote);
+    right->addWidget(note_);
 
     auto* sides = new QSplitter(Qt::Horizontal, tab);
     sides->addWidget(workers);
@@ -206,21 +191,19 @@ QWidget* ExposurePage::makeWorkerTab() {
     auto* lay = new QVBoxLayout(tab);
     lay->addWidget(sides);
 
-    connect(txtFilter, &QLineEdit::textChanged, this, &ExposurePage::filterWorkers);
-    connect(lstWorkers, &QListWidget::currentRowChanged, this, &ExposurePage::workerChosen);
-    connect(period.from, &QDateEdit::dateChanged, this, &ExposurePage::queryDays);
-    connect(period.to, &QDateEdit::dateChanged, this, &ExposurePage::queryDays);
-    connect(period.mode, &QComboBox::currentIndexChanged, this, &ExposurePage::queryDays);
-    connect(gridDays->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(filter_, &QLineEdit::textChanged, this, &ExposurePage::filterWorkers);
+    connect(workerList_, &QListWidget::currentRowChanged, this, &ExposurePage::workerChosen);
+    connect(period_.from, &QDateEdit::dateChanged, this, &ExposurePage::queryDays);
+    connect(period_.to, &QDateEdit::dateChanged, this, &ExposurePage::queryDays);
+    connect(period_.mode, &QComboBox::currentIndexChanged, this, &ExposurePage::queryDays);
+    connect(daysTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &ExposurePage::dayRowChanged);
     // A double click, or Enter on the current row, opens the day's log.
-    OnRowChosen(gridDays, [this](int row) {
-        openDay(daysProxy_->index(row, 0).data(TextTableModel::kSortRole).toDate());
-    });
-    connect(calWorker, &WorkerCalendarView::dateClicked, this, &ExposurePage::selectDay);
-    connect(calWorker, &WorkerCalendarView::dateActivated, this, [this](const QDate& d) {
+    OnRowChosen(daysTable_, [this](int row) { openDay(dayOfRow(row)); });
+    connect(calendar_, &WorkerCalendarView::dateClicked, this, &ExposurePage::selectDay);
+    connect(calendar_, &WorkerCalendarView::dateActivated, this, [this](const QDate& d) {
         selectDay(d);
-        if (calWorker->calendar().days.contains(d))
+        if (calendar_->calendar().days.contains(d))
             openDay(d);
     });
     return tab;
@@ -230,13 +213,12 @@ void ExposurePage::showWorkerOf(const QString& name, int mode, const QDate& from
     if (!selectWorker(name))
         return;
     setWorkerPeriod(ExposurePeriod{from, to, mode});
-    tabs->setCurrentIndex(TabWorker);
+    tabs_->setCurrentIndex(TabWorker);
     queryDays();
 }
 
 bool ExposurePage::busy() const {
-    return workerQueries_->busy() || dayQueries_->busy() || surveillance->busy() || openQueries_->busy() ||
-           compare->busy();
+    return TablePage::busy() || surveillance_->busy() || compare_->busy();
 }
 
 bool ExposurePage::checkSettled() {
@@ -247,18 +229,20 @@ bool ExposurePage::checkSettled() {
 }
 
 void ExposurePage::showFailure(const QString& error) {
-    lblMessage->setText(error);
-    lblMessage->setVisible(!error.isEmpty());
+    message_->setText(error);
+    message_->setVisible(!error.isEmpty());
 }
 
 void ExposurePage::refresh() {
     criteria_ = Criteria::FromPreferences(gPrefs);
     showProfiles();
-    surveillance->setProfile(profile_);
+    surveillance_->setProfile(profile_);
     QString warning;
     archive_ = ArchiveLocationFromPreferences(IniSettingsStore(), &warning);
     archiveThere_ = ArchiveExists(archive_);
     if (!archiveThere_) {
+        // A read of the archive given before must not bring its workers or days back.
+        cancelQueries({WorkerQueries, DayQueries});
         showWorkers({});
         showFailure(
             tr("There is no exposure archive yet. Add data files to it with File > Add to Archive (downloads "
@@ -270,34 +254,36 @@ void ExposurePage::refresh() {
     showFailure(warning);
     auto workers = std::make_shared<QList<ArchiveWorker>>();
     auto none = std::make_shared<LogsWithoutEmployee>();
-    workerQueries_->run(
-        archive_, [workers, none](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error, none.get()); },
-        [this, workers, none](bool ok, const QString& error) {
-            if (!ok) {
-                showWorkers({});
-                showFailure(tr("The exposure archive cannot be read. %1").arg(error));
+    queries(WorkerQueries)
+        .run(
+            archive_,
+            [workers, none](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error, none.get()); },
+            [this, workers, none](bool ok, const QString& error) {
+                if (!ok) {
+                    showWorkers({});
+                    showFailure(tr("The exposure archive cannot be read. %1").arg(error));
+                    checkSettled();
+                    return;
+                }
+                showWorkers(*workers, *none);
+                surveillance_->proposePeriod(*workers);
+                surveillance_->query(archive_, criteria_);
+                queryDays();
                 checkSettled();
-                return;
-            }
-            showWorkers(*workers, *none);
-            surveillance->proposePeriod(*workers);
-            surveillance->query(archive_, criteria_);
-            queryDays();
-            checkSettled();
-        });
+            });
 }
 
 void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers, const LogsWithoutEmployee& none) {
     const QString chosen = currentWorker();
     workers_ = workers;
-    lblNoEmployee->setText(NoEmployeeNote(none));
-    lblNoEmployee->setToolTip(none.files.join(QLatin1Char('\n')));
-    lblNoEmployee->setHidden(none.logs == 0);
+    noEmployee_->setText(NoEmployeeNote(none));
+    noEmployee_->setToolTip(none.files.join(QLatin1Char('\n')));
+    noEmployee_->setHidden(none.logs == 0);
     {
-        const QSignalBlocker quiet(lstWorkers);
-        lstWorkers->clear();
+        const QSignalBlocker quiet(workerList_);
+        workerList_->clear();
         for (const ArchiveWorker& w : workers_) {
-            auto* item = new QListWidgetItem(w.name, lstWorkers);
+            auto* item = new QListWidgetItem(w.name, workerList_);
             QString tip = tr("%1 hand-arm and %2 whole-body logs, %3 to %4")
                               .arg(w.havLogs)
                               .arg(w.wbvLogs)
@@ -309,13 +295,13 @@ void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers, const LogsWi
     }
     filterWorkers();
     // The employee shown stays, with the period and mode chosen; else the first one.
-    const auto found = lstWorkers->findItems(chosen, Qt::MatchExactly);
+    const auto found = workerList_->findItems(chosen, Qt::MatchExactly);
     if (!chosen.isEmpty() && !found.isEmpty()) {
-        const QSignalBlocker quiet(lstWorkers);
-        lstWorkers->setCurrentItem(found.first());
+        const QSignalBlocker quiet(workerList_);
+        workerList_->setCurrentItem(found.first());
     } else if (!workers_.isEmpty()) {
-        const QSignalBlocker quiet(lstWorkers);
-        lstWorkers->setCurrentRow(0);
+        const QSignalBlocker quiet(workerList_);
+        workerList_->setCurrentRow(0);
         setWorkerPeriod(DefaultWorkerPeriod(workers_.first(), QDate::currentDate()));
     } else {
         setWorkerPeriod(DefaultWorkerPeriod({}, QDate::currentDate()));
@@ -324,26 +310,26 @@ void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers, const LogsWi
 }
 
 void ExposurePage::filterWorkers() {
-    const QString text = txtFilter->text().trimmed();
-    for (int i = 0; i < lstWorkers->count(); ++i)
-        lstWorkers->item(i)->setHidden(!lstWorkers->item(i)->text().contains(text, Qt::CaseInsensitive));
+    const QString text = filter_->text().trimmed();
+    for (int i = 0; i < workerList_->count(); ++i)
+        workerList_->item(i)->setHidden(!workerList_->item(i)->text().contains(text, Qt::CaseInsensitive));
 }
 
 bool ExposurePage::selectWorker(const QString& name) {
-    const auto found = lstWorkers->findItems(name, Qt::MatchExactly);
+    const auto found = workerList_->findItems(name, Qt::MatchExactly);
     if (found.isEmpty())
         return false;
-    lstWorkers->setCurrentItem(found.first());
+    workerList_->setCurrentItem(found.first());
     return true;
 }
 
 QString ExposurePage::currentWorker() const {
-    const QListWidgetItem* item = lstWorkers->currentItem();
+    const QListWidgetItem* item = workerList_->currentItem();
     return item ? item->text() : QString();
 }
 
 void ExposurePage::workerChosen() {
-    const int row = lstWorkers->currentRow();
+    const int row = workerList_->currentRow();
     if (row < 0 || row >= workers_.size())
         return;
     const ArchiveWorker& w = workers_[row];
@@ -352,13 +338,13 @@ void ExposurePage::workerChosen() {
 }
 
 ExposurePeriod ExposurePage::workerPeriod() const {
-    return ExposurePeriod{period.from->date(), period.to->date(), period.mode->currentData().toInt()};
+    return ExposurePeriod{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt()};
 }
 
 void ExposurePage::setWorkerPeriod(const ExposurePeriod& p) {
-    period.setDates(*p.from, *p.to);
-    const QSignalBlocker quiet(period.mode);
-    period.mode->setCurrentIndex(period.mode->findData(p.mode));
+    period_.setDates(*p.from, *p.to);
+    const QSignalBlocker quiet(period_.mode);
+    period_.mode->setCurrentIndex(period_.mode->findData(p.mode));
 }
 
 void ExposurePage::queryDays() {
@@ -374,33 +360,34 @@ void ExposurePage::queryDays() {
     auto result = std::make_shared<Result>();
     const Criteria criteria = criteria_;
     const std::optional<CriteriaProfile> profile = profile_;
-    dayQueries_->run(
-        archive_,
-        [=](Archive& a, QString& error) {
-            if (!WorkerDays(a, name, period, criteria, result->days, result->notes, error))
-                return false;
-            if (!profile) {
-                result->weeks = WorkerWeeks(result->days, 1, criteria);
+    queries(DayQueries)
+        .run(
+            archive_,
+            [=](Archive& a, QString& error) {
+                if (!WorkerDays(a, name, period, criteria, result->days, result->notes, error))
+                    return false;
+                if (!profile) {
+                    result->weeks = WorkerWeeks(result->days, 1, criteria);
+                    return true;
+                }
+                // Under a profile: its days and weeks, shown as the worker's days are.
+                QList<QList<ProfileDay>> days;
+                if (!WorkerProfileDays(a, name, period, {*profile}, criteria, days, error))
+                    return false;
+                result->days.clear();
+                for (const ProfileDay& d : days[0])
+                    result->days << AsExposureDay(d);
+                for (const ProfileWeek& w : ProfileWeeks(days[0], 1, *profile, criteria))
+                    result->weeks << ExposureWeek{w.start, w.mode, w.days, w.a8, w.reached};
                 return true;
-            }
-            // Under a profile: its days and weeks, shown as the worker's days are.
-            QList<QList<ProfileDay>> days;
-            if (!WorkerProfileDays(a, name, period, {*profile}, criteria, days, error))
-                return false;
-            result->days.clear();
-            for (const ProfileDay& d : days[0])
-                result->days << AsExposureDay(d);
-            for (const ProfileWeek& w : ProfileWeeks(days[0], 1, *profile, criteria))
-                result->weeks << ExposureWeek{w.start, w.mode, w.days, w.a8, w.reached};
-            return true;
-        },
-        [this, result](bool ok, const QString& error) {
-            showFailure(ok ? QString() : error);
-            showDays(ok ? result->days : QList<ExposureDay>{}, ok ? result->weeks : QList<ExposureWeek>{},
-                     result->notes);
-            checkSettled();
-        });
-    compare->query(archive_, name, period, criteria, workerHeading());
+            },
+            [this, result](bool ok, const QString& error) {
+                showFailure(ok ? QString() : error);
+                showDays(ok ? result->days : QList<ExposureDay>{}, ok ? result->weeks : QList<ExposureWeek>{},
+                         result->notes);
+                checkSettled();
+            });
+    compare_->query(archive_, name, period, criteria, workerHeading());
 }
 
 void ExposurePage::showDays(const QList<ExposureDay>& days, const QList<ExposureWeek>& weeks,
@@ -410,14 +397,11 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const QList<Exposure
     const ExposurePeriod p = workerPeriod();
     const bool wbv = p.mode == ModeWBV;
     daysWbv_ = wbv;
-    QVector<std::optional<QRgb>> bands;
-    for (const ExposureDay& d : days)
-        bands << DayBand(d);
-    daysModel_->setTable(WorkerDaysTable(days, wbv), kDaysBandColumn, bands);
-    calWorker->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
+    daysModel_->setTable(WorkerDaysTable(days, wbv));
+    calendar_->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
     fitCalendar();
-    calWorker->setCurrentDate({});
-    DrawWorkerChart(*chartWorker, BuildWorkerChart(days, weeks, p.mode, *p.from, *p.to, pageCriteria()));
+    calendar_->setCurrentDate({});
+    DrawWorkerChart(*chart_, BuildWorkerChart(days, weeks, p.mode, *p.from, *p.to, pageCriteria()));
     QString note = NoteLine(
         notes,
         profile_ && !profile_->vdvJudged
@@ -427,15 +411,15 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const QList<Exposure
                  "when its A(8), or a whole-body day's VDV, equals or passes it."));
     if (profile_)
         note += QLatin1Char('\n') + tr("Judged under the profile %1.").arg(ProfileLegend({*profile_}).value(0));
-    lblNote->setText(note);
+    note_->setText(note);
 }
 
 // A year shows whole where there is room for it; a longer period, or a short window, scrolls.
 // The panes are shared out again only when the calendar's size changes, so a drag stays.
 void ExposurePage::fitCalendar() {
-    const int months = int(calWorker->calendar().months.size());
-    const int whole = calWorker->heightFor(std::min(months, 12));
-    calendarArea_->setMinimumHeight(calWorker->heightFor(std::min(months, 2)));
+    const int months = int(calendar_->calendar().months.size());
+    const int whole = calendar_->heightFor(std::min(months, 12));
+    calendarArea_->setMinimumHeight(calendar_->heightFor(std::min(months, 2)));
     calendarArea_->setMaximumHeight(whole);
     if (months == calendarMonths_)
         return;
@@ -449,62 +433,72 @@ void ExposurePage::fitCalendar() {
 }
 
 void ExposurePage::dayRowChanged() {
-    const QModelIndex i = gridDays->currentIndex();
+    const QModelIndex i = daysTable_->currentIndex();
     if (i.isValid())
-        calWorker->setCurrentDate(daysProxy_->index(i.row(), 0).data(TextTableModel::kSortRole).toDate());
+        calendar_->setCurrentDate(dayOfRow(i.row()));
+}
+
+QDate ExposurePage::dayOfRow(int row) const {
+    const int date = daysModel_->table().column(QStringLiteral("date"));
+    return daysProxy_->index(row, date).data(TextTableModel::kSortRole).toDate();
 }
 
 void ExposurePage::selectDay(const QDate& date) {
-    calWorker->setCurrentDate(date);
+    calendar_->setCurrentDate(date);
     for (int r = 0; r < daysProxy_->rowCount(); ++r)
-        if (daysProxy_->index(r, 0).data(TextTableModel::kSortRole).toDate() == date) {
-            gridDays->setCurrentIndex(daysProxy_->index(r, 0));
+        if (dayOfRow(r) == date) {
+            daysTable_->setCurrentIndex(daysProxy_->index(r, 0));
             return;
         }
-    gridDays->clearSelection();
+    daysTable_->clearSelection();
 }
 
 void ExposurePage::openDay(const QDate& date) {
     const QString name = currentWorker();
     if (name.isEmpty() || !date.isValid() || !archiveThere_)
         return;
-    const int mode = period.mode->currentData().toInt();
+    const int mode = period_.mode->currentData().toInt();
     auto log = std::make_shared<ArchiveLog>();
-    openQueries_->run(
-        archive_, [=](Archive& a, QString& error) { return FirstLogOfDay(a, name, date, mode, *log, error); },
-        [this, log](bool ok, const QString& error) {
-            if (!ok)
-                ShowMessage(error, Prompter::Icon::Exclamation);
-            emit dayOpened(ok && OpenArchivedLog(*log));
-            checkSettled();
-        });
+    queries(OpenQueries)
+        .run(
+            archive_,
+            [=](Archive& a, QString& error) { return FirstLogOfDay(a, name, date, mode, *log, error); },
+            [this, log](bool ok, const QString& error) {
+                if (!ok)
+                    ShowMessage(error, Prompter::Icon::Exclamation);
+                emit dayOpened(ok && OpenArchivedLog(*log));
+                checkSettled();
+            });
 }
 
-QString ExposurePage::tableText() const {
-    const TextTable t = tabs->currentIndex() == TabCompare       ? compare->shownTable()
-                        : tabs->currentIndex() == TabSurveillance ? surveillance->shownTable()
-                                                                  : ShownTable(*daysProxy_, *daysModel_);
-    return TabText(t.headers, t.cells, QStringLiteral("\r\n"));
+TextTable ExposurePage::shownTable() const {
+    if (tabs_->currentIndex() == TabCompare)
+        return compare_->shownTable();
+    return tabs_->currentIndex() == TabSurveillance ? surveillance_->shownTable()
+                                                    : ShownTable(*daysProxy_, *daysModel_);
+}
+
+// The days in the order read (the surveillance list in its own), whatever the sorting shown.
+TypedTable ExposurePage::exportTable() const {
+    if (tabs_->currentIndex() == TabCompare)
+        return compare_->exportTable();
+    if (tabs_->currentIndex() == TabSurveillance)
+        return surveillance_->exportTable();
+    TypedTable t = WorkerDaysTypedTable(days_, daysWbv_);
+    if (profile_)
+        t.subject = ProfileLegend({*profile_}).value(0);
+    return t;
 }
 
 TableReport ExposurePage::report() const {
-    if (tabs->currentIndex() == TabSurveillance)
-        return surveillance->report();
-    if (tabs->currentIndex() == TabCompare)
-        return compare->report();
-    const TextTable t = ShownTable(*daysProxy_, *daysModel_);
-    TableReport r;
-    r.title = tr("Worker Exposure");
-    r.heading = workerHeading();
-    r.headers = t.headers;
-    r.rows = t.cells;
-    r.figures = FigureColumns(WorkerDaysTypedTable({}, daysWbv_).kinds);
+    if (tabs_->currentIndex() == TabSurveillance)
+        return surveillance_->report();
+    if (tabs_->currentIndex() == TabCompare)
+        return compare_->report();
+    TableReport r = TableReportOf(tr("Worker Exposure"), workerHeading(), shownTable());
     // The weekly values the chart draws as steps, which the note explains.
-    if (!days_.isEmpty()) {
-        const TextTable weeks = WorkerWeeksTable(weeks_);
-        r.sections.append(
-            {tr("Weeks"), weeks.headers, weeks.cells, FigureColumns(WorkerWeeksTypedTable({}).kinds)});
-    }
-    r.notes << lblNote->text().split(QLatin1Char('\n'));
+    if (!days_.isEmpty())
+        r.sections.append(TableSectionOf(tr("Weeks"), WorkerWeeksTable(weeks_)));
+    r.notes << note_->text().split(QLatin1Char('\n'));
     return r;
 }

@@ -1,19 +1,18 @@
 #pragma once
 // The "Exposure" page over the archive. "Worker": the employees with a filter box; for the
-// one chosen, a period and mode, a calendar of days in the exposure-points bands, a chart
+// one chosen, a period_ and mode, a calendar of days in the exposure-points bands, a chart
 // of daily A(8) with the weekly A(8)week as steps and the action and limit lines, and the
 // table of days (a double click or Enter opens the day's log in its data file).
 // "Surveillance": every employee whose daily A(8) reached the action or limit value in a
 // period. Everything is recomputed from the archive, off the UI thread, each time the page
 // is shown or refreshed, under the criteria in force.
 
+#include "pages/ui/TablePage.h"
 #include "profiles/ProfileCatalogue.h"
 #include "worker/WorkerExposure.h"
 #include "worker/WorkerList.h"
 #include "worker/ui/PeriodChoice.h"
-#include "pages/ui/TablePage.h"
 
-class ArchiveQueries;
 class CompareView;
 class QComboBox;
 class QCustomPlot;
@@ -38,34 +37,19 @@ public:
     explicit ExposurePage(QWidget* parent = nullptr);
 
     void refresh() override;
-    // The table of the tab shown, as shown (sorted), and its report.
-    QString tableText() const override;
+    // The table of the tab shown, as shown (sorted), its report and its export.
+    TextTable shownTable() const override;
     TableReport report() const override;
+    TypedTable exportTable() const override;
 
     // True while a query of the archive runs.
-    bool busy() const;
-    // Chooses an employee of the list (its default period and mode); false when not listed.
+    bool busy() const override;
+    // Chooses an employee of the list (its default period_ and mode); false when not listed.
     bool selectWorker(const QString& name);
     QString currentWorker() const;
     const QList<ExposureDay>& days() const { return days_; }
     // Opens the data file of the day's first log at its group.
     void openDay(const QDate& date);
-
-    QComboBox* cbProfile = nullptr; // the criteria profile the page (and planner, tools) judge by
-    QLabel* lblProfileNote = nullptr; // profile files that were left out
-    QTabWidget* tabs = nullptr;
-    QLabel* lblMessage = nullptr; // no archive, or why it cannot be read
-    QLineEdit* txtFilter = nullptr;
-    QListWidget* lstWorkers = nullptr;
-    QLabel* lblNoEmployee = nullptr; // the logs without an employee, which are no worker
-    PeriodChoice period;
-    WorkerCalendarView* calWorker = nullptr;
-    QCustomPlot* chartWorker = nullptr;
-    QTableView* gridDays = nullptr;
-    QLabel* lblNote = nullptr;
-    SurveillanceView* surveillance = nullptr;
-    CompareView* compare = nullptr;
-    QPushButton* cmdRefresh = nullptr;
 
 signals:
     // After a query's result is shown and no other runs.
@@ -84,6 +68,8 @@ private:
     void showWorkerOf(const QString& name, int mode, const QDate& from, const QDate& to);
     void showFailure(const QString& error);
     void dayRowChanged();
+    // The date of a row of the days table as shown.
+    QDate dayOfRow(int row) const;
     void selectDay(const QDate& date);
     ExposurePeriod workerPeriod() const;
     void setWorkerPeriod(const ExposurePeriod& p);
@@ -104,12 +90,28 @@ private:
     ProfileCatalogue profiles_;
     std::optional<CriteriaProfile> profile_; // chosen; none: the settings' criteria
     bool daysWbv_ = false; // days_ are whole-body days (with their VDV)
-    ArchiveQueries* workerQueries_ = nullptr;
-    ArchiveQueries* dayQueries_ = nullptr;
-    ArchiveQueries* openQueries_ = nullptr;
+    // The page's lines of archive queries.
+    enum Queries { WorkerQueries, DayQueries, OpenQueries };
     QScrollArea* calendarArea_ = nullptr;
     QSplitter* daysSplit_ = nullptr; // calendar, chart and days table
-    int calendarMonths_ = -1;         // the calendar's months when the panes were last shared
+    int calendarMonths_ = -1;        // the calendar's months when the panes were last shared
     TextTableModel* daysModel_ = nullptr;
     QSortFilterProxyModel* daysProxy_ = nullptr;
+
+    // The widgets (tests find them by object name).
+    QTabWidget* tabs_ = nullptr;
+    QLabel* message_ = nullptr; // no archive, or why it cannot be read
+    QLineEdit* filter_ = nullptr;
+    QListWidget* workerList_ = nullptr;
+    PeriodChoice period_;
+    WorkerCalendarView* calendar_ = nullptr;
+    QCustomPlot* chart_ = nullptr;
+    QTableView* daysTable_ = nullptr;
+    QLabel* note_ = nullptr;
+    QLabel* noEmployee_ = nullptr; // the logs without an employee, which are no worker
+    SurveillanceView* surveillance_ = nullptr;
+    CompareView* compare_ = nullptr;
+    QComboBox* profileChoice_ = nullptr; // the criteria profile the page (and planner, tools) judge by
+    QLabel* profileNote_ = nullptr;      // profile files that were left out
+    QPushButton* refreshButton_ = nullptr;
 };
