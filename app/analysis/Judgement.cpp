@@ -126,3 +126,18 @@ bool UsableLog(const Measurement& m, int mode) {
             return false;
     return UsableMagnitude(ExposureMagnitude(m, mode)) && m.lExpHours >= 0 && m.lExpMinutes >= 0;
 }
+
+QDate WorkingDay(const QDate& date, int startMinute, int dayStartMinutes) {
+    if (startMinute >= 0 && startMinute < dayStartMinutes)
+        return date.addDays(-1);
+    return date;
+}
+
+QString WorkingDayRule(int dayStartMinutes) {
+    if (dayStartMinutes <= 0)
+        return QStringLiteral("Working days start at 00:00.");
+    return QStringLiteral("Working days start at %1:%2 (a log counts on the day it starts in, dated by "
+                          "that day's start).")
+        .arg(dayStartMinutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(dayStartMinutes % 60, 2, 10, QLatin1Char('0'));
+}

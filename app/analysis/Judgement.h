@@ -7,6 +7,7 @@
 
 #include "analysis/Calculations.h"
 
+#include <QDate>
 #include <QRgb>
 #include <QString>
 #include <cstdint>
@@ -78,3 +79,12 @@ bool UsableMagnitude(double magnitude);
 // Whether a stored log can be judged: its axis values and its mode's magnitude usable, its
 // exposure time not negative. A log that is not is left out of every sum and counted apart.
 bool UsableLog(const Measurement& m, int mode);
+
+// The working day a log belongs to: the one in which it starts, working days beginning
+// dayStartMinutes after midnight, each labelled with the date on which it began (a log of
+// 02:00 on the 3rd belongs to the 2nd when days start at 06:00). A log whose start time is
+// not known (negative minute) belongs to its date.
+QDate WorkingDay(const QDate& date, int startMinute, int dayStartMinutes);
+// "Working days start at 06:00 (a log counts on the day it starts in, dated by that day's
+// start)."; "Working days start at 00:00." for 0.
+QString WorkingDayRule(int dayStartMinutes);

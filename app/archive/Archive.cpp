@@ -205,6 +205,21 @@ bool Archive::files(QList<ArchiveFile>& out, QString& error) {
     return true;
 }
 
+QString Archive::DownloadSource(const QString& folderName) {
+    return QStringLiteral("(unsaved) %1").arg(folderName);
+}
+
+bool Archive::forgetIfKnown(const QString& source, QString& error) {
+    QList<ArchiveFile> known;
+    if (!files(known, error))
+        return false;
+    int removed = 0;
+    for (const ArchiveFile& f : known)
+        if (f.path == source)
+            return forget(source, removed, error);
+    return true;
+}
+
 bool Archive::forget(const QString& path, int& removed, QString& error) {
     removed = 0;
     QSqlDatabase db = database();

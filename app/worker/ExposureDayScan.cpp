@@ -69,29 +69,38 @@ struct DayKeyHash {
 };
 using DayMap = std::unordered_map<DayKey, DayAccumulator, DayKeyHash>;
 
-// Adds every dated HAV and WBV log of the filter to the day dayOf(row) gives (a scratch
-// measurement takes each row's values).
+// Adds every dated HAV and WBV log of the filter to the day dayOf(row, working day) gives
+// (a scratch measurement takes each row's values). Logs belong to the working day they
+// start in: with days that start after midnight, the filter's last day reaches into the
+// next date, and a log of before the start on its first date is the day before's.
 template <typename DayOf>
-bool ScanDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria, QString& error,
+bool ScanDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria, int dayStart, QString& error,
               DayOf dayOf) {
     Measurement scratch;
+    ArchiveFilter wide = f;
+    if (dayStart > 0 && wide.to)
+        wide.to = wide.to->addDays(1);
     return ForEachExposureRow(
-        archive, f,
+        archive, wide,
         [&](const ArchiveExposureRow& r) {
             if (!r.startDate.isValid() || !Counted(r.mode))
                 return;
+            const QDate day = WorkingDay(r.startDate, r.startMinute, dayStart);
+            if ((f.from && day < *f.from) || (f.to && day > *f.to))
+                return;
             r.fill(scratch);
-            dayOf(r).add(scratch, r.mode, criteria);
+            dayOf(r, day).add(scratch, r.mode, criteria);
         },
         error);
 }
 
 // Every employee's days, employees by the names gives them.
-bool ScanAllDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria, EmployeeNames& names,
-                 DayMap& days, QString& error) {
-    return ScanDays(archive, f, criteria, error, [&](const ArchiveExposureRow& r) -> DayAccumulator& {
-        return days[{names.index(r.employee), r.mode, r.startDate.toJulianDay()}];
-    });
+bool ScanAllDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria, int dayStart,
+                 EmployeeNames& names, DayMap& days, QString& error) {
+    return ScanDays(archive, f, criteria, dayStart, error,
+                    [&](const ArchiveExposureRow& r, const QDate& day) -> DayAccumulator& {
+                        return days[{names.index(r.employee), r.mode, day.toJulianDay()}];
+                    });
 }
 } // namespace
 
@@ -105,12 +114,13 @@ bool CountUndated(Archive& archive, ArchiveFilter f, int& undated, QString& erro
 }
 
 bool ScannedWorkerDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
-                       QList<ExposureDay>& out, QString& error) {
+                       QList<ExposureDay>& out, QString& error, int dayStart) {
     out.clear();
     std::map<std::pair<qint64, int>, DayAccumulator> days; // (Julian day, mode)
-    if (!ScanDays(archive, f, criteria, error, [&days](const ArchiveExposureRow& r) -> DayAccumulator& {
-            return days[{r.startDate.toJulianDay(), r.mode}];
-        }))
+    if (!ScanDays(archive, f, criteria, dayStart, error,
+                  [&days](const ArchiveExposureRow& r, const QDate& day) -> DayAccumulator& {
+                      return days[{day.toJulianDay(), r.mode}];
+                  }))
         return false;
     for (const auto& [key, day] : days)
         out.append(day.finish(QDate::fromJulianDay(key.first), key.second, criteria));
@@ -134,13 +144,13 @@ void CountReachedDay(QList<SurveillanceRow>& rows, const QString& employee, cons
 }
 
 bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
-                         QList<SurveillanceRow>& out, int& unusable, QString& error) {
+                         QList<SurveillanceRow>& out, int& unusable, QString& error, int dayStart) {
     out.clear();
     unusable = 0;
     EmployeeNames names;
     DayMap days;
     QList<ArchiveWorker> workers;
-    if (!ScanAllDays(archive, f, criteria, names, days, error) || !ArchiveWorkers(archive, workers, error))
+    if (!ScanAllDays(archive, f, criteria, dayStart, names, days, error) || !ArchiveWorkers(archive, workers, error))
         return false;
     const QHash<QString, QString> shown = WorkerNames(workers);
     // By name, mode and date, as the list shows them.
@@ -168,13 +178,13 @@ bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteri
 }
 
 bool ScannedArchiveDays(Archive& archive, const Criteria& criteria, std::vector<ArchiveDay>& out,
-                        QString& error) {
+                        QString& error, int dayStart) {
     out.clear();
     ArchiveFilter f;
     f.includedOnly = true;
     EmployeeNames names;
     DayMap days;
-    if (!ScanAllDays(archive, f, criteria, names, days, error))
+    if (!ScanAllDays(archive, f, criteria, dayStart, names, days, error))
         return false;
     out.reserve(days.size());
     for (const auto& [key, day] : days) {

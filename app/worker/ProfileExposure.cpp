@@ -1,5 +1,6 @@
 #include "worker/ProfileExposure.h"
 
+#include "analysis/Judgement.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveExposureRows.h"
 #include "worker/ExposureDayScan.h"
@@ -20,25 +21,33 @@ using Days = std::map<std::tuple<QString, int, qint64>, std::vector<ProfileDayAc
 // worker's spellings show as.
 bool Scan(Archive& archive, const ArchiveFilter& f, const QList<CriteriaProfile>& profiles,
           const Criteria& settings, const QList<ProtectedPeriod>& periods,
-          const std::function<QString(const QString&)>& shownName, Days& days, QString& error) {
+          const std::function<QString(const QString&)>& shownName, int dayStart, Days& days, QString& error) {
     Measurement scratch;
     QString lastStored, lastShown;
+    // Logs belong to the working day they start in (WorkingDay), as the worker's days take
+    // them: a day that starts after midnight reaches into the next date.
+    ArchiveFilter wide = f;
+    if (dayStart > 0 && wide.to)
+        wide.to = wide.to->addDays(1);
     return ForEachExposureRow(
-        archive, f,
+        archive, wide,
         [&](const ArchiveExposureRow& r) {
             if (!r.startDate.isValid() || !Judged(r.mode) || r.employee.trimmed().isEmpty())
+                return;
+            const QDate day = WorkingDay(r.startDate, r.startMinute, dayStart);
+            if ((f.from && day < *f.from) || (f.to && day > *f.to))
                 return;
             const QString stored = QString::fromUtf8(r.employee);
             if (stored != lastStored)
                 lastStored = stored, lastShown = shownName(stored);
             const QString& shown = lastShown;
-            auto it = days.find({shown, r.mode, r.startDate.toJulianDay()});
+            auto it = days.find({shown, r.mode, day.toJulianDay()});
             if (it == days.end()) {
-                const bool protectedDay = IsProtectedOn(periods, stored, r.startDate);
+                const bool protectedDay = IsProtectedOn(periods, stored, day);
                 std::vector<ProfileDayAccumulator> each;
                 for (const CriteriaProfile& p : profiles)
                     each.emplace_back(p, settings, r.mode, protectedDay);
-                it = days.emplace(std::tuple(shown, r.mode, r.startDate.toJulianDay()), std::move(each)).first;
+                it = days.emplace(std::tuple(shown, r.mode, day.toJulianDay()), std::move(each)).first;
             }
             r.fill(scratch);
             for (ProfileDayAccumulator& a : it->second)
@@ -62,7 +71,7 @@ bool WorkerProfileDays(Archive& archive, const QString& employee, const Exposure
     Days days;
     if (!ProtectedPeriods(archive, QString(), periods, error) ||
         !Scan(
-            archive, f, profiles, settings, periods, [&](const QString&) { return worker.name; }, days, error))
+            archive, f, profiles, settings, periods, [&](const QString&) { return worker.name; }, period.dayStart, days, error))
         return false;
     // By date, then mode: the map keeps them by mode first.
     std::vector<std::pair<qint64, const Days::value_type*>> sorted;
@@ -93,7 +102,7 @@ bool ProfileSurveillanceList(Archive& archive, const ExposurePeriod& period, con
     const auto shown = [&](const QString& stored) {
         return names.value(NormalisedName(stored), stored.simplified());
     };
-    if (!Scan(archive, PeriodFilter(period), {profile}, settings, periods, shown, days, error))
+    if (!Scan(archive, PeriodFilter(period), {profile}, settings, periods, shown, period.dayStart, days, error))
         return false;
     // The map holds them by name, mode and date, as the list shows them.
     for (const auto& [key, each] : days) {

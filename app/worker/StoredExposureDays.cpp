@@ -18,23 +18,25 @@ ArchiveDayFilter DayFilter(const ExposurePeriod& period) {
     return f;
 }
 
-StoredDays Use(Archive& archive, const Criteria& criteria, const std::function<bool(QString&)>& read,
-               QString& error) {
+StoredDays Use(Archive& archive, const Criteria& criteria, int dayStart,
+               const std::function<bool(QString&)>& read, QString& error) {
     return UseStoredDays(
-        archive, CriteriaStamp(criteria),
+        archive, CriteriaStamp(criteria, dayStart),
         [&](std::vector<ArchiveDay>& days, QString& err) {
-            return ScannedArchiveDays(archive, criteria, days, err);
+            return ScannedArchiveDays(archive, criteria, days, err, dayStart);
         },
         read, error);
 }
 } // namespace
 
-QString CriteriaStamp(const Criteria& c) {
+QString CriteriaStamp(const Criteria& c, int dayStart) {
     QStringList parts{QStringLiteral("sums %1").arg(kDaySums)};
     for (size_t i = 0; i < c.action.size(); ++i)
         parts << QString::number(c.action[i], 'g', 17) + QLatin1Char('/') +
                      QString::number(c.limit[i], 'g', 17);
     parts << QStringLiteral("wbv points %1").arg(c.wbvExpPointsFromVectorSum ? 1 : 0);
+    if (dayStart > 0)
+        parts << QStringLiteral("day start %1").arg(dayStart);
     return parts.join(QLatin1Char(';'));
 }
 
@@ -43,7 +45,7 @@ StoredDays StoredWorkerDays(Archive& archive, const QString& employee, const Exp
     ArchiveDayFilter f = DayFilter(period);
     f.employee = employee;
     return Use(
-        archive, criteria,
+        archive, criteria, period.dayStart,
         [&](QString& err) {
             out.clear();
             return ForEachArchiveDay(
@@ -60,7 +62,7 @@ StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, co
                               QList<SurveillanceRow>& out, int& unusable, QString& error) {
     const ArchiveDayFilter f = DayFilter(period);
     return Use(
-        archive, criteria,
+        archive, criteria, period.dayStart,
         [&](QString& err) {
             out.clear();
             QList<ArchiveWorker> workers;

@@ -6,9 +6,9 @@
 #include "archive/ArchiveDays.h"
 #include "worker/WorkerExposure.h"
 
-// The criteria as the stamp of days computed under them: every value the day sums and
-// levels depend on.
-QString CriteriaStamp(const Criteria& criteria);
+// The criteria (and the working day's start) as the stamp of days computed under them:
+// every value the day sums and levels depend on.
+QString CriteriaStamp(const Criteria& criteria, int dayStart = 0);
 
 // The days of an employee by NormalisedName, by date then mode.
 StoredDays StoredWorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,

@@ -136,7 +136,7 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
     f.employees = worker.spellings;
     QList<ExposureDay> days;
     const StoredDays stored = StoredWorkerDays(archive, NormalisedName(worker.name), period, criteria, days, error);
-    if (!ReadOrScanned(stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error); }) ||
+    if (!ReadOrScanned(stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error, period.dayStart); }) ||
         !CountUndated(archive, f, notes.undated, error))
         return false;
     notes.unusable = 0;
@@ -149,9 +149,10 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
 }
 
 bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
-                   QString& error) {
+                   QString& error, int dayStart) {
     ExposurePeriod day;
-    day.from = day.to = date;
+    day.from = date;
+    day.to = dayStart > 0 ? date.addDays(1) : date; // a working day reaches into the next date
     day.mode = mode;
     ArchiveFilter f = PeriodFilter(day);
     ArchiveWorker worker;
@@ -163,10 +164,13 @@ bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date,
     if (!archive.forEachLog(
             f,
             [&](const ArchiveLog& l) {
-                out = l;
-                found = true;
+                const int minute = l.startTime.isValid() ? l.startTime.hour() * 60 + l.startTime.minute() : -1;
+                if (!found && WorkingDay(l.startDate, minute, dayStart) == date) {
+                    out = l;
+                    found = true;
+                }
             },
-            error, 1))
+            error))
         return false;
     if (!found)
         error = QStringLiteral("The archive holds no included log of \"%1\" on %2.")
@@ -207,6 +211,8 @@ bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Crit
     QList<ArchiveWorker> workers;
     const StoredDays stored = StoredSurveillance(archive, period, criteria, out, notes.unusable, error);
     return ReadOrScanned(stored,
-                         [&] { return ScannedSurveillance(archive, f, criteria, out, notes.unusable, error); }) &&
+                         [&] {
+                             return ScannedSurveillance(archive, f, criteria, out, notes.unusable, error, period.dayStart);
+                         }) &&
            CountUndated(archive, f, notes.undated, error) && ArchiveWorkers(archive, workers, error, &notes.noEmployee);
 }

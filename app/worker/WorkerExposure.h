@@ -45,8 +45,9 @@ struct ExposureWeek {
 };
 
 struct ExposurePeriod {
-    std::optional<QDate> from, to;
-    int mode = 0; // 0: HAV and WBV
+    std::optional<QDate> from, to; // working days, both ends included
+    int mode = 0;                  // 0: HAV and WBV
+    int dayStart = 0;              // minutes after midnight at which working days start (WorkingDay)
 };
 
 // The HAV and WBV logs that name no employee, and the files they were last seen in.
@@ -78,10 +79,11 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
                 const Criteria& criteria, QList<ExposureDay>& out, ExposureNotes& notes, QString& error,
                 bool* unknown = nullptr);
 
-// The first included log (by start time) of an employee on a day in a mode; false with a
+// The first included log (by start time) of an employee on a working day (days starting
+// dayStart minutes after midnight) in a mode; false with a
 // message when the archive fails or holds none.
 bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
-                   QString& error);
+                   QString& error, int dayStart = 0);
 
 // The days summed per mode into the weeks that start on weekStart (1 Monday .. 7 Sunday).
 QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, const Criteria& criteria);

@@ -6,6 +6,7 @@
 #include "analysis/Calculations.h"
 #include "analysis/Judgement.h"
 #include "archive/Archive.h"
+#include "archive/ArchiveColumns.h"
 #include "archive/ArchiveExposureRows.h"
 #include "archive/ArchiveTable.h"
 #include "core/Preferences.h"
@@ -528,6 +529,7 @@ private slots:
         QTest::newRow("80") << 80 << 1980;
         QTest::newRow("99") << 99 << 1999;
         QTest::newRow("four digits") << 2031 << 2031;
+        QTest::newRow("four digits past 2079") << 2088 << 2088;
         QTest::newRow("no year") << -1 << 0;
     }
     void startDateYears() {
@@ -545,6 +547,27 @@ private slots:
         QCOMPARE(d.isValid(), QDate::isLeapYear(expected));
         m.iStartDay = 28;
         QCOMPARE(CalendarStartDate(m), QDate(expected, 2, 28));
+        // The archive's log keeps its full date, whatever the year.
+        QCOMPARE(CalendarStartDate(ArchiveLogOf(m, ModeHAV).toMeasurement()), QDate(expected, 2, 28));
+    }
+
+    // The two readings of a two-digit year side by side: the tree's order and the calendar's.
+    void twoDigitYears_data() {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("tree");
+        QTest::addColumn<int>("calendar");
+        QTest::newRow("29") << 29 << 2029 << 2029;
+        QTest::newRow("30") << 30 << 1930 << 2030;
+        QTest::newRow("79") << 79 << 1979 << 2079;
+        QTest::newRow("80") << 80 << 1980 << 1980;
+        QTest::newRow("four digits") << 2085 << 2085 << 2085;
+    }
+    void twoDigitYears() {
+        QFETCH(int, year);
+        QFETCH(int, tree);
+        QFETCH(int, calendar);
+        QCOMPARE(TreeYear(year), tree);
+        QCOMPARE(CalendarYear(year), calendar);
     }
 };
 

@@ -329,6 +329,45 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].highestPoints, int64_t(100));
     }
+
+    // A night shift is one working day: with days starting at 06:00 the logs of 22:00 on
+    // the 2nd and 02:00 on the 3rd are the 2nd's; at midnight they are two days.
+    void nightShiftIsOneWorkingDay_data() {
+        QTest::addColumn<int>("dayStart");
+        QTest::addColumn<QStringList>("days"); // date:logs
+        QTest::newRow("midnight") << 0 << QStringList{"2026-03-02:1", "2026-03-03:2"};
+        QTest::newRow("06:00") << 6 * 60 << QStringList{"2026-03-02:2", "2026-03-03:1"};
+    }
+    void nightShiftIsOneWorkingDay() {
+        QFETCH(int, dayStart);
+        QFETCH(QStringList, days);
+        auto ar = archiveOf({ArchHav("Nia", 2, 3.0, 4, 0, 22), ArchHav("Nia", 3, 3.0, 4, 0, 2),
+                             ArchHav("Nia", 3, 1.0, 1, 0, 7)});
+        ExposurePeriod p;
+        p.dayStart = dayStart;
+        for (int pass = 0; pass < 2; ++pass) { // the days computed and stored, then read
+            QList<ExposureDay> out;
+            ExposureNotes notes;
+            QString error;
+            QVERIFY2(WorkerDays(*ar, "Nia", p, m_criteria, out, notes, error), qPrintable(error));
+            QStringList got;
+            for (const ExposureDay& d : out)
+                got << QStringLiteral("%1:%2").arg(d.date.toString(Qt::ISODate)).arg(d.logs);
+            QCOMPARE(got, days);
+        }
+        // A period of the 2nd alone holds that working day whole.
+        p.from = p.to = QDate(2026, 3, 2);
+        QList<ExposureDay> out;
+        ExposureNotes notes;
+        QString error;
+        QVERIFY2(WorkerDays(*ar, "Nia", p, m_criteria, out, notes, error), qPrintable(error));
+        QCOMPARE(out.size(), 1);
+        QCOMPARE(out[0].logs, dayStart > 0 ? 2 : 1);
+        ArchiveLog first;
+        QVERIFY2(FirstLogOfDay(*ar, "Nia", QDate(2026, 3, 3), ModeHAV, first, error, dayStart), qPrintable(error));
+        QCOMPARE(first.startTime.hour(), dayStart > 0 ? 7 : 2);
+        QVERIFY(WorkingDayRule(dayStart).startsWith(dayStart > 0 ? "Working days start at 06:00" : "Working days start at 00:00"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWorkerExposure)

@@ -1,8 +1,8 @@
 #include "planner/ui/PlannerPage.h"
 
-#include "profiles/ProfileCatalogue.h"
-
 #include "archive/ArchiveQueryJob.h"
+#include "archive/UnsavedFolders.h"
+#include "profiles/ProfileCatalogue.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
@@ -115,6 +115,10 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     crew_ = new QLabel(this);
     crew_->setObjectName(QStringLiteral("lblCrew"));
     crew_->setWordWrap(true);
+    unsaved_ = new QLabel(this);
+    unsaved_->setObjectName(QStringLiteral("lblUnsaved"));
+    unsaved_->setWordWrap(true);
+    unsaved_->hide();
     auto* hint =
         new QLabel(tr("Type a task's name, or pick a tool of the tool statistics (the exposure archive, or "
                       "the open folders when it holds no log) to fill in its energy average; magnitudes in "
@@ -129,6 +133,7 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(day_);
     lay->addWidget(reached_);
     lay->addWidget(crew_);
+    lay->addWidget(unsaved_);
     profileLine_ = new QLabel(this);
     profileLine_->setObjectName(QStringLiteral("lblCriteria"));
     profileLine_->setWordWrap(true);
@@ -192,6 +197,9 @@ void PlannerPage::pickTools() {
     // The tool statistics over the archive, or over the open folders when it holds no log.
     QMap<QString, double> tools;
     const QVector<ToolLog> logs = archiveLogs_.isEmpty() ? OpenFolderToolLogs(0) : archiveLogs_;
+    // The tools come from the archive: an open folder's unsaved changes are not in it.
+    unsaved_->setText(archiveLogs_.isEmpty() ? QString() : UnsavedFoldersNote());
+    unsaved_->setHidden(unsaved_->text().isEmpty());
     for (const ToolStats& s : ComputeToolStatistics(logs, model_->plan().mode, false))
         tools.insert(s.tool, s.energyAverage);
     model_->setKnownTools(tools);

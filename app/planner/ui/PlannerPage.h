@@ -61,6 +61,7 @@ private:
     QLabel* crew_ = nullptr;
     QLabel* message_ = nullptr;     // why the last edit was refused
     QLabel* profileLine_ = nullptr; // the criteria profile whose values apply, if one
+    QLabel* unsaved_ = nullptr;     // the open folders whose unsaved changes the archive lacks
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;
 };

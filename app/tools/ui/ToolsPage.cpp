@@ -2,6 +2,7 @@
 
 #include "analysis/ExposureFigures.h"
 #include "archive/ArchiveQueryJob.h"
+#include "archive/UnsavedFolders.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/TextTableModel.h"
@@ -175,6 +176,8 @@ void ToolsPage::recompute() {
         tr("Source: %1 (%2 %3)").arg(where).arg(counted).arg(counted == 1 ? tr("log") : tr("logs"));
     if (const QStringList merged = MergedToolNotes(rows_); !merged.isEmpty())
         sourceText += tr(". Spellings merged: %1").arg(merged.join(QStringLiteral("; ")));
+    if (const QString unsaved = UnsavedFoldersNote(); fromArchive && !unsaved.isEmpty())
+        sourceText += QStringLiteral(". ") + unsaved;
     if (profile_)
         sourceText += QStringLiteral(". ") + ProfileValuesLine(profile_);
     sourceNote_->setText(sourceText);

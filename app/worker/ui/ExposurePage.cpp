@@ -4,6 +4,7 @@
 #include "archive/ArchiveQueryJob.h"
 #include "archive/ArchiveSettings.h"
 #include "archive/OpenArchivedLog.h"
+#include "archive/UnsavedFolders.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "core/SettingsStore.h"
@@ -41,6 +42,10 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     message_->setWordWrap(true);
     message_->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0);"));
     message_->hide();
+    unsaved_ = new QLabel(this);
+    unsaved_->setObjectName(QStringLiteral("lblUnsaved"));
+    unsaved_->setWordWrap(true);
+    unsaved_->hide();
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabExposure"));
@@ -77,6 +82,7 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(message_);
+    lay->addWidget(unsaved_);
     lay->addWidget(profileNote_);
     lay->addWidget(tabs_, 1);
     lay->addLayout(buttons);
@@ -235,6 +241,8 @@ void ExposurePage::showFailure(const QString& error) {
 
 void ExposurePage::refresh() {
     criteria_ = Criteria::FromPreferences(gPrefs);
+    unsaved_->setText(UnsavedFoldersNote());
+    unsaved_->setHidden(unsaved_->text().isEmpty());
     showProfiles();
     surveillance_->setProfile(profile_);
     QString warning;
@@ -338,7 +346,8 @@ void ExposurePage::workerChosen() {
 }
 
 ExposurePeriod ExposurePage::workerPeriod() const {
-    return ExposurePeriod{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt()};
+    return ExposurePeriod{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt(),
+                          gPrefs.gWorkingDayStart};
 }
 
 void ExposurePage::setWorkerPeriod(const ExposurePeriod& p) {
@@ -402,13 +411,14 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const QList<Exposure
     fitCalendar();
     calendar_->setCurrentDate({});
     DrawWorkerChart(*chart_, BuildWorkerChart(days, weeks, p.mode, *p.from, *p.to, pageCriteria()));
-    QString note = NoteLine(
-        notes,
-        profile_ && !profile_->vdvJudged
-            ? tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
-                 "when its A(8) equals or passes it.")
-            : tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
-                 "when its A(8), or a whole-body day's VDV, equals or passes it."));
+    const QString rule =
+        (profile_ && !profile_->vdvJudged
+             ? tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
+                  "when its A(8) equals or passes it.")
+             : tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
+                  "when its A(8) (whole-body: or VDV) equals or passes it.")) +
+        (p.dayStart > 0 ? QLatin1Char(' ') + WorkingDayRule(p.dayStart) : QString());
+    QString note = NoteLine(notes, rule);
     if (profile_)
         note += QLatin1Char('\n') + tr("Judged under the profile %1.").arg(ProfileLegend({*profile_}).value(0));
     note_->setText(note);
@@ -462,7 +472,9 @@ void ExposurePage::openDay(const QDate& date) {
     queries(OpenQueries)
         .run(
             archive_,
-            [=](Archive& a, QString& error) { return FirstLogOfDay(a, name, date, mode, *log, error); },
+            [=, dayStart = gPrefs.gWorkingDayStart](Archive& a, QString& error) {
+                return FirstLogOfDay(a, name, date, mode, *log, error, dayStart);
+            },
             [this, log](bool ok, const QString& error) {
                 if (!ok)
                     ShowMessage(error, Prompter::Icon::Exclamation);

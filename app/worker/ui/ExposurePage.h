@@ -101,6 +101,7 @@ private:
     // The widgets (tests find them by object name).
     QTabWidget* tabs_ = nullptr;
     QLabel* message_ = nullptr; // no archive, or why it cannot be read
+    QLabel* unsaved_ = nullptr; // the open folders whose unsaved changes the archive lacks
     QLineEdit* filter_ = nullptr;
     QListWidget* workerList_ = nullptr;
     PeriodChoice period_;

@@ -1,6 +1,7 @@
 #include "worker/ui/SurveillanceView.h"
 
 #include "archive/ArchiveQueryJob.h"
+#include "core/Preferences.h"
 #include "core/TextTableModel.h"
 #include "worker/ProfileExposure.h"
 #include "worker/ProfileTables.h"
@@ -64,7 +65,8 @@ void SurveillanceView::query(const QString& archive, const Criteria& criteria) {
 void SurveillanceView::requery() {
     if (!queried_)
         return;
-    const ExposurePeriod p{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt()};
+    const ExposurePeriod p{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt(),
+                           gPrefs.gWorkingDayStart};
     struct Result {
         QList<SurveillanceRow> rows;
         ExposureNotes notes;
@@ -89,9 +91,11 @@ void SurveillanceView::requery() {
 void SurveillanceView::showList(const QList<SurveillanceRow>& rows, const ExposureNotes& notes) {
     rows_ = rows;
     model_->setTable(SurveillanceTable(rows));
-    note_->setText(NoteLine(
-        notes, rows.isEmpty() ? tr("No employee's daily A(8) or VDV reached the action value in this period.")
-                              : tr("Days: the days whose A(8) or VDV reached the action or the limit value.")) +
+    const QString rule =
+        (rows.isEmpty() ? tr("No employee's daily A(8) or VDV reached the action value in this period.")
+                        : tr("Days: the days whose A(8) or VDV reached the action or the limit value.")) +
+        (gPrefs.gWorkingDayStart > 0 ? QLatin1Char(' ') + WorkingDayRule(gPrefs.gWorkingDayStart) : QString());
+    note_->setText(NoteLine(notes, rule) +
                    (profile_ ? QLatin1Char('\n') +
                                    tr("Judged under the profile %1.").arg(ProfileLegend({*profile_}).value(0))
                              : QString()));
