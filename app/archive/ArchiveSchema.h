@@ -7,9 +7,11 @@
 
 // The schema this program writes; an archive with a newer one is refused.
 // 2 added the stored days (archive_days) and the revision they were computed at (archive_state);
-// 3 their exact sums of points (archive_days.points_sum); 4 the protected periods of workers
-// (archive_protected).
-constexpr int kArchiveSchemaVersion = 4;
+// 3 the machines: readings of machine logs, names the user gave, zone classes, baselines;
+// 4 the days' exact sums of points and unusable logs, appearances with their files' user
+// fields, logs without an instrument identity keyed by content; 5 the protected periods of
+// workers (archive_protected).
+constexpr int kArchiveSchemaVersion = 5;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -18,7 +20,7 @@ struct ArchiveDialect {
     const char* lockSchema; // serialises schema creation between clients (inside the transaction)
     const char* onOpen;     // per-connection settings; statements separated by ';'
     const char* readBegin;  // starts a read transaction that sees one snapshot throughout
-    const char* daysTable;  // options of archive_days (SQLite keeps it in key order)
+    const char* daysTable;  // options of a table kept in key order (archive_days, archive_machine_logs)
 };
 
 const ArchiveDialect& SqliteDialect();
@@ -30,7 +32,10 @@ const ArchiveDialect& PostgresDialect();
 // (read-only, locked) is left as it is and still opens: it only lacks the stored days.
 bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error);
 
-// Whether the archive has the stored days and their revision (schema 3 and later).
+// Whether the archive keeps the machines' readings and settings (schema 3 and later).
+bool ArchiveHasMachines(const QSqlDatabase& db);
+
+// Whether the archive has the stored days and their revision (schema 2 and later).
 bool ArchiveHasStoredDays(const QSqlDatabase& db);
 
 // Marks the logs changed, inside the transaction that changes them: stored days computed

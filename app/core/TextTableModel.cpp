@@ -47,7 +47,7 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
         if (const auto it = cellColours_.constFind({row, column}); it != cellColours_.cend())
             return QBrush(QColor::fromRgb(*it));
         if (const auto band = table_.look(row).band;
-            band && table_.columns[column].kind == ColumnKind::Points)
+            band && (table_.columns[column].kind == ColumnKind::Points || table_.columns[column].kind == ColumnKind::Zone))
             return QBrush(QColor::fromRgb(*band));
         return {};
     case Qt::ForegroundRole:
