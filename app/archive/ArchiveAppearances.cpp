@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
-const char* const kAppearanceFields[kAppearanceFieldCount] = {"employee", "tool",      "location",  "note",      "inc",
-                                         "exp_hours", "exp_minutes", "folder_name", "group_name"};
+const char* const kAppearanceFields[kAppearanceFieldCount] = {
+    "employee", "tool", "location", "note", "inc", "exp_hours", "exp_minutes", "folder_name", "group_name"};
 
 namespace {
 // Runs a statement with the file bound to its one mark, if it has one.
@@ -53,18 +53,20 @@ bool LeaveFile(QSqlDatabase& db, qint64 file, const QString& logCondition, int& 
         sets << newest(QString::fromLatin1(c));
     sets << QStringLiteral("file_id = (SELECT MAX(a.file_id) FROM archive_appearances a WHERE a.log_id = "
                            "archive_logs.id)");
-    const QString leaving =
-        QStringLiteral("SELECT log_id FROM archive_appearances WHERE file_id = ?") + only;
+    const QString leaving = QStringLiteral("SELECT log_id FROM archive_appearances WHERE file_id = ?") + only;
     // Which logs were last seen in the file and lose it: before the appearances go.
-    if (!Run(db, QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS archive_leaving (id BIGINT PRIMARY KEY)"),
+    if (!Run(db,
+             QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS archive_leaving (id BIGINT PRIMARY KEY)"),
              file, nullptr, error) ||
         !Run(db, QStringLiteral("DELETE FROM archive_leaving"), file, nullptr, error) ||
         !Run(db, QStringLiteral("INSERT INTO archive_leaving (id) ") + leaving, file, nullptr, error) ||
-        !Run(db, QStringLiteral("DELETE FROM archive_appearances WHERE file_id = ?") + only, file, nullptr, error))
+        !Run(db, QStringLiteral("DELETE FROM archive_appearances WHERE file_id = ?") + only, file, nullptr,
+             error))
         return false;
     if (!Run(db,
-             QStringLiteral("DELETE FROM archive_logs WHERE file_id = ? AND id IN (SELECT id FROM archive_leaving) "
-                            "AND NOT EXISTS (SELECT 1 FROM archive_appearances a WHERE a.log_id = archive_logs.id)"),
+             QStringLiteral(
+                 "DELETE FROM archive_logs WHERE file_id = ? AND id IN (SELECT id FROM archive_leaving) "
+                 "AND NOT EXISTS (SELECT 1 FROM archive_appearances a WHERE a.log_id = archive_logs.id)"),
              file, &removed, error))
         return false;
     return Run(db,

@@ -59,10 +59,10 @@ QString InsertSql(int rows) {
     QStringList all;
     for (int r = 0; r < rows; ++r)
         all << row;
-    return QStringLiteral(
-               "INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached, points_sum, "
-               "unusable) "
-               "VALUES ") +
+    return QStringLiteral("INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, "
+                          "reached, points_sum, "
+                          "unusable) "
+                          "VALUES ") +
            all.join(QStringLiteral(", "));
 }
 
@@ -231,8 +231,9 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
-            QStringLiteral("SELECT employee, day, mode, logs, a8_squares, vdv4, points_sum, reached, unusable "
-                           "FROM archive_days") +
+            QStringLiteral(
+                "SELECT employee, day, mode, logs, a8_squares, vdv4, points_sum, reached, unusable "
+                "FROM archive_days") +
                 ArchiveWhereClause(where) + QStringLiteral(" ORDER BY day, mode, employee"),
             values, error))
         return false;
@@ -296,8 +297,9 @@ bool SumStoredUnusable(Archive& archive, const ArchiveDayFilter& filter, int& un
     QVariantList values;
     DayTerms(f, where, values);
     QSqlQuery q(archive.database());
-    if (!ExecArchiveQuery(q, QStringLiteral("SELECT SUM(unusable) FROM archive_days") + ArchiveWhereClause(where),
-                          values, error))
+    if (!ExecArchiveQuery(
+            q, QStringLiteral("SELECT SUM(unusable) FROM archive_days") + ArchiveWhereClause(where), values,
+            error))
         return false;
     unusable = q.next() ? q.value(0).toInt() : 0;
     return true;

@@ -22,9 +22,9 @@ struct ArchiveDay {
     int logs = 0;
     double a8Squares = 0; // Σ Ai(8)²
     double vdv4 = 0;      // Σ shift VDV⁴
-    double points = 0; // Σ exact (unrounded) exposure points
-    int reached = 0;   // the day's verdict under the stamp's criteria (StoredVerdict)
-    int unusable = 0;  // logs left out as unusable
+    double points = 0;    // Σ exact (unrounded) exposure points
+    int reached = 0;      // the day's verdict under the stamp's criteria (StoredVerdict)
+    int unusable = 0;     // logs left out as unusable
 };
 
 struct ArchiveDayFilter {

@@ -64,10 +64,11 @@ bool Prepare(Statements& s, QString& error) {
         fieldSets << QStringLiteral("%1 = excluded.%1").arg(QString::fromLatin1(c));
     }
     if (!s.appearance.prepare(
-            QStringLiteral("INSERT INTO archive_appearances (log_id, file_id, folder_no, group_no, log_no, %1) "
-                           "VALUES (?, ?, ?, ?, ?, %2) "
-                           "ON CONFLICT (log_id, file_id) DO UPDATE SET folder_no = excluded.folder_no, "
-                           "group_no = excluded.group_no, log_no = excluded.log_no, %3")
+            QStringLiteral(
+                "INSERT INTO archive_appearances (log_id, file_id, folder_no, group_no, log_no, %1) "
+                "VALUES (?, ?, ?, ?, ?, %2) "
+                "ON CONFLICT (log_id, file_id) DO UPDATE SET folder_no = excluded.folder_no, "
+                "group_no = excluded.group_no, log_no = excluded.log_no, %3")
                 .arg(fields.join(QStringLiteral(", ")), fieldMarks.join(QStringLiteral(", ")),
                      fieldSets.join(QStringLiteral(", ")))))
         return Fail(s.appearance, error);
@@ -176,10 +177,10 @@ bool AddLog(Statements& s, qint64 file, const Folder& f, const MeasurementGroup&
     }
     s.insertLog.finish();
     for (const QVariant& v :
-         {QVariant(id), QVariant(file), QVariant(place.folderNo), QVariant(place.groupNo), QVariant(place.logNo),
-          ArchiveText(log.employee), ArchiveText(log.tool), ArchiveText(log.location), ArchiveText(log.note),
-          ArchiveText(log.include), QVariant(log.expHours), QVariant(log.expMinutes), ArchiveText(f.sName),
-          ArchiveText(g.sName)})
+         {QVariant(id), QVariant(file), QVariant(place.folderNo), QVariant(place.groupNo),
+          QVariant(place.logNo), ArchiveText(log.employee), ArchiveText(log.tool), ArchiveText(log.location),
+          ArchiveText(log.note), ArchiveText(log.include), QVariant(log.expHours), QVariant(log.expMinutes),
+          ArchiveText(f.sName), ArchiveText(g.sName)})
         s.appearance.addBindValue(v);
     if (!s.appearance.exec())
         return Fail(s.appearance, error);
@@ -192,9 +193,10 @@ bool LeaveEditedContentLogs(QSqlDatabase db, qint64 file, const std::set<qint64>
                             QString& error) {
     changed = 0;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT a.log_id FROM archive_appearances a JOIN archive_logs l ON l.id = a.log_id "
-                             "WHERE a.file_id = ? AND ") +
-              QString::fromLatin1(kContentKeyedLogs));
+    q.prepare(
+        QStringLiteral("SELECT a.log_id FROM archive_appearances a JOIN archive_logs l ON l.id = a.log_id "
+                       "WHERE a.file_id = ? AND ") +
+        QString::fromLatin1(kContentKeyedLogs));
     q.addBindValue(file);
     if (!q.exec())
         return Fail(q, error);
@@ -205,8 +207,8 @@ bool LeaveEditedContentLogs(QSqlDatabase db, qint64 file, const std::set<qint64>
     if (gone.isEmpty())
         return true;
     int removed = 0;
-    if (!LeaveFile(db, file, QStringLiteral("l.id IN (%1)").arg(gone.join(QLatin1Char(','))), removed, changed,
-                   error))
+    if (!LeaveFile(db, file, QStringLiteral("l.id IN (%1)").arg(gone.join(QLatin1Char(','))), removed,
+                   changed, error))
         return false;
     changed += removed;
     return true;
@@ -243,7 +245,8 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
                         const bool deleted =
                             g.sDeleted == QLatin1String("D") || m.sDeleted == QLatin1String("D");
                         qint64 id = 0;
-                        if (!deleted && !AddLog(s, file, f, g, m, {source, int(fi) + 1, gi, mi}, these, id, err))
+                        if (!deleted &&
+                            !AddLog(s, file, f, g, m, {source, int(fi) + 1, gi, mi}, these, id, err))
                             return false;
                         seen.insert(id);
                         if (progress.cancel && progress.cancel->load()) {

@@ -136,8 +136,9 @@ bool KeyLogsByContent(QSqlDatabase& db, QString& why) {
     q.finish();
     QSqlQuery find(db), move(db), drop(db), set(db);
     if (!find.prepare(QStringLiteral("SELECT id FROM archive_logs WHERE ident = ?")) ||
-        !move.prepare(QStringLiteral("UPDATE archive_appearances SET log_id = ? WHERE log_id = ? AND file_id NOT IN "
-                                     "(SELECT file_id FROM archive_appearances WHERE log_id = ?)")) ||
+        !move.prepare(
+            QStringLiteral("UPDATE archive_appearances SET log_id = ? WHERE log_id = ? AND file_id NOT IN "
+                           "(SELECT file_id FROM archive_appearances WHERE log_id = ?)")) ||
         !drop.prepare(QStringLiteral("DELETE FROM archive_logs WHERE id = ?")) ||
         !set.prepare(QStringLiteral("UPDATE archive_logs SET ident = ? WHERE id = ?"))) {
         why = SqlErrorText(db.lastError());
@@ -191,7 +192,8 @@ bool UpgradeToVersion3(QSqlDatabase& db, QString& why) {
                               {"folder_name", "TEXT"},
                               {"group_name", "TEXT"}},
                              why) &&
-           KeyLogsByContent(db, why) && Exec(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1"), why);
+           KeyLogsByContent(db, why) &&
+           Exec(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1"), why);
 }
 
 // -1: no schema table; otherwise the stored version (0 when the table is empty).

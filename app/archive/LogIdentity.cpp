@@ -31,8 +31,9 @@ QString LogIdentityKey(const Measurement& m, int mode, const LogPlace& place) {
         const QDate start = CalendarStartDate(m);
         // Without a valid date the start time is not kept either.
         parts << QStringLiteral("content") << (start.isValid() ? start.toString(Qt::ISODate) : QString())
-              << (start.isValid() ? QStringLiteral("%1:%2:%3").arg(m.iStartHour).arg(m.iStartMinute).arg(m.iStartSecond)
-                                  : QString())
+              << (start.isValid()
+                      ? QStringLiteral("%1:%2:%3").arg(m.iStartHour).arg(m.iStartMinute).arg(m.iStartSecond)
+                      : QString())
               << QString::number(mode) << KeyNumber(m.dX) << KeyNumber(m.dY) << KeyNumber(m.dZ)
               << KeyNumber(m.dVdvX) << KeyNumber(m.dVdvY) << KeyNumber(m.dVdvZ)
               << QStringLiteral("%1:%2:%3").arg(m.iDurHours).arg(m.iDurMinutes).arg(m.iDurSeconds)

@@ -148,7 +148,8 @@ void LoadPreferences(const SettingsStore& store, const QString& storedVersion, c
     }
 
     p.gUse3D = store.flag(kPrefs, QStringLiteral("Use3D"), false);
-    const QTime dayStart = QTime::fromString(store.text(kPrefs, QStringLiteral("WorkingDayStart")), QStringLiteral("HH:mm"));
+    const QTime dayStart =
+        QTime::fromString(store.text(kPrefs, QStringLiteral("WorkingDayStart")), QStringLiteral("HH:mm"));
     p.gWorkingDayStart = int16_t(dayStart.isValid() ? dayStart.hour() * 60 + dayStart.minute() : 0);
     p.gLineWidth = Int16(store, kPrefs, QStringLiteral("LineWidth"), 1);
     if (p.gLineWidth < kLineWidthMin || p.gLineWidth > kLineWidthMax)

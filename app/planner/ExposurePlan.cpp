@@ -47,7 +47,8 @@ std::optional<double> ParseMagnitude(const QString& text, const QLocale& locale)
 }
 
 QString MagnitudeError(const QString& text) {
-    return QStringLiteral("\"%1\" is not a magnitude: type a positive number of m/s\u00B2, up to %2.").arg(text, QString::number(kMaxUsableMagnitude));
+    return QStringLiteral("\"%1\" is not a magnitude: type a positive number of m/s\u00B2, up to %2.")
+        .arg(text, QString::number(kMaxUsableMagnitude));
 }
 
 QString PlannedTimeError(const QString& text) {
@@ -63,6 +64,7 @@ PlanFigures EvaluatePlan(const ExposurePlan& plan, const Criteria& criteria) {
         PlanRowFigures r;
         r.a8 = PartialA8(log, plan.mode, &totals);
         r.points = ExposurePoints(log, plan.mode, PointsSpan::Exposure, criteria, &totals);
+        r.reached = ReachedLevel(r.a8, ActionValue(plan.mode, criteria), LimitValue(plan.mode, criteria));
         r.actionAlone = MaxDurationText(log, plan.mode, QLatin1Char('A'), QStringLiteral("rms"), criteria);
         r.limitAlone = MaxDurationText(log, plan.mode, QLatin1Char('L'), QStringLiteral("rms"), criteria);
         f.rows.append(r);
@@ -80,8 +82,10 @@ PlanFigures EvaluatePlan(const ExposurePlan& plan, const Criteria& criteria) {
         PlanRowFigures& r = f.rows[i];
         const PlanTask& t = plan.tasks[i];
         const double others = std::max(0.0, squares - TaskA8Square(t));
-        r.actionLeftHours = HoursLeftToReach(t.magnitude, Hours(t.minutes), others, ActionValue(plan.mode, criteria));
-        r.limitLeftHours = HoursLeftToReach(t.magnitude, Hours(t.minutes), others, LimitValue(plan.mode, criteria));
+        r.actionLeftHours =
+            HoursLeftToReach(t.magnitude, Hours(t.minutes), others, ActionValue(plan.mode, criteria));
+        r.limitLeftHours =
+            HoursLeftToReach(t.magnitude, Hours(t.minutes), others, LimitValue(plan.mode, criteria));
         r.actionLeft = DurationHoursText(r.actionLeftHours);
         r.limitLeft = DurationHoursText(r.limitLeftHours);
     }

@@ -41,6 +41,7 @@ QString PlannedTimeError(const QString& text);
 struct PlanRowFigures {
     float a8 = 0;                                   // partial A(8)
     std::optional<int64_t> points;                  // exposure points (none without an action value)
+    Reached reached = Reached::None;                // what the task's Ai(8) alone reaches
     QString actionAlone, limitAlone;                // time the task alone may take, "hh:mm" / ">24 hrs"
     double actionLeftHours = 0, limitLeftHours = 0; // more of this task the day holds
     QString actionLeft, limitLeft;

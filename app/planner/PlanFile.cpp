@@ -34,7 +34,8 @@ bool TaskFromJson(const QJsonValue& v, int number, PlanTask& task, QString& reas
         return false;
     }
     if (!magnitude.isDouble() || !UsableMagnitude(magnitude.toDouble()) || !(magnitude.toDouble() > 0)) {
-        reason = Damaged(which + QStringLiteral(" has no positive magnitude up to %1").arg(kMaxUsableMagnitude));
+        reason =
+            Damaged(which + QStringLiteral(" has no positive magnitude up to %1").arg(kMaxUsableMagnitude));
         return false;
     }
     const std::optional<int> minutes = time.isString() ? ParsePlannedTime(time.toString()) : std::nullopt;

@@ -16,7 +16,9 @@ const QString kNoLocation = QStringLiteral("(no location)");
 struct Key {
     int mode;
     QString tool, location; // NormalisedName
-    bool operator<(const Key& o) const { return std::tie(mode, tool, location) < std::tie(o.mode, o.tool, o.location); }
+    bool operator<(const Key& o) const {
+        return std::tie(mode, tool, location) < std::tie(o.mode, o.tool, o.location);
+    }
 };
 
 struct Gathered {

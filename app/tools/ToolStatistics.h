@@ -19,7 +19,7 @@
 
 struct ToolStats {
     int mode = ModeHAV;
-    QString tool;     // "(no tool)" for logs without one; the spelling of the most logs
+    QString tool;              // "(no tool)" for logs without one; the spelling of the most logs
     QStringList toolSpellings; // every spelling of the tool taken as one (by NormalisedName)
     QString location; // per-location rows only ("(no location)" for logs without one)
     int n = 0;

@@ -74,8 +74,8 @@ using DayMap = std::unordered_map<DayKey, DayAccumulator, DayKeyHash>;
 // start in: with days that start after midnight, the filter's last day reaches into the
 // next date, and a log of before the start on its first date is the day before's.
 template <typename DayOf>
-bool ScanDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria, int dayStart, QString& error,
-              DayOf dayOf) {
+bool ScanDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria, int dayStart,
+              QString& error, DayOf dayOf) {
     Measurement scratch;
     ArchiveFilter wide = f;
     if (dayStart > 0 && wide.to)
@@ -150,7 +150,8 @@ bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteri
     EmployeeNames names;
     DayMap days;
     QList<ArchiveWorker> workers;
-    if (!ScanAllDays(archive, f, criteria, dayStart, names, days, error) || !ArchiveWorkers(archive, workers, error))
+    if (!ScanAllDays(archive, f, criteria, dayStart, names, days, error) ||
+        !ArchiveWorkers(archive, workers, error))
         return false;
     const QHash<QString, QString> shown = WorkerNames(workers);
     // By name, mode and date, as the list shows them.

@@ -90,7 +90,8 @@ StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, co
                 return false;
             // By the names shown, then mode, as the list shows them.
             std::stable_sort(out.begin(), out.end(), [](const SurveillanceRow& a, const SurveillanceRow& b) {
-                return std::pair(a.employee.toCaseFolded(), a.mode) < std::pair(b.employee.toCaseFolded(), b.mode);
+                return std::pair(a.employee.toCaseFolded(), a.mode) <
+                       std::pair(b.employee.toCaseFolded(), b.mode);
             });
             return true;
         },

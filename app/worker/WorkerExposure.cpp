@@ -26,7 +26,8 @@ template <typename Scan> bool ReadOrScanned(StoredDays stored, Scan scan) {
 }
 } // namespace
 
-bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown, QString& error) {
+bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown,
+                QString& error) {
     unknown = false;
     QList<ArchiveWorker> workers;
     if (!ArchiveWorkers(archive, workers, error))
@@ -135,8 +136,10 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
     ArchiveFilter f = PeriodFilter(period);
     f.employees = worker.spellings;
     QList<ExposureDay> days;
-    const StoredDays stored = StoredWorkerDays(archive, NormalisedName(worker.name), period, criteria, days, error);
-    if (!ReadOrScanned(stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error, period.dayStart); }) ||
+    const StoredDays stored =
+        StoredWorkerDays(archive, NormalisedName(worker.name), period, criteria, days, error);
+    if (!ReadOrScanned(
+            stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error, period.dayStart); }) ||
         !CountUndated(archive, f, notes.undated, error))
         return false;
     notes.unusable = 0;
@@ -164,7 +167,8 @@ bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date,
     if (!archive.forEachLog(
             f,
             [&](const ArchiveLog& l) {
-                const int minute = l.startTime.isValid() ? l.startTime.hour() * 60 + l.startTime.minute() : -1;
+                const int minute =
+                    l.startTime.isValid() ? l.startTime.hour() * 60 + l.startTime.minute() : -1;
                 if (!found && WorkingDay(l.startDate, minute, dayStart) == date) {
                     out = l;
                     found = true;
@@ -212,7 +216,9 @@ bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Crit
     const StoredDays stored = StoredSurveillance(archive, period, criteria, out, notes.unusable, error);
     return ReadOrScanned(stored,
                          [&] {
-                             return ScannedSurveillance(archive, f, criteria, out, notes.unusable, error, period.dayStart);
+                             return ScannedSurveillance(archive, f, criteria, out, notes.unusable, error,
+                                                        period.dayStart);
                          }) &&
-           CountUndated(archive, f, notes.undated, error) && ArchiveWorkers(archive, workers, error, &notes.noEmployee);
+           CountUndated(archive, f, notes.undated, error) &&
+           ArchiveWorkers(archive, workers, error, &notes.noEmployee);
 }

@@ -25,9 +25,10 @@ bool FilesOf(Archive& archive, const QStringList& names, QStringList& files, QSt
         marks << QStringLiteral("?");
     QSqlQuery q(archive.database());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT DISTINCT f.path FROM archive_logs l JOIN archive_files f ON "
-                                  "f.id = l.file_id WHERE l.mode IN (?, ?) AND l.employee IN (%1) ORDER BY f.path")
-                       .arg(marks.join(QStringLiteral(", ")))))
+    if (!q.prepare(
+            QStringLiteral("SELECT DISTINCT f.path FROM archive_logs l JOIN archive_files f ON "
+                           "f.id = l.file_id WHERE l.mode IN (?, ?) AND l.employee IN (%1) ORDER BY f.path")
+                .arg(marks.join(QStringLiteral(", ")))))
         return Fail(q, error);
     q.addBindValue(int(ModeHAV));
     q.addBindValue(int(ModeWBV));

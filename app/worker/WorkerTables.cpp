@@ -125,8 +125,9 @@ QStringList LeftOutNotes(const ExposureNotes& notes) {
     if (notes.undated > 0)
         out << QStringLiteral("%1 log(s) without a date left out").arg(notes.undated);
     if (notes.unusable > 0)
-        out << QStringLiteral("%1 log(s) with unusable values (a magnitude not a number, negative or above %2 "
-                              "m/s\u00B2, or a negative exposure time) left out")
+        out << QStringLiteral(
+                   "%1 log(s) with unusable values (a magnitude not a number, negative or above %2 "
+                   "m/s\u00B2, or a negative exposure time) left out")
                    .arg(notes.unusable)
                    .arg(kMaxUsableMagnitude);
     if (const QString merged = MergedSpellingsNote(notes.spellings); !merged.isEmpty())

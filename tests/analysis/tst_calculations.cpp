@@ -1,8 +1,8 @@
 // Exposure arithmetic: points and their rounding, Ai(8), shift VDV, times to the
 // action/limit values, and unit conversion of displayed values.
 #include "analysis/Calculations.h"
-#include "analysis/Judgement.h"
 #include "analysis/FieldValue.h"
+#include "analysis/Judgement.h"
 
 #include <QTest>
 

@@ -5,6 +5,7 @@
 #include "model/FolderTable.h"
 
 #include <QTest>
+#include <cmath>
 
 namespace {
 Measurement Sample() {
@@ -223,6 +224,21 @@ private slots:
         QCOMPARE(TotalPoints(t), qint64(400));
         FieldValueOf(c, "X", m); // plain fields add nothing
         QCOMPARE(t.gSumVdv4, 0.0);
+    }
+
+    // The totals line's points are the rows' exact points summed, rounded up once: three
+    // rows of 33.3 points each show 34 and total 100, not 102.
+    void totalPointsAreRoundedOnce() {
+        GroupTotals t;
+        FieldContext c = Context(SetHARM, ModeHAV);
+        c.totals = &t;
+        for (int i = 0; i < 3; ++i) {
+            Measurement m = Sample();
+            m.dX = 2.5 / std::sqrt(3.0), m.dY = m.dZ = 0;
+            m.lExpHours = 8, m.lExpMinutes = 0;
+            QCOMPARE(FieldValueOf(c, "Exposure Points", m).text, QString("34"));
+        }
+        QCOMPARE(TotalText(c, "Exposure Points", t), QString("100"));
     }
 
     void zeroActionValueMakesPointsAFieldError() {

@@ -68,13 +68,16 @@ private slots:
         QTest::addColumn<uint>("colour");
         QTest::newRow("HAV below") << int(ModeHAV) << 2.4951 << -1.0 << "" << uint(kColourGreen);
         QTest::newRow("HAV action") << int(ModeHAV) << 2.5 << -1.0 << "action" << uint(kColourOrange);
-        QTest::newRow("HAV below the limit") << int(ModeHAV) << 4.9951 << -1.0 << "action" << uint(kColourOrange);
+        QTest::newRow("HAV below the limit")
+            << int(ModeHAV) << 4.9951 << -1.0 << "action" << uint(kColourOrange);
         QTest::newRow("HAV limit") << int(ModeHAV) << 5.0 << -1.0 << "limit" << uint(kColourRed);
         // A HAV day has no VDV criterion, whatever a VDV says.
         QTest::newRow("HAV ignores VDV") << int(ModeHAV) << 1.0 << 30.0 << "" << uint(kColourGreen);
         QTest::newRow("WBV by VDV") << int(ModeWBV) << 0.40 << 9.45 << "action (VDV)" << uint(kColourOrange);
-        QTest::newRow("WBV limit by VDV") << int(ModeWBV) << 0.60 << 21.0 << "limit (VDV)" << uint(kColourRed);
-        QTest::newRow("WBV by A(8) and VDV") << int(ModeWBV) << 0.60 << 9.45 << "action" << uint(kColourOrange);
+        QTest::newRow("WBV limit by VDV")
+            << int(ModeWBV) << 0.60 << 21.0 << "limit (VDV)" << uint(kColourRed);
+        QTest::newRow("WBV by A(8) and VDV")
+            << int(ModeWBV) << 0.60 << 9.45 << "action" << uint(kColourOrange);
         QTest::newRow("WBV by A(8)") << int(ModeWBV) << 1.15 << 9.45 << "limit" << uint(kColourRed);
         QTest::newRow("WBV without VDV") << int(ModeWBV) << 0.40 << -1.0 << "" << uint(kColourGreen);
     }
@@ -84,7 +87,8 @@ private slots:
         QFETCH(double, vdv);
         QFETCH(QString, text);
         QFETCH(uint, colour);
-        const DayVerdict v = JudgeDay(mode, a8, vdv < 0 ? std::nullopt : std::optional<double>(vdv), Defaults());
+        const DayVerdict v =
+            JudgeDay(mode, a8, vdv < 0 ? std::nullopt : std::optional<double>(vdv), Defaults());
         QCOMPARE(VerdictText(v), text);
         QCOMPARE(uint(VerdictColour(v.level)), colour);
     }

@@ -1,8 +1,8 @@
 // Results tables of a group: totals row, exposure-points band, and clipboard text.
 #include "Builders.h"
 
-#include "analysis/MachineAlarms.h"
 #include "analysis/Judgement.h"
+#include "analysis/MachineAlarms.h"
 #include "analysis/ResultsTable.h"
 
 #include <QTest>

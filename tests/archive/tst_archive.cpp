@@ -173,7 +173,8 @@ private slots:
         if (!dated)
             bare.iStartDay = 0;
         const QString p1 = file(QStringLiteral("survey.cd5"), ArchFolder(QStringLiteral("one"), {bare}));
-        const QString p2 = file(QStringLiteral("survey (copy).cd5"), ArchFolder(QStringLiteral("two"), {bare}));
+        const QString p2 =
+            file(QStringLiteral("survey (copy).cd5"), ArchFolder(QStringLiteral("two"), {bare}));
         QCOMPARE(add(a, p1).added, 1);
         const ArchiveAddCounts copy = add(a, p2);
         QCOMPARE(copy.added, 0);

@@ -4,8 +4,8 @@
 
 #include "archive/Archive.h"
 #include "archive/UnsavedFolders.h"
-#include "core/Shell.h"
 #include "core/ScriptedPrompter.h"
+#include "core/Shell.h"
 #include "shell/ui/frmMain.h"
 #include "worker/ui/ExposurePage.h"
 
@@ -139,7 +139,8 @@ private slots:
         QCOMPARE(UnsavedFoldersNote(), QString());
         gWorkspace.gFolders.at(1).bSaved = false;
         const QString note = UnsavedFoldersNote();
-        QCOMPARE(note, gWorkspace.gFolders.at(1).sName + " has unsaved changes: its logs show here as last saved.");
+        QCOMPARE(note,
+                 gWorkspace.gFolders.at(1).sName + " has unsaved changes: its logs show here as last saved.");
         w.findChild<QAction*>("mnuViewExposure")->trigger();
         auto* page = w.findChild<ExposurePage*>();
         QVERIFY(page);

@@ -133,9 +133,11 @@ private slots:
         QTest::addColumn<double>("limit");
         QTest::addColumn<QString>("actionLeft");
         QTest::addColumn<QString>("limitLeft");
-        QTest::newRow("a minute of 2") << "2@0:01" << 2.5 << 5.0 << "12:29" << ">24 hrs";
+        QTest::newRow("a minute of 2") << "2@0:01" << 2.5 << 5.0 << "12:29"
+                                       << ">24 hrs";
         // With 0.45 / 0.80 the rounded-up limit points passed the row's own maximum duration.
-        QTest::newRow("low criteria") << "0.5@1:00" << 0.45 << 0.80 << "05:29" << "19:29";
+        QTest::newRow("low criteria") << "0.5@1:00" << 0.45 << 0.80 << "05:29"
+                                      << "19:29";
     }
     void timeLeft() {
         QFETCH(QString, tasks);
@@ -177,6 +179,13 @@ private slots:
         QCOMPARE(f.reached, Reached::Action);
         QCOMPARE(BandName(f.band), QString("orange"));
         QVERIFY(PlanText(Plan("3@8:00"), f, "\n").contains("Band\torange\nReached\taction\n"));
+        // 4.4 m/s² for 8 h is 484 points, red by the grid's fixed bands, yet below the limit
+        // value of 4.5: the plan's Points cells take the verdicts' colours.
+        const PlanFigures high = EvaluatePlan(Plan("4.4@8:00"), c);
+        QCOMPARE(high.points, qint64(484));
+        const TextTable t = PlanTextTable(Plan("4.4@8:00"), high, QLocale::c());
+        QCOMPARE(t.looks.last().band.value_or(0), QRgb(kColourOrange));
+        QCOMPARE(t.looks.first().band.value_or(0), QRgb(kColourOrange));
     }
 
     void criteriaFollowThePreferences() {

@@ -183,12 +183,14 @@ private slots:
                                       << QByteArray("task 1: \"Drill@1:00\" is not NAME=MAG@H:MM");
         QTest::newRow("zero magnitude")
             << QStringList{"plan", "a=1@1:00", "b=0@1:00"} << 1
-            << QByteArray("task 2: \"0\" is not a magnitude: type a positive number of m/s\xC2\xB2, up to 1000.");
+            << QByteArray(
+                   "task 2: \"0\" is not a magnitude: type a positive number of m/s\xC2\xB2, up to 1000.");
         QTest::newRow("absurd magnitude")
             << QStringList{"plan", "a=1e6@1:00"} << 1
-            << QByteArray("task 1: \"1e6\" is not a magnitude: type a positive number of m/s\xC2\xB2, up to 1000.");
-        QTest::newRow("not a number") << QStringList{"plan", "a=nan@1:00"} << 1
-                                      << QByteArray("task 1: \"nan\" is not a magnitude");
+            << QByteArray(
+                   "task 1: \"1e6\" is not a magnitude: type a positive number of m/s\xC2\xB2, up to 1000.");
+        QTest::newRow("not a number")
+            << QStringList{"plan", "a=nan@1:00"} << 1 << QByteArray("task 1: \"nan\" is not a magnitude");
         QTest::newRow("time past a day")
             << QStringList{"plan", "a=1@24:30"} << 1
             << QByteArray("task 1: \"24:30\" is not a planned time: type h:mm, from 0:00 to 24:00.");

@@ -434,7 +434,8 @@ private slots:
         f.close();
         QVERIFY(!page->openPlan(bad));
         QCOMPARE(prompts.messages().last(),
-                 "Cannot open " + bad + ": the plan is damaged (task 1 has no positive magnitude up to 1000).");
+                 "Cannot open " + bad +
+                     ": the plan is damaged (task 1 has no positive magnitude up to 1000).");
         QCOMPARE(page->model().plan(), plan);
 
         Action(w, "tbCopy")->trigger();

@@ -52,7 +52,8 @@ private slots:
                  (QStringList{"Date\tLogs\tA(8)\tPoints\tVDV\tReached", "2026-03-01\t3\t2.16\t75\t\t",
                               "2026-03-02\t1\t2.50\t100\t\taction", "2026-03-07\t1\t1.00\t16\t\t"}));
         QVERIFY2(r.err.contains("note: Working days start at 12:00"), r.err.constData());
-        const CliRun s = run({QStringLiteral("surveillance"), QStringLiteral("--day-start"), QStringLiteral("12:00")});
+        const CliRun s =
+            run({QStringLiteral("surveillance"), QStringLiteral("--day-start"), QStringLiteral("12:00")});
         QCOMPARE(s.code, 0);
         QVERIFY(s.out.contains("Ada\tHAV\t1\t2.50\t100\t2026-03-02\taction"));
     }

@@ -323,14 +323,17 @@ private slots:
                 QVERIFY(Add(a, QStringLiteral("survey (copy)"), {bare}));
                 // As version 2 left them: one row per file, keyed on the place.
                 QSqlQuery q(a.database());
-                const QString columns = QStringLiteral("file_id, folder_no, folder_name, group_no, group_name, log_no, ") +
-                                        QString::fromLatin1(kArchiveLogColumns);
+                const QString columns =
+                    QStringLiteral("file_id, folder_no, folder_name, group_no, group_name, log_no, ") +
+                    QString::fromLatin1(kArchiveLogColumns);
                 for (const QString& s :
                      {QStringLiteral("UPDATE archive_logs SET ident = 'place 1'"),
-                      QStringLiteral("INSERT INTO archive_logs (ident, %1) SELECT 'place 2', %1 FROM archive_logs")
+                      QStringLiteral(
+                          "INSERT INTO archive_logs (ident, %1) SELECT 'place 2', %1 FROM archive_logs")
                           .arg(columns),
-                      QStringLiteral("UPDATE archive_appearances SET log_id = (SELECT id FROM archive_logs WHERE "
-                                     "ident = 'place 2') WHERE file_id = (SELECT MAX(id) FROM archive_files)")})
+                      QStringLiteral(
+                          "UPDATE archive_appearances SET log_id = (SELECT id FROM archive_logs WHERE "
+                          "ident = 'place 2') WHERE file_id = (SELECT MAX(id) FROM archive_files)")})
                     QVERIFY2(q.exec(s), qPrintable(q.lastError().text()));
             }
             QVERIFY(QSqlQuery(a.database()).exec(QStringLiteral("UPDATE archive_schema SET version = 2")));

@@ -208,7 +208,8 @@ private slots:
         QTest::newRow("2.4951 for 8 h") << int(ModeHAV) << 2.4951 << 0.0 << "" << qint64(100);
         QTest::newRow("2.5 for 8 h") << int(ModeHAV) << 2.5 << 0.0 << "action" << qint64(100);
         QTest::newRow("4.9951 for 8 h") << int(ModeHAV) << 4.9951 << 0.0 << "action" << qint64(400);
-        QTest::newRow("WBV 0.40 with VDV 9.45") << int(ModeWBV) << 0.40 << 9.45 << "action (VDV)" << qint64(64);
+        QTest::newRow("WBV 0.40 with VDV 9.45")
+            << int(ModeWBV) << 0.40 << 9.45 << "action (VDV)" << qint64(64);
     }
     void sameVerdictEverywhere() {
         QFETCH(int, mode);
@@ -291,7 +292,8 @@ private slots:
             QCOMPARE(out.size(), 2);
             QCOMPARE(MagnitudeText(out[0].a8), QString("3.54"));
             QCOMPARE(out[0].verdict.level, Reached::Action);
-            QVERIFY(LeftOutNotes(notes).contains("Spellings merged: \"SMITH\", \"Smith\", \"Smith \", \"smith\""));
+            QVERIFY(LeftOutNotes(notes).contains(
+                "Spellings merged: \"SMITH\", \"Smith\", \"Smith \", \"smith\""));
         }
         QList<SurveillanceRow> rows;
         ExposureNotes notes;
@@ -364,9 +366,11 @@ private slots:
         QCOMPARE(out.size(), 1);
         QCOMPARE(out[0].logs, dayStart > 0 ? 2 : 1);
         ArchiveLog first;
-        QVERIFY2(FirstLogOfDay(*ar, "Nia", QDate(2026, 3, 3), ModeHAV, first, error, dayStart), qPrintable(error));
+        QVERIFY2(FirstLogOfDay(*ar, "Nia", QDate(2026, 3, 3), ModeHAV, first, error, dayStart),
+                 qPrintable(error));
         QCOMPARE(first.startTime.hour(), dayStart > 0 ? 7 : 2);
-        QVERIFY(WorkingDayRule(dayStart).startsWith(dayStart > 0 ? "Working days start at 06:00" : "Working days start at 00:00"));
+        QVERIFY(WorkingDayRule(dayStart).startsWith(dayStart > 0 ? "Working days start at 06:00"
+                                                                 : "Working days start at 00:00"));
     }
 };
 

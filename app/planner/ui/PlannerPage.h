@@ -59,9 +59,9 @@ private:
     QLabel* day_ = nullptr;
     QLabel* reached_ = nullptr;
     QLabel* crew_ = nullptr;
+    QLabel* unsaved_ = nullptr;     // the open folders whose unsaved changes the archive lacks
     QLabel* message_ = nullptr;     // why the last edit was refused
     QLabel* profileLine_ = nullptr; // the criteria profile whose values apply, if one
-    QLabel* unsaved_ = nullptr;     // the open folders whose unsaved changes the archive lacks
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;
 };

@@ -265,7 +265,9 @@ void ExposurePage::refresh() {
     queries(WorkerQueries)
         .run(
             archive_,
-            [workers, none](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error, none.get()); },
+            [workers, none](Archive& a, QString& error) {
+                return ArchiveWorkers(a, *workers, error, none.get());
+            },
             [this, workers, none](bool ok, const QString& error) {
                 if (!ok) {
                     showWorkers({});

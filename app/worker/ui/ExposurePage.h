@@ -104,12 +104,12 @@ private:
     QLabel* unsaved_ = nullptr; // the open folders whose unsaved changes the archive lacks
     QLineEdit* filter_ = nullptr;
     QListWidget* workerList_ = nullptr;
+    QLabel* noEmployee_ = nullptr; // the logs without an employee, which are no worker
     PeriodChoice period_;
     WorkerCalendarView* calendar_ = nullptr;
     QCustomPlot* chart_ = nullptr;
     QTableView* daysTable_ = nullptr;
     QLabel* note_ = nullptr;
-    QLabel* noEmployee_ = nullptr; // the logs without an employee, which are no worker
     SurveillanceView* surveillance_ = nullptr;
     CompareView* compare_ = nullptr;
     QComboBox* profileChoice_ = nullptr; // the criteria profile the page (and planner, tools) judge by
