@@ -47,15 +47,18 @@ int CmdTools(QStringList args) {
     TableOutputs outputs;
     if (!TakeTableOutputs(args, outputs))
         return Usage();
+    CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (a.startsWith(QLatin1String("--")) && !once.first(a))
+            return Usage();
         if (a == QLatin1String("--by-location")) {
             byLocation = true;
         } else if (a == QLatin1String("--mode")) {
             if (++i >= args.size() || (mode = ModeFromCode(args[i])) == 0)
                 return Usage();
         } else if (a == QLatin1String("--archive")) {
-            if (++i >= args.size() || archivePath)
+            if (++i >= args.size())
                 return Usage();
             archivePath = args[i];
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -71,15 +74,13 @@ int CmdTools(QStringList args) {
 
     QVector<ToolLog> logs;
     int failed = 0;
-    QStringList inputs = files;
+    Archive archive;
     if (files.isEmpty()) {
-        Archive archive;
         if (!OpenCliArchive(archivePath, archive))
             return kExitFailed;
         QString error;
         if (!ArchiveToolLogs(archive, mode, logs, error))
             return CliFail(error);
-        inputs << archive.description();
     } else if (!FileLogs(files, logs, failed)) {
         return kExitFailed;
     }
@@ -87,7 +88,8 @@ int CmdTools(QStringList args) {
     // Files get '.' decimals whatever the locale, so that numbers stay numbers.
     const QLocale locale = outputs.any() ? ExportLocale() : DisplayNumberLocale();
     const QVector<ToolStats> rows = ComputeToolStatistics(logs, mode, byLocation);
-    const int code = EmitTable(ToolStatisticsTable(rows, byLocation, criteria, locale), outputs, inputs);
+    const int code = EmitTable(ToolStatisticsTable(rows, byLocation, criteria, locale), outputs, files,
+                               archive.isOpen() ? &archive : nullptr);
     for (const QString& merged : MergedToolNotes(rows))
         std::fprintf(stderr, "note: spellings merged: %s\n", qPrintable(merged));
     return code ? code : failed ? kExitFailed : kExitOk;

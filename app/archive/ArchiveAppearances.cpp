@@ -12,8 +12,7 @@ const char* const kAppearanceFields[kAppearanceFieldCount] = {
 
 namespace {
 // Runs a statement with the file bound to its one mark, if it has one.
-bool Run(QSqlDatabase& db, const QString& sql, qint64 file, int* rows, QString& error) {
-    QSqlQuery q(db);
+bool Run(QSqlQuery& q, const QString& sql, qint64 file, int* rows, QString& error) {
     const bool marked = sql.contains(QLatin1Char('?'));
     // A statement without a mark runs unprepared: PostgreSQL prepares no table creation.
     if (marked && !q.prepare(sql)) {
@@ -32,7 +31,7 @@ bool Run(QSqlDatabase& db, const QString& sql, qint64 file, int* rows, QString& 
 }
 } // namespace
 
-bool LeaveFile(QSqlDatabase& db, qint64 file, const QString& logCondition, int& removed, int& changed,
+bool LeaveFile(QSqlQuery& statement, qint64 file, const QString& logCondition, int& removed, int& changed,
                QString& error) {
     removed = changed = 0;
     const QString only =
@@ -55,24 +54,24 @@ bool LeaveFile(QSqlDatabase& db, qint64 file, const QString& logCondition, int& 
                            "archive_logs.id)");
     const QString leaving = QStringLiteral("SELECT log_id FROM archive_appearances WHERE file_id = ?") + only;
     // Which logs were last seen in the file and lose it: before the appearances go.
-    if (!Run(db,
+    if (!Run(statement,
              QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS archive_leaving (id BIGINT PRIMARY KEY)"),
              file, nullptr, error) ||
-        !Run(db, QStringLiteral("DELETE FROM archive_leaving"), file, nullptr, error) ||
-        !Run(db, QStringLiteral("INSERT INTO archive_leaving (id) ") + leaving, file, nullptr, error) ||
-        !Run(db, QStringLiteral("DELETE FROM archive_appearances WHERE file_id = ?") + only, file, nullptr,
+        !Run(statement, QStringLiteral("DELETE FROM archive_leaving"), file, nullptr, error) ||
+        !Run(statement, QStringLiteral("INSERT INTO archive_leaving (id) ") + leaving, file, nullptr, error) ||
+        !Run(statement, QStringLiteral("DELETE FROM archive_appearances WHERE file_id = ?") + only, file, nullptr,
              error))
         return false;
-    if (!Run(db,
+    if (!Run(statement,
              QStringLiteral(
                  "DELETE FROM archive_logs WHERE file_id = ? AND id IN (SELECT id FROM archive_leaving) "
                  "AND NOT EXISTS (SELECT 1 FROM archive_appearances a WHERE a.log_id = archive_logs.id)"),
              file, &removed, error))
         return false;
-    return Run(db,
+    return Run(statement,
                QStringLiteral("UPDATE archive_logs SET %1 WHERE file_id = ? AND id IN (SELECT id FROM "
                               "archive_leaving)")
                    .arg(sets.join(QStringLiteral(", "))),
                file, &changed, error) &&
-           Run(db, QStringLiteral("DELETE FROM archive_leaving"), file, nullptr, error);
+           Run(statement, QStringLiteral("DELETE FROM archive_leaving"), file, nullptr, error);
 }

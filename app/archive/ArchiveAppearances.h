@@ -4,6 +4,7 @@
 // file it was last seen in is forgotten or no longer holds it.
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 // The user's fields an appearance keeps, as columns of both archive_logs and
@@ -14,6 +15,8 @@ extern const char* const kAppearanceFields[kAppearanceFieldCount];
 // Inside a write transaction: the logs (of archive_logs l; every log when logCondition is
 // empty) lose their appearance in the file; a log no file holds any more is removed, and
 // one that was last seen in the file takes the place and fields of the newest file still
-// holding it. removed and changed count the logs removed and changed.
-bool LeaveFile(QSqlDatabase& db, qint64 file, const QString& logCondition, int& removed, int& changed,
+// holding it. removed and changed count the logs removed and changed. statement runs each
+// step: the caller keeps it beyond the transaction, as PostgreSQL frees a statement of a
+// transaction that failed only after its rollback.
+bool LeaveFile(QSqlQuery& statement, qint64 file, const QString& logCondition, int& removed, int& changed,
                QString& error);

@@ -78,9 +78,10 @@ bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
 
 bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
+    const ArchiveWait wait(db, kArchiveAnswerLimitMs);
     QSqlQuery q(db);
     if (!ExecArchiveQuery(q, sql, values, error))
-        return false;
+        return ArchiveQueryFailed(wait, error);
     ArchiveExposureRow r;
     while (q.next()) {
         const QByteArray employee = q.value(0).toString().toUtf8();
@@ -100,7 +101,7 @@ bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& v
         r.startMinute = MinuteOf(q.value(15).toString().toUtf8());
         each(r);
     }
-    return true;
+    return ArchiveRowsEnded(wait, q, error);
 }
 } // namespace
 
@@ -140,7 +141,7 @@ bool ForEachExposureRow(Archive& archive, const ArchiveFilter& filter,
                         const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
     QStringList where;
     QVariantList values;
-    ArchiveFilterTerms(filter, where, values);
+    ArchiveFilterTerms(*archive.dialect(), filter, where, values);
     const QString sql = QStringLiteral("SELECT %1 FROM archive_logs l").arg(QLatin1String(kColumns)) +
                         ArchiveWhereClause(where);
     const QSqlDatabase db = archive.database();

@@ -14,14 +14,18 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <set>
+#include <optional>
 
 namespace {
+// A file's transaction may take this much longer per log before the server counts as not answering.
+constexpr int kMsPerLog = 20;
+
 struct Statements {
-    QSqlQuery insertLog, findLog, updateUser, updatePlace, appearance, machineLog;
+    QSqlQuery insertLog, findLog, updateUser, updatePlace, appearance, machineLog, source, edited, leave;
     bool machines = false; // the archive keeps machine readings (schema 3)
     explicit Statements(const QSqlDatabase& db)
-        : insertLog(db), findLog(db), updateUser(db), updatePlace(db), appearance(db), machineLog(db),
-          machines(ArchiveHasMachines(db)) {}
+        : insertLog(db), findLog(db), updateUser(db), updatePlace(db), appearance(db), machineLog(db), source(db),
+          edited(db), leave(db), machines(ArchiveHasMachines(db)) {}
 };
 
 bool Fail(const QSqlQuery& q, QString& error) {
@@ -101,8 +105,7 @@ bool AddMachineLog(Statements& s, qint64 id, const MeasurementGroup& g, const Me
     return s.machineLog.exec() || Fail(s.machineLog, error);
 }
 
-bool SourceFileId(QSqlDatabase db, const QString& source, qint64& id, QString& error) {
-    QSqlQuery q(db);
+bool SourceFileId(QSqlQuery& q, const QString& source, qint64& id, QString& error) {
     q.prepare(QStringLiteral(
         "INSERT INTO archive_files (path, added) VALUES (?, ?) ON CONFLICT (path) DO NOTHING"));
     q.addBindValue(source);
@@ -129,7 +132,7 @@ void BindPlace(QSqlQuery& q, qint64 file, const Folder& f, const MeasurementGrou
 // Adds or updates one log; counts it and returns its row id in id.
 bool AddLog(Statements& s, qint64 file, const Folder& f, const MeasurementGroup& g, const Measurement& m,
             const LogPlace& place, ArchiveAddCounts& counts, qint64& id, QString& error) {
-    const QString key = LogIdentityKey(m, g.iMode, place);
+    const QString key = ArchiveTextOf(LogIdentityKey(m, g.iMode, place));
     const ArchiveLog log = ArchiveLogOf(m, g.iMode);
     s.insertLog.addBindValue(key);
     BindPlace(s.insertLog, file, f, g, place);
@@ -189,10 +192,10 @@ bool AddLog(Statements& s, qint64 file, const Folder& f, const MeasurementGroup&
 
 // The logs known by their content that this file held at its last addition and holds no
 // more (a field of one was edited, which makes it another log): they leave the file.
-bool LeaveEditedContentLogs(QSqlDatabase db, qint64 file, const std::set<qint64>& seen, int& changed,
+bool LeaveEditedContentLogs(Statements& s, qint64 file, const std::set<qint64>& seen, int& changed,
                             QString& error) {
     changed = 0;
-    QSqlQuery q(db);
+    QSqlQuery& q = s.edited;
     q.prepare(
         QStringLiteral("SELECT a.log_id FROM archive_appearances a JOIN archive_logs l ON l.id = a.log_id "
                        "WHERE a.file_id = ? AND ") +
@@ -207,7 +210,7 @@ bool LeaveEditedContentLogs(QSqlDatabase db, qint64 file, const std::set<qint64>
     if (gone.isEmpty())
         return true;
     int removed = 0;
-    if (!LeaveFile(db, file, QStringLiteral("l.id IN (%1)").arg(gone.join(QLatin1Char(','))), removed,
+    if (!LeaveFile(s.leave, file, QStringLiteral("l.id IN (%1)").arg(gone.join(QLatin1Char(','))), removed,
                    changed, error))
         return false;
     changed += removed;
@@ -227,11 +230,14 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
                          QString& error, const ArchiveProgress& progress) {
     ArchiveAddCounts these;
     const int total = LogCount(folders);
+    // The statements outlive the transaction: PostgreSQL cannot free a prepared statement
+    // inside a transaction that failed, only after its rollback.
+    std::optional<Statements> statements;
     const bool ok = inTransaction(
         [&](QString& err) {
-            Statements s(database());
+            Statements& s = statements.emplace(database());
             qint64 file = 0;
-            if (!Prepare(s, err) || !SourceFileId(database(), source, file, err))
+            if (!Prepare(s, err) || !SourceFileId(s.source, source, file, err))
                 return false;
             int done = 0;
             std::set<qint64> seen;
@@ -260,12 +266,12 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
             }
             QSqlDatabase db = database();
             int left = 0;
-            if (!LeaveEditedContentLogs(db, file, seen, left, err))
+            if (!LeaveEditedContentLogs(s, file, seen, left, err))
                 return false;
             // Unchanged logs (a file saved again) leave the stored days as they are.
             return these.added + these.updated + left == 0 || BumpArchiveRevision(db, err);
         },
-        error);
+        error, kArchiveAnswerLimitMs + total * kMsPerLog);
     if (ok)
         counts += these;
     return ok;

@@ -44,6 +44,7 @@ bool FilesOf(Archive& archive, const QStringList& names, QStringList& files, QSt
 
 bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error, LogsWithoutEmployee* none) {
     out.clear();
+    const ArchiveWait wait(archive.database(), kArchiveAnswerLimitMs);
     QSqlQuery q(archive.database());
     q.setForwardOnly(true);
     // One pass over the employee index.
@@ -53,8 +54,10 @@ bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error,
         return Fail(q, error);
     q.addBindValue(int(ModeHAV));
     q.addBindValue(int(ModeWBV));
-    if (!q.exec())
-        return Fail(q, error);
+    if (!q.exec()) {
+        error = SqlErrorText(q.lastError());
+        return ArchiveQueryFailed(wait, error);
+    }
     struct Person {
         ArchiveWorker worker;
         QMap<QString, int> logsBySpelling;
@@ -83,6 +86,8 @@ bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error,
         if (last.isValid() && (!w.last.isValid() || last > w.last))
             w.last = last;
     }
+    if (!ArchiveRowsEnded(wait, q, error))
+        return false;
     for (Person& p : people) {
         int most = -1;
         for (auto it = p.logsBySpelling.cbegin(); it != p.logsBySpelling.cend(); ++it) {
