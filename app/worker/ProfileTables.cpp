@@ -113,6 +113,38 @@ TextTable ProfileWeeksTable(const QList<CriteriaProfile>& profiles, const QList<
     return DescribedTable(QStringLiteral("Weeks by profile"), d, Rows(weeks.isEmpty() ? 0 : first.size()), locale);
 }
 
+TextTable ProfileDayLogsTable(const QList<CriteriaProfile>& profiles, const QList<ArchiveLog>& logs, int mode,
+                              const QLocale& locale) {
+    QList<Measurement> m;
+    for (const ArchiveLog& l : logs)
+        m << l.toMeasurement();
+    TableDescription<Row> d{
+        Column(
+            QStringLiteral("time"), QStringLiteral("Time"), ColumnKind::Clock,
+            [logs](const Row& r, const QLocale&) { return logs[r].startTime.toString(QStringLiteral("HH:mm:ss")); },
+            [logs](const Row& r) { return QVariant(logs[r].startTime); }),
+        Column(
+            QStringLiteral("tool"), QStringLiteral("Tool"), ColumnKind::Text,
+            [logs](const Row& r, const QLocale&) { return logs[r].tool; }, {}),
+        Column(
+            QStringLiteral("location"), QStringLiteral("Location"), ColumnKind::Text,
+            [logs](const Row& r, const QLocale&) { return logs[r].location; }, {}),
+        Column(
+            QStringLiteral("magnitude"), QStringLiteral("Magnitude"), ColumnKind::Number,
+            [m, mode](const Row& r, const QLocale& l) { return MagnitudeText(ExposureMagnitude(m[r], mode), l); },
+            [m, mode](const Row& r) { return QVariant(ExposureMagnitude(m[r], mode)); }),
+        Column(
+            QStringLiteral("exp"), QStringLiteral("Exp"), ColumnKind::Duration,
+            [logs](const Row& r, const QLocale&) { return FormatHoursMinutes(logs[r].expHours, logs[r].expMinutes); },
+            [logs](const Row& r) { return QVariant(logs[r].expHours * 60 + logs[r].expMinutes); }),
+    };
+    for (const CriteriaProfile& p : profiles)
+        d << Column(
+            QStringLiteral("log:") + p.name, QStringLiteral("Log ") + p.name, ColumnKind::Verdict,
+            [p, m, mode](const Row& r, const QLocale&) { return ProfileLogVerdict(p, m[r], mode); }, {});
+    return DescribedTable(QStringLiteral("Logs of the day"), d, Rows(logs.size()), locale);
+}
+
 TypedTable ProfileDaysTypedTable(const QList<CriteriaProfile>& profiles, const QList<QList<ProfileDay>>& days) {
     return WithSubject(TypedTableOf(ProfileDaysTable(profiles, days, ExportLocale())), profiles);
 }

@@ -15,6 +15,12 @@ TextTable ProfileDaysTable(const QList<CriteriaProfile>& profiles, const QList<Q
 TextTable ProfileWeeksTable(const QList<CriteriaProfile>& profiles, const QList<QList<ProfileWeek>>& weeks,
                             const QLocale& locale = DisplayNumberLocale());
 
+// The logs of a day in a mode: Time, Tool, Location, Magnitude (vector sum for hand-arm, the
+// dominant axis for whole-body), Exp, then per profile "Log NAME": the log's own verdict
+// ("short-period limit" when its magnitude reached the profile's short-period limit).
+TextTable ProfileDayLogsTable(const QList<CriteriaProfile>& profiles, const QList<ArchiveLog>& logs, int mode,
+                              const QLocale& locale = DisplayNumberLocale());
+
 // The same for a workbook, a CSV file and the command line's TSV.
 TypedTable ProfileDaysTypedTable(const QList<CriteriaProfile>& profiles, const QList<QList<ProfileDay>>& days);
 TypedTable ProfileWeeksTypedTable(const QList<CriteriaProfile>& profiles, const QList<QList<ProfileWeek>>& weeks);

@@ -151,8 +151,9 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
     return true;
 }
 
-bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
-                   QString& error, int dayStart) {
+bool LogsOfWorkingDay(Archive& archive, const QString& employee, const QDate& date, int mode,
+                      QList<ArchiveLog>& out, QString& error, int dayStart) {
+    out.clear();
     ExposurePeriod day;
     day.from = date;
     day.to = dayStart > 0 ? date.addDays(1) : date; // a working day reaches into the next date
@@ -163,23 +164,28 @@ bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date,
     if (!FindWorker(archive, employee, worker, unknown, error))
         return false;
     f.employees = worker.spellings;
-    bool found = false;
-    if (!archive.forEachLog(
-            f,
-            [&](const ArchiveLog& l) {
-                const int minute =
-                    l.startTime.isValid() ? l.startTime.hour() * 60 + l.startTime.minute() : -1;
-                if (!found && WorkingDay(l.startDate, minute, dayStart) == date) {
-                    out = l;
-                    found = true;
-                }
-            },
-            error))
+    return archive.forEachLog(
+        f,
+        [&](const ArchiveLog& l) {
+            const int minute = l.startTime.isValid() ? l.startTime.hour() * 60 + l.startTime.minute() : -1;
+            if (WorkingDay(l.startDate, minute, dayStart) == date)
+                out << l;
+        },
+        error);
+}
+
+bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
+                   QString& error, int dayStart) {
+    QList<ArchiveLog> logs;
+    if (!LogsOfWorkingDay(archive, employee, date, mode, logs, error, dayStart))
         return false;
-    if (!found)
+    if (logs.isEmpty()) {
         error = QStringLiteral("The archive holds no included log of \"%1\" on %2.")
                     .arg(employee, date.toString(Qt::ISODate));
-    return found;
+        return false;
+    }
+    out = logs.first();
+    return true;
 }
 
 QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, const Criteria& criteria) {

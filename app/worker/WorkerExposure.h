@@ -79,9 +79,11 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
                 const Criteria& criteria, QList<ExposureDay>& out, ExposureNotes& notes, QString& error,
                 bool* unknown = nullptr);
 
-// The first included log (by start time) of an employee on a working day (days starting
-// dayStart minutes after midnight) in a mode; false with a
-// message when the archive fails or holds none.
+// The included logs (by start time) of an employee in a working day (days starting dayStart
+// minutes after midnight) and mode; false with a message when the archive fails.
+bool LogsOfWorkingDay(Archive& archive, const QString& employee, const QDate& date, int mode,
+                      QList<ArchiveLog>& out, QString& error, int dayStart = 0);
+// The first of them; false with a message when the archive fails or holds none.
 bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
                    QString& error, int dayStart = 0);
 

@@ -283,13 +283,20 @@ private slots:
         QCOMPARE(Column(days, 6), QStringList({"", "limit", "limit"}));
         QCOMPARE(days->index(1, 6).data(Qt::BackgroundRole).value<QBrush>().color().rgb(), kColourRed);
         QCOMPARE(Child<QTableView>(page, "gridCompareWeeks")->model()->rowCount(), 1);
+        // The first day's three logs, each with its verdict under each profile.
+        auto* daysView = Child<QTableView>(page, "gridCompareDays");
+        daysView->setCurrentIndex(daysView->model()->index(0, 0));
+        settle(page);
+        const QAbstractItemModel* logs = Child<QTableView>(page, "gridCompareLogs")->model();
+        QCOMPARE(logs->rowCount(), 3);
+        QCOMPARE(logs->headerData(logs->columnCount() - 1, Qt::Horizontal).toString(), QString("Log young"));
 
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
         QVERIFY(QApplication::clipboard()->text().startsWith("Date\tLogs\tProtected\tA(8) eu\tReached eu\t"));
         const TableReport report = Child<CompareView>(page, "compare")->report();
         QCOMPARE(report.title, QString("Worker Exposure by Criteria Profile"));
         QVERIFY(report.notes.contains("young (young): whole-body dominant; Works rule 7"));
-        QCOMPARE(report.sections.size(), 1);
+        QCOMPARE(report.sections.size(), 2); // the weeks, the logs of the day chosen
         QCOMPARE(Child<CompareView>(page, "compare")->exportTable().subject.contains("Directive 2002/44/EC"), true);
 
         // The Worker tab under the user's profile, and back to the settings' criteria.

@@ -8,6 +8,7 @@
 #include "core/Preferences.h"
 #include "profiles/ProfileCatalogue.h"
 #include "worker/ProfileExposure.h"
+#include "worker/ProfileTables.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -151,6 +152,22 @@ private slots:
         QCOMPARE(ProfileLogVerdict(Profile("it"), LogOf({12, 16, 0, 0, 1}), ModeHAV), QStringLiteral("short-period limit"));
         const ProfileDay d = day("it", ModeHAV, {{22, 0, 0, 1, 0}, {1, 0, 0, 1, 0}});
         QCOMPARE(d.shortPeriodLogs, 1);
+    }
+
+    // The day's log list: each log judged on its own, by name of column.
+    void dayLogList() {
+        ArchiveLog big, small;
+        big.startTime = QTime(7, 0), small.startTime = QTime(9, 30);
+        big.tool = "Breaker", small.tool = "Grinder";
+        big.rms = {22, 0, 0}, small.rms = {3, 0, 0};
+        big.expHours = 1, small.expMinutes = 30;
+        const TextTable t = ProfileDayLogsTable({Profile("eu"), Profile("it")}, {big, small}, ModeHAV, QLocale::c());
+        QCOMPARE(t.headers(), (QStringList{"Time", "Tool", "Location", "Magnitude", "Exp", "Log eu", "Log it"}));
+        const int it = t.column("log:it"), eu = t.column("log:eu");
+        QCOMPARE(t.cells[0][it], QStringLiteral("short-period limit"));
+        QCOMPARE(t.cells[0][eu], QString());
+        QCOMPARE(t.cells[1][it], QString());
+        QCOMPARE(t.cells[0][t.column("magnitude")], QStringLiteral("22.00"));
     }
 
     void excludedLogsCountNothing() {

@@ -33,11 +33,18 @@ CompareView::CompareView(QWidget* parent) : TablePage(parent) {
     weeksTable_ = MakeSortedTable(this, QStringLiteral("gridCompareWeeks"), weeksProxy_);
     daysTable_->setMinimumHeight(90);
     weeksTable_->setMinimumHeight(70);
+    logsModel_ = new TextTableModel(this);
+    logsProxy_ = SortingProxy(this, logsModel_);
+    logsTable_ = MakeSortedTable(this, QStringLiteral("gridCompareLogs"), logsProxy_);
+    logsTable_->setMinimumHeight(70);
+    logsTable_->setToolTip(tr("The logs of the day chosen above, each judged on its own by each profile"));
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(daysTable_);
+    split->addWidget(logsTable_);
     split->addWidget(weeksTable_);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setStretchFactor(2, 2);
     split->setChildrenCollapsible(false);
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("lblCompareNote"));
@@ -49,6 +56,36 @@ CompareView::CompareView(QWidget* parent) : TablePage(parent) {
     lay->addWidget(split, 1);
     lay->addWidget(note_);
     connect(profileList_, &QListWidget::itemChanged, this, &CompareView::tickedChanged);
+    connect(daysTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CompareView::queryLogs);
+}
+
+void CompareView::queryLogs() {
+    const QModelIndex current = daysTable_->currentIndex();
+    const int dateColumn = daysModel_->table().column(QStringLiteral("date"));
+    const QDate date = current.isValid()
+                           ? daysProxy_->index(current.row(), dateColumn).data(TextTableModel::kSortRole).toDate()
+                           : QDate();
+    if (!date.isValid() || employee_.isEmpty() || shown_.isEmpty()) {
+        logsModel_->setTable(ProfileDayLogsTable(shown_, {}, period_.mode));
+        return;
+    }
+    auto logs = std::make_shared<QList<ArchiveLog>>();
+    const QString employee = employee_;
+    const int mode = period_.mode, dayStart = period_.dayStart;
+    const QList<CriteriaProfile> profiles = shown_;
+    queries(LogQueries)
+        .run(
+            archive_,
+            [=](Archive& a, QString& error) {
+                return LogsOfWorkingDay(a, employee, date, mode, *logs, error, dayStart);
+            },
+            [this, logs, profiles, mode](bool ok, const QString& error) {
+                if (!ok)
+                    emit failed(error);
+                logsModel_->setTable(ProfileDayLogsTable(profiles, ok ? *logs : QList<ArchiveLog>{}, mode));
+                logsTable_->resizeColumnsToContents();
+                emit settled();
+            });
 }
 
 void CompareView::setCatalogue(const ProfileCatalogue& catalogue) {
@@ -120,7 +157,7 @@ void CompareView::requery() {
     const QString employee = employee_;
     const ExposurePeriod period = period_;
     const Criteria settings = settings_;
-    queries().run(
+    queries(DayQueries).run(
         archive_,
         [=](Archive& a, QString& error) {
             if (!WorkerProfileDays(a, employee, period, profiles, settings, result->days, error))
@@ -153,6 +190,7 @@ void CompareView::showDays() {
         for (int r = 0; r < weeks_.value(p).size(); ++r)
             weeksModel_->setCellColour(r, weekColumn, VerdictColour(weeks_[p][r].reached));
     }
+    logsModel_->setTable(ProfileDayLogsTable(shown_, {}, period_.mode));
     for (QTableView* v : {daysTable_, weeksTable_})
         v->resizeColumnsToContents();
     // On screen the methods in a line, the sources in the tooltip; a print has both in full.
@@ -183,6 +221,9 @@ TableReport CompareView::report() const {
     const TextTable weeks = ShownTable(*weeksProxy_, *weeksModel_);
     if (!weeks.cells.isEmpty())
         r.sections.append(TableSectionOf(tr("Weeks"), weeks));
+    const TextTable logs = ShownTable(*logsProxy_, *logsModel_);
+    if (!logs.cells.isEmpty())
+        r.sections.append(TableSectionOf(tr("Logs of the day chosen"), logs));
     r.notes << ProfileLegend(shown_) << note_->text();
     return r;
 }

@@ -41,6 +41,8 @@ private:
     void requery();
     void tickedChanged();
     void showDays();
+    // The logs of the day of the days table's current row, with each profile's verdict of the log.
+    void queryLogs();
 
     ProfileCatalogue catalogue_;
     QString archive_, employee_, what_;
@@ -54,11 +56,16 @@ private:
     TextTableModel* weeksModel_ = nullptr;
     QSortFilterProxyModel* daysProxy_ = nullptr;
     QSortFilterProxyModel* weeksProxy_ = nullptr;
+    TextTableModel* logsModel_ = nullptr;
+    QSortFilterProxyModel* logsProxy_ = nullptr;
+    // The lines of archive reads.
+    enum Queries { DayQueries, LogQueries };
 
     // The widgets (tests find them by object name).
     QLabel* who_ = nullptr;
     QListWidget* profileList_ = nullptr;
     QTableView* daysTable_ = nullptr;
     QTableView* weeksTable_ = nullptr;
+    QTableView* logsTable_ = nullptr; // the logs of the day chosen in the days table
     QLabel* note_ = nullptr;
 };
