@@ -90,6 +90,8 @@ int CmdTools(QStringList args) {
     const QVector<ToolStats> rows = ComputeToolStatistics(logs, mode, byLocation);
     const int code = EmitTable(ToolStatisticsTable(rows, byLocation, criteria, locale), outputs, files,
                                archive.isOpen() ? &archive : nullptr);
+    if (const int unusable = UnusableToolLogs(logs, mode); unusable > 0)
+        std::fprintf(stderr, "note: %d log(s) with unusable values left out\n", unusable);
     for (const QString& merged : MergedToolNotes(rows))
         std::fprintf(stderr, "note: spellings merged: %s\n", qPrintable(merged));
     return code ? code : failed ? kExitFailed : kExitOk;

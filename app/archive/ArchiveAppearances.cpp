@@ -31,7 +31,7 @@ bool Run(QSqlQuery& q, const QString& sql, qint64 file, int* rows, QString& erro
 }
 } // namespace
 
-bool LeaveFile(QSqlQuery& statement, qint64 file, const QString& logCondition, int& removed, int& changed,
+bool LeaveFile(QSqlQuery& q, qint64 file, const QString& logCondition, int& removed, int& changed,
                QString& error) {
     removed = changed = 0;
     const QString only =
@@ -54,24 +54,24 @@ bool LeaveFile(QSqlQuery& statement, qint64 file, const QString& logCondition, i
                            "archive_logs.id)");
     const QString leaving = QStringLiteral("SELECT log_id FROM archive_appearances WHERE file_id = ?") + only;
     // Which logs were last seen in the file and lose it: before the appearances go.
-    if (!Run(statement,
+    if (!Run(q,
              QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS archive_leaving (id BIGINT PRIMARY KEY)"),
              file, nullptr, error) ||
-        !Run(statement, QStringLiteral("DELETE FROM archive_leaving"), file, nullptr, error) ||
-        !Run(statement, QStringLiteral("INSERT INTO archive_leaving (id) ") + leaving, file, nullptr, error) ||
-        !Run(statement, QStringLiteral("DELETE FROM archive_appearances WHERE file_id = ?") + only, file, nullptr,
+        !Run(q, QStringLiteral("DELETE FROM archive_leaving"), file, nullptr, error) ||
+        !Run(q, QStringLiteral("INSERT INTO archive_leaving (id) ") + leaving, file, nullptr, error) ||
+        !Run(q, QStringLiteral("DELETE FROM archive_appearances WHERE file_id = ?") + only, file, nullptr,
              error))
         return false;
-    if (!Run(statement,
+    if (!Run(q,
              QStringLiteral(
                  "DELETE FROM archive_logs WHERE file_id = ? AND id IN (SELECT id FROM archive_leaving) "
                  "AND NOT EXISTS (SELECT 1 FROM archive_appearances a WHERE a.log_id = archive_logs.id)"),
              file, &removed, error))
         return false;
-    return Run(statement,
+    return Run(q,
                QStringLiteral("UPDATE archive_logs SET %1 WHERE file_id = ? AND id IN (SELECT id FROM "
                               "archive_leaving)")
                    .arg(sets.join(QStringLiteral(", "))),
                file, &changed, error) &&
-           Run(statement, QStringLiteral("DELETE FROM archive_leaving"), file, nullptr, error);
+           Run(q, QStringLiteral("DELETE FROM archive_leaving"), file, nullptr, error);
 }

@@ -3,7 +3,6 @@
 // fields it had in that file, so that a log can go back to another file's values when the
 // file it was last seen in is forgotten or no longer holds it.
 
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 
@@ -15,8 +14,8 @@ extern const char* const kAppearanceFields[kAppearanceFieldCount];
 // Inside a write transaction: the logs (of archive_logs l; every log when logCondition is
 // empty) lose their appearance in the file; a log no file holds any more is removed, and
 // one that was last seen in the file takes the place and fields of the newest file still
-// holding it. removed and changed count the logs removed and changed. statement runs each
-// step: the caller keeps it beyond the transaction, as PostgreSQL frees a statement of a
-// transaction that failed only after its rollback.
-bool LeaveFile(QSqlQuery& statement, qint64 file, const QString& logCondition, int& removed, int& changed,
+// holding it. removed and changed count the logs removed and changed. The statements run
+// in q, which the caller keeps beyond the transaction (PostgreSQL frees a statement of a
+// failed transaction only after its rollback).
+bool LeaveFile(QSqlQuery& q, qint64 file, const QString& logCondition, int& removed, int& changed,
                QString& error);

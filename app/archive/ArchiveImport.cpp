@@ -21,11 +21,12 @@ namespace {
 constexpr int kMsPerLog = 20;
 
 struct Statements {
-    QSqlQuery insertLog, findLog, updateUser, updatePlace, appearance, machineLog, source, edited, leave;
+    QSqlQuery insertLog, findLog, updateUser, updatePlace, appearance, machineLog, source, leaving;
     bool machines = false; // the archive keeps machine readings (schema 3)
     explicit Statements(const QSqlDatabase& db)
         : insertLog(db), findLog(db), updateUser(db), updatePlace(db), appearance(db), machineLog(db), source(db),
-          edited(db), leave(db), machines(ArchiveHasMachines(db)) {}
+          leaving(db),
+          machines(ArchiveHasMachines(db)) {}
 };
 
 bool Fail(const QSqlQuery& q, QString& error) {
@@ -192,14 +193,12 @@ bool AddLog(Statements& s, qint64 file, const Folder& f, const MeasurementGroup&
 
 // The logs known by their content that this file held at its last addition and holds no
 // more (a field of one was edited, which makes it another log): they leave the file.
-bool LeaveEditedContentLogs(Statements& s, qint64 file, const std::set<qint64>& seen, int& changed,
+bool LeaveEditedContentLogs(QSqlQuery& q, qint64 file, const std::set<qint64>& seen, int& changed,
                             QString& error) {
     changed = 0;
-    QSqlQuery& q = s.edited;
-    q.prepare(
-        QStringLiteral("SELECT a.log_id FROM archive_appearances a JOIN archive_logs l ON l.id = a.log_id "
-                       "WHERE a.file_id = ? AND ") +
-        QString::fromLatin1(kContentKeyedLogs));
+    q.prepare(QStringLiteral("SELECT a.log_id FROM archive_appearances a JOIN archive_logs l ON l.id = a.log_id "
+                             "WHERE a.file_id = ? AND ") +
+              QString::fromLatin1(kContentKeyedLogs));
     q.addBindValue(file);
     if (!q.exec())
         return Fail(q, error);
@@ -210,7 +209,8 @@ bool LeaveEditedContentLogs(Statements& s, qint64 file, const std::set<qint64>& 
     if (gone.isEmpty())
         return true;
     int removed = 0;
-    if (!LeaveFile(s.leave, file, QStringLiteral("l.id IN (%1)").arg(gone.join(QLatin1Char(','))), removed,
+    q.finish();
+    if (!LeaveFile(q, file, QStringLiteral("l.id IN (%1)").arg(gone.join(QLatin1Char(','))), removed,
                    changed, error))
         return false;
     changed += removed;
@@ -266,7 +266,7 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
             }
             QSqlDatabase db = database();
             int left = 0;
-            if (!LeaveEditedContentLogs(s, file, seen, left, err))
+            if (!LeaveEditedContentLogs(s.leaving, file, seen, left, err))
                 return false;
             // Unchanged logs (a file saved again) leave the stored days as they are.
             return these.added + these.updated + left == 0 || BumpArchiveRevision(db, err);

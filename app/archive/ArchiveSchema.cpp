@@ -171,14 +171,14 @@ bool KeyLogsByContent(QSqlDatabase& db, QString& why) {
     return true;
 }
 
-// Version 3: a day keeps the exact sum of its logs' points (points_sum), rounded up once
+// Version 4: a day keeps the exact sum of its logs' points (points_sum), rounded up once
 // where it is shown (the old rounded column stays), and the count of its logs left out as
 // unusable; an appearance keeps the user's fields of its file (NULL for the appearances of
 // before: the log's own stand for them); logs without the instrument's identity are keyed
 // on their content. Each part does only what is not done yet, so the step can run on an
 // archive of any earlier version, once or again. The stored days are computed again
 // anyway: their stamp changes with the way they are summed.
-bool UpgradeToVersion3(QSqlDatabase& db, QString& why) {
+bool UpgradeToVersion4(QSqlDatabase& db, QString& why) {
     return AddMissingColumns(db, QStringLiteral("archive_days"),
                              {{"points_sum", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
                               {"unusable", "INTEGER NOT NULL DEFAULT 0"}},
@@ -284,7 +284,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
                       .replace(QLatin1String("%2"), QString::fromLatin1(dialect.daysTable)),
                   why);
     }
-    ok = ok && UpgradeToVersion3(db, why);
+    ok = ok && UpgradeToVersion4(db, why);
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
                           "(SELECT 1 FROM archive_schema)"}) {
@@ -315,7 +315,7 @@ bool ArchiveHasMachines(const QSqlDatabase& db) {
 }
 
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
-    // An archive of version 2 that could not be upgraded has days without their exact points.
+    // An archive of before version 4 that could not be upgraded has days without their exact points.
     return db.tables().contains(QStringLiteral("archive_state")) &&
            db.record(QStringLiteral("archive_days")).contains(QStringLiteral("unusable"));
 }

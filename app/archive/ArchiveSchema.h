@@ -6,11 +6,11 @@
 #include <QString>
 
 // The schema this program writes; an archive with a newer one is refused.
-// 2 added the stored days (archive_days) and the revision they were computed at (archive_state);
-// 3 the machines: readings of machine logs, names the user gave, zone classes, baselines;
-// 4 the days' exact sums of points and unusable logs, appearances with their files' user
-// fields, logs without an instrument identity keyed by content; 5 the protected periods of
-// workers (archive_protected).
+// 2 added the stored days (archive_days) and the revision they were computed at (archive_state).
+// 3 added the machines: readings of machine logs, names the user gave, zone classes, baselines.
+// 4 the days' exact sums of points and unusable counts, the appearances' user fields, and the
+// logs without a serial number keyed on their content.
+// 5 the protected periods of workers (archive_protected).
 constexpr int kArchiveSchemaVersion = 5;
 
 struct ArchiveDialect {
@@ -36,7 +36,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
 // Whether the archive keeps the machines' readings and settings (schema 3 and later).
 bool ArchiveHasMachines(const QSqlDatabase& db);
 
-// Whether the archive has the stored days and their revision (schema 2 and later).
+// Whether the archive has the stored days and their revision (schema 4 and later).
 bool ArchiveHasStoredDays(const QSqlDatabase& db);
 
 // Marks the logs changed, inside the transaction that changes them: stored days computed

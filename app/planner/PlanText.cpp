@@ -1,6 +1,5 @@
 #include "planner/PlanText.h"
 
-
 QVector<TableColumn> PlanColumns() {
     // ">24 hrs" in a span stays text in an export.
     return {{QStringLiteral("task"), QStringLiteral("Task"), ColumnKind::Text, kAlignName},
@@ -66,7 +65,8 @@ TextTable PlanTextTable(const ExposurePlan& plan, const PlanFigures& f, const QL
     // The colours of the verdicts under the criteria in force: a task's of its Ai(8) alone,
     // the day's of its A(8).
     for (int i = 0; i < plan.tasks.size() && i < f.rows.size(); ++i)
-        t.looks << RowLook{f.rows[i].points ? std::optional<QRgb>(VerdictColour(f.rows[i].reached)) : std::nullopt};
+        t.looks << RowLook{f.rows[i].points ? std::optional<QRgb>(VerdictColour(f.rows[i].reached))
+                                            : std::nullopt};
     RowLook total{f.band};
     total.bold = true;
     t.looks << total;

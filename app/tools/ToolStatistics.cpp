@@ -84,12 +84,23 @@ double TimeHours(double magnitude, int mode, bool action, const Criteria& c) {
 }
 } // namespace
 
+namespace {
+bool Counted(const ToolLog& log, int mode) {
+    return log.included && (log.mode == ModeHAV || log.mode == ModeWBV) && (mode == 0 || log.mode == mode);
+}
+} // namespace
+
+int UnusableToolLogs(const QVector<ToolLog>& logs, int mode) {
+    int n = 0;
+    for (const ToolLog& log : logs)
+        n += Counted(log, mode) && !UsableMagnitude(log.magnitude) ? 1 : 0;
+    return n;
+}
+
 QVector<ToolStats> ComputeToolStatistics(const QVector<ToolLog>& logs, int mode, bool byLocation) {
     QMap<Key, Gathered> groups;
     for (const ToolLog& log : logs) {
-        if (!log.included || !(log.magnitude > 0) || !UsableMagnitude(log.magnitude))
-            continue;
-        if ((log.mode != ModeHAV && log.mode != ModeWBV) || (mode != 0 && log.mode != mode))
+        if (!Counted(log, mode) || !(log.magnitude > 0) || !UsableMagnitude(log.magnitude))
             continue;
         const QString tool = log.tool.simplified().isEmpty() ? kNoTool : log.tool.simplified();
         QString location;

@@ -42,6 +42,8 @@ QVector<ToolStats> ComputeToolStatistics(const QVector<ToolLog>& logs, int mode,
 
 // The energy average of a tool of the planner's picker, the name matched by NormalisedName.
 std::optional<double> KnownToolMagnitude(const QMap<QString, double>& tools, const QString& name);
+// The included logs of the mode(s) that ComputeToolStatistics leaves out as unusable.
+int UnusableToolLogs(const QVector<ToolLog>& logs, int mode);
 // "Saw: SAW, Saw, saw" per row whose tool was spelt more than one way.
 QStringList MergedToolNotes(const QVector<ToolStats>& rows);
 

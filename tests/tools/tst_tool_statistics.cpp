@@ -115,6 +115,7 @@ private slots:
         QCOMPARE(rows[1].tool, QString("Saw"));
         QCOMPARE(rows[1].n, 4);
         QCOMPARE(rows[1].max, 6.0);
+        QCOMPARE(UnusableToolLogs(logs, 0), 1);
         QCOMPARE(MergedToolNotes(rows),
                  QStringList({"Chain saw: Chain saw, chain saw", "Saw: SAW, Saw, saw"}));
         QMap<QString, double> picker{{rows[1].tool, rows[1].energyAverage}};

@@ -308,7 +308,7 @@ private slots:
         QVERIFY(StoredFor(a, m_criteria));
     }
 
-    // An archive of version 2 kept a log without a serial number once per file: the upgrade
+    // An archive of before version 4 kept a log without a serial number once per file: the upgrade
     // makes the copies one log held by both files, and running it again changes nothing.
     void upgradeKeysCopiesByContent() {
         const QString url = m_archives.next();
@@ -321,7 +321,7 @@ private slots:
             if (round == 0) {
                 QVERIFY(Add(a, QStringLiteral("survey"), {bare}));
                 QVERIFY(Add(a, QStringLiteral("survey (copy)"), {bare}));
-                // As version 2 left them: one row per file, keyed on the place.
+                // As version 3 left them: one row per file, keyed on the place.
                 QSqlQuery q(a.database());
                 const QString columns =
                     QStringLiteral("file_id, folder_no, folder_name, group_no, group_name, log_no, ") +
@@ -336,7 +336,7 @@ private slots:
                           "ident = 'place 2') WHERE file_id = (SELECT MAX(id) FROM archive_files)")})
                     QVERIFY2(q.exec(s), qPrintable(q.lastError().text()));
             }
-            QVERIFY(QSqlQuery(a.database()).exec(QStringLiteral("UPDATE archive_schema SET version = 2")));
+            QVERIFY(QSqlQuery(a.database()).exec(QStringLiteral("UPDATE archive_schema SET version = 3")));
             a.close();
             QVERIFY2(a.open(url, error), qPrintable(error));
             QSqlQuery q(a.database());

@@ -176,6 +176,11 @@ void ToolsPage::recompute() {
         tr("Source: %1 (%2 %3)").arg(where).arg(counted).arg(counted == 1 ? tr("log") : tr("logs"));
     if (const QStringList merged = MergedToolNotes(rows_); !merged.isEmpty())
         sourceText += tr(". Spellings merged: %1").arg(merged.join(QStringLiteral("; ")));
+    if (const int unusable = UnusableToolLogs(logs, mode()); unusable > 0)
+        sourceText += tr(". %1 log(s) with unusable values (a magnitude not a number, negative or above %2 "
+                         "m/s\u00B2) left out")
+                          .arg(unusable)
+                          .arg(kMaxUsableMagnitude);
     if (const QString unsaved = UnsavedFoldersNote(); fromArchive && !unsaved.isEmpty())
         sourceText += QStringLiteral(". ") + unsaved;
     if (profile_)
