@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(workers[0].name, QString("Smith")); // the spelling of the most logs
         QCOMPARE(workers[0].spellings, QStringList({"SMITH", "Smith", "Smith ", "smith"}));
         QCOMPARE(workers[0].havLogs, 5);
-        for (const QString& who : {"smith", " SMITH  "}) {
+        for (const char* who : {"smith", " SMITH  "}) {
             QList<ExposureDay> out;
             ExposureNotes notes;
             QVERIFY2(WorkerDays(*ar, who, {}, m_criteria, out, notes, error), qPrintable(error));
