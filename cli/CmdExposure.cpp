@@ -2,6 +2,7 @@
 // daily A(8) reached the action or limit value, over the exposure archive (TSV).
 #include "CliArchive.h"
 #include "CliCommand.h"
+#include "CliProfiles.h"
 #include "CliSelection.h"
 #include "CliTable.h"
 
@@ -105,18 +106,7 @@ bool Profiles(const Options& o, bool oneOnly, QList<CriteriaProfile>& out) {
     const QString key = QStringLiteral("--profile");
     if (!o.values.contains(key))
         return true;
-    const ProfileCatalogue catalogue = LoadProfiles();
-    for (const QString& problem : catalogue.problems)
-        std::fprintf(stderr, "note: %s\n", qPrintable(problem));
-    QString error;
-    if (oneOnly && o.values.value(key).contains(QLatin1Char(','))) {
-        std::fprintf(stderr, "--profile takes one profile here\n");
-        return false;
-    }
-    if (ProfilesNamed(catalogue, o.values.value(key), out, error))
-        return true;
-    std::fprintf(stderr, "--profile: %s\n", qPrintable(error));
-    return false;
+    return ProfilesOfOption(o.values.value(key), oneOnly, out);
 }
 
 void Note(const ExposureNotes& notes, const ExposurePeriod& period) {

@@ -153,6 +153,21 @@ private slots:
         QCOMPARE(Lines(r.out), QStringList{"Employee\tProtected"});
     }
 
+    // The planner's and the tools' values under a profile: de's whole-body limit of 0.8 (z) is
+    // the lowest of its axes, which a planned magnitude is held to.
+    void planAndToolsUnderAProfile() {
+        const QStringList plan{"plan", "--wbv", "Dumper=0.9@8:00"};
+        CliRun r = run(plan, false);
+        QCOMPARE(r.code, 0);
+        QVERIFY(Lines(r.out).contains("Reached\taction"));
+        r = run(plan + QStringList{"--profile", "de"}, false);
+        QCOMPARE(r.code, 0);
+        QVERIFY(Lines(r.out).contains("Reached\tlimit"));
+        r = run({"tools", "--mode", "wbv", "--profile", "de"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(Lines(r.out).size(), 2);
+    }
+
     void errors_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("says");
@@ -166,6 +181,7 @@ private slots:
         QTest::newRow("period backwards")
             << QStringList{"archive", "worker", "Bea", "--protected", "2026-03-05:2026-03-01"} << "ends before";
         QTest::newRow("no worker") << QStringList{"archive", "worker", "--protected", "2026-03-05"} << "usage";
+        QTest::newRow("tools, two profiles") << QStringList{"tools", "--profile", "uk,de"} << "one profile";
     }
     void errors() {
         QFETCH(QStringList, args);
