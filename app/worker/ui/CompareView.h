@@ -1,8 +1,9 @@
 #pragma once
 // The Exposure page's "Compare" tab: the worker's days and weeks chosen on the Worker tab,
 // with the A(8) and the verdict under each ticked criteria profile in adjacent columns
-// (and, for per-axis profiles, the axis that decided), the profiles' methods beneath and
-// their sources on a print. The ticked profiles are remembered.
+// (and, for per-axis profiles, the axis that decided), the logs of the day chosen with each
+// profile's verdict of the log, the profiles' methods beneath and their sources on a print.
+// The ticked profiles are remembered.
 
 #include "pages/ui/TablePage.h"
 #include "profiles/ProfileCatalogue.h"
