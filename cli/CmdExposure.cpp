@@ -5,6 +5,7 @@
 #include "CliProfiles.h"
 #include "CliSelection.h"
 #include "CliTable.h"
+#include "CliUncertainty.h"
 
 #include "analysis/Calculations.h"
 #include "analysis/Judgement.h"
@@ -12,7 +13,6 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "export/TypedTable.h"
-#include "profiles/ProfileCatalogue.h"
 #include "worker/ProfileExposure.h"
 #include "worker/ProfileTables.h"
 #include "worker/WorkerExposure.h"
@@ -25,22 +25,31 @@
 namespace {
 const char* const kExposureUsage =
     "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
-    "                            [--weekly [--week-start monday..sunday]] [--day-start HH:MM]\n"
-    "                            [--profile NAME[,NAME...]]\n"
-    "                            [--archive URL|PATH] [--xlsx OUT] [--csv OUT]\n";
-const char* const kSurveillanceUsage = "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
-                                       "YYYY-MM-DD] [--mode hav|wbv] [--day-start HH:MM]\n"
-                                       "                                 [--profile NAME]\n"
-                                       "                                 [--archive URL|PATH] [--xlsx OUT] [--csv OUT]\n";
+    "                            [--weekly [--week-start monday..sunday]] [--day-start HH:MM] [--archive "
+    "URL|PATH]\n"
+    "                            [--uncertainty] [--rule simple|protect|prove] [--u-magnitude PCT]\n"
+    "                            [--u-time PCT] [--u-instrument PCT] [--profile NAME[,NAME...]]\n"
+    "                            [--xlsx OUT] [--csv OUT]\n";
+const char* const kSurveillanceUsage =
+    "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
+    "YYYY-MM-DD] [--mode hav|wbv] [--day-start HH:MM] [--archive URL|PATH]\n"
+    "                                 [--rule simple|protect|prove] [--u-magnitude PCT]\n"
+    "                                 [--u-time PCT] [--u-instrument PCT] [--profile NAME]\n"
+    "                                 [--xlsx OUT] [--csv OUT]\n";
 
 struct Options {
     QHash<QString, QString> values;
     bool weekly = false;
+    bool uncertainty = false;
+    Criteria criteria; // the preferences', with the options over them
     TableOutputs outputs;
 };
 
 bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Options& out) {
-    if (!TakeTableOutputs(args, out.outputs))
+    LoadCliPreferences();
+    out.criteria = Criteria::FromPreferences(gPrefs);
+    if (!TakeTableOutputs(args, out.outputs) ||
+        !TakeUncertaintyOptions(args, out.criteria, weeklyAllowed ? &out.uncertainty : nullptr))
         return false;
     CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
@@ -100,15 +109,6 @@ std::optional<QString> ArchiveOption(const Options& o) {
     return o.values.contains(key) ? std::optional<QString>(o.values.value(key)) : std::nullopt;
 }
 
-// The profiles of --profile (none without it); false after a usage message naming an
-// unknown one. Files of the user's folder left out are noted.
-bool Profiles(const Options& o, bool oneOnly, QList<CriteriaProfile>& out) {
-    const QString key = QStringLiteral("--profile");
-    if (!o.values.contains(key))
-        return true;
-    return ProfilesOfOption(o.values.value(key), oneOnly, out);
-}
-
 void Note(const ExposureNotes& notes, const ExposurePeriod& period) {
     if (period.dayStart > 0)
         std::fprintf(stderr, "note: %s\n", qPrintable(WorkingDayRule(period.dayStart)));
@@ -116,13 +116,19 @@ void Note(const ExposureNotes& notes, const ExposurePeriod& period) {
         std::fprintf(stderr, "note: %s\n", qPrintable(note));
 }
 
+// The profiles of --profile (none without it); false after a usage message naming an
+// unknown one.
+bool Profiles(const Options& o, bool oneOnly, QList<CriteriaProfile>& out) {
+    const QString key = QStringLiteral("--profile");
+    return !o.values.contains(key) || ProfilesOfOption(o.values.value(key), oneOnly, out);
+}
+
 int CmdExposure(const QStringList& args) {
     Options o;
     if (!Parse(args,
                {QStringLiteral("--employee"), QStringLiteral("--from"), QStringLiteral("--to"),
                 QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--day-start"),
-                QStringLiteral("--archive"),
-                QStringLiteral("--profile")},
+                QStringLiteral("--archive"), QStringLiteral("--profile")},
                true, o) ||
         !o.values.contains(QStringLiteral("--employee"))) {
         std::fprintf(stderr, "%s", kExposureUsage);
@@ -152,21 +158,27 @@ int CmdExposure(const QStringList& args) {
     QList<CriteriaProfile> profiles;
     if (!Profiles(o, false, profiles))
         return 2;
+    if (!profiles.isEmpty() && o.uncertainty) {
+        std::fprintf(stderr, "--uncertainty does not go with --profile\n");
+        return 2;
+    }
     Archive archive;
     if (!OpenCliArchive(ArchiveOption(o), archive))
         return 1;
-    const Criteria criteria = Criteria::FromPreferences(gPrefs);
+    const Criteria& criteria = o.criteria;
     const QString employee = o.values.value(QStringLiteral("--employee"));
     QList<ExposureDay> days;
     ExposureNotes notes;
     QString error;
     if (!WorkerDays(archive, employee, period, criteria, days, notes, error))
         return CliFail(error);
+    const Criteria* shown = o.uncertainty ? &criteria : nullptr;
     TypedTable table;
     if (profiles.isEmpty()) {
-        table = o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria))
-                         : WorkerDaysTypedTable(days, true);
+        table = o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria), shown)
+                         : WorkerDaysTypedTable(days, true, shown);
     } else {
+        // One column group per profile, each judged from the logs' stored axis values.
         QList<QList<ProfileDay>> byProfile;
         if (!WorkerProfileDays(archive, employee, period, profiles, criteria, byProfile, error))
             return CliFail(error);
@@ -179,8 +191,13 @@ int CmdExposure(const QStringList& args) {
             table = ProfileDaysTypedTable(profiles, byProfile);
         }
     }
+    const bool judged = o.uncertainty || criteria.rule != DecisionRule::Simple;
+    if (judged)
+        table.notes = JudgementLines(criteria, o.uncertainty);
     const int code = EmitTable(table, o.outputs, {}, &archive);
     Note(notes, period);
+    if (judged)
+        NoteJudgement(table.notes);
     return code;
 }
 
@@ -205,15 +222,16 @@ int CmdSurveillance(const QStringList& args) {
     QList<SurveillanceRow> rows;
     ExposureNotes notes;
     QString error;
-    const Criteria criteria = Criteria::FromPreferences(gPrefs);
-    if (!SurveillanceList(archive, period, criteria, rows, notes, error) ||
-        (!profiles.isEmpty() && !ProfileSurveillanceList(archive, period, profiles[0], criteria, rows, error)))
+    if (!SurveillanceList(archive, period, o.criteria, rows, notes, error) ||
+        (!profiles.isEmpty() && !ProfileSurveillanceList(archive, period, profiles[0], o.criteria, rows, error)))
         return CliFail(error);
     TypedTable table = SurveillanceTypedTable(rows);
     if (!profiles.isEmpty())
         table.subject = ProfileLegend(profiles).value(0);
     const int code = EmitTable(table, o.outputs, {}, &archive);
     Note(notes, period);
+    if (o.criteria.rule != DecisionRule::Simple)
+        NoteJudgement(JudgementLines(o.criteria, false));
     return code;
 }
 

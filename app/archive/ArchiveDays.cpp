@@ -48,7 +48,11 @@ bool WriteStamp(const QSqlDatabase& db, const QString& stamp, qint64 revision, Q
     return q.exec() || Fail(q, error);
 }
 
-constexpr int kDayColumnCount = 10;
+constexpr int kDayColumnCount = 18;
+// The uncertainty sums of a day, per time source: Ai(8)⁴ then VDV⁸.
+const char* const kSpreadColumns =
+    "a8_spread_measured, a8_spread_observed, a8_spread_estimated, a8_spread_questionnaire, vdv_spread_measured,"
+    " vdv_spread_observed, vdv_spread_estimated, vdv_spread_questionnaire";
 constexpr int kRowsPerInsert = 100; // few statements, well below every bound-value limit
 
 QString InsertSql(int rows) {
@@ -59,10 +63,9 @@ QString InsertSql(int rows) {
     QStringList all;
     for (int r = 0; r < rows; ++r)
         all << row;
-    return QStringLiteral("INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, "
-                          "reached, points_sum, "
-                          "unusable) "
-                          "VALUES ") +
+    return QStringLiteral("INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached, "
+                          "points_sum, unusable, %1) VALUES ")
+               .arg(QLatin1String(kSpreadColumns)) +
            all.join(QStringLiteral(", "));
 }
 
@@ -90,6 +93,10 @@ bool InsertSqlite(sqlite3* db, const std::vector<ArchiveDay>& days, QString& err
         sqlite3_bind_int(st, 8, d.reached);
         sqlite3_bind_double(st, 9, d.points);
         sqlite3_bind_int(st, 10, d.unusable);
+        int c = 11;
+        for (const SpreadSums* sums : {&d.a8Spread, &d.vdvSpread})
+            for (double v : sums->bySource)
+                sqlite3_bind_double(st, c++, v);
         rc = sqlite3_step(st) == SQLITE_DONE ? sqlite3_reset(st) : SQLITE_ERROR;
     }
     if (rc != SQLITE_OK)
@@ -133,6 +140,9 @@ bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, const QStr
             insert.addBindValue(d.reached);
             insert.addBindValue(d.points);
             insert.addBindValue(d.unusable);
+            for (const SpreadSums* sums : {&d.a8Spread, &d.vdvSpread})
+                for (double v : sums->bySource)
+                    insert.addBindValue(v);
         }
         if (!insert.exec())
             return Fail(insert, error);
@@ -238,9 +248,9 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
-            QStringLiteral(
-                "SELECT employee, day, mode, logs, a8_squares, vdv4, points_sum, reached, unusable "
-                "FROM archive_days") +
+            QStringLiteral("SELECT employee, day, mode, logs, a8_squares, vdv4, points_sum, reached, unusable, %1 "
+                           "FROM archive_days")
+                    .arg(QLatin1String(kSpreadColumns)) +
                 ArchiveWhereClause(where) + QStringLiteral(" ORDER BY day, mode, employee"),
             values, error))
         return ArchiveQueryFailed(wait, error);
@@ -255,6 +265,10 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
         d.points = q.value(6).toDouble();
         d.reached = q.value(7).toInt();
         d.unusable = q.value(8).toInt();
+        int c = 9;
+        for (SpreadSums* sums : {&d.a8Spread, &d.vdvSpread})
+            for (double& v : sums->bySource)
+                v = q.value(c++).toDouble();
         each(d);
     }
     return ArchiveRowsEnded(wait, q, error);

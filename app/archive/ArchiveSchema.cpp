@@ -70,7 +70,7 @@ const char* const kTables[] = {
     " reached INTEGER NOT NULL, PRIMARY KEY (employee, mode, day))%2",
 };
 
-// Version 5: the periods in which a worker is protected (young or pregnant); to_day is empty
+// Version 6: the periods in which a worker is protected (young or pregnant); to_day is empty
 // for a period without an end. Nothing else refers to them, and the statement may run again
 // on an archive that has them.
 const char* const kWorkerTables[] = {
@@ -104,6 +104,39 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
         return true;
     error = SqlErrorText(q.lastError());
     return false;
+}
+
+bool HasColumn(const QSqlDatabase& db, const char* table, const char* column) {
+    return db.record(QString::fromLatin1(table)).contains(QString::fromLatin1(column));
+}
+
+// Version 5: where each log's exposure time comes from (set by the user; '' lets the
+// program tell), and per day the sums its uncertainty is worked out from (per time source,
+// the fourth powers of the logs' Ai(8) and the eighth powers of their VDV). Adds only the
+// columns that are missing, so it may run over any archive of version 2 or later.
+const char* const kTimeSourceColumns[][3] = {
+    {"archive_logs", "time_source", "TEXT NOT NULL DEFAULT ''"},
+    {"archive_days", "a8_spread_measured", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_observed", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_estimated", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_questionnaire", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_measured", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_observed", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_estimated", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_questionnaire", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+};
+
+bool AddTimeSources(QSqlDatabase& db, QString& error) {
+    bool daysWidened = false;
+    for (const auto& c : kTimeSourceColumns) {
+        if (HasColumn(db, c[0], c[1]))
+            continue;
+        if (!Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(c[0], c[1], c[2]), error))
+            return false;
+        daysWidened = daysWidened || QLatin1String(c[0]) == QLatin1String("archive_days");
+    }
+    // Days stored before hold no sums in the new columns: the next query computes them again.
+    return !daysWidened || Exec(db, QStringLiteral("UPDATE archive_state SET days_stamp = ''"), error);
 }
 
 // The columns of a table that are missing, added with their types.
@@ -285,6 +318,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
                   why);
     }
     ok = ok && UpgradeToVersion4(db, why);
+    ok = ok && AddTimeSources(db, why);
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
                           "(SELECT 1 FROM archive_schema)"}) {
@@ -315,9 +349,14 @@ bool ArchiveHasMachines(const QSqlDatabase& db) {
 }
 
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
-    // An archive of before version 4 that could not be upgraded has days without their exact points.
-    return db.tables().contains(QStringLiteral("archive_state")) &&
-           db.record(QStringLiteral("archive_days")).contains(QStringLiteral("unusable"));
+    // An archive of an older version that could not be upgraded has days without their
+    // exact points or uncertainty sums.
+    return db.tables().contains(QStringLiteral("archive_state")) && HasColumn(db, "archive_days", "unusable") &&
+           HasColumn(db, "archive_days", "a8_spread_measured");
+}
+
+bool ArchiveHasTimeSources(const QSqlDatabase& db) {
+    return HasColumn(db, "archive_logs", "time_source");
 }
 
 bool BumpArchiveRevision(QSqlDatabase& db, QString& error) {

@@ -83,12 +83,12 @@ ProfileDayAccumulator::ProfileDayAccumulator(const CriteriaProfile& profile, con
                                              bool protectedDay)
     : m_profile(profile), m_settings(settings), m_mode(mode), m_protected(protectedDay) {}
 
-void ProfileDayAccumulator::add(const Measurement& m) {
+void ProfileDayAccumulator::add(const Measurement& m, TimeSource source) {
     if (!IsIncluded(m))
         return;
     const Criteria c = ProfileCriteria(m_profile, m_settings, m_mode, 0, m_protected);
     Measurement stored = m;
-    m_logs.add(stored, m_mode, c); // counts an unusable log as such, and nothing of it
+    m_logs.add(stored, m_mode, c, source); // counts an unusable log as such, and nothing of it
     if (!UsableLog(m, m_mode))
         return;
     if (ReachesShortPeriodLimit(m_profile, m, m_mode))
@@ -97,13 +97,13 @@ void ProfileDayAccumulator::add(const Measurement& m) {
         return;
     if (m_profile.wbvMethod == WbvMethod::Vector) {
         Measurement v = OneAxisLog(m, VectorSum(m));
-        m_vector.add(v, m_mode, c);
+        m_vector.add(v, m_mode, c, source);
     } else if (m_profile.wbvMethod == WbvMethod::PerAxis) {
         const std::array<double, 3> axes{m.dX, m.dY, m.dZ};
         const std::array<Criteria, 3> ac = AxisCriteria(m_profile, m_settings, m_protected);
         for (size_t a = 0; a < 3; ++a) {
             Measurement one = OneAxisLog(m, axes[a]);
-            m_axes[a].add(one, m_mode, ac[a]);
+            m_axes[a].add(one, m_mode, ac[a], source);
         }
     }
 }

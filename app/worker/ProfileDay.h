@@ -53,7 +53,9 @@ ExposureDay AsExposureDay(const ProfileDay& d);
 class ProfileDayAccumulator {
 public:
     ProfileDayAccumulator(const CriteriaProfile& profile, const Criteria& settings, int mode, bool protectedDay);
-    void add(const Measurement& m); // included logs only count
+    // Included logs only count; source: where the log's exposure time comes from (its
+    // uncertainty, which the profile figures do not show).
+    void add(const Measurement& m, TimeSource source = TimeSource::Estimated);
     ProfileDay finish(const QDate& date) const;
 
 private:

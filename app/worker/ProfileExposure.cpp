@@ -51,7 +51,7 @@ bool Scan(Archive& archive, const ArchiveFilter& f, const QList<CriteriaProfile>
             }
             r.fill(scratch);
             for (ProfileDayAccumulator& a : it->second)
-                a.add(scratch);
+                a.add(scratch, r.timeSource);
         },
         error);
 }

@@ -112,6 +112,9 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     day_->setTextFormat(Qt::RichText);
     reached_ = new QLabel(this);
     reached_->setObjectName(QStringLiteral("lblReached"));
+    uncertainty_ = new QLabel(this);
+    uncertainty_->setObjectName(QStringLiteral("lblUncertainty"));
+    uncertainty_->setWordWrap(true);
     crew_ = new QLabel(this);
     crew_->setObjectName(QStringLiteral("lblCrew"));
     crew_->setWordWrap(true);
@@ -132,6 +135,7 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(message_);
     lay->addWidget(day_);
     lay->addWidget(reached_);
+    lay->addWidget(uncertainty_);
     lay->addWidget(crew_);
     lay->addWidget(unsaved_);
     profileLine_ = new QLabel(this);
@@ -195,14 +199,18 @@ void PlannerPage::refresh() {
 
 void PlannerPage::pickTools() {
     // The tool statistics over the archive, or over the open folders when it holds no log.
-    QMap<QString, double> tools;
+    QMap<QString, double> tools, spreads;
     const QVector<ToolLog> logs = archiveLogs_.isEmpty() ? OpenFolderToolLogs(0) : archiveLogs_;
     // The tools come from the archive: an open folder's unsaved changes are not in it.
     unsaved_->setText(archiveLogs_.isEmpty() ? QString() : UnsavedFoldersNote());
     unsaved_->setHidden(unsaved_->text().isEmpty());
-    for (const ToolStats& s : ComputeToolStatistics(logs, model_->plan().mode, false))
+    for (const ToolStats& s : ComputeToolStatistics(logs, model_->plan().mode, false)) {
         tools.insert(s.tool, s.energyAverage);
+        if (const auto u = ToolRelativeSd(s.n, s.mean, s.sd))
+            spreads.insert(s.tool, *u);
+    }
     model_->setKnownTools(tools);
+    model_->setToolUncertainties(spreads);
 }
 
 void PlannerPage::showDay() {
@@ -213,6 +221,7 @@ void PlannerPage::showDay() {
            "exposure points&nbsp;</span>, %4 planned")
             .arg(MagnitudeText(f.a8), band.name(), QString::number(f.points), PlannedTimeText(f.minutes)));
     reached_->setText(ReachedSentence(f.reached));
+    uncertainty_->setText(PlanUncertaintySentence(f, Criteria::FromPreferences(gPrefs)));
     crew_->setText(CrewSentence(f));
     const int mode = model_->plan().mode;
     const QSignalBlocker block(mode_);
@@ -290,6 +299,9 @@ TextTable PlannerPage::shownTable() const {
 TypedTable PlannerPage::exportTable() const {
     TypedTable t = PlanTable(model_->plan(), model_->figures(), ExportLocale());
     t.subject = ProfileValuesLine(profile_);
+    // What the day's verdict and times left were judged by, on the workbook's Notes sheet.
+    const Criteria judged = criteria();
+    t.notes << PlanUncertaintySentence(model_->figures(), judged, ExportLocale()) << JudgementLines(judged, true);
     return t;
 }
 
@@ -307,7 +319,8 @@ TableReport PlannerPage::report() const {
     const PlanFigures& f = model_->figures();
     r.notes << tr("Day: A(8) %1 m/s\u00B2, %2 exposure points (%3)")
                    .arg(MagnitudeText(f.a8), QString::number(f.points), BandName(f.band))
-            << ReachedSentence(f.reached) << CrewSentence(f);
+            << ReachedSentence(f.reached) << PlanUncertaintySentence(f, criteria()) << CrewSentence(f)
+            << JudgementLines(criteria(), true);
     if (profile_)
         r.notes << ProfileValuesLine(profile_);
     return r;

@@ -77,7 +77,7 @@ void CompareView::queryLogs() {
         .run(
             archive_,
             [=](Archive& a, QString& error) {
-                return LogsOfWorkingDay(a, employee, date, mode, *logs, error, dayStart);
+                return LogsOfDay(a, employee, date, mode, *logs, error, dayStart);
             },
             [this, logs, profiles, mode](bool ok, const QString& error) {
                 if (!ok)

@@ -58,6 +58,10 @@ signals:
     void dayOpened(bool shown);
 
 private:
+    // The period's statistics and the decision rule with its inputs, for prints and exports.
+    QStringList judgementNotes() const;
+    // The chosen day's logs with their time sources; the choices go to the archive.
+    void editTimeSources();
     QWidget* makeWorkerTab();
     void showWorkers(const QList<ArchiveWorker>& workers, const LogsWithoutEmployee& none = {});
     void filterWorkers();
@@ -110,9 +114,11 @@ private:
     QCustomPlot* chart_ = nullptr;
     QTableView* daysTable_ = nullptr;
     QLabel* note_ = nullptr;
+    QLabel* statistics_ = nullptr; // the period's statistics and the decision rule
     SurveillanceView* surveillance_ = nullptr;
     CompareView* compare_ = nullptr;
     QComboBox* profileChoice_ = nullptr; // the criteria profile the page (and planner, tools) judge by
     QLabel* profileNote_ = nullptr;      // profile files that were left out
     QPushButton* refreshButton_ = nullptr;
+    QPushButton* timeSourcesButton_ = nullptr;
 };
