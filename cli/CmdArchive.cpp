@@ -256,7 +256,7 @@ int Worker(QStringList args) {
         return CliFail(error);
     QString out = QStringLiteral("Employee\tProtected\n");
     for (const ProtectedPeriod& p : periods)
-        out += employee + QLatin1Char('\t') + ProtectedPeriodText(p) + QLatin1Char('\n');
+        out += p.employee + QLatin1Char('\t') + ProtectedPeriodText(p) + QLatin1Char('\n');
     WriteOut(out);
     return 0;
 }

@@ -53,12 +53,22 @@ bool SetProtectedPeriod(Archive& archive, const ProtectedPeriod& period, QString
 
 bool ClearProtectedPeriods(Archive& archive, const QString& employee, int& removed, QString& error) {
     removed = 0;
-    if (!HasPeriods(archive.database()))
+    QList<ProtectedPeriod> periods;
+    if (!ProtectedPeriods(archive, employee, periods, error))
+        return false;
+    if (periods.isEmpty())
         return true;
+    // Every spelling of the worker's name that a period was given under.
     return archive.inTransaction(
         [&](QString& e) {
-            return Exec(archive, QStringLiteral("DELETE FROM archive_protected WHERE employee = ?"), {employee}, e,
-                        &removed);
+            for (const ProtectedPeriod& p : periods) {
+                int n = 0;
+                if (!Exec(archive, QStringLiteral("DELETE FROM archive_protected WHERE employee = ? AND from_day = ?"),
+                          {p.employee, Iso(p.from)}, e, &n))
+                    return false;
+                removed += n;
+            }
+            return true;
         },
         error);
 }
@@ -68,15 +78,15 @@ bool ProtectedPeriods(Archive& archive, const QString& employee, QList<Protected
     if (!HasPeriods(archive.database()))
         return true;
     QSqlQuery q(archive.database());
-    QString sql = QStringLiteral("SELECT employee, from_day, to_day FROM archive_protected");
-    QVariantList values;
-    if (!employee.isEmpty()) {
-        sql += QStringLiteral(" WHERE employee = ?");
-        values << employee;
-    }
-    if (!ExecArchiveQuery(q, sql + QStringLiteral(" ORDER BY employee, from_day"), values, error))
+    if (!ExecArchiveQuery(q, QStringLiteral("SELECT employee, from_day, to_day FROM archive_protected ORDER BY "
+                                            "employee, from_day"),
+                          {}, error))
         return false;
+    // Names match as workers do, whatever the spelling a period was given under.
+    const QString worker = NormalisedName(employee);
     while (q.next()) {
+        if (!employee.isEmpty() && NormalisedName(q.value(0).toString()) != worker)
+            continue;
         ProtectedPeriod p;
         p.employee = q.value(0).toString();
         p.from = QDate::fromString(q.value(1).toString(), Qt::ISODate);

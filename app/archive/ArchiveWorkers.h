@@ -19,9 +19,10 @@ struct ProtectedPeriod {
 
 // Keeps a period (one of the same worker and start is replaced). False with a message.
 bool SetProtectedPeriod(Archive& archive, const ProtectedPeriod& period, QString& error);
-// Removes every period of the worker; *removed counts them.
+// Removes every period of the worker, under any spelling; *removed counts them.
 bool ClearProtectedPeriods(Archive& archive, const QString& employee, int& removed, QString& error);
-// The periods of a worker (every worker's when employee is empty), by worker and start. An
+// The periods of a worker, under any spelling of the name (every worker's when employee is
+// empty), by worker and start. An
 // archive too old to hold them (and that could not be upgraded) has none.
 bool ProtectedPeriods(Archive& archive, const QString& employee, QList<ProtectedPeriod>& out, QString& error);
 

@@ -148,7 +148,10 @@ private slots:
         const QStringList plain = Lines(r.out);
         QCOMPARE(Cell(plain, plain.indexOf(QRegularExpression("^Bea\t.*")), "Reached"), QStringLiteral("action"));
 
-        r = run({"archive", "worker", "Bea", "--clear-protected"});
+        // Any spelling of the name is the worker.
+        r = run({"archive", "worker", " bea "});
+        QCOMPARE(Lines(r.out), (QStringList{"Employee\tProtected", "Bea\t2026-03-05:2026-06-30"}));
+        r = run({"archive", "worker", "BEA", "--clear-protected"});
         QCOMPARE(r.code, 0);
         QCOMPARE(Lines(r.out), QStringList{"Employee\tProtected"});
     }
