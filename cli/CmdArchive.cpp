@@ -14,6 +14,8 @@
 #include "archive/ArchiveTable.h"
 #include "archive/ArchiveTeams.h"
 #include "archive/ArchiveTimeSource.h"
+#include "archive/ArchiveWorkers.h"
+#include "files/FileManager.h"
 #include "core/Preferences.h"
 #include "export/TypedTable.h"
 #include "files/FileManager.h"
@@ -30,6 +32,7 @@ const char* const kUsage =
     "       tremora-cli archive forget FILE [--archive URL|PATH]\n"
     "       tremora-cli archive time-source FILE [--log N] measured|observed|estimated|questionnaire\n"
     "                                       [--archive URL|PATH]\n"
+    "       tremora-cli archive worker NAME [--protected FROM[:TO]] [--clear-protected] [--archive URL|PATH]\n"
     "       tremora-cli archive init [--teams] [--archive URL|PATH]\n"
     "       tremora-cli archive grant USER --team TEAM --role viewer|hygienist|admin [--archive URL]\n"
     "       tremora-cli archive revoke USER --team TEAM [--archive URL]\n"
@@ -248,6 +251,40 @@ int SetTimeSource(const QStringList& args) {
     return 0;
 }
 
+// Marks a worker protected (young or pregnant) from FROM to TO (both YYYY-MM-DD, TO left
+// out: with no end), or clears the marks; then lists the worker's protected periods.
+int Worker(QStringList args) {
+    const bool clear = args.removeAll(QStringLiteral("--clear-protected")) > 0;
+    ArchiveArgs a;
+    if (!Parse(args, {QStringLiteral("--protected")}, false, a) || a.files.size() != 1 ||
+        args.count(QStringLiteral("--protected")) > 1)
+        return Usage();
+    const QString employee = a.files[0];
+    ProtectedPeriod period;
+    period.employee = employee;
+    QString error;
+    const bool adding = a.values.contains(QStringLiteral("--protected"));
+    if (adding && !ParseProtectedPeriod(a.values.value(QStringLiteral("--protected")), period, error)) {
+        std::fprintf(stderr, "--protected: %s\n", qPrintable(error));
+        return kExitUsage;
+    }
+    Archive archive;
+    if (!OpenArchive(a, archive))
+        return 1;
+    int removed = 0;
+    if ((clear && !ClearProtectedPeriods(archive, employee, removed, error)) ||
+        (adding && !SetProtectedPeriod(archive, period, error)))
+        return CliFail(error);
+    QList<ProtectedPeriod> periods;
+    if (!ProtectedPeriods(archive, employee, periods, error))
+        return CliFail(error);
+    QString out = QStringLiteral("Employee\tProtected\n");
+    for (const ProtectedPeriod& p : periods)
+        out += p.employee + QLatin1Char('\t') + ProtectedPeriodText(p) + QLatin1Char('\n');
+    WriteOut(out);
+    return 0;
+}
+
 int Init(const QStringList& args) {
     ArchiveArgs a;
     if (!Parse(args, {}, false, a, {QStringLiteral("--teams")}) || !a.files.isEmpty())
@@ -340,6 +377,8 @@ int CmdArchive(const QStringList& args) {
         return Forget(rest);
     if (sub == QLatin1String("time-source"))
         return SetTimeSource(rest);
+    if (sub == QLatin1String("worker"))
+        return Worker(rest);
     if (sub == QLatin1String("init"))
         return Init(rest);
     if (sub == QLatin1String("grant") || sub == QLatin1String("revoke"))
@@ -352,7 +391,7 @@ int CmdArchive(const QStringList& args) {
 }
 
 CliRegistrar reg({"archive",
-                  "archive add|list|files|forget|time-source|init|grant|revoke|history|erase ... "
+                  "archive add|list|files|forget|time-source|worker|init|grant|revoke|history|erase ... "
                   "[--archive URL|PATH]  the exposure archive",
                   &CmdArchive});
 } // namespace

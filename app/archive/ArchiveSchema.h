@@ -10,10 +10,10 @@
 // 3 added the machines: readings of machine logs, names the user gave, zone classes, baselines.
 // 4 the days' exact sums of points and unusable counts, the appearances' user fields, and the
 // logs without a serial number keyed on their content. 5 the logs' time sources and the days'
-// uncertainty sums.
-// 6 added the audit trail (archive_audit), the pseudonyms' secret (archive_secret) and the
+// uncertainty sums. 6 the protected periods of workers (archive_protected).
+// 7 added the audit trail (archive_audit), the pseudonyms' secret (archive_secret) and the
 // team of each file and log (empty outside a team archive, see ArchiveTeams.h).
-constexpr int kArchiveSchemaVersion = 6;
+constexpr int kArchiveSchemaVersion = 7;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
