@@ -32,7 +32,8 @@ const char* const kUsage =
     "       tremora-cli archive forget FILE [--archive URL|PATH]\n"
     "       tremora-cli archive time-source FILE [--log N] measured|observed|estimated|questionnaire\n"
     "                                       [--archive URL|PATH]\n"
-    "       tremora-cli archive worker NAME [--protected FROM[:TO]] [--clear-protected] [--archive URL|PATH]\n"
+    "       tremora-cli archive worker NAME [--protected FROM[:TO]] [--clear-protected] [--team TEAM]\n"
+    "                                  [--archive URL|PATH]\n"
     "       tremora-cli archive init [--teams] [--archive URL|PATH]\n"
     "       tremora-cli archive grant USER --team TEAM --role viewer|hygienist|admin [--archive URL]\n"
     "       tremora-cli archive revoke USER --team TEAM [--archive URL]\n"
@@ -187,6 +188,7 @@ int Forget(const QStringList& args) {
     Archive archive;
     if (!OpenArchive(a, archive))
         return 1;
+    archive.setTeam(a.values.value(QStringLiteral("--team")));
     int removed = 0;
     QString error;
     if (!archive.forget(a.files[0], removed, error))
@@ -256,7 +258,7 @@ int SetTimeSource(const QStringList& args) {
 int Worker(QStringList args) {
     const bool clear = args.removeAll(QStringLiteral("--clear-protected")) > 0;
     ArchiveArgs a;
-    if (!Parse(args, {QStringLiteral("--protected")}, false, a) || a.files.size() != 1 ||
+    if (!Parse(args, {QStringLiteral("--protected"), QStringLiteral("--team")}, false, a) || a.files.size() != 1 ||
         args.count(QStringLiteral("--protected")) > 1)
         return Usage();
     const QString employee = a.files[0];
@@ -271,6 +273,7 @@ int Worker(QStringList args) {
     Archive archive;
     if (!OpenArchive(a, archive))
         return 1;
+    archive.setTeam(a.values.value(QStringLiteral("--team")));
     int removed = 0;
     if ((clear && !ClearProtectedPeriods(archive, employee, removed, error)) ||
         (adding && !SetProtectedPeriod(archive, period, error)))

@@ -322,7 +322,7 @@ bool AddAuditStep(QSqlDatabase& db, const ArchiveDialect& dialect, QString& why)
         if (!Exec(db, QString::fromLatin1(t).replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId)),
                   why))
             return false;
-    for (const char* table : {"archive_files", "archive_logs"})
+    for (const char* table : {"archive_files", "archive_logs", "archive_protected"})
         if (!AddMissingColumns(db, QString::fromLatin1(table), {{"team", "TEXT NOT NULL DEFAULT ''"}}, why))
             return false;
     if (!Exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS archive_logs_team ON archive_logs (team)"), why))

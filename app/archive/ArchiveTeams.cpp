@@ -78,7 +78,8 @@ const char* const kTeamStatements[] = {
     "  INSERT INTO archive_members (db_user, team, role) VALUES (who, t, r)"
     " ON CONFLICT (db_user, team) DO UPDATE SET role = excluded.role;\n"
     "  EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON archive_files, archive_logs,"
-    " archive_appearances, archive_machine_logs, archive_machine_names, archive_machines TO %I', who);\n"
+    " archive_appearances, archive_machine_logs, archive_machine_names, archive_machines, archive_protected"
+    " TO %I', who);\n"
     "  EXECUTE format('GRANT SELECT, INSERT ON archive_audit TO %I', who);\n"
     "  EXECUTE format('GRANT SELECT ON archive_schema, archive_secret, archive_members, archive_teams,"
     " archive_state, archive_days TO %I', who);\n"
@@ -99,7 +100,8 @@ const char* const kTeamStatements[] = {
     "  END IF;\n"
     "  IF NOT EXISTS (SELECT 1 FROM archive_members WHERE db_user = who) THEN\n"
     "    EXECUTE format('REVOKE ALL ON archive_files, archive_logs, archive_appearances,"
-    " archive_machine_logs, archive_machine_names, archive_machines, archive_audit, archive_schema,"
+    " archive_machine_logs, archive_machine_names, archive_machines, archive_protected, archive_audit,"
+    " archive_schema,"
     " archive_secret, archive_members, archive_teams, archive_state, archive_days FROM %I', who);\n"
     "    EXECUTE format('REVOKE ALL ON ALL SEQUENCES IN SCHEMA %S FROM %I', who);\n"
     "  END IF;\n"
@@ -144,6 +146,10 @@ const Policy kPolicies[] = {
      " WHERE l.id = log_id AND archive_role_in(l.team) >= 2))"
      " WITH CHECK (EXISTS (SELECT 1 FROM archive_logs l"
      " WHERE l.id = log_id AND archive_role_in(l.team) >= 2))"},
+    // A worker's protected periods are the team's that marked them.
+    {"archive_protected", "archive_protected_read", "FOR SELECT USING (archive_role_in(team) >= 1)"},
+    {"archive_protected", "archive_protected_write",
+     "FOR ALL USING (archive_role_in(team) >= 2) WITH CHECK (archive_role_in(team) >= 2)"},
     // The machines' names and zone classes are every team's; viewers only read them.
     {"archive_machine_names", "archive_machine_names_read", "FOR SELECT USING (true)"},
     {"archive_machine_names", "archive_machine_names_write",
@@ -159,7 +165,8 @@ const Policy kPolicies[] = {
 const char* const kRowSecureTables[] = {"archive_files",         "archive_logs",    "archive_appearances",
                                         "archive_audit",         "archive_days",    "archive_state",
                                         "archive_secret",        "archive_members", "archive_machine_logs",
-                                        "archive_machine_names", "archive_machines"};
+                                        "archive_machine_names", "archive_machines",
+                                        "archive_protected"};
 
 int Rank(ArchiveRole r) {
     return int(r);
@@ -453,6 +460,9 @@ bool EraseArchivePerson(Archive& archive, const QString& employee, const QString
             if (!Run(q, teamValues, err))
                 return false;
             logs = q.numRowsAffected();
+            q.prepare(QStringLiteral("DELETE FROM archive_protected WHERE %1%2").arg(among, teamTerm));
+            if (!Run(q, teamValues, err))
+                return false;
             // Other logs' appearances that named the person in a file (the log's own fields
             // say otherwise now): the name goes from them too.
             q.prepare(QStringLiteral("UPDATE archive_appearances SET employee = '' WHERE %1").arg(among));

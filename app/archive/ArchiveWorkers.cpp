@@ -1,8 +1,10 @@
 #include "archive/ArchiveWorkers.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveAudit.h"
 #include "archive/ArchiveFilterSql.h"
 #include "archive/ArchiveSchema.h"
+#include "archive/ArchiveTeams.h"
 #include "analysis/Judgement.h"
 
 #include <QSqlQuery>
@@ -39,14 +41,27 @@ bool Writable(Archive& archive, QString& error) {
 bool SetProtectedPeriod(Archive& archive, const ProtectedPeriod& period, QString& error) {
     if (!Writable(archive, error))
         return false;
+    // A team archive keeps the period for the team the change is made in.
+    QString team;
+    if (!ArchiveTeamFor(archive, archive.team(), ArchiveRole::Hygienist, QStringLiteral("mark protected periods"),
+                        team, error))
+        return false;
+    QSqlDatabase db = archive.database();
+    const QString to = period.to ? Iso(*period.to) : QStringLiteral("");
     return archive.inTransaction(
         [&](QString& e) {
             const QVariantList key{period.employee, Iso(period.from)};
             return Exec(archive, QStringLiteral("DELETE FROM archive_protected WHERE employee = ? AND from_day = ?"),
                         key, e) &&
                    Exec(archive,
-                        QStringLiteral("INSERT INTO archive_protected (employee, from_day, to_day) VALUES (?, ?, ?)"),
-                        key + QVariantList{period.to ? Iso(*period.to) : QStringLiteral("")}, e);
+                        QStringLiteral(
+                            "INSERT INTO archive_protected (employee, from_day, to_day, team) VALUES (?, ?, ?, ?)"),
+                        key + QVariantList{to, team}, e) &&
+                   WriteArchiveAudit(db,
+                                     {{{}, {}, team, QStringLiteral("protect"), {}, period.employee, 0,
+                                       QStringLiteral("protected from %1 to %2")
+                                           .arg(Iso(period.from), to.isEmpty() ? QStringLiteral("no end") : to)}},
+                                     e);
         },
         error);
 }
@@ -58,17 +73,26 @@ bool ClearProtectedPeriods(Archive& archive, const QString& employee, int& remov
         return false;
     if (periods.isEmpty())
         return true;
+    QString team;
+    if (!ArchiveTeamFor(archive, archive.team(), ArchiveRole::Hygienist, QStringLiteral("clear protected periods"),
+                        team, error))
+        return false;
+    QSqlDatabase db = archive.database();
     // Every spelling of the worker's name that a period was given under.
     return archive.inTransaction(
         [&](QString& e) {
+            QList<ArchiveAuditEntry> entries;
             for (const ProtectedPeriod& p : periods) {
                 int n = 0;
                 if (!Exec(archive, QStringLiteral("DELETE FROM archive_protected WHERE employee = ? AND from_day = ?"),
                           {p.employee, Iso(p.from)}, e, &n))
                     return false;
                 removed += n;
+                if (n > 0)
+                    entries.append({{}, {}, team, QStringLiteral("unprotect"), {}, p.employee, 0,
+                                    QStringLiteral("no longer protected from %1").arg(Iso(p.from))});
             }
-            return true;
+            return WriteArchiveAudit(db, entries, e);
         },
         error);
 }

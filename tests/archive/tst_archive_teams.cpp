@@ -377,6 +377,14 @@ private slots:
             QVERIFY(Column(r.out, QStringLiteral("Changes"))[at].contains(QLatin1String("observed")));
         }
 
+        // So is a protected period; it is the team's, and a viewer cannot mark one.
+        r = as(QStringLiteral("alice"), {"archive", "worker", "Jones", "--protected", "2026-01-01"});
+        QVERIFY2(r.code == 0, r.err.constData());
+        QCOMPARE(as(QStringLiteral("bob"), {"archive", "worker", "Jones", "--clear-protected"}).code, 1);
+        QCOMPARE(count(connect(QStringLiteral("carol")), QStringLiteral("SELECT COUNT(*) FROM archive_protected")), 0);
+        r = as(QStringLiteral("bob"), {"archive", "history", "--employee", "jones"});
+        QVERIFY2(Column(r.out, QStringLiteral("Action")).contains(QStringLiteral("protect")), r.out.constData());
+
         // Forgetting is an entry too.
         const QString extra =
             WriteArchFile(m_dir.filePath(QStringLiteral("site3.cd5")),
@@ -468,7 +476,9 @@ private slots:
     // afterwards, and the entry that says so stays. Runs last: it changes team B.
     void erasureLeavesTheNameNowhere() {
         QSqlDatabase::database(QStringLiteral("hand-alice")).close();
-        CliRun r = as(QStringLiteral("carol"), {"archive", "erase", "--employee", "okafor"});
+        CliRun r = as(QStringLiteral("carol"), {"archive", "worker", "Okafor", "--protected", "2026-02-01:2026-08-01"});
+        QVERIFY2(r.code == 0, r.err.constData());
+        r = as(QStringLiteral("carol"), {"archive", "erase", "--employee", "okafor"});
         QVERIFY2(r.code == 0, r.err.constData());
         QVERIFY2(r.out.contains("erased: 1 person, 1 logs"), r.out.constData());
         QSqlDatabase super = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("super"));
