@@ -15,7 +15,6 @@
 #include "archive/ArchiveTeams.h"
 #include "archive/ArchiveTimeSource.h"
 #include "archive/ArchiveWorkers.h"
-#include "files/FileManager.h"
 #include "core/Preferences.h"
 #include "export/TypedTable.h"
 #include "files/FileManager.h"
@@ -258,8 +257,8 @@ int SetTimeSource(const QStringList& args) {
 int Worker(QStringList args) {
     const bool clear = args.removeAll(QStringLiteral("--clear-protected")) > 0;
     ArchiveArgs a;
-    if (!Parse(args, {QStringLiteral("--protected"), QStringLiteral("--team")}, false, a) || a.files.size() != 1 ||
-        args.count(QStringLiteral("--protected")) > 1)
+    if (!Parse(args, {QStringLiteral("--protected"), QStringLiteral("--team")}, false, a) ||
+        a.files.size() != 1 || args.count(QStringLiteral("--protected")) > 1)
         return Usage();
     const QString employee = a.files[0];
     ProtectedPeriod period;

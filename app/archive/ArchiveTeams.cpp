@@ -162,11 +162,10 @@ const Policy kPolicies[] = {
     {"archive_secret", "archive_secret_read", "FOR SELECT USING (archive_is_admin())"},
     {"archive_members", "archive_members_read", "FOR SELECT USING (db_user = session_user)"},
 };
-const char* const kRowSecureTables[] = {"archive_files",         "archive_logs",    "archive_appearances",
-                                        "archive_audit",         "archive_days",    "archive_state",
-                                        "archive_secret",        "archive_members", "archive_machine_logs",
-                                        "archive_machine_names", "archive_machines",
-                                        "archive_protected"};
+const char* const kRowSecureTables[] = {"archive_files",         "archive_logs",     "archive_appearances",
+                                        "archive_audit",         "archive_days",     "archive_state",
+                                        "archive_secret",        "archive_members",  "archive_machine_logs",
+                                        "archive_machine_names", "archive_machines", "archive_protected"};
 
 int Rank(ArchiveRole r) {
     return int(r);

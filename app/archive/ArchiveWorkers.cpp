@@ -1,11 +1,12 @@
 #include "archive/ArchiveWorkers.h"
 
+#include "analysis/Judgement.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveAudit.h"
+#include "archive/ArchiveColumns.h"
 #include "archive/ArchiveFilterSql.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveTeams.h"
-#include "analysis/Judgement.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -43,25 +44,33 @@ bool SetProtectedPeriod(Archive& archive, const ProtectedPeriod& period, QString
         return false;
     // A team archive keeps the period for the team the change is made in.
     QString team;
-    if (!ArchiveTeamFor(archive, archive.team(), ArchiveRole::Hygienist, QStringLiteral("mark protected periods"),
-                        team, error))
+    if (!ArchiveTeamFor(archive, archive.team(), ArchiveRole::Hygienist,
+                        QStringLiteral("mark protected periods"), team, error))
         return false;
     QSqlDatabase db = archive.database();
     const QString to = period.to ? Iso(*period.to) : QStringLiteral("");
     return archive.inTransaction(
         [&](QString& e) {
             const QVariantList key{period.employee, Iso(period.from)};
-            return Exec(archive, QStringLiteral("DELETE FROM archive_protected WHERE employee = ? AND from_day = ?"),
+            return Exec(archive,
+                        QStringLiteral("DELETE FROM archive_protected WHERE employee = ? AND from_day = ?"),
                         key, e) &&
                    Exec(archive,
-                        QStringLiteral(
-                            "INSERT INTO archive_protected (employee, from_day, to_day, team) VALUES (?, ?, ?, ?)"),
-                        key + QVariantList{to, team}, e) &&
-                   WriteArchiveAudit(db,
-                                     {{{}, {}, team, QStringLiteral("protect"), {}, period.employee, 0,
-                                       QStringLiteral("protected from %1 to %2")
-                                           .arg(Iso(period.from), to.isEmpty() ? QStringLiteral("no end") : to)}},
-                                     e);
+                        QStringLiteral("INSERT INTO archive_protected (employee, from_day, to_day, team) "
+                                       "VALUES (?, ?, ?, ?)"),
+                        key + QVariantList{to, ArchiveText(team)}, e) &&
+                   WriteArchiveAudit(
+                       db,
+                       {{{},
+                         {},
+                         team,
+                         QStringLiteral("protect"),
+                         {},
+                         period.employee,
+                         0,
+                         QStringLiteral("protected from %1 to %2")
+                             .arg(Iso(period.from), to.isEmpty() ? QStringLiteral("no end") : to)}},
+                       e);
         },
         error);
 }
@@ -74,8 +83,8 @@ bool ClearProtectedPeriods(Archive& archive, const QString& employee, int& remov
     if (periods.isEmpty())
         return true;
     QString team;
-    if (!ArchiveTeamFor(archive, archive.team(), ArchiveRole::Hygienist, QStringLiteral("clear protected periods"),
-                        team, error))
+    if (!ArchiveTeamFor(archive, archive.team(), ArchiveRole::Hygienist,
+                        QStringLiteral("clear protected periods"), team, error))
         return false;
     QSqlDatabase db = archive.database();
     // Every spelling of the worker's name that a period was given under.
@@ -89,7 +98,13 @@ bool ClearProtectedPeriods(Archive& archive, const QString& employee, int& remov
                     return false;
                 removed += n;
                 if (n > 0)
-                    entries.append({{}, {}, team, QStringLiteral("unprotect"), {}, p.employee, 0,
+                    entries.append({{},
+                                    {},
+                                    team,
+                                    QStringLiteral("unprotect"),
+                                    {},
+                                    p.employee,
+                                    0,
                                     QStringLiteral("no longer protected from %1").arg(Iso(p.from))});
             }
             return WriteArchiveAudit(db, entries, e);

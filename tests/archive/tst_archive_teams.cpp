@@ -381,9 +381,12 @@ private slots:
         r = as(QStringLiteral("alice"), {"archive", "worker", "Jones", "--protected", "2026-01-01"});
         QVERIFY2(r.code == 0, r.err.constData());
         QCOMPARE(as(QStringLiteral("bob"), {"archive", "worker", "Jones", "--clear-protected"}).code, 1);
-        QCOMPARE(count(connect(QStringLiteral("carol")), QStringLiteral("SELECT COUNT(*) FROM archive_protected")), 0);
+        QCOMPARE(
+            count(connect(QStringLiteral("carol")), QStringLiteral("SELECT COUNT(*) FROM archive_protected")),
+            0);
         r = as(QStringLiteral("bob"), {"archive", "history", "--employee", "jones"});
-        QVERIFY2(Column(r.out, QStringLiteral("Action")).contains(QStringLiteral("protect")), r.out.constData());
+        QVERIFY2(Column(r.out, QStringLiteral("Action")).contains(QStringLiteral("protect")),
+                 r.out.constData());
 
         // Forgetting is an entry too.
         const QString extra =
@@ -476,7 +479,8 @@ private slots:
     // afterwards, and the entry that says so stays. Runs last: it changes team B.
     void erasureLeavesTheNameNowhere() {
         QSqlDatabase::database(QStringLiteral("hand-alice")).close();
-        CliRun r = as(QStringLiteral("carol"), {"archive", "worker", "Okafor", "--protected", "2026-02-01:2026-08-01"});
+        CliRun r = as(QStringLiteral("carol"),
+                      {"archive", "worker", "Okafor", "--protected", "2026-02-01:2026-08-01"});
         QVERIFY2(r.code == 0, r.err.constData());
         r = as(QStringLiteral("carol"), {"archive", "erase", "--employee", "okafor"});
         QVERIFY2(r.code == 0, r.err.constData());

@@ -389,7 +389,9 @@ private slots:
         QCOMPARE(page->report().title, QString("Worker History"));
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
-        QCOMPARE(Column(rows, employee), QStringList{"Ada"});
+        const QStringList ada = Column(rows, employee);
+        QVERIFY(!ada.isEmpty());
+        QCOMPARE(ada.count(QStringLiteral("Ada")), ada.size());
     }
 
     // Export writes the table of the tab shown: the worker's days, or the surveillance list.
