@@ -1,17 +1,25 @@
 #include "archive/ArchiveTable.h"
 
 #include "analysis/FieldValue.h"
+#include "analysis/RangeTables.h"
 #include "core/FieldCatalogue.h"
 #include "core/Identity.h"
 
 namespace {
-// Grid fields in list order, between Mode and File.
-const char* const kGridFields[] = {"X", "Y", "Z", "Vector Sum", "Exp", "Ai(8)", "Exposure Points", "Inc"};
+// Grid fields in list order, between Mode and File; the unit of X, Y and Z follows them, as
+// logs of one list come in different units (a USB instrument's velocity in mms-1 beside a
+// serial meter's acceleration in ms-2).
+const char* const kAxisFields[] = {"X", "Y", "Z"};
+const char* const kGridFields[] = {"Vector Sum", "Exp", "Ai(8)", "Exposure Points", "Inc"};
+const char* const kUnitHeader = "Unit";
 } // namespace
 
 QStringList ArchiveListHeader() {
     QStringList h{QStringLiteral("Date"), QStringLiteral("Time"),     QStringLiteral("Employee"),
                   QStringLiteral("Tool"), QStringLiteral("Location"), QStringLiteral("Mode")};
+    for (const char* f : kAxisFields)
+        h << QString::fromLatin1(f);
+    h << QString::fromLatin1(kUnitHeader);
     for (const char* f : kGridFields)
         h << QString::fromLatin1(f);
     h << QStringLiteral("File");
@@ -31,6 +39,9 @@ QStringList ArchiveListRow(const ArchiveLog& log, const Criteria& criteria, cons
     ctx.criteria = criteria;
     ctx.locale = locale;
     Measurement m = log.toMeasurement();
+    for (const char* f : kAxisFields)
+        row << FieldValueOf(ctx, QString::fromLatin1(f), m).text;
+    row << UnitLabel(log.units, log.integration);
     for (const char* f : kGridFields)
         row << FieldValueOf(ctx, QString::fromLatin1(f), m).text;
     row << log.file;

@@ -9,8 +9,8 @@
 #include <QLocale>
 #include <QStringList>
 
-// Date, Time, Employee, Tool, Location, Mode, X, Y, Z, Vector Sum, Exp, Ai(8),
-// Exposure Points, Inc, File.
+// Date, Time, Employee, Tool, Location, Mode, X, Y, Z, Unit (of X, Y and Z, as the chart's
+// axis titles name it), Vector Sum, Exp, Ai(8), Exposure Points, Inc, File.
 QStringList ArchiveListHeader();
 // One log's cells; the date is YYYY-MM-DD (empty when the log has none).
 QStringList ArchiveListRow(const ArchiveLog& log, const Criteria& criteria, const QLocale& locale);
