@@ -19,8 +19,8 @@
 namespace {
 const char* const kExposureUsage =
     "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
-    "                            [--weekly [--week-start monday..sunday]] [--archive URL|PATH]\n"
-    "                            [--xlsx OUT] [--csv OUT]\n";
+    "                            [--weekly [--week-start monday..sunday] | --logs [--date YYYY-MM-DD]]\n"
+    "                            [--archive URL|PATH] [--xlsx OUT] [--csv OUT]\n";
 const char* const kSurveillanceUsage = "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
                                        "YYYY-MM-DD] [--mode hav|wbv] [--archive URL|PATH]\n"
                                        "                                 [--xlsx OUT] [--csv OUT]\n";
@@ -28,6 +28,7 @@ const char* const kSurveillanceUsage = "usage: tremora-cli surveillance [--from 
 struct Options {
     QHash<QString, QString> values;
     bool weekly = false;
+    bool logs = false;
     TableOutputs outputs;
 };
 
@@ -37,6 +38,8 @@ bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Opti
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--weekly") && weeklyAllowed) {
             out.weekly = true;
+        } else if (args[i] == QLatin1String("--logs") && weeklyAllowed) {
+            out.logs = true;
         } else if (valued.contains(args[i]) && i + 1 < args.size()) {
             out.values.insert(args[i], args[i + 1]);
             ++i;
@@ -79,9 +82,12 @@ int CmdExposure(const QStringList& args) {
     Options o;
     if (!Parse(args,
                {QStringLiteral("--employee"), QStringLiteral("--from"), QStringLiteral("--to"),
-                QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--archive")},
+                QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--archive"),
+                QStringLiteral("--date")},
                true, o) ||
-        !o.values.contains(QStringLiteral("--employee"))) {
+        !o.values.contains(QStringLiteral("--employee")) || (o.weekly && o.logs) ||
+        (o.values.contains(QStringLiteral("--date")) &&
+         (!o.logs || o.values.contains(QStringLiteral("--from")) || o.values.contains(QStringLiteral("--to"))))) {
         std::fprintf(stderr, "%s", kExposureUsage);
         return 2;
     }
@@ -90,6 +96,11 @@ int CmdExposure(const QStringList& args) {
         return 2;
     if (period.mode == 0)
         period.mode = ModeHAV;
+    if (o.values.contains(QStringLiteral("--date"))) {
+        if (!ParseCliDate(o.values.value(QStringLiteral("--date")), "--date", period.from))
+            return 2;
+        period.to = period.from;
+    }
     int weekStart = 1;
     if (o.values.contains(QStringLiteral("--week-start"))) {
         weekStart = 0;
@@ -106,10 +117,19 @@ int CmdExposure(const QStringList& args) {
     if (!OpenCliArchive(ArchiveOption(o), archive))
         return 1;
     const Criteria criteria = Criteria::FromPreferences(gPrefs);
-    QList<ExposureDay> days;
+    const QString employee = o.values.value(QStringLiteral("--employee"));
     ExposureNotes notes;
     QString error;
-    if (!WorkerDays(archive, o.values.value(QStringLiteral("--employee")), period, criteria, days, notes,
+    if (o.logs) {
+        QList<ArchiveLog> logs;
+        if (!WorkerLogs(archive, employee, period, logs, notes, error))
+            return CliFail(error);
+        const int code = EmitTable(WorkerLogsTypedTable(logs, criteria), o.outputs, {archive.description()});
+        Note(notes);
+        return code;
+    }
+    QList<ExposureDay> days;
+    if (!WorkerDays(archive, employee, period, criteria, days, notes,
                     error))
         return CliFail(error);
     const int code = EmitTable(o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria))
@@ -146,8 +166,8 @@ int CmdSurveillance(const QStringList& args) {
 
 CliRegistrar
     regExposure({"exposure",
-                 "exposure --employee NAME [--from D] [--to D] [--mode hav|wbv] [--weekly] [--archive A]  "
-                 "a worker's daily or weekly A(8) from the archive",
+                 "exposure --employee NAME [--from D] [--to D] [--mode hav|wbv] [--weekly | --logs [--date D]] "
+                 "[--archive A]  a worker's daily or weekly A(8), or the logs behind them, from the archive",
                  &CmdExposure});
 CliRegistrar regSurveillance({"surveillance",
                               "surveillance [--from D] [--to D] [--mode hav|wbv] [--archive A]  "

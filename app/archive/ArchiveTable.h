@@ -14,3 +14,8 @@
 QStringList ArchiveListHeader();
 // One log's cells; the date is YYYY-MM-DD (empty when the log has none).
 QStringList ArchiveListRow(const ArchiveLog& log, const Criteria& criteria, const QLocale& locale);
+
+// The results grid's texts of the named fields ("Exp", "Ai(8)", ...) for one log, in its
+// own mode and unit, under the given criteria.
+QStringList ArchiveLogFields(const ArchiveLog& log, const QStringList& fields, const Criteria& criteria,
+                             const QLocale& locale);

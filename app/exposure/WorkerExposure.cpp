@@ -34,6 +34,22 @@ void SetEmployee(ArchiveFilter& f, const QString& employee) {
     else
         f.employee = employee;
 }
+
+// False with a message (and *unknown set) when the archive holds no log of the employee.
+bool KnownEmployee(Archive& archive, const QString& employee, QString& error, bool* unknown = nullptr) {
+    ArchiveFilter any;
+    SetEmployee(any, employee);
+    bool seen = false;
+    if (!archive.forEachLog(
+            any, [&](const ArchiveLog&) { seen = true; }, error, 1))
+        return false;
+    if (!seen) {
+        if (unknown)
+            *unknown = true;
+        error = QStringLiteral("The archive holds no log of employee \"%1\".").arg(employee);
+    }
+    return seen;
+}
 } // namespace
 
 Reached ReachedLevel(double value, double action, double limit) {
@@ -118,23 +134,31 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
     if (!ReadOrScanned(stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error); }) ||
         !CountUndated(archive, f, notes.undated, error))
         return false;
-    if (days.empty()) {
-        // Nothing in the period is fine; an employee the archive has never seen is not.
-        ArchiveFilter any;
-        SetEmployee(any, employee);
-        bool seen = false;
-        if (!archive.forEachLog(
-                any, [&](const ArchiveLog&) { seen = true; }, error, 1))
-            return false;
-        if (!seen) {
-            if (unknown)
-                *unknown = true;
-            error = QStringLiteral("The archive holds no log of employee \"%1\".").arg(employee);
-            return false;
-        }
-    }
+    // Nothing in the period is fine; an employee the archive has never seen is not.
+    if (days.empty() && !KnownEmployee(archive, employee, error, unknown))
+        return false;
     out = days;
     return true;
+}
+
+bool WorkerLogs(Archive& archive, const QString& employee, const ExposurePeriod& period, QList<ArchiveLog>& out,
+                ExposureNotes& notes, QString& error) {
+    out.clear();
+    ArchiveFilter f = PeriodFilter(period);
+    f.includedOnly = false; // the excluded logs are part of the trace, marked as such
+    SetEmployee(f, employee);
+    const bool read = archive.forEachLog(
+        f,
+        [&](const ArchiveLog& l) {
+            if (l.mode != ModeHAV && l.mode != ModeWBV)
+                return;
+            if (!l.startDate.isValid())
+                ++notes.undated;
+            else
+                out.append(l);
+        },
+        error);
+    return read && (!out.empty() || KnownEmployee(archive, employee, error));
 }
 
 bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,

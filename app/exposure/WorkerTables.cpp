@@ -1,5 +1,6 @@
 #include "exposure/WorkerTables.h"
 
+#include "archive/ArchiveTable.h"
 #include "core/Identity.h"
 #include "export/FieldCells.h"
 
@@ -66,6 +67,39 @@ TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& loca
     return t;
 }
 
+TextTable WorkerLogsTable(const QList<ArchiveLog>& logs, const Criteria& criteria, const QLocale& locale) {
+    TextTable t;
+    const QStringList figures{QStringLiteral("Exp"), QStringLiteral("Ai(8)"), QStringLiteral("Exposure Points")};
+    t.headers = QStringList{QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Tool"),
+                            QStringLiteral("Location"), QStringLiteral("Magnitude")} +
+                figures +
+                QStringList{QStringLiteral("Inc"), QStringLiteral("File"), QStringLiteral("Folder")};
+    for (const ArchiveLog& l : logs) {
+        const double magnitude = ExposureMagnitude(l.toMeasurement(), l.mode);
+        const QStringList texts = ArchiveLogFields(l, figures, criteria, locale);
+        QList<std::pair<QString, QVariant>> row{{DateText(l.startDate), l.startDate},
+                                                {l.startTime.toString(QStringLiteral("HH:mm:ss")), l.startTime},
+                                                {l.tool, l.tool.toLower()},
+                                                {l.location, l.location.toLower()},
+                                                {MagnitudeText(magnitude, locale), magnitude},
+                                                {texts[0], l.expHours * 60 + l.expMinutes}};
+        for (const QString& figure : texts.mid(1))
+            row.append({figure, locale.toDouble(figure)});
+        row.append({l.included() ? QStringLiteral("Yes") : QStringLiteral("No"), l.included()});
+        row.append({l.file, l.file});
+        row.append({l.folderName, l.folderName.toLower()});
+        AddRow(t, row);
+    }
+    return t;
+}
+
+QVector<bool> ExcludedRows(const QList<ArchiveLog>& logs) {
+    QVector<bool> out;
+    for (const ArchiveLog& l : logs)
+        out << !l.included();
+    return out;
+}
+
 TextTable SurveillanceTable(const QList<SurveillanceRow>& rows, const QLocale& locale) {
     TextTable t;
     t.headers = QStringList{QStringLiteral("Employee"),       QStringLiteral("Mode"),
@@ -111,4 +145,11 @@ TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows) {
     return Typed(SurveillanceTable(rows, ExportLocale()), QStringLiteral("Surveillance"),
                  {FieldKind::Text, FieldKind::Text, FieldKind::Number, FieldKind::Number, FieldKind::Number,
                   FieldKind::Date, FieldKind::Text});
+}
+
+TypedTable WorkerLogsTypedTable(const QList<ArchiveLog>& logs, const Criteria& criteria) {
+    const TextTable t = WorkerLogsTable(logs, criteria, ExportLocale());
+    QVector<FieldKind> kinds = TypedTable::KindsOfFields(t.headers);
+    kinds[int(t.headers.indexOf(QStringLiteral("Magnitude")))] = FieldKind::Number;
+    return Typed(t, QStringLiteral("Logs"), kinds);
 }
