@@ -1,0 +1,275 @@
+#include "tools/ToolStatistics.h"
+
+#include "core/Format.h"
+#include "analysis/ExposureFigures.h"
+
+#include <QMap>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QString kNoTool = QStringLiteral("(no tool)");
+const QString kNoLocation = QStringLiteral("(no location)");
+
+struct Key {
+    int mode;
+    QString tool, location;
+    bool operator<(const Key& o) const {
+        if (mode != o.mode)
+            return mode < o.mode;
+        if (const int c = tool.compare(o.tool, Qt::CaseInsensitive))
+            return c < 0;
+        if (const int c = tool.compare(o.tool))
+            return c < 0;
+        if (const int c = location.compare(o.location, Qt::CaseInsensitive))
+            return c < 0;
+        return location.compare(o.location) < 0;
+    }
+};
+
+struct Gathered {
+    QVector<double> values;
+    QDate first, last;
+};
+
+ToolStats Summarise(const Key& key, const Gathered& g) {
+    ToolStats s;
+    s.mode = key.mode;
+    s.tool = key.tool;
+    s.location = key.location;
+    s.n = static_cast<int>(g.values.size());
+    double sum = 0, sumSquares = 0;
+    for (double a : g.values) {
+        sum += a;
+        sumSquares += a * a;
+    }
+    s.mean = sum / s.n;
+    s.energyAverage = std::sqrt(sumSquares / s.n);
+    s.min = *std::min_element(g.values.begin(), g.values.end());
+    s.max = *std::max_element(g.values.begin(), g.values.end());
+    if (s.n >= 2) {
+        double deviations = 0;
+        for (double a : g.values)
+            deviations += (a - s.mean) * (a - s.mean);
+        s.sd = std::sqrt(deviations / (s.n - 1));
+    }
+    s.first = g.first;
+    s.last = g.last;
+    return s;
+}
+
+QString DateText(const QDate& d) {
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+QString PointsHourText(double magnitude, int mode, const Criteria& c) {
+    const auto p = ExposurePoints(LogOfMagnitude(magnitude), mode, PointsSpan::Hour1, c, nullptr);
+    return p ? QString::number(*p) : QString();
+}
+
+QString TimeText(double magnitude, int mode, char level, const Criteria& c) {
+    return MaxDurationText(LogOfMagnitude(magnitude), mode, QLatin1Char(level), QStringLiteral("rms"), c);
+}
+
+double TimeHours(double magnitude, int mode, bool action, const Criteria& c) {
+    return HoursToReach(magnitude, action ? ActionValue(mode, c) : LimitValue(mode, c));
+}
+} // namespace
+
+QVector<ToolStats> ComputeToolStatistics(const QVector<ToolLog>& logs, int mode, bool byLocation) {
+    QMap<Key, Gathered> groups;
+    for (const ToolLog& log : logs) {
+        if (!log.included || !(log.magnitude > 0) || !std::isfinite(log.magnitude))
+            continue;
+        if ((log.mode != ModeHAV && log.mode != ModeWBV) || (mode != 0 && log.mode != mode))
+            continue;
+        const QString tool = log.tool.trimmed().isEmpty() ? kNoTool : log.tool.trimmed();
+        QString location;
+        if (byLocation)
+            location = log.location.trimmed().isEmpty() ? kNoLocation : log.location.trimmed();
+        Gathered& g = groups[Key{log.mode, tool, location}];
+        g.values.append(log.magnitude);
+        if (log.date.isValid()) {
+            if (!g.first.isValid() || log.date < g.first)
+                g.first = log.date;
+            if (!g.last.isValid() || log.date > g.last)
+                g.last = log.date;
+        }
+    }
+    QVector<ToolStats> rows;
+    rows.reserve(groups.size());
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        rows.append(Summarise(it.key(), it.value()));
+    return rows;
+}
+
+QVector<ToolColumn> ToolColumns(bool byLocation) {
+    QVector<ToolColumn> cols;
+    for (int c = static_cast<int>(ToolColumn::Mode); c <= static_cast<int>(ToolColumn::Few); ++c)
+        if (byLocation || static_cast<ToolColumn>(c) != ToolColumn::Location)
+            cols.append(static_cast<ToolColumn>(c));
+    return cols;
+}
+
+QString ToolColumnHeader(ToolColumn c) {
+    static const char* const kHeaders[] = {"Mode",
+                                           "Tool",
+                                           "Location",
+                                           "Logs",
+                                           "Energy Average",
+                                           "Mean",
+                                           "SD",
+                                           "Min",
+                                           "Max",
+                                           "First",
+                                           "Last",
+                                           "Points [1h]",
+                                           "Max Dur(AV)",
+                                           "Max Dur(LV)",
+                                           "Highest Points [1h]",
+                                           "Highest Max Dur(AV)",
+                                           "Highest Max Dur(LV)",
+                                           "Few"};
+    return QString::fromLatin1(kHeaders[static_cast<int>(c)]);
+}
+
+QString ToolCellText(const ToolStats& s, ToolColumn c, const Criteria& criteria, const QLocale& locale) {
+    switch (c) {
+    case ToolColumn::Mode:
+        return ModeCode(s.mode);
+    case ToolColumn::Tool:
+        return s.tool;
+    case ToolColumn::Location:
+        return s.location;
+    case ToolColumn::Logs:
+        return QString::number(s.n);
+    case ToolColumn::EnergyAverage:
+        return MagnitudeText(s.energyAverage, locale);
+    case ToolColumn::Mean:
+        return MagnitudeText(s.mean, locale);
+    case ToolColumn::Sd:
+        return s.hasSd() ? MagnitudeText(s.sd, locale) : QString();
+    case ToolColumn::Min:
+        return MagnitudeText(s.min, locale);
+    case ToolColumn::Max:
+        return MagnitudeText(s.max, locale);
+    case ToolColumn::First:
+        return DateText(s.first);
+    case ToolColumn::Last:
+        return DateText(s.last);
+    case ToolColumn::PointsHour:
+        return PointsHourText(s.energyAverage, s.mode, criteria);
+    case ToolColumn::ActionTime:
+        return TimeText(s.energyAverage, s.mode, 'A', criteria);
+    case ToolColumn::LimitTime:
+        return TimeText(s.energyAverage, s.mode, 'L', criteria);
+    case ToolColumn::HighestPointsHour:
+        return PointsHourText(s.max, s.mode, criteria);
+    case ToolColumn::HighestActionTime:
+        return TimeText(s.max, s.mode, 'A', criteria);
+    case ToolColumn::HighestLimitTime:
+        return TimeText(s.max, s.mode, 'L', criteria);
+    case ToolColumn::Few:
+        return s.few() ? QStringLiteral("Yes") : QString();
+    }
+    return {};
+}
+
+QVariant ToolCellSortKey(const ToolStats& s, ToolColumn c, const Criteria& criteria) {
+    switch (c) {
+    case ToolColumn::Mode:
+    case ToolColumn::Tool:
+    case ToolColumn::Location:
+    case ToolColumn::Few:
+        return ToolCellText(s, c, criteria).toLower();
+    case ToolColumn::Logs:
+        return s.n;
+    case ToolColumn::EnergyAverage:
+        return s.energyAverage;
+    case ToolColumn::Mean:
+        return s.mean;
+    case ToolColumn::Sd:
+        return s.hasSd() ? s.sd : -1.0;
+    case ToolColumn::Min:
+        return s.min;
+    case ToolColumn::Max:
+        return s.max;
+    case ToolColumn::First:
+        return s.first;
+    case ToolColumn::Last:
+        return s.last;
+    case ToolColumn::PointsHour:
+        return s.energyAverage;
+    case ToolColumn::ActionTime:
+        return TimeHours(s.energyAverage, s.mode, true, criteria);
+    case ToolColumn::LimitTime:
+        return TimeHours(s.energyAverage, s.mode, false, criteria);
+    case ToolColumn::HighestPointsHour:
+        return s.max;
+    case ToolColumn::HighestActionTime:
+        return TimeHours(s.max, s.mode, true, criteria);
+    case ToolColumn::HighestLimitTime:
+        return TimeHours(s.max, s.mode, false, criteria);
+    }
+    return {};
+}
+
+QStringList ToolStatisticsHeaders(bool byLocation) {
+    QStringList headers;
+    for (ToolColumn c : ToolColumns(byLocation))
+        headers << ToolColumnHeader(c);
+    return headers;
+}
+
+QVector<QStringList> ToolStatisticsCells(const QVector<ToolStats>& rows, bool byLocation,
+                                         const Criteria& criteria, const QLocale& locale) {
+    const QVector<ToolColumn> cols = ToolColumns(byLocation);
+    QVector<QStringList> cells;
+    cells.reserve(rows.size());
+    for (const ToolStats& s : rows) {
+        QStringList row;
+        for (ToolColumn c : cols)
+            row << ToolCellText(s, c, criteria, locale);
+        cells.append(row);
+    }
+    return cells;
+}
+
+QString ToolStatisticsText(const QVector<ToolStats>& rows, bool byLocation, const Criteria& criteria,
+                           const QString& eol, const QLocale& locale) {
+    return TabText(ToolStatisticsHeaders(byLocation), ToolStatisticsCells(rows, byLocation, criteria, locale),
+                   eol);
+}
+
+namespace {
+FieldKind ToolColumnKind(ToolColumn c) {
+    switch (c) {
+    case ToolColumn::Mode:
+    case ToolColumn::Tool:
+    case ToolColumn::Location:
+    case ToolColumn::Few:
+        return FieldKind::Text;
+    case ToolColumn::First:
+    case ToolColumn::Last:
+        return FieldKind::Date;
+    case ToolColumn::ActionTime:
+    case ToolColumn::LimitTime:
+    case ToolColumn::HighestActionTime:
+    case ToolColumn::HighestLimitTime:
+        return FieldKind::Duration; // ">24 hrs" stays text
+    default:
+        return FieldKind::Number;
+    }
+}
+} // namespace
+
+TypedTable ToolStatisticsTable(const QVector<ToolStats>& rows, bool byLocation, const Criteria& criteria,
+                               const QLocale& locale) {
+    TypedTable t;
+    t.name = QStringLiteral("Tools");
+    t.headers = ToolStatisticsHeaders(byLocation);
+    for (ToolColumn c : ToolColumns(byLocation))
+        t.kinds << ToolColumnKind(c);
+    t.rows = ToolStatisticsCells(rows, byLocation, criteria, locale);
+    return t;
+}
