@@ -22,6 +22,12 @@ enum ViewCode : int16_t {
     ViewExposure = 32, // workers' days and weeks, surveillance
 };
 
+// The pages of their own (Tools, Planner, Exposure): they show no node of the tree, so they
+// stay in front while folders are closed, opened or downloaded, until a node is clicked.
+inline bool IsTablePageView(int view) {
+    return view == ViewTools || view == ViewPlanner || view == ViewExposure;
+}
+
 struct AppState {
     TreeManager* gTreeManager = nullptr; // the one tree manager, created at start-up
     FileManager* gFileManager = nullptr; // the one file manager, created at start-up

@@ -47,6 +47,9 @@ struct ShellHooks {
     // A folder (index in gFolders) came in from an instrument, or was written to its data file.
     std::function<void(int)> folderDownloaded;
     std::function<void(int)> folderSaved;
+    // The folders changed (opened, closed, downloaded) while a page of its own stays in front
+    // (IsTablePageView): the page takes the open folders as they are now.
+    std::function<void()> tablePageFollowsFolders;
 
     void reset() { *this = ShellHooks{}; }
 };

@@ -15,6 +15,8 @@
 #include "print/TableReport.h"
 #include "shell/ui/HomePage.h"
 #include "shell/ui/frmMain.h"
+#include "model/NodeKeys.h"
+#include "model/ui/TreeWidgetControl.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -178,6 +180,57 @@ private slots:
         page->cbSource->setCurrentIndex(2); // the download: no WBV logs
         QCOMPARE(page->gridTools->model()->rowCount(), 0);
         QVERIFY(page->lblNote->text().startsWith("No included log"));
+    }
+
+    // A page of its own stays in front while folders are closed or come in (a download ends
+    // as a new folder branch), and takes the folders as they are; a click on the tree leaves it.
+    void pagesStayShownWhileFoldersChange_data() {
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<int>("view");
+        QTest::newRow("tools") << "mnuViewTools" << int(ViewTools);
+        QTest::newRow("planner") << "mnuViewPlanner" << int(ViewPlanner);
+        QTest::newRow("exposure") << "mnuViewExposure" << int(ViewExposure);
+    }
+    void pagesStayShownWhileFoldersChange() {
+        QFETCH(QString, show);
+        QFETCH(int, view);
+        frmMain w;
+        demo::LoadDemoFolders();
+        TreeWidgetControl& tree = TreeWidgetControl::of(w);
+        emit tree.nodeClicked(NodeKeys::Folder(gWorkspace.gFolders.at(2).iNodeNo)); // the download
+        Action(w, qPrintable(show))->trigger();
+        auto* tools = static_cast<ToolsPage*>(w.page(ViewTools));
+        if (view == ViewTools)
+            QCOMPARE(tools->cbSource->count(), 3);
+
+        prompts.answers.enqueue(Prompter::Answer::No); // the download is not saved
+        w.mnuFileClose->trigger();
+        QCOMPARE(gWorkspace.gFolderCount(), 1);
+        QCOMPARE(w.shownPage(), view);
+        QCOMPARE(int(gApp.gView), view);
+        if (view == ViewTools)
+            QCOMPARE(tools->cbSource->count(), 2); // the closed folder is no source any more
+
+        Folder download;
+        download.sName = "Talix 01/03/11";
+        download.sGroupBy = "Tool";
+        AppendGroup(download, demo::Group("Saw", ModeHAV, {demo::Log("B. Okafor", "Saw", 2, 9, 3.0)}));
+        demo::AddFolder(download, false);
+        QCOMPARE(w.shownPage(), view);
+        if (view == ViewTools)
+            QCOMPARE(tools->cbSource->count(), 3);
+
+        prompts.answers.enqueue(Prompter::Answer::No);
+        w.mnuFileCloseAll->trigger();
+        QCOMPARE(gWorkspace.gFolderCount(), 0);
+        QCOMPARE(w.shownPage(), view);
+
+        // The user turns to the tree: its node's view (here the home page) replaces the page.
+        demo::LoadDemoFolders();
+        QCOMPARE(w.shownPage(), view);
+        emit tree.nodeClicked(NodeKeys::Folder(gWorkspace.gFolders.at(1).iNodeNo));
+        QCOMPARE(w.shownPage(), int(ViewHome));
+        QCOMPARE(gApp.gView, int16_t(ViewHome));
     }
 
     // With logs in the archive the page starts over the archive and says so; without, over

@@ -21,6 +21,9 @@ public:
 
     // Recomputes the page from its sources and the criteria in force.
     virtual void refresh() = 0;
+    // The open folders changed while the page stays shown: a page that counts their logs
+    // takes them again (the archive's part waits for the next refresh).
+    virtual void foldersChanged() {}
     virtual QString tableText() const = 0;
     virtual TableReport report() const = 0;
     void copyToClipboard() const;

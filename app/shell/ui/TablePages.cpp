@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Prompter.h"
+#include "core/Shell.h"
 #include "core/ui/WindowView.h"
 #include "worker/ui/ExposurePage.h"
 #include "planner/ui/PlannerPage.h"
@@ -77,6 +78,11 @@ void InstallExposurePages(WindowView& w) {
         if (TablePage* page = shown())
             PrintTableWithDialog(&w, page->report());
     });
+    gShell.tablePageFollowsFolders = [&w, pages] {
+        for (const PageEntry& e : pages)
+            if (w.shownPage() == e.view)
+                e.page->foldersChanged();
+    };
     // A page shown while logs go into the archive follows them at once.
     QObject::connect(&w, &WindowView::archiveChanged, &w, [&w, pages] {
         for (const PageEntry& e : pages)

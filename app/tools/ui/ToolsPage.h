@@ -26,6 +26,7 @@ public:
     // Reads the archive and gathers the logs of the open folders again (the folder list
     // too), keeping the choices.
     void refresh() override;
+    void foldersChanged() override { fillSources(); }
     // Still reading the archive.
     bool busy() const;
     int mode() const;
