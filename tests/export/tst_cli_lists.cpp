@@ -110,6 +110,22 @@ private slots:
                  QStringLiteral("A1:%1%2").arg(lastColumn).arg(rows + 1));
         const QJsonArray cells = sheet[QStringLiteral("rows")].toArray();
         QCOMPARE(cells.size(), expected.size());
+        // Every column is as wide as what it shows (a date as dd/mm/yy), its heading with the
+        // filter button: no "###" and no name cut at the next cell.
+        const QJsonArray widths = sheet[QStringLiteral("widths")].toArray();
+        QCOMPARE(widths.size(), expected[0].size());
+        for (int c = 0; c < widths.size(); ++c) {
+            qsizetype needed = expected[0][c].size() + 2;
+            for (int r = 1; r < expected.size(); ++r)
+                needed = std::max(needed, expected[r][c].size() == 10 && expected[r][c][4] == QLatin1Char('-')
+                                              ? qsizetype(8)
+                                              : expected[r][c].size());
+            QVERIFY2(widths[c].toDouble() >= double(needed),
+                     qPrintable(QStringLiteral("%1: width %2 for %3 characters")
+                                    .arg(expected[0][c])
+                                    .arg(widths[c].toDouble())
+                                    .arg(needed)));
+        }
         for (int r = 0; r < expected.size(); ++r) {
             const QJsonArray row = cells[r].toArray();
             QCOMPARE(row.size(), expected[r].size());
