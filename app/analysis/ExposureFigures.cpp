@@ -64,14 +64,6 @@ QString BandName(QRgb band) {
     return QStringLiteral("red");
 }
 
-QString TabText(const QStringList& headers, const QVector<QStringList>& rows, const QString& eol) {
-    const QChar tab(QLatin1Char('\t'));
-    QString out = headers.join(tab) + eol;
-    for (const QStringList& row : rows)
-        out += row.join(tab) + eol;
-    return out;
-}
-
 QString ModeCode(int mode) {
     return mode == ModeWBV ? QStringLiteral("WBV") : QStringLiteral("HAV");
 }

@@ -35,10 +35,6 @@ QString MagnitudeText(double magnitude, const QLocale& locale = DisplayNumberLoc
 // The name of an exposure-points band colour: "green", "orange" or "red".
 QString BandName(QRgb band);
 
-// A table as text: the header line, then one line per row, cells joined by TAB, every
-// line ended by eol.
-QString TabText(const QStringList& headers, const QVector<QStringList>& rows, const QString& eol);
-
 // "HAV" / "WBV" for ModeHAV / ModeWBV; ModeFromCode takes either case and gives 0 for
 // anything else.
 QString ModeCode(int mode);

@@ -1,9 +1,25 @@
 #include "planner/PlanText.h"
 
+#include "analysis/ResultsTable.h"
+
+QVector<TableColumn> PlanColumns() {
+    // ">24 hrs" in a span stays text in an export.
+    return {{QStringLiteral("task"), QStringLiteral("Task"), ColumnKind::Text, kAlignName},
+            {QStringLiteral("magnitude"), QStringLiteral("Magnitude"), ColumnKind::Number},
+            {QStringLiteral("time"), QStringLiteral("Time"), ColumnKind::Duration},
+            {QStringLiteral("a8"), QStringLiteral("Ai(8)"), ColumnKind::Number},
+            {QStringLiteral("points"), QStringLiteral("Exposure Points"), ColumnKind::Points},
+            {QStringLiteral("actionAlone"), QStringLiteral("Max Dur(AV)"), ColumnKind::Duration},
+            {QStringLiteral("limitAlone"), QStringLiteral("Max Dur(LV)"), ColumnKind::Duration},
+            {QStringLiteral("actionLeft"), QStringLiteral("Left to AV"), ColumnKind::Duration},
+            {QStringLiteral("limitLeft"), QStringLiteral("Left to LV"), ColumnKind::Duration}};
+}
+
 QStringList PlanHeaders() {
-    return {QStringLiteral("Task"),        QStringLiteral("Magnitude"),       QStringLiteral("Time"),
-            QStringLiteral("Ai(8)"),       QStringLiteral("Exposure Points"), QStringLiteral("Max Dur(AV)"),
-            QStringLiteral("Max Dur(LV)"), QStringLiteral("Left to AV"),      QStringLiteral("Left to LV")};
+    QStringList headers;
+    for (const TableColumn& c : PlanColumns())
+        headers << c.header;
+    return headers;
 }
 
 QStringList PlanRowTexts(const PlanTask& task, const PlanRowFigures& row, const QLocale& locale) {
@@ -19,11 +35,11 @@ QStringList PlanRowTexts(const PlanTask& task, const PlanRowFigures& row, const 
 }
 
 QStringList PlanTotalTexts(const PlanFigures& f, const QLocale& locale) {
-    QStringList cells(PlanHeaders().size());
-    cells[0] = QStringLiteral("Total");
-    cells[2] = PlannedTimeText(f.minutes);
-    cells[3] = MagnitudeText(f.a8, locale);
-    cells[4] = QString::number(f.points);
+    QStringList cells(PlanColumns().size());
+    cells[int(PlanColumn::Task)] = QStringLiteral("Total");
+    cells[int(PlanColumn::Time)] = PlannedTimeText(f.minutes);
+    cells[int(PlanColumn::A8)] = MagnitudeText(f.a8, locale);
+    cells[int(PlanColumn::Points)] = QString::number(f.points);
     return cells;
 }
 
@@ -43,16 +59,26 @@ QVector<QStringList> PlanCells(const ExposurePlan& plan, const PlanFigures& f, c
     return cells;
 }
 
-TypedTable PlanTable(const ExposurePlan& plan, const PlanFigures& f, const QLocale& locale) {
-    TypedTable t;
+TextTable PlanTextTable(const ExposurePlan& plan, const PlanFigures& f, const QLocale& locale) {
+    TextTable t;
     t.name = QStringLiteral("Plan");
-    t.headers = PlanHeaders();
-    // Task, Magnitude, Time, Ai(8), Exposure Points, then four spans (">24 hrs" stays text).
-    t.kinds = {FieldKind::Text,     FieldKind::Number,   FieldKind::Duration,
-               FieldKind::Number,   FieldKind::Number,   FieldKind::Duration,
-               FieldKind::Duration, FieldKind::Duration, FieldKind::Duration};
-    t.rows = PlanCells(plan, f, locale);
+    t.columns = PlanColumns();
+    t.cells = PlanCells(plan, f, locale);
+    const auto band = [&plan](std::optional<int64_t> points) -> std::optional<QRgb> {
+        if (!points)
+            return std::nullopt;
+        return ExposurePointsBand(static_cast<double>(*points), PointsLimitThreshold(plan.mode));
+    };
+    for (int i = 0; i < plan.tasks.size() && i < f.rows.size(); ++i)
+        t.looks << RowLook{band(f.rows[i].points)};
+    RowLook total{band(f.points)};
+    total.bold = true;
+    t.looks << total;
     return t;
+}
+
+TypedTable PlanTable(const ExposurePlan& plan, const PlanFigures& f, const QLocale& locale) {
+    return TypedTableOf(PlanTextTable(plan, f, locale));
 }
 
 QString PlanText(const ExposurePlan& plan, const PlanFigures& f, const QString& eol, const QLocale& locale) {

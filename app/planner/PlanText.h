@@ -3,12 +3,18 @@
 // value reached, crew) for the command line and the clipboard, and the sentences the page
 // and the printed plan show.
 
+#include "core/TableDescription.h"
 #include "export/TypedTable.h"
 #include "planner/ExposurePlan.h"
 
 #include <QLocale>
 #include <QStringList>
 
+// The plan table's columns, in their order.
+enum class PlanColumn : int { Task, Magnitude, Time, A8, Points, ActionAlone, LimitAlone, ActionLeft, LimitLeft };
+// Task, Magnitude, Time, Ai(8), Exposure Points, Max Dur(AV), Max Dur(LV), Left to AV, Left to LV:
+// one entry per PlanColumn.
+QVector<TableColumn> PlanColumns();
 QStringList PlanHeaders();
 QStringList PlanRowTexts(const PlanTask& task, const PlanRowFigures& row,
                          const QLocale& locale = DisplayNumberLocale());
@@ -17,6 +23,9 @@ QStringList PlanTotalTexts(const PlanFigures& f, const QLocale& locale = Display
 // The task rows' cells, then the totals row's.
 QVector<QStringList> PlanCells(const ExposurePlan& plan, const PlanFigures& f,
                                const QLocale& locale = DisplayNumberLocale());
+// The task rows and the bold totals row, each row's points in its band.
+TextTable PlanTextTable(const ExposurePlan& plan, const PlanFigures& f,
+                        const QLocale& locale = DisplayNumberLocale());
 // The task rows and the totals row with the kind of each column, for a workbook or a CSV
 // file (texts in the locale given: ExportLocale() for files).
 TypedTable PlanTable(const ExposurePlan& plan, const PlanFigures& f, const QLocale& locale);

@@ -214,62 +214,82 @@ QVariant ToolCellSortKey(const ToolStats& s, ToolColumn c, const Criteria& crite
     return {};
 }
 
-QStringList ToolStatisticsHeaders(bool byLocation) {
-    QStringList headers;
-    for (ToolColumn c : ToolColumns(byLocation))
-        headers << ToolColumnHeader(c);
-    return headers;
-}
-
-QVector<QStringList> ToolStatisticsCells(const QVector<ToolStats>& rows, bool byLocation,
-                                         const Criteria& criteria, const QLocale& locale) {
-    const QVector<ToolColumn> cols = ToolColumns(byLocation);
-    QVector<QStringList> cells;
-    cells.reserve(rows.size());
-    for (const ToolStats& s : rows) {
-        QStringList row;
-        for (ToolColumn c : cols)
-            row << ToolCellText(s, c, criteria, locale);
-        cells.append(row);
-    }
-    return cells;
-}
-
-QString ToolStatisticsText(const QVector<ToolStats>& rows, bool byLocation, const Criteria& criteria,
-                           const QString& eol, const QLocale& locale) {
-    return TabText(ToolStatisticsHeaders(byLocation), ToolStatisticsCells(rows, byLocation, criteria, locale),
-                   eol);
-}
-
 namespace {
-FieldKind ToolColumnKind(ToolColumn c) {
+ColumnKind ToolColumnKind(ToolColumn c) {
     switch (c) {
     case ToolColumn::Mode:
     case ToolColumn::Tool:
     case ToolColumn::Location:
     case ToolColumn::Few:
-        return FieldKind::Text;
+        return ColumnKind::Text;
     case ToolColumn::First:
     case ToolColumn::Last:
-        return FieldKind::Date;
+        return ColumnKind::Date;
     case ToolColumn::ActionTime:
     case ToolColumn::LimitTime:
     case ToolColumn::HighestActionTime:
     case ToolColumn::HighestLimitTime:
-        return FieldKind::Duration; // ">24 hrs" stays text
+        return ColumnKind::Duration; // ">24 hrs" stays text
+    case ToolColumn::PointsHour:
+    case ToolColumn::HighestPointsHour:
+        return ColumnKind::Points;
     default:
-        return FieldKind::Number;
+        return ColumnKind::Number;
     }
+}
+
+// The column's name in code and tests: its header's words run together ("energyAverage").
+QString ToolColumnId(ToolColumn c) {
+    static const char* const kIds[] = {"mode",          "tool",     "location",          "logs",
+                                       "energyAverage", "mean",     "sd",                "min",
+                                       "max",           "first",    "last",              "pointsHour",
+                                       "actionTime",    "limitTime", "highestPointsHour", "highestActionTime",
+                                       "highestLimitTime", "few"};
+    return QString::fromLatin1(kIds[static_cast<int>(c)]);
 }
 } // namespace
 
+TableDescription<ToolStats> ToolStatisticsColumns(bool byLocation, const Criteria& criteria) {
+    TableDescription<ToolStats> columns;
+    for (ToolColumn c : ToolColumns(byLocation)) {
+        const bool name = c == ToolColumn::Tool || c == ToolColumn::Location;
+        columns.append({{ToolColumnId(c), ToolColumnHeader(c), ToolColumnKind(c), name ? kAlignName : Qt::AlignCenter},
+                        [c, criteria](const ToolStats& s, const QLocale& l) { return ToolCellText(s, c, criteria, l); },
+                        [c, criteria](const ToolStats& s) { return ToolCellSortKey(s, c, criteria); }});
+    }
+    return columns;
+}
+
+TextTable ToolStatisticsTextTable(const QVector<ToolStats>& rows, bool byLocation, const Criteria& criteria,
+                                  const QLocale& locale) {
+    TextTable t = DescribedTable(QStringLiteral("Tools"), ToolStatisticsColumns(byLocation, criteria), rows, locale);
+    for (const ToolStats& s : rows) {
+        RowLook look;
+        if (s.few()) {
+            look.muted = true;
+            look.tip = QStringLiteral("Fewer than %1 logs: measure this tool again before planning with it.")
+                           .arg(ToolStats::kEnoughLogs);
+        }
+        t.looks << look;
+    }
+    return t;
+}
+
+QStringList ToolStatisticsHeaders(bool byLocation) {
+    return ToolStatisticsTextTable({}, byLocation, {}).headers();
+}
+
+QVector<QStringList> ToolStatisticsCells(const QVector<ToolStats>& rows, bool byLocation,
+                                         const Criteria& criteria, const QLocale& locale) {
+    return ToolStatisticsTextTable(rows, byLocation, criteria, locale).cells;
+}
+
+QString ToolStatisticsText(const QVector<ToolStats>& rows, bool byLocation, const Criteria& criteria,
+                           const QString& eol, const QLocale& locale) {
+    return TabText(ToolStatisticsTextTable(rows, byLocation, criteria, locale), eol);
+}
+
 TypedTable ToolStatisticsTable(const QVector<ToolStats>& rows, bool byLocation, const Criteria& criteria,
                                const QLocale& locale) {
-    TypedTable t;
-    t.name = QStringLiteral("Tools");
-    t.headers = ToolStatisticsHeaders(byLocation);
-    for (ToolColumn c : ToolColumns(byLocation))
-        t.kinds << ToolColumnKind(c);
-    t.rows = ToolStatisticsCells(rows, byLocation, criteria, locale);
-    return t;
+    return TypedTableOf(ToolStatisticsTextTable(rows, byLocation, criteria, locale));
 }

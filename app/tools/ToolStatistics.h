@@ -5,6 +5,7 @@
 // The table's texts come from the results grid's own formulas and formats.
 
 #include "analysis/Calculations.h"
+#include "core/TableDescription.h"
 #include "export/TypedTable.h"
 #include "tools/ToolLogs.h"
 
@@ -61,6 +62,12 @@ QString ToolCellText(const ToolStats& s, ToolColumn c, const Criteria& criteria,
                      const QLocale& locale = DisplayNumberLocale());
 // What a column sorts by: numbers by value (a time by its hours), names by text.
 QVariant ToolCellSortKey(const ToolStats& s, ToolColumn c, const Criteria& criteria);
+
+// The table's description: one entry per column of ToolColumns.
+TableDescription<ToolStats> ToolStatisticsColumns(bool byLocation, const Criteria& criteria);
+// The table of texts; rows of fewer than ToolStats::kEnoughLogs logs are grey, with a tooltip.
+TextTable ToolStatisticsTextTable(const QVector<ToolStats>& rows, bool byLocation, const Criteria& criteria,
+                                  const QLocale& locale = DisplayNumberLocale());
 
 // The table's header cells, and each row's cells.
 QStringList ToolStatisticsHeaders(bool byLocation);

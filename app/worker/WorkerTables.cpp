@@ -3,118 +3,151 @@
 #include "archive/ArchiveTable.h"
 #include "core/Identity.h"
 #include "export/FieldCells.h"
+#include "worker/WorkerCalendar.h"
 
 namespace {
 QString DateText(const QDate& d) {
     return d.toString(Qt::ISODate);
 }
 
-// Appends one row of cells and the keys they sort by.
-void AddRow(TextTable& t, const QList<std::pair<QString, QVariant>>& row) {
-    QStringList cells;
-    QVariantList keys;
-    for (const auto& [text, key] : row) {
-        cells << text;
-        keys << key;
-    }
-    t.cells << cells;
-    t.sortKeys << keys;
+template <class Row>
+ColumnOf<Row> Column(const char* id, const char* header, ColumnKind kind,
+                     std::function<QString(const Row&, const QLocale&)> text,
+                     std::function<QVariant(const Row&)> sortKey, Qt::Alignment align = Qt::AlignCenter) {
+    return {{QString::fromLatin1(id), QString::fromLatin1(header), kind, align}, std::move(text),
+            std::move(sortKey)};
 }
 
-TypedTable Typed(const TextTable& t, const QString& name, const QVector<FieldKind>& kinds) {
-    TypedTable typed;
-    typed.name = name;
-    typed.headers = t.headers;
-    typed.kinds = kinds;
-    typed.rows = t.cells;
-    return typed;
-}
-
-std::pair<QString, QVariant> Reach(Reached r) {
-    return {ReachedWord(r), int(r)};
+QString Count(int n, const QLocale&) {
+    return QString::number(n);
 }
 } // namespace
 
-TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QLocale& locale) {
-    TextTable t;
-    t.headers = QStringList{QStringLiteral("Date"), QStringLiteral("Logs"), QStringLiteral("A(8)"),
-                            QStringLiteral("Points")};
+TableDescription<ExposureDay> WorkerDayColumns(bool withVdv) {
+    using D = ExposureDay;
+    TableDescription<D> c{
+        Column<D>("date", "Date", ColumnKind::Date, [](const D& d, const QLocale&) { return DateText(d.date); },
+                  [](const D& d) { return QVariant(d.date); }),
+        Column<D>("logs", "Logs", ColumnKind::Number, [](const D& d, const QLocale& l) { return Count(d.logs, l); },
+                  [](const D& d) { return QVariant(d.logs); }),
+        Column<D>("a8", "A(8)", ColumnKind::Number,
+                  [](const D& d, const QLocale& l) { return MagnitudeText(d.a8, l); },
+                  [](const D& d) { return QVariant(d.a8); }),
+        Column<D>("points", "Points", ColumnKind::Points,
+                  [](const D& d, const QLocale&) { return QString::number(d.points); },
+                  [](const D& d) { return QVariant(qlonglong(d.points)); }),
+    };
     if (withVdv)
-        t.headers << QStringLiteral("VDV");
-    t.headers << QStringLiteral("Reached");
-    for (const ExposureDay& d : days) {
-        QList<std::pair<QString, QVariant>> row{{DateText(d.date), d.date},
-                                                {QString::number(d.logs), d.logs},
-                                                {MagnitudeText(d.a8, locale), d.a8},
-                                                {QString::number(d.points), qlonglong(d.points)}};
-        if (withVdv)
-            row.append({d.vdv ? MagnitudeText(*d.vdv, locale) : QString(), d.vdv ? *d.vdv : -1.0});
-        row.append(Reach(d.reached));
-        AddRow(t, row);
-    }
+        c << Column<D>("vdv", "VDV", ColumnKind::Number,
+                       [](const D& d, const QLocale& l) { return d.vdv ? MagnitudeText(*d.vdv, l) : QString(); },
+                       [](const D& d) { return QVariant(d.vdv ? *d.vdv : -1.0); });
+    c << Column<D>("reached", "Reached", ColumnKind::Verdict,
+                   [](const D& d, const QLocale&) { return ReachedWord(d.reached); },
+                   [](const D& d) { return QVariant(int(d.reached)); });
+    return c;
+}
+
+TableDescription<ExposureWeek> WorkerWeekColumns() {
+    using W = ExposureWeek;
+    return {
+        Column<W>("start", "Week Start", ColumnKind::Date, [](const W& w, const QLocale&) { return DateText(w.start); },
+                  [](const W& w) { return QVariant(w.start); }),
+        Column<W>("days", "Days", ColumnKind::Number, [](const W& w, const QLocale& l) { return Count(w.days, l); },
+                  [](const W& w) { return QVariant(w.days); }),
+        Column<W>("a8week", "A(8)week", ColumnKind::Number,
+                  [](const W& w, const QLocale& l) { return MagnitudeText(w.a8, l); },
+                  [](const W& w) { return QVariant(w.a8); }),
+        Column<W>("reached", "Reached", ColumnKind::Verdict,
+                  [](const W& w, const QLocale&) { return ReachedWord(w.reached); },
+                  [](const W& w) { return QVariant(int(w.reached)); }),
+    };
+}
+
+TableDescription<SurveillanceRow> SurveillanceColumns() {
+    using S = SurveillanceRow;
+    return {
+        Column<S>("employee", "Employee", ColumnKind::Text, [](const S& r, const QLocale&) { return r.employee; },
+                  {}, kAlignName),
+        Column<S>("mode", "Mode", ColumnKind::Text, [](const S& r, const QLocale&) { return ModeName(r.mode); },
+                  [](const S& r) { return QVariant(r.mode); }),
+        Column<S>("days", "Days", ColumnKind::Number, [](const S& r, const QLocale& l) { return Count(r.days, l); },
+                  [](const S& r) { return QVariant(r.days); }),
+        Column<S>("highestA8", "Highest A(8)", ColumnKind::Number,
+                  [](const S& r, const QLocale& l) { return MagnitudeText(r.highestA8, l); },
+                  [](const S& r) { return QVariant(r.highestA8); }),
+        Column<S>("highestPoints", "Highest Points", ColumnKind::Points,
+                  [](const S& r, const QLocale&) { return QString::number(r.highestPoints); },
+                  [](const S& r) { return QVariant(qlonglong(r.highestPoints)); }),
+        Column<S>("last", "Last Date", ColumnKind::Date, [](const S& r, const QLocale&) { return DateText(r.last); },
+                  [](const S& r) { return QVariant(r.last); }),
+        Column<S>("reached", "Reached", ColumnKind::Verdict,
+                  [](const S& r, const QLocale&) { return ReachedWord(r.reached); },
+                  [](const S& r) { return QVariant(int(r.reached)); }),
+    };
+}
+
+TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QLocale& locale) {
+    TextTable t = DescribedTable(QStringLiteral("Days"), WorkerDayColumns(withVdv), days, locale);
+    for (const ExposureDay& d : days)
+        t.looks << RowLook{DayBand(d)};
     return t;
 }
 
 TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale) {
-    TextTable t;
-    t.headers = QStringList{QStringLiteral("Week Start"), QStringLiteral("Days"), QStringLiteral("A(8)week"),
-                            QStringLiteral("Reached")};
-    for (const ExposureWeek& w : weeks)
-        AddRow(t, {{DateText(w.start), w.start},
-                   {QString::number(w.days), w.days},
-                   {MagnitudeText(w.a8, locale), w.a8},
-                   Reach(w.reached)});
-    return t;
+    return DescribedTable(QStringLiteral("Weeks"), WorkerWeekColumns(), weeks, locale);
+}
+
+TableDescription<ArchiveLog> WorkerLogColumns(const Criteria& criteria) {
+    using L = ArchiveLog;
+    // A figure as the results grid shows it for the log, sorted by its value.
+    const auto grid = [criteria](const char* id, const char* field, ColumnKind kind) {
+        const QString name = QString::fromLatin1(field);
+        return Column<L>(
+            id, field, kind,
+            [criteria, name](const L& l, const QLocale& loc) { return ArchiveLogFields(l, {name}, criteria, loc)[0]; },
+            [criteria, name](const L& l) {
+                const QLocale c = QLocale::c();
+                return QVariant(c.toDouble(ArchiveLogFields(l, {name}, criteria, c)[0]));
+            });
+    };
+    const auto magnitude = [](const L& l) { return ExposureMagnitude(l.toMeasurement(), l.mode); };
+    return {
+        Column<L>("date", "Date", ColumnKind::Date, [](const L& l, const QLocale&) { return DateText(l.startDate); },
+                  [](const L& l) { return QVariant(l.startDate); }),
+        Column<L>("time", "Time", ColumnKind::Clock,
+                  [](const L& l, const QLocale&) { return l.startTime.toString(QStringLiteral("HH:mm:ss")); },
+                  [](const L& l) { return QVariant(l.startTime); }),
+        Column<L>("tool", "Tool", ColumnKind::Text, [](const L& l, const QLocale&) { return l.tool; }, {}, kAlignName),
+        Column<L>("location", "Location", ColumnKind::Text, [](const L& l, const QLocale&) { return l.location; }, {},
+                  kAlignName),
+        Column<L>("magnitude", "Magnitude", ColumnKind::Number,
+                  [magnitude](const L& l, const QLocale& loc) { return MagnitudeText(magnitude(l), loc); },
+                  [magnitude](const L& l) { return QVariant(magnitude(l)); }),
+        Column<L>("exp", "Exp", ColumnKind::Duration,
+                  [criteria](const L& l, const QLocale& loc) { return ArchiveLogFields(l, {"Exp"}, criteria, loc)[0]; },
+                  [](const L& l) { return QVariant(l.expHours * 60 + l.expMinutes); }),
+        grid("a8", "Ai(8)", ColumnKind::Number),
+        grid("points", "Exposure Points", ColumnKind::Points),
+        Column<L>("included", "Inc", ColumnKind::Text,
+                  [](const L& l, const QLocale&) { return l.included() ? QStringLiteral("Yes") : QStringLiteral("No"); },
+                  [](const L& l) { return QVariant(l.included()); }),
+        Column<L>("file", "File", ColumnKind::Text, [](const L& l, const QLocale&) { return l.file; }, {}, kAlignName),
+        Column<L>("folder", "Folder", ColumnKind::Text, [](const L& l, const QLocale&) { return l.folderName; }, {},
+                  kAlignName),
+    };
 }
 
 TextTable WorkerLogsTable(const QList<ArchiveLog>& logs, const Criteria& criteria, const QLocale& locale) {
-    TextTable t;
-    const QStringList figures{QStringLiteral("Exp"), QStringLiteral("Ai(8)"), QStringLiteral("Exposure Points")};
-    t.headers = QStringList{QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Tool"),
-                            QStringLiteral("Location"), QStringLiteral("Magnitude")} +
-                figures +
-                QStringList{QStringLiteral("Inc"), QStringLiteral("File"), QStringLiteral("Folder")};
-    for (const ArchiveLog& l : logs) {
-        const double magnitude = ExposureMagnitude(l.toMeasurement(), l.mode);
-        const QStringList texts = ArchiveLogFields(l, figures, criteria, locale);
-        QList<std::pair<QString, QVariant>> row{{DateText(l.startDate), l.startDate},
-                                                {l.startTime.toString(QStringLiteral("HH:mm:ss")), l.startTime},
-                                                {l.tool, l.tool.toLower()},
-                                                {l.location, l.location.toLower()},
-                                                {MagnitudeText(magnitude, locale), magnitude},
-                                                {texts[0], l.expHours * 60 + l.expMinutes}};
-        for (const QString& figure : texts.mid(1))
-            row.append({figure, locale.toDouble(figure)});
-        row.append({l.included() ? QStringLiteral("Yes") : QStringLiteral("No"), l.included()});
-        row.append({l.file, l.file});
-        row.append({l.folderName, l.folderName.toLower()});
-        AddRow(t, row);
-    }
-    return t;
-}
-
-QVector<bool> ExcludedRows(const QList<ArchiveLog>& logs) {
-    QVector<bool> out;
+    TextTable t = DescribedTable(QStringLiteral("Logs"), WorkerLogColumns(criteria), logs, locale);
+    // A log that does not count in its day stays in the list, in grey.
     for (const ArchiveLog& l : logs)
-        out << !l.included();
-    return out;
+        t.looks << RowLook{std::nullopt, !l.included(), false,
+                           l.included() ? QString() : QStringLiteral("Excluded: not counted in the day")};
+    return t;
 }
 
 TextTable SurveillanceTable(const QList<SurveillanceRow>& rows, const QLocale& locale) {
-    TextTable t;
-    t.headers = QStringList{QStringLiteral("Employee"),       QStringLiteral("Mode"),
-                            QStringLiteral("Days"),           QStringLiteral("Highest A(8)"),
-                            QStringLiteral("Highest Points"), QStringLiteral("Last Date"),
-                            QStringLiteral("Reached")};
-    for (const SurveillanceRow& r : rows)
-        AddRow(t, {{r.employee, r.employee.toLower()},
-                   {ModeName(r.mode), r.mode},
-                   {QString::number(r.days), r.days},
-                   {MagnitudeText(r.highestA8, locale), r.highestA8},
-                   {QString::number(r.highestPoints), qlonglong(r.highestPoints)},
-                   {DateText(r.last), r.last},
-                   Reach(r.reached)});
-    return t;
+    return DescribedTable(QStringLiteral("Surveillance"), SurveillanceColumns(), rows, locale);
 }
 
 QString UndatedNote(const ExposureNotes& notes) {
@@ -129,27 +162,17 @@ QString NoteLine(const ExposureNotes& notes, const QString& otherwise) {
 }
 
 TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv) {
-    QVector<FieldKind> kinds{FieldKind::Date, FieldKind::Number, FieldKind::Number, FieldKind::Number};
-    if (withVdv)
-        kinds << FieldKind::Number;
-    kinds << FieldKind::Text;
-    return Typed(WorkerDaysTable(days, withVdv, ExportLocale()), QStringLiteral("Days"), kinds);
+    return TypedTableOf(WorkerDaysTable(days, withVdv, ExportLocale()));
 }
 
 TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks) {
-    return Typed(WorkerWeeksTable(weeks, ExportLocale()), QStringLiteral("Weeks"),
-                 {FieldKind::Date, FieldKind::Number, FieldKind::Number, FieldKind::Text});
+    return TypedTableOf(WorkerWeeksTable(weeks, ExportLocale()));
 }
 
 TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows) {
-    return Typed(SurveillanceTable(rows, ExportLocale()), QStringLiteral("Surveillance"),
-                 {FieldKind::Text, FieldKind::Text, FieldKind::Number, FieldKind::Number, FieldKind::Number,
-                  FieldKind::Date, FieldKind::Text});
+    return TypedTableOf(SurveillanceTable(rows, ExportLocale()));
 }
 
 TypedTable WorkerLogsTypedTable(const QList<ArchiveLog>& logs, const Criteria& criteria) {
-    const TextTable t = WorkerLogsTable(logs, criteria, ExportLocale());
-    QVector<FieldKind> kinds = TypedTable::KindsOfFields(t.headers);
-    kinds[int(t.headers.indexOf(QStringLiteral("Magnitude")))] = FieldKind::Number;
-    return Typed(t, QStringLiteral("Logs"), kinds);
+    return TypedTableOf(WorkerLogsTable(logs, criteria, ExportLocale()));
 }

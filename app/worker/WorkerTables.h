@@ -1,9 +1,9 @@
 #pragma once
-// A worker's days and weeks and the surveillance list as tables of texts, for the
-// Exposure page (screen, clipboard, print) and tremora-cli: A(8) and VDV as the results
-// grid shows its totals (two decimals), points as whole numbers, dates year first.
+// A worker's days and weeks and the surveillance list as described tables, for the
+// Exposure page (screen, clipboard, print, export) and tremora-cli: A(8) and VDV as the
+// results grid shows its totals (two decimals), points as whole numbers, dates year first.
 
-#include "core/TextTableModel.h"
+#include "core/TableDescription.h"
 #include "worker/WorkerExposure.h"
 
 #include "core/Format.h"
@@ -14,24 +14,29 @@
 #include <QVariantList>
 #include <QVector>
 
-// Date, Logs, A(8), Points, [VDV,] Reached: one row per day.
-TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv,
-                          const QLocale& locale = DisplayNumberLocale());
-// Week Start, Days, A(8)week, Reached: one row per week.
-TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale = DisplayNumberLocale());
+// The columns of each table: Date, Logs, A(8), Points, [VDV,] Reached per day; Week Start,
+// Days, A(8)week, Reached per week; Employee, Mode, Days, Highest A(8), Highest Points, Last
+// Date, Reached per employee.
+TableDescription<ExposureDay> WorkerDayColumns(bool withVdv);
+TableDescription<ExposureWeek> WorkerWeekColumns();
+TableDescription<SurveillanceRow> SurveillanceColumns();
 // The logs behind days (WorkerLogs): Date, Time, Tool, Location, Magnitude (the grid's
 // magnitude of the mode, m/s²), Exp, Ai(8), Exposure Points, Inc ("No" for a log that does
 // not count in its day), File (the path), Folder. Figures are the results grid's texts.
-TextTable WorkerLogsTable(const QList<ArchiveLog>& logs, const Criteria& criteria,
+TableDescription<ArchiveLog> WorkerLogColumns(const Criteria& criteria);
+
+// The tables of texts, one row per day, week or employee. A day's row carries its band.
+TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv,
                           const QLocale& locale = DisplayNumberLocale());
-// The rows of logs that do not count in their day, which the page shows marked.
-QVector<bool> ExcludedRows(const QList<ArchiveLog>& logs);
-// Employee, Mode, Days, Highest A(8), Highest Points, Last Date, Reached.
+TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale = DisplayNumberLocale());
 TextTable SurveillanceTable(const QList<SurveillanceRow>& rows,
                             const QLocale& locale = DisplayNumberLocale());
+// Excluded logs' rows are grey.
+TextTable WorkerLogsTable(const QList<ArchiveLog>& logs, const Criteria& criteria,
+                          const QLocale& locale = DisplayNumberLocale());
 
 // The same tables for a workbook or a CSV file (and the command line's TSV): texts in
-// ExportLocale(), each column with its kind (dates, whole numbers, magnitudes, words).
+// ExportLocale(), each column of its kind.
 TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv);
 TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks);
 TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows);

@@ -1,5 +1,7 @@
 // The planner: the known days, the times left given the other rows, the crew rule at its
 // boundaries, and the fields' bad input.
+#include "PlanFixtures.h"
+
 #include "analysis/MachineAlarms.h"
 #include "core/Preferences.h"
 #include "planner/PlanText.h"
@@ -10,18 +12,7 @@ namespace {
 Criteria Defaults() {
     return Criteria::FromPreferences(Preferences{});
 }
-
-// "2@0:15,6@0:30" -> tasks named T1, T2, ...
-ExposurePlan Plan(const QString& spec, int mode = ModeHAV) {
-    ExposurePlan p;
-    p.mode = mode;
-    int n = 0;
-    for (const QString& t : spec.split(',', Qt::SkipEmptyParts)) {
-        const QStringList parts = t.split('@');
-        p.tasks.append({QStringLiteral("T%1").arg(++n), parts[0].toDouble(), *ParsePlannedTime(parts[1])});
-    }
-    return p;
-}
+using fixture::Plan;
 } // namespace
 
 class TestExposurePlan : public QObject {

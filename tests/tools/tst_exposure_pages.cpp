@@ -7,7 +7,7 @@
 #include "planner/PlanFile.h"
 #include "planner/PlanText.h"
 #include "tools/ToolChart.h"
-#include "planner/ui/PlanTableModel.h"
+#include "planner/PlanTableModel.h"
 #include "planner/ui/PlannerPage.h"
 #include "tools/ui/ToolChartPlot.h"
 #include "tools/ui/ToolsPage.h"
@@ -384,6 +384,38 @@ private slots:
         page->cmdRemove->click();
         QCOMPARE(m.plan().tasks.size(), 0);
         QCOMPARE(page->lblReached->text(), QString("Reaches neither value."));
+    }
+
+    // Edit > Undo and Redo take back the plan's task edits while the Planner shows, and the
+    // folders' edits again once another view shows.
+    void plannerEditsUndoFromTheEditMenu() {
+        frmMain w;
+        w.show();
+        demo::LoadDemoFolders();
+        Action(w, "mnuViewPlanner")->trigger();
+        auto* page = static_cast<PlannerPage*>(w.page(ViewPlanner));
+        QTRY_VERIFY(page->isVisible());
+        QAction* undo = Action(w, "mnuEditUndo");
+        QAction* redo = Action(w, "mnuEditRedo");
+        QVERIFY(!undo->isEnabled());
+        page->cmdAdd->click();
+        PlanTableModel& m = page->model();
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColTime), "2:00"));
+        QVERIFY(undo->isEnabled());
+        QVERIFY(w.findChild<QMenu*>("mnuEdit")->actions().contains(undo));
+        undo->trigger();
+        QCOMPARE(m.plan().tasks.at(0).minutes, 60);
+        undo->trigger();
+        QVERIFY(m.plan().tasks.isEmpty());
+        QVERIFY(!page->cmdRemove->isEnabled());
+        redo->trigger();
+        QCOMPARE(m.plan().tasks.size(), 1);
+
+        Action(w, "mnuViewTools")->trigger();
+        QTRY_VERIFY(!page->isVisible());
+        QVERIFY(!undo->isEnabled()); // no folder was edited
+        undo->trigger();
+        QCOMPARE(m.plan().tasks.size(), 1);
     }
 
     // With an archive that holds logs, a picked tool brings the archive's energy average, not

@@ -3,8 +3,11 @@
 #include "ExposureFixtures.h"
 
 #include "core/Preferences.h"
+#include "core/TextTableModel.h"
+#include "print/TableReport.h"
 #include "tools/ToolStatistics.h"
 
+#include <QBrush>
 #include <QTest>
 
 namespace {
@@ -189,6 +192,37 @@ private slots:
                          "HAV\tBreaker\t2\t10.20\t10.00\t2.83\t8.00\t12.00\t2024-03-01\t2024-03-02\t208\t"
                          "00:29\t01:55\t288\t00:21\t01:23\tYes\n"));
         QVERIFY(ToolStatisticsText(rows, true, Defaults(), "\n").startsWith("Mode\tTool\tLocation\tLogs\t"));
+    }
+
+    // The table model, the export and the printed report all take the columns of one
+    // description: a tool of few logs is grey with its reason, names stand left.
+    void oneDescriptionForEveryOutput() {
+        QVector<ToolLog> logs{Log("Saw", 3, QDate(2024, 3, 1))};
+        for (int i = 0; i < ToolStats::kEnoughLogs; ++i)
+            logs << Log("Breaker", 8 + i, QDate(2024, 3, 1 + i));
+        const QVector<ToolStats> rows = ComputeToolStatistics(logs, 0, false);
+        const TextTable table = ToolStatisticsTextTable(rows, false, Defaults(), QLocale::c());
+        TextTableModel model;
+        model.setTable(table);
+        QCOMPARE(model.index(0, 1).data().toString(), QString("Breaker"));
+        QVERIFY(!model.index(0, 1).data(Qt::ForegroundRole).isValid());
+        QVERIFY(!model.index(0, 1).data(Qt::ToolTipRole).isValid());
+        QCOMPARE(model.index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0x80, 0x80, 0x80));
+        QVERIFY(model.index(1, 5).data(Qt::ToolTipRole).toString().startsWith("Fewer than 4 logs"));
+        const int tool = table.column("tool"), logsColumn = table.column("logs");
+        QCOMPARE(model.index(0, tool).data(Qt::TextAlignmentRole).toInt(), int(kAlignName));
+        QCOMPARE(model.index(0, logsColumn).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+
+        const TypedTable typed = ToolStatisticsTable(rows, false, Defaults(), ExportLocale());
+        QCOMPARE(typed.headers, table.headers());
+        QCOMPARE(typed.kinds.value(table.column("first")), FieldKind::Date);
+        QCOMPARE(typed.kinds.value(table.column("actionTime")), FieldKind::Duration);
+        QCOMPARE(typed.kinds.value(table.column("pointsHour")), FieldKind::Number);
+        QCOMPARE(typed.kinds.value(table.column("few")), FieldKind::Text);
+        const TableReport report = TableReportOf("Tools", "HAV", table);
+        QCOMPARE(report.rows, table.cells);
+        QVERIFY(!report.figures.value(tool) && !report.figures.value(table.column("first")));
+        QVERIFY(report.figures.value(logsColumn) && report.figures.value(table.column("actionTime")));
     }
 
     void sortKeysAreNumbers() {

@@ -61,8 +61,7 @@ private slots:
             Day(QDate(2026, 3, 2), {Log(2, 0, 15), Log(6, 0, 30), Log(3.5, 1, 30)}, m_c);
         const ExposureDay high = Day(QDate(2026, 3, 3), {Log(2.5, 8, 0)}, m_c);
         TextTableModel model;
-        model.setTable(WorkerDaysTable({known, high}, false, QLocale::c()), 3,
-                       {DayBand(known), DayBand(high)});
+        model.setTable(WorkerDaysTable({known, high}, false, QLocale::c()));
         QCOMPARE(model.columnCount(), 5);
         QCOMPARE(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QString("A(8)"));
         QCOMPARE(model.table().cells[0], QStringList({"2026-03-02", "3", "2.16", "75", ""}));
@@ -76,7 +75,7 @@ private slots:
         wbv.durHours = 2;
         const TextTable t =
             WorkerDaysTable({Day(QDate(2026, 3, 2), {wbv}, m_c, ModeWBV)}, true, QLocale::c());
-        QCOMPARE(t.headers, QStringList({"Date", "Logs", "A(8)", "Points", "VDV", "Reached"}));
+        QCOMPARE(t.headers(), QStringList({"Date", "Logs", "A(8)", "Points", "VDV", "Reached"}));
         QCOMPARE(t.cells[0], QStringList({"2026-03-02", "1", "0.40", "64", "7.07", ""}));
     }
 
@@ -201,7 +200,7 @@ private slots:
                                row("Bo", ModeWBV, 2, 1.2, 576, QDate(2025, 12, 30), Reached::Limit),
                                row("Cy", ModeHAV, 3, 10.2, 1665, QDate(2026, 1, 9), Reached::Limit)},
                               QLocale::c()));
-        QCOMPARE(model.table().headers, QStringList({"Employee", "Mode", "Days", "Highest A(8)",
+        QCOMPARE(model.table().headers(), QStringList({"Employee", "Mode", "Days", "Highest A(8)",
                                                      "Highest Points", "Last Date", "Reached"}));
         QCOMPARE(model.table().cells[1],
                  QStringList({"Bo", "WBV", "2", "1.20", "576", "2025-12-30", "limit"}));

@@ -5,11 +5,12 @@
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "export/ui/TableExportButton.h"
+#include "model/FolderUndo.h"
 #include "planner/PlanFile.h"
 #include "planner/PlanText.h"
 #include "tools/ToolSource.h"
 #include "tools/ToolStatistics.h"
-#include "planner/ui/PlanTableModel.h"
+#include "planner/PlanTableModel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -157,6 +158,17 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     pickTools();
 }
 
+// Undo and Redo of the Edit menu act on the plan while the page shows.
+void PlannerPage::showEvent(QShowEvent* e) {
+    ShowPageUndo(&model_->undoStack());
+    TablePage::showEvent(e);
+}
+
+void PlannerPage::hideEvent(QHideEvent* e) {
+    ShowPageUndo(nullptr);
+    TablePage::hideEvent(e);
+}
+
 void PlannerPage::refresh() {
     model_->setCriteria(Criteria::FromPreferences(gPrefs));
     pickTools();
@@ -263,13 +275,10 @@ QString PlannerPage::tableText() const {
 }
 
 TableReport PlannerPage::report() const {
-    TableReport r;
-    r.title = tr("Exposure Plan");
-    r.heading = ModeTitle(model_->plan().mode) +
-                (path_.isEmpty() ? QString() : QStringLiteral(" - ") + QFileInfo(path_).fileName());
-    r.headers = PlanHeaders();
-    r.rows = PlanCells(model_->plan(), model_->figures());
-    r.figures = FigureColumns(PlanTable({}, {}, ExportLocale()).kinds);
+    TableReport r = TableReportOf(
+        tr("Exposure Plan"),
+        ModeTitle(model_->plan().mode) + (path_.isEmpty() ? QString() : QStringLiteral(" - ") + QFileInfo(path_).fileName()),
+        PlanTextTable(model_->plan(), model_->figures()));
     const PlanFigures& f = model_->figures();
     r.notes << tr("Day: A(8) %1 m/s\u00B2, %2 exposure points (%3)")
                    .arg(MagnitudeText(f.a8), QString::number(f.points), BandName(f.band))

@@ -44,6 +44,10 @@ public:
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdRemove = nullptr;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
 private:
     void showDay();
     void chooseAndOpen();

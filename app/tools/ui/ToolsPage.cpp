@@ -3,12 +3,12 @@
 #include "archive/ArchiveQueryJob.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
+#include "core/TextTableModel.h"
 #include "export/ui/TableExportButton.h"
 #include "analysis/ExposureFigures.h"
 #include "tools/ToolChart.h"
 #include "tools/ToolSource.h"
 #include "tools/ui/ToolChartPlot.h"
-#include "tools/ui/ToolsTableModel.h"
 #include "model/FolderTable.h"
 
 #include <QCheckBox>
@@ -26,17 +26,19 @@ namespace {
 // Keeps the rows whose tool or location holds the filter text.
 class ToolsFilter : public QSortFilterProxyModel {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    ToolsFilter(QObject* parent, const QVector<ToolStats>& rows) : QSortFilterProxyModel(parent), rows_(rows) {}
     QString text;
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex&) const override {
-        const auto* m = static_cast<const ToolsTableModel*>(sourceModel());
-        if (text.isEmpty() || row >= m->rows().size())
+        if (text.isEmpty() || row >= rows_.size())
             return true;
-        const ToolStats& s = m->rows()[row];
+        const ToolStats& s = rows_[row];
         return s.tool.contains(text, Qt::CaseInsensitive) || s.location.contains(text, Qt::CaseInsensitive);
     }
+
+private:
+    const QVector<ToolStats>& rows_; // the model's rows, held by the page
 };
 } // namespace
 
@@ -68,14 +70,14 @@ ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
     buttons->addStretch(1);
     addCopyAndPrint(buttons);
     AddExportButton(this, buttons, [this] {
-        return ToolStatisticsTable(shownRows(), model_->byLocation(), model_->criteria(), ExportLocale());
+        return ToolStatisticsTable(shownRows(), byLocation_, criteria_, ExportLocale());
     });
 
-    model_ = new ToolsTableModel(this);
-    auto* filter = new ToolsFilter(this);
+    model_ = new TextTableModel(this);
+    auto* filter = new ToolsFilter(this, rows_);
     proxy_ = filter;
     proxy_->setSourceModel(model_);
-    proxy_->setSortRole(ToolsTableModel::kSortRole);
+    proxy_->setSortRole(TextTableModel::kSortRole);
     gridTools = MakeSortedTable(this, QStringLiteral("gridTools"), proxy_);
     gridTools->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
@@ -164,10 +166,12 @@ void ToolsPage::recompute() {
     const int source = cbSource->currentData().toInt();
     const bool fromArchive = source == kArchiveSource;
     const QVector<ToolLog> logs = fromArchive ? archive_.logs : OpenFolderToolLogs(source);
-    model_->setRows(ComputeToolStatistics(logs, mode(), chkByLocation->isChecked()),
-                    chkByLocation->isChecked(), Criteria::FromPreferences(gPrefs));
+    byLocation_ = chkByLocation->isChecked();
+    criteria_ = Criteria::FromPreferences(gPrefs);
+    rows_ = ComputeToolStatistics(logs, mode(), byLocation_);
+    model_->setTable(ToolStatisticsTextTable(rows_, byLocation_, criteria_));
     int counted = 0;
-    for (const ToolStats& s : model_->rows())
+    for (const ToolStats& s : rows_)
         counted += s.n;
     const QString where = fromArchive  ? tr("the exposure archive")
                           : source > 0 ? cbSource->currentText()
@@ -188,26 +192,21 @@ void ToolsPage::recompute() {
 QVector<ToolStats> ToolsPage::shownRows() const {
     QVector<ToolStats> rows;
     for (int r = 0; r < proxy_->rowCount(); ++r)
-        rows.append(model_->rows()[proxy_->mapToSource(proxy_->index(r, 0)).row()]);
+        rows.append(rows_[proxy_->mapToSource(proxy_->index(r, 0)).row()]);
     return rows;
 }
 
 void ToolsPage::redrawChart() {
-    DrawToolChart(*chartTools, BuildToolChart(shownRows(), mode(), model_->criteria()));
+    DrawToolChart(*chartTools, BuildToolChart(shownRows(), mode(), criteria_));
 }
 
 QString ToolsPage::tableText() const {
-    return ToolStatisticsText(shownRows(), model_->byLocation(), model_->criteria(), QStringLiteral("\r\n"));
+    return ToolStatisticsText(shownRows(), byLocation_, criteria_, QStringLiteral("\r\n"));
 }
 
 TableReport ToolsPage::report() const {
-    TableReport r;
-    r.title = tr("Tool Statistics");
-    r.heading = cbMode->currentText() + QStringLiteral(" - ") + cbSource->currentText();
-    r.headers = ToolStatisticsHeaders(model_->byLocation());
-    r.rows = ToolStatisticsCells(shownRows(), model_->byLocation(), model_->criteria());
-    r.figures =
-        FigureColumns(ToolStatisticsTable({}, model_->byLocation(), model_->criteria(), ExportLocale()).kinds);
+    TableReport r = TableReportOf(tr("Tool Statistics"), cbMode->currentText() + QStringLiteral(" - ") + cbSource->currentText(),
+                                  ToolStatisticsTextTable(shownRows(), byLocation_, criteria_));
     // Paper has no grey rows: the note names the Few column instead.
     r.notes << lblSource->text()
             << (model_->rowCount() == 0 ? lblNote->text()

@@ -16,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QSortFilterProxyModel;
 class QTableView;
-class ToolsTableModel;
+class TextTableModel;
 
 class ToolsPage : public TablePage {
     Q_OBJECT
@@ -57,6 +57,9 @@ private:
     ArchiveToolSource archive_;
     ArchiveQueries* queries_ = nullptr;
     bool sourcePicked_ = false;
-    ToolsTableModel* model_ = nullptr;
+    QVector<ToolStats> rows_; // the model's rows, in its order
+    bool byLocation_ = false;
+    Criteria criteria_;
+    TextTableModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
 };

@@ -31,10 +31,6 @@
 #include <memory>
 #include <qcustomplot.h>
 
-namespace {
-constexpr int kDaysBandColumn = 3; // "Points"
-} // namespace
-
 ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     setObjectName(QStringLiteral("ExposurePage"));
     workerQueries_ = new ArchiveQueries(this);
@@ -145,7 +141,7 @@ QWidget* ExposurePage::makeWorkerTab() {
             &ExposurePage::dayRowChanged);
     // A double click, or Enter on the current row, opens the day's log.
     OnRowChosen(gridDays, [this](int row) {
-        openDay(daysProxy_->index(row, 0).data(TextTableModel::kSortRole).toDate());
+        openDay(dayOfRow(row));
     });
     connect(calWorker, &WorkerCalendarView::dateClicked, this, &ExposurePage::selectDay);
     connect(calWorker, &WorkerCalendarView::dateActivated, this, [this](const QDate& d) {
@@ -309,10 +305,7 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     const ExposurePeriod p = workerPeriod();
     const bool wbv = p.mode == ModeWBV;
     daysWbv_ = wbv;
-    QVector<std::optional<QRgb>> bands;
-    for (const ExposureDay& d : days)
-        bands << DayBand(d);
-    daysModel_->setTable(WorkerDaysTable(days, wbv), kDaysBandColumn, bands);
+    daysModel_->setTable(WorkerDaysTable(days, wbv));
     calWorker->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
     fitCalendar();
     calWorker->setCurrentDate({});
@@ -345,13 +338,18 @@ void ExposurePage::fitCalendar() {
 void ExposurePage::dayRowChanged() {
     const QModelIndex i = gridDays->currentIndex();
     if (i.isValid())
-        calWorker->setCurrentDate(daysProxy_->index(i.row(), 0).data(TextTableModel::kSortRole).toDate());
+        calWorker->setCurrentDate(dayOfRow(i.row()));
+}
+
+QDate ExposurePage::dayOfRow(int row) const {
+    const int date = daysModel_->table().column(QStringLiteral("date"));
+    return daysProxy_->index(row, date).data(TextTableModel::kSortRole).toDate();
 }
 
 void ExposurePage::selectDay(const QDate& date) {
     calWorker->setCurrentDate(date);
     for (int r = 0; r < daysProxy_->rowCount(); ++r)
-        if (daysProxy_->index(r, 0).data(TextTableModel::kSortRole).toDate() == date) {
+        if (dayOfRow(r) == date) {
             gridDays->setCurrentIndex(daysProxy_->index(r, 0));
             return;
         }
@@ -377,26 +375,19 @@ void ExposurePage::openDay(const QDate& date) {
 QString ExposurePage::tableText() const {
     const TextTable t = tabs->currentIndex() == TabSurveillance ? surveillance->shownTable()
                                                                 : ShownTable(*daysProxy_, *daysModel_);
-    return TabText(t.headers, t.cells, QStringLiteral("\r\n"));
+    return TabText(t, QStringLiteral("\r\n"));
 }
 
 TableReport ExposurePage::report() const {
     if (tabs->currentIndex() == TabSurveillance)
         return surveillance->report();
-    const TextTable t = ShownTable(*daysProxy_, *daysModel_);
-    TableReport r;
-    r.title = tr("Worker Exposure");
-    r.heading = currentWorker() + QStringLiteral(" - ") + period.mode->currentText() + QStringLiteral(" - ") +
-                period.text();
-    r.headers = t.headers;
-    r.rows = t.cells;
-    r.figures = FigureColumns(WorkerDaysTypedTable({}, daysWbv_).kinds);
+    TableReport r = TableReportOf(tr("Worker Exposure"),
+                                  currentWorker() + QStringLiteral(" - ") + period.mode->currentText() +
+                                      QStringLiteral(" - ") + period.text(),
+                                  ShownTable(*daysProxy_, *daysModel_));
     // The weekly values the chart draws as steps, which the note explains.
-    if (!days_.isEmpty()) {
-        const TextTable weeks = WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_));
-        r.sections.append(
-            {tr("Weeks"), weeks.headers, weeks.cells, FigureColumns(WorkerWeeksTypedTable({}).kinds)});
-    }
+    if (!days_.isEmpty())
+        r.sections.append(TableSectionOf(tr("Weeks"), WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_))));
     r.notes << lblNote->text();
     return r;
 }

@@ -77,6 +77,8 @@ private:
     void showWorkerOf(const QString& name, int mode, const QDate& from, const QDate& to);
     void showFailure(const QString& error);
     void dayRowChanged();
+    // The date of a row of the days table as shown.
+    QDate dayOfRow(int row) const;
     void selectDay(const QDate& date);
     ExposurePeriod workerPeriod() const;
     void setWorkerPeriod(const ExposurePeriod& p);

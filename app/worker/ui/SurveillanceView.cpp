@@ -18,7 +18,6 @@ SurveillanceView::SurveillanceView(QWidget* parent) : QWidget(parent) {
     period.mode->addItem(tr("Hand-arm and whole-body"), 0);
     AddModeChoices(period.mode);
     model_ = new TextTableModel(this);
-    model_->setTextColumns({0});
     proxy_ = SortingProxy(this, model_);
     gridSurveillance = MakeSortedTable(this, QStringLiteral("gridSurveillance"), proxy_);
     lblSurvNote = new QLabel(this);
@@ -36,9 +35,10 @@ SurveillanceView::SurveillanceView(QWidget* parent) : QWidget(parent) {
         });
     connect(period.mode, &QComboBox::currentIndexChanged, this, &SurveillanceView::requery);
     OnRowChosen(gridSurveillance, [this](int row) {
-        emit workerChosen(proxy_->index(row, 0).data().toString(),
-                          proxy_->index(row, 1).data(TextTableModel::kSortRole).toInt(), period.from->date(),
-                          period.to->date());
+        const TextTable& t = model_->table();
+        emit workerChosen(proxy_->index(row, t.column(QStringLiteral("employee"))).data().toString(),
+                          proxy_->index(row, t.column(QStringLiteral("mode"))).data(TextTableModel::kSortRole).toInt(),
+                          period.from->date(), period.to->date());
     });
 }
 
@@ -104,13 +104,8 @@ TypedTable SurveillanceView::exportTable() const {
 }
 
 TableReport SurveillanceView::report() const {
-    const TextTable t = shownTable();
-    TableReport r;
-    r.title = tr("Health Surveillance");
-    r.heading = period.mode->currentText() + QStringLiteral(" - ") + period.text();
-    r.headers = t.headers;
-    r.rows = t.cells;
-    r.figures = FigureColumns(SurveillanceTypedTable({}).kinds);
+    TableReport r = TableReportOf(tr("Health Surveillance"),
+                                  period.mode->currentText() + QStringLiteral(" - ") + period.text(), shownTable());
     r.notes << lblSurvNote->text();
     return r;
 }

@@ -1,21 +1,47 @@
-#include "planner/ui/PlanTableModel.h"
+#include "planner/PlanTableModel.h"
 
-#include "analysis/ResultsTable.h"
 #include "planner/PlanText.h"
 
-#include <QBrush>
-#include <QColor>
-#include <QFont>
+#include <QUndoStack>
 
-namespace {
-constexpr int kPointsColumn = 4; // "Exposure Points" in PlanHeaders()
+static_assert(int(PlanTableModel::ColName) == int(PlanColumn::Task) &&
+              int(PlanTableModel::ColMagnitude) == int(PlanColumn::Magnitude) &&
+              int(PlanTableModel::ColTime) == int(PlanColumn::Time));
+
+// One edit of the tasks: the tasks before and after it. The first redo is the edit itself,
+// already done.
+class PlanEdit : public QUndoCommand {
+public:
+    PlanEdit(PlanTableModel& model, const QString& text, QVector<PlanTask> before, QVector<PlanTask> after)
+        : QUndoCommand(text), model_(model), before_(std::move(before)), after_(std::move(after)) {}
+
+    void undo() override { model_.restoreTasks(before_); }
+    void redo() override {
+        if (first_)
+            first_ = false;
+        else
+            model_.restoreTasks(after_);
+    }
+
+private:
+    PlanTableModel& model_;
+    QVector<PlanTask> before_, after_;
+    bool first_ = true;
+};
+
+PlanTableModel::PlanTableModel(QObject* parent) : TextTableModel(parent), undo_(new QUndoStack(this)) {
+    setTable(planTable());
+}
+
+TextTable PlanTableModel::planTable() const {
+    return PlanTextTable(plan_, figures_);
 }
 
 void PlanTableModel::setPlan(const ExposurePlan& plan) {
-    beginResetModel();
     plan_ = plan;
     figures_ = EvaluatePlan(plan_, criteria_);
-    endResetModel();
+    setTable(planTable());
+    undo_->clear();
     emit planChanged();
 }
 
@@ -32,76 +58,46 @@ void PlanTableModel::setCriteria(const Criteria& criteria) {
 }
 
 void PlanTableModel::addTask(const PlanTask& task) {
+    const QVector<PlanTask> before = plan_.tasks;
     const int row = static_cast<int>(plan_.tasks.size());
     beginInsertRows({}, row, row);
     plan_.tasks.append(task);
     figures_ = EvaluatePlan(plan_, criteria_);
+    replaceTable(planTable());
     endInsertRows();
     recompute();
+    recordEdit(tr("Add Task"), before);
 }
 
 void PlanTableModel::removeTask(int row) {
     if (row < 0 || row >= plan_.tasks.size())
         return;
+    const QVector<PlanTask> before = plan_.tasks;
     beginRemoveRows({}, row, row);
     plan_.tasks.removeAt(row);
     figures_ = EvaluatePlan(plan_, criteria_);
+    replaceTable(planTable());
     endRemoveRows();
     recompute();
+    recordEdit(tr("Remove Task"), before);
+}
+
+void PlanTableModel::recordEdit(const QString& text, const QVector<PlanTask>& before) {
+    if (before != plan_.tasks)
+        undo_->push(new PlanEdit(*this, text, before, plan_.tasks));
+}
+
+void PlanTableModel::restoreTasks(const QVector<PlanTask>& tasks) {
+    plan_.tasks = tasks;
+    figures_ = EvaluatePlan(plan_, criteria_);
+    setTable(planTable());
+    emit planChanged();
 }
 
 void PlanTableModel::recompute() {
     figures_ = EvaluatePlan(plan_, criteria_);
-    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    changeCells(planTable());
     emit planChanged();
-}
-
-int PlanTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(plan_.tasks.size()) + 1;
-}
-
-int PlanTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(PlanHeaders().size());
-}
-
-QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
-        return {};
-    const int row = index.row();
-    const bool total = isTotalsRow(row);
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole: {
-        const QStringList cells =
-            total ? PlanTotalTexts(figures_) : PlanRowTexts(plan_.tasks[row], figures_.rows[row]);
-        return cells.value(index.column());
-    }
-    case Qt::TextAlignmentRole:
-        return index.column() == ColName ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
-    case Qt::BackgroundRole:
-        if (index.column() == kPointsColumn) {
-            const auto points = total ? std::optional<int64_t>(figures_.points) : figures_.rows[row].points;
-            if (points)
-                return QBrush(QColor::fromRgb(
-                    ExposurePointsBand(static_cast<double>(*points), PointsLimitThreshold(plan_.mode))));
-        }
-        return {};
-    case Qt::FontRole:
-        if (total) {
-            QFont f;
-            f.setBold(true);
-            return f;
-        }
-        return {};
-    default:
-        return {};
-    }
-}
-
-QVariant PlanTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return PlanHeaders().value(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags PlanTableModel::flags(const QModelIndex& index) const {
@@ -114,6 +110,7 @@ Qt::ItemFlags PlanTableModel::flags(const QModelIndex& index) const {
 bool PlanTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid() || isTotalsRow(index.row()))
         return false;
+    const QVector<PlanTask> before = plan_.tasks;
     PlanTask& task = plan_.tasks[index.row()];
     const QString text = value.toString();
     switch (index.column()) {
@@ -144,5 +141,6 @@ bool PlanTableModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     }
     recompute();
+    recordEdit(tr("Change Task"), before);
     return true;
 }
