@@ -15,8 +15,8 @@
 #include <QVector>
 
 // The columns of each table: Date, Logs, A(8), Points, [VDV,] Reached per day; Week Start,
-// Days, A(8)week, Reached per week; Employee, Mode, Days, Highest A(8), Highest Points, Last
-// Date, Reached per employee.
+// Days, A(8)week, Reached per week; Employee, Mode, Days at or above (the action value),
+// Highest A(8), Highest Points, Last day at or above, Reached per employee.
 TableDescription<ExposureDay> WorkerDayColumns(bool withVdv);
 TableDescription<ExposureWeek> WorkerWeekColumns();
 TableDescription<SurveillanceRow> SurveillanceColumns();

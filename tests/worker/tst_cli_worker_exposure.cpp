@@ -84,7 +84,7 @@ private slots:
         const CliRun r = run({QStringLiteral("surveillance")});
         QCOMPARE(r.code, 0);
         QCOMPARE(lines(r.out),
-                 (QStringList{"Employee\tMode\tDays\tHighest A(8)\tHighest Points\tLast Date\tReached",
+                 (QStringList{"Employee\tMode\tDays at or above\tHighest A(8)\tHighest Points\tLast day at or above\tReached",
                               "Ada\tHAV\t1\t2.50\t100\t2026-03-03\taction",
                               "Bea\tHAV\t1\t5.00\t400\t2026-03-04\tlimit"}));
     }

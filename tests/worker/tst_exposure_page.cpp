@@ -239,7 +239,7 @@ private slots:
         page->surveillance->gridSurveillance->sortByColumn(3, Qt::DescendingOrder);
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(),
-                 QString("Employee\tMode\tDays\tHighest A(8)\tHighest Points\tLast Date\tReached\r\n"
+                 QString("Employee\tMode\tDays at or above\tHighest A(8)\tHighest Points\tLast day at or above\tReached\r\n"
                          "Ada\tHAV\t1\t6.00\t576\t2026-03-04\tlimit\r\n"
                          "Cy\tHAV\t1\t3.00\t144\t2026-03-09\taction\r\n"
                          "Bo\tWBV\t1\t1.20\t576\t2026-03-06\tlimit\r\n"));
