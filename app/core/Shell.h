@@ -40,6 +40,9 @@ struct ShellHooks {
     // The measurement table's current row and the other end of its selection (Row, RowSel),
     // 1-based; (0, 0) when no table shows.
     std::function<std::pair<int, int>()> measurementSelection;
+    // Selects measurements first to last (1-based) of the group shown, the current one
+    // staying current.
+    std::function<void(int first, int last)> selectMeasurements;
     // The results tab shown (0 = the first); -1 when none.
     std::function<int()> resultsTab;
     // The location table's current row; unset while no location table shows.

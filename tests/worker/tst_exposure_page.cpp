@@ -11,11 +11,15 @@
 #include "worker/ui/ExposurePage.h"
 #include "worker/ui/SurveillanceView.h"
 #include "worker/ui/WorkerCalendarView.h"
+#include "core/Shell.h"
+#include "core/TextTableModel.h"
 #include "model/NodeKeys.h"
 #include "model/TreeManager.h"
 #include "shell/ui/frmMain.h"
 
 #include <QApplication>
+#include <QBrush>
+#include <QSortFilterProxyModel>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
@@ -47,21 +51,24 @@ QStringList Column(const QAbstractItemModel* m, int column) {
     return out;
 }
 
-// A known day (2, 6 and 3.5 m/s² for 0:15, 0:30, 1:30: A(8) 2.16, 75 points), a day of 2.0
-// for 8 h, one of 6.0 for 8 h (the limit value) and an undated log, in the second group of
-// a file whose first group holds another employee's logs.
+// A known day (2, 6 and 3.5 m/s² for 0:15, 0:30, 1:30: A(8) 2.16, 75 points, and an excluded
+// log of 9 m/s² that does not count), a day of 2.0 for 8 h, one of 6.0 for 8 h (the limit
+// value) and an undated log, in the second group of a file whose first group holds another
+// employee's logs.
 Folder AdaFolder() {
     Measurement a1 = Hav("A1", "Ada", 2, 7, 2.0, 0), a2 = Hav("A2", "Ada", 2, 9, 6.0, 0),
                 a3 = Hav("A3", "Ada", 2, 11, 3.5, 1), undated = Hav("A6", "Ada", 5, 8, 9.0, 8);
     a1.lExpMinutes = 15, a2.lExpMinutes = 30, a3.lExpMinutes = 30;
     undated.iStartDay = 0;
+    Measurement excluded = Hav("A7", "Ada", 2, 13, 9.0, 1);
+    excluded.sInclude = QStringLiteral("N");
     Folder f = ArchFolder("Eve", {Hav("E1", "Eve", 2, 8, 1.0, 8)});
     MeasurementGroup g;
     g.iMode = ModeHAV;
     g.iIntegration = 2;
     g.sName = QStringLiteral("Ada");
     for (const Measurement& m :
-         {a1, a2, a3, Hav("A4", "Ada", 3, 8, 2.0, 8), Hav("A5", "Ada", 4, 8, 6.0, 8), undated})
+         {a1, a2, a3, excluded, Hav("A4", "Ada", 3, 8, 2.0, 8), Hav("A5", "Ada", 4, 8, 6.0, 8), undated})
         AppendMeasurement(g, m);
     AppendGroup(f, g);
     return f;
@@ -198,17 +205,18 @@ private slots:
         QCOMPARE(days->headerData(4, Qt::Horizontal).toString(), QString("VDV"));
     }
 
-    // A year's calendar, the chart and a useful number of days share the height; on a short
-    // screen the calendar scrolls rather than squeezing the days table.
+    // The chart keeps a third of the page's height and the days table a useful number of rows;
+    // the calendar shows as many months as fit in the rest, opens at the last month with logs
+    // and keeps its day numbers in view while its months scroll.
     void daysFitTheScreen_data() {
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("wholeYear");
-        QTest::newRow("1600x1000") << QSize(1600, 1000) << true;
-        QTest::newRow("1024x768") << QSize(1024, 768) << false;
+        QTest::addColumn<int>("months"); // at least this many months in view
+        QTest::newRow("1600x1000") << QSize(1600, 1000) << 9;
+        QTest::newRow("1024x768") << QSize(1024, 768) << 2;
     }
     void daysFitTheScreen() {
         QFETCH(QSize, size);
-        QFETCH(bool, wholeYear);
+        QFETCH(int, months);
         makeArchive();
         frmMain w;
         w.resize(size);
@@ -217,16 +225,24 @@ private slots:
         ExposurePage* page = showPage(w);
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
-        QApplication::processEvents();
+        QTest::qWait(50); // the calendar scrolls once its area has its height
         auto* area = qobject_cast<QScrollArea*>(page->calWorker->parentWidget()->parentWidget());
         QVERIFY(area);
-        const int year = page->calWorker->heightFor(12);
-        QCOMPARE(area->height() >= year, wholeYear);
-        QCOMPARE(area->verticalScrollBar()->isVisible(), !wholeYear);
-        QVERIFY(area->height() >= page->calWorker->heightFor(2));
+        QVERIFY2(area->viewport()->height() >= page->calWorker->heightFor(months) - 1,
+                 qPrintable(QString::number(area->viewport()->height())));
+        QVERIFY(page->chartWorker->height() >= page->height() / 3);
         const int rows = page->gridDays->viewport()->height() / page->gridDays->verticalHeader()->defaultSectionSize();
         QVERIFY2(rows >= 6, qPrintable(QString::number(rows)));
-        QVERIFY(page->chartWorker->height() >= page->chartWorker->minimumHeight());
+        // Ada's last month with logs (March, the last of the period's twelve) is in view.
+        const int last = page->calWorker->lastMonthWithLogs();
+        QCOMPARE(last, int(page->calWorker->calendar().months.size()) - 1);
+        const int top = area->verticalScrollBar()->value();
+        QVERIFY(page->calWorker->rowTop(last) >= top);
+        QVERIFY(page->calWorker->rowTop(last + 1) <= top + area->viewport()->height() + 1);
+        // The day numbers stand above the area, not in it.
+        auto* header = page->findChild<QWidget*>("calWorkerHeader");
+        QVERIFY(header && header->isVisible());
+        QVERIFY(header->geometry().bottom() <= area->geometry().top());
     }
 
     void surveillanceList() {
@@ -276,15 +292,16 @@ private slots:
                                                                   "2026-03-04,1,6.00,576,limit\r\n"));
         page->tabs->setCurrentIndex(ExposurePage::TabSurveillance);
         QCOMPARE(exported(QStringLiteral("surveillance.csv")),
-                 QByteArray("Employee,Mode,Days,Highest A(8),Highest Points,Last Date,Reached\r\n"
+                 QByteArray("Employee,Mode,Days at or above,Highest A(8),Highest Points,Last day at or above,Reached\r\n"
                             "Ada,HAV,1,6.00,576,2026-03-04,limit\r\n"
                             "Bo,WBV,1,1.20,576,2026-03-06,limit\r\n"
                             "Cy,HAV,1,3.00,144,2026-03-09,action\r\n"));
         QVERIFY(m_prompts.messages().isEmpty());
     }
 
-    // A double click on a day opens its data file and shows its first log in its group.
-    void doubleClickOpensTheDay() {
+    // A double click on a day lists its logs, the excluded one marked; a double click on a log
+    // opens its data file at its group with every log of the day selected in the grid.
+    void doubleClickListsTheDayAndOpensALog() {
         makeArchive();
         frmMain w;
         w.resize(1400, 900);
@@ -293,29 +310,56 @@ private slots:
         ExposurePage* page = showPage(w);
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
+        QVERIFY(page->lblWorker->text().contains("<b>Ada</b>"));
+        QSignalSpy listed(page, &ExposurePage::dayListed);
         QSignalSpy opened(page, &ExposurePage::dayOpened);
         QTableView* grid = page->gridDays;
-        const QRect cell = grid->visualRect(grid->model()->index(1, 0)); // 2026-03-03
+        const QRect cell = grid->visualRect(grid->model()->index(0, 0)); // 2026-03-02
         // As a real double click comes: a click, then the second press as a double click.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QVERIFY(opened.wait(60000));
+        QVERIFY(listed.wait(60000));
+        QCOMPARE(listed.first().first().toBool(), true);
+        QCOMPARE(page->tabDayTables->currentIndex(), int(ExposurePage::DayTabLogs));
+        const QAbstractItemModel* logs = page->gridLogs->model();
+        const int inc = static_cast<TextTableModel*>(static_cast<QSortFilterProxyModel*>(page->gridLogs->model())
+                                                         ->sourceModel())
+                            ->table()
+                            .column("included");
+        QCOMPARE(Column(logs, 1), QStringList({"07:05:00", "09:05:00", "11:05:00", "13:05:00"}));
+        QCOMPARE(Column(logs, inc), QStringList({"Yes", "Yes", "Yes", "No"}));
+        QCOMPARE(logs->index(3, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0x80, 0x80, 0x80));
+        QVERIFY(!logs->index(0, 0).data(Qt::ForegroundRole).isValid());
+        QVERIFY2(page->lblLogs->text().contains("4 log(s), 1 excluded"), qPrintable(page->lblLogs->text()));
+        QCOMPARE(page->gridLogs->model()->columnCount(), 11);
+
+        // The second log of the list: its file opens at its group, the day's four logs selected.
+        const QRect log = page->gridLogs->visualRect(logs->index(1, 0));
+        QTest::mouseClick(page->gridLogs->viewport(), Qt::LeftButton, {}, log.center());
+        QTest::mouseDClick(page->gridLogs->viewport(), Qt::LeftButton, {}, log.center());
+        QVERIFY(opened.wait(60000) || opened.size() == 1);
         QCOMPARE(opened.first().first().toBool(), true);
         QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
         const Folder& f = gWorkspace.gFolders.at(gWorkspace.gCurFolder);
         QCOMPARE(f.sFileName, m_ada);
         QCOMPARE(gWorkspace.gCurGroup, int16_t(2));
-        QCOMPARE(f.aGroups.at(2).aMeasurements.at(gWorkspace.gCurMeasurement).sSerialNo, QString("A4"));
+        QCOMPARE(f.aGroups.at(2).aMeasurements.at(gWorkspace.gCurMeasurement).sSerialNo, QString("A2"));
         QCOMPARE(gApp.gTreeManager->tree().selectedKey(), NodeKeys::Group(f.iNodeNo, ModeHAV, 2));
         QCOMPARE(w.shownPage(), int(ViewGroupTable));
+        QCOMPARE(gShell.measurementSelection(), std::make_pair(2, 5)); // the undated log sorts first
 
-        // The same file again is not opened twice: the day's first log in the open folder.
+        // The same file again is not opened twice.
         w.findChild<QAction*>(QStringLiteral("mnuViewExposure"))->trigger();
         settle(page);
-        page->openDay(QDate(2026, 3, 2));
-        QVERIFY(opened.wait(60000));
+        page->openDay(QDate(2026, 3, 3));
+        QVERIFY(listed.wait(60000));
+        QCOMPARE(page->dayLogs().size(), 1);
+        page->openLog(0);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.last().first().toBool(), true);
         QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
-        QCOMPARE(f.aGroups.at(2).aMeasurements.at(gWorkspace.gCurMeasurement).sSerialNo, QString("A1"));
+        QCOMPARE(f.aGroups.at(2).aMeasurements.at(gWorkspace.gCurMeasurement).sSerialNo, QString("A4"));
+        QCOMPARE(gShell.measurementSelection(), std::make_pair(6, 6));
         QVERIFY(m_prompts.messages().isEmpty());
     }
 
@@ -328,9 +372,12 @@ private slots:
         ExposurePage* page = showPage(w);
         QVERIFY(page->selectWorker("Cy"));
         settle(page);
+        QSignalSpy listed(page, &ExposurePage::dayListed);
         QSignalSpy opened(page, &ExposurePage::dayOpened);
         page->openDay(QDate(2026, 3, 9));
-        QVERIFY(opened.wait(60000));
+        QVERIFY(listed.wait(60000));
+        page->openLog(0);
+        QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().first().toBool(), false);
         QCOMPARE(m_prompts.messages(),
                  QStringList({"The data file " + m_cy + " that holds this log is no longer there."}));

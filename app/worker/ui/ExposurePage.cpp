@@ -27,7 +27,11 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <memory>
 #include <qcustomplot.h>
 
@@ -94,6 +98,13 @@ QWidget* ExposurePage::makeWorkerTab() {
     calendarArea_->setWidgetResizable(true);
     calendarArea_->setFrameShape(QFrame::NoFrame);
     calendarArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The day numbers stand above the scrolling months.
+    auto* calendarPane = new QWidget(tab);
+    auto* calendarLay = new QVBoxLayout(calendarPane);
+    calendarLay->setContentsMargins(0, 0, 0, 0);
+    calendarLay->setSpacing(0);
+    calendarLay->addWidget(new WorkerCalendarHeader(calWorker, calendarPane));
+    calendarLay->addWidget(calendarArea_, 1);
     chartWorker = new QCustomPlot(tab);
     chartWorker->setObjectName(QStringLiteral("chartWorker"));
     chartWorker->setMinimumHeight(160);
@@ -101,13 +112,36 @@ QWidget* ExposurePage::makeWorkerTab() {
     daysProxy_ = SortingProxy(this, daysModel_);
     gridDays = MakeSortedTable(tab, QStringLiteral("gridDays"), daysProxy_);
     gridDays->setMinimumHeight(90);
+    weeksModel_ = new TextTableModel(this);
+    weeksProxy_ = SortingProxy(this, weeksModel_);
+    gridWeeks = MakeSortedTable(tab, QStringLiteral("gridWeeks"), weeksProxy_);
+    logsModel_ = new TextTableModel(this);
+    logsProxy_ = SortingProxy(this, logsModel_);
+    gridLogs = MakeSortedTable(tab, QStringLiteral("gridLogs"), logsProxy_);
+    lblLogs = new QLabel(tr("Double-click a day in the table or the calendar to list its logs."), tab);
+    lblLogs->setObjectName(QStringLiteral("lblLogs"));
+    lblLogs->setWordWrap(true);
+    auto* logsPane = new QWidget(tab);
+    auto* logsLay = new QVBoxLayout(logsPane);
+    logsLay->setContentsMargins(0, 0, 0, 0);
+    logsLay->addWidget(lblLogs);
+    logsLay->addWidget(gridLogs, 1);
+    tabDayTables = new QTabWidget(tab);
+    tabDayTables->setObjectName(QStringLiteral("tabDayTables"));
+    tabDayTables->addTab(gridDays, tr("Days"));
+    tabDayTables->addTab(gridWeeks, tr("Weeks"));
+    tabDayTables->addTab(logsPane, tr("Logs of the day"));
+    tabDayTables->setMinimumHeight(120);
+    lblWorker = new QLabel(tab);
+    lblWorker->setObjectName(QStringLiteral("lblWorker"));
+    lblWorker->setWordWrap(true);
 
     // Calendar, chart and days share the height; each can be dragged larger, so a short
     // screen still shows a useful number of days.
     daysSplit_ = new QSplitter(Qt::Vertical, tab);
-    daysSplit_->addWidget(calendarArea_);
+    daysSplit_->addWidget(calendarPane);
     daysSplit_->addWidget(chartWorker);
-    daysSplit_->addWidget(gridDays);
+    daysSplit_->addWidget(tabDayTables);
     daysSplit_->setStretchFactor(0, 0);
     daysSplit_->setStretchFactor(1, 1);
     daysSplit_->setStretchFactor(2, 1);
@@ -119,6 +153,7 @@ QWidget* ExposurePage::makeWorkerTab() {
     auto* details = new QWidget(tab);
     auto* right = new QVBoxLayout(details);
     right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(lblWorker);
     right->addLayout(period.row);
     right->addWidget(daysSplit_, 1);
     right->addWidget(lblNote);
@@ -139,10 +174,10 @@ QWidget* ExposurePage::makeWorkerTab() {
     connect(period.mode, &QComboBox::currentIndexChanged, this, &ExposurePage::queryDays);
     connect(gridDays->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &ExposurePage::dayRowChanged);
-    // A double click, or Enter on the current row, opens the day's log.
-    OnRowChosen(gridDays, [this](int row) {
-        openDay(dayOfRow(row));
-    });
+    // A double click, or Enter on the current row, lists the day's logs; the same on a log
+    // opens it in its file.
+    OnRowChosen(gridDays, [this](int row) { openDay(dayOfRow(row)); });
+    OnRowChosen(gridLogs, [this](int row) { openLog(row); });
     connect(calWorker, &WorkerCalendarView::dateClicked, this, &ExposurePage::selectDay);
     connect(calWorker, &WorkerCalendarView::dateActivated, this, [this](const QDate& d) {
         selectDay(d);
@@ -243,6 +278,22 @@ void ExposurePage::filterWorkers() {
     const QString text = txtFilter->text().trimmed();
     for (int i = 0; i < lstWorkers->count(); ++i)
         lstWorkers->item(i)->setHidden(!lstWorkers->item(i)->text().contains(text, Qt::CaseInsensitive));
+    showWorkerHeading();
+}
+
+// The right side says whose days it shows, and that the list no longer shows them when the
+// filter hides that employee.
+void ExposurePage::showWorkerHeading() {
+    if (daysWorker_.isEmpty()) {
+        lblWorker->clear();
+        return;
+    }
+    QString text = tr("Days of <b>%1</b>").arg(daysWorker_.toHtmlEscaped());
+    const QListWidgetItem* item = lstWorkers->currentItem();
+    if (item && item->text() == daysWorker_ && item->isHidden())
+        text += tr(" <span style=\"color: rgb(190, 0, 0);\">(the filter \"%1\" hides %2 in the list)</span>")
+                    .arg(txtFilter->text().trimmed().toHtmlEscaped(), daysWorker_.toHtmlEscaped());
+    lblWorker->setText(text);
 }
 
 bool ExposurePage::selectWorker(const QString& name) {
@@ -306,8 +357,21 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     const bool wbv = p.mode == ModeWBV;
     daysWbv_ = wbv;
     daysModel_->setTable(WorkerDaysTable(days, wbv));
+    weeksModel_->setTable(WorkerWeeksTable(WorkerWeeks(days, 1, criteria_)));
+    daysWorker_ = currentWorker();
+    showWorkerHeading();
+    // The logs listed belong to the days shown before.
+    if (!dayLogs_.isEmpty() || logsDay_.isValid()) {
+        dayLogs_.clear();
+        logsDay_ = {};
+        logsModel_->setTable(WorkerLogsTable({}, criteria_));
+        lblLogs->setText(tr("Double-click a day in the table or the calendar to list its logs."));
+        if (tabDayTables->currentIndex() == DayTabLogs)
+            tabDayTables->setCurrentIndex(DayTabDays);
+    }
     calWorker->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
     fitCalendar();
+    showLastMonths();
     calWorker->setCurrentDate({});
     DrawWorkerChart(*chartWorker, BuildWorkerChart(days, WorkerWeeks(days, 1, criteria_), p.mode, *p.from,
                                                    *p.to, criteria_));
@@ -317,22 +381,48 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
            "when its A(8) equals or passes it.")));
 }
 
-// A year shows whole where there is room for it; a longer period, or a short window, scrolls.
-// The panes are shared out again only when the calendar's size changes, so a drag stays.
+// A year shows whole where there is room for it; a longer period, or a short window, scrolls,
+// opening at the last months with logs. The chart keeps a third of the page's height, the
+// tables a useful number of rows, the calendar as many months as fit in the rest. The panes
+// are shared out again only when the calendar's size or the page's height changes, so a drag
+// stays.
 void ExposurePage::fitCalendar() {
     const int months = int(calWorker->calendar().months.size());
     const int whole = calWorker->heightFor(std::min(months, 12));
-    calendarArea_->setMinimumHeight(calWorker->heightFor(std::min(months, 2)));
+    const int least = calWorker->heightFor(std::min(months, 2));
+    calendarArea_->setMinimumHeight(least);
     calendarArea_->setMaximumHeight(whole);
-    if (months == calendarMonths_)
-        return;
+    chartWorker->setMinimumHeight(std::max(160, height() / 3));
     const int total = daysSplit_->height() - 2 * daysSplit_->handleWidth();
-    if (total <= 0)
+    if ((months == calendarMonths_ && height() == fittedHeight_) || total <= 0)
         return;
     calendarMonths_ = months;
-    const int calendar = std::min(whole, total * 35 / 100);
-    const int chart = (total - calendar) / 2;
+    fittedHeight_ = height();
+    const int header = calendarArea_->parentWidget()->height() - calendarArea_->height();
+    const int rows = gridDays->verticalHeader()->defaultSectionSize();
+    const int tables = tabDayTables->tabBar()->sizeHint().height() + gridDays->horizontalHeader()->height() +
+                       7 * rows + 8; // six rows and a part
+    // Room past the chart's third and the tables' rows goes to the calendar first, up to a year.
+    const int calendar = std::clamp(total - chartWorker->minimumHeight() - tables, least, whole) + header;
+    const int chart = std::max(chartWorker->minimumHeight(), (total - calendar - tables));
     daysSplit_->setSizes({calendar, chart, total - calendar - chart});
+    showLastMonths();
+}
+
+void ExposurePage::showLastMonths() {
+    const int row = calWorker->lastMonthWithLogs();
+    if (row < 0)
+        return;
+    // Once the area has its height: the last month with logs at the bottom of the view.
+    QTimer::singleShot(0, this, [this, row] {
+        const int bottom = calWorker->rowTop(row + 1);
+        calendarArea_->verticalScrollBar()->setValue(bottom - calendarArea_->viewport()->height());
+    });
+}
+
+void ExposurePage::resizeEvent(QResizeEvent* event) {
+    TablePage::resizeEvent(event);
+    fitCalendar();
 }
 
 void ExposurePage::dayRowChanged() {
@@ -360,16 +450,45 @@ void ExposurePage::openDay(const QDate& date) {
     const QString name = currentWorker();
     if (name.isEmpty() || !date.isValid() || !archiveThere_)
         return;
-    const int mode = period.mode->currentData().toInt();
-    auto log = std::make_shared<ArchiveLog>();
+    const ExposurePeriod day{date, date, period.mode->currentData().toInt()};
+    auto logs = std::make_shared<QList<ArchiveLog>>();
     openQueries_->run(
-        archive_, [=](Archive& a, QString& error) { return FirstLogOfDay(a, name, date, mode, *log, error); },
-        [this, log](bool ok, const QString& error) {
+        archive_,
+        [=](Archive& a, QString& error) {
+            ExposureNotes notes;
+            return WorkerLogs(a, name, day, *logs, notes, error);
+        },
+        [this, date, logs](bool ok, const QString& error) {
             if (!ok)
                 ShowMessage(error, Prompter::Icon::Exclamation);
-            emit dayOpened(ok && OpenArchivedLog(*log));
+            else
+                showDayLogs(date, *logs);
+            emit dayListed(ok);
             checkSettled();
         });
+}
+
+void ExposurePage::showDayLogs(const QDate& date, const QList<ArchiveLog>& logs) {
+    dayLogs_ = logs;
+    logsDay_ = date;
+    logsModel_->setTable(WorkerLogsTable(logs, criteria_));
+    gridLogs->resizeColumnsToContents();
+    int excluded = 0;
+    for (const ArchiveLog& l : logs)
+        excluded += l.included() ? 0 : 1;
+    QString text = tr("%1 on %2: %n log(s)", nullptr, int(logs.size()))
+                       .arg(currentWorker(), date.toString(Qt::ISODate));
+    if (excluded > 0)
+        text += tr(", %n excluded (grey, Inc \"No\"): not counted in the day", nullptr, excluded);
+    lblLogs->setText(text + tr(". Double-click a log to open it in its data file."));
+    tabDayTables->setCurrentIndex(DayTabLogs);
+}
+
+void ExposurePage::openLog(int row) {
+    const int index = logsProxy_->mapToSource(logsProxy_->index(row, 0)).row();
+    if (index < 0 || index >= dayLogs_.size())
+        return;
+    emit dayOpened(OpenArchivedLog(dayLogs_[index], dayLogs_));
 }
 
 QString ExposurePage::tableText() const {

@@ -31,6 +31,8 @@ class ExposurePage : public TablePage {
     Q_OBJECT
 public:
     enum Tab { TabWorker = 0, TabSurveillance = 1 };
+    // The tables of the worker shown, under the chart.
+    enum DayTab { DayTabDays = 0, DayTabWeeks = 1, DayTabLogs = 2 };
 
     explicit ExposurePage(QWidget* parent = nullptr);
 
@@ -45,8 +47,12 @@ public:
     bool selectWorker(const QString& name);
     QString currentWorker() const;
     const QList<ExposureDay>& days() const { return days_; }
-    // Opens the data file of the day's first log at its group.
+    // Lists the logs of a day of the worker shown (excluded ones too) under "Logs of the day".
     void openDay(const QDate& date);
+    const QList<ArchiveLog>& dayLogs() const { return dayLogs_; }
+    // Opens a log of that list (its row as shown) in its data file, at its group, with every
+    // log of the day that the group holds selected.
+    void openLog(int row);
 
     QTabWidget* tabs = nullptr;
     QLabel* lblMessage = nullptr; // no archive, or why it cannot be read
@@ -55,7 +61,12 @@ public:
     PeriodChoice period;
     WorkerCalendarView* calWorker = nullptr;
     QCustomPlot* chartWorker = nullptr;
+    QLabel* lblWorker = nullptr;   // whose days the right side shows
+    QTabWidget* tabDayTables = nullptr; // "Days", "Weeks", "Logs of the day"
     QTableView* gridDays = nullptr;
+    QTableView* gridWeeks = nullptr;
+    QLabel* lblLogs = nullptr;
+    QTableView* gridLogs = nullptr;
     QLabel* lblNote = nullptr;
     SurveillanceView* surveillance = nullptr;
     QPushButton* cmdRefresh = nullptr;
@@ -63,8 +74,13 @@ public:
 signals:
     // After a query's result is shown and no other runs.
     void settled();
+    // After a day's logs were listed (true) or could not be (false, after the message).
+    void dayListed(bool listed);
     // After a day's log was opened (true) or could not be (false, after the message).
     void dayOpened(bool shown);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* makeWorkerTab();
@@ -74,12 +90,15 @@ private:
     void queryDays();
     void showDays(const QList<ExposureDay>& days, const ExposureNotes& notes);
     void fitCalendar();
+    void showLastMonths();
     void showWorkerOf(const QString& name, int mode, const QDate& from, const QDate& to);
     void showFailure(const QString& error);
     void dayRowChanged();
     // The date of a row of the days table as shown.
     QDate dayOfRow(int row) const;
     void selectDay(const QDate& date);
+    void showDayLogs(const QDate& date, const QList<ArchiveLog>& logs);
+    void showWorkerHeading();
     ExposurePeriod workerPeriod() const;
     void setWorkerPeriod(const ExposurePeriod& p);
     bool checkSettled();
@@ -96,6 +115,14 @@ private:
     QScrollArea* calendarArea_ = nullptr;
     QSplitter* daysSplit_ = nullptr; // calendar, chart and days table
     int calendarMonths_ = -1;         // the calendar's months when the panes were last shared
+    int fittedHeight_ = -1;           // and the page's height then
     TextTableModel* daysModel_ = nullptr;
     QSortFilterProxyModel* daysProxy_ = nullptr;
+    TextTableModel* weeksModel_ = nullptr;
+    QSortFilterProxyModel* weeksProxy_ = nullptr;
+    TextTableModel* logsModel_ = nullptr;
+    QSortFilterProxyModel* logsProxy_ = nullptr;
+    QList<ArchiveLog> dayLogs_;
+    QDate logsDay_;
+    QString daysWorker_; // the employee whose days are shown
 };
