@@ -2,20 +2,21 @@
 // archive, an employee's days in the table, calendar and chart, the copied TAB text, the
 // surveillance list, and opening a day's log in its data file at its group.
 #include "ArchiveFixture.h"
+#include "Widgets.h"
 
 #include "analysis/MachineAlarms.h"
 #include "archive/Archive.h"
 #include "core/AppState.h"
 #include "core/ScriptedPrompter.h"
-#include "worker/WorkerCalendar.h"
-#include "worker/ui/ExposurePage.h"
-#include "worker/ui/SurveillanceView.h"
-#include "worker/ui/WorkerCalendarView.h"
 #include "core/Shell.h"
 #include "core/TextTableModel.h"
 #include "model/NodeKeys.h"
 #include "model/TreeManager.h"
 #include "shell/ui/frmMain.h"
+#include "worker/WorkerCalendar.h"
+#include "worker/ui/ExposurePage.h"
+#include "worker/ui/SurveillanceView.h"
+#include "worker/ui/WorkerCalendarView.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -23,6 +24,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,7 +32,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <qcustomplot.h>
@@ -63,14 +64,8 @@ Folder AdaFolder() {
     Measurement excluded = Hav("A7", "Ada", 2, 13, 9.0, 1);
     excluded.sInclude = QStringLiteral("N");
     Folder f = ArchFolder("Eve", {Hav("E1", "Eve", 2, 8, 1.0, 8)});
-    MeasurementGroup g;
-    g.iMode = ModeHAV;
-    g.iIntegration = 2;
-    g.sName = QStringLiteral("Ada");
-    for (const Measurement& m :
-         {a1, a2, a3, excluded, Hav("A4", "Ada", 3, 8, 2.0, 8), Hav("A5", "Ada", 4, 8, 6.0, 8), undated})
-        AppendMeasurement(g, m);
-    AppendGroup(f, g);
+    AppendGroup(f, build::Group({.name = "Ada"}, {a1, a2, a3, excluded, Hav("A4", "Ada", 3, 8, 2.0, 8),
+                                                  Hav("A5", "Ada", 4, 8, 6.0, 8), undated}));
     return f;
 }
 } // namespace
@@ -129,9 +124,9 @@ private slots:
         frmMain w;
         ExposurePage* page = showPage(w);
         QCOMPARE(w.shownPage(), int(ViewExposure));
-        QVERIFY(!page->lblMessage->isHidden());
-        QVERIFY(page->lblMessage->text().startsWith("There is no exposure archive yet."));
-        QCOMPARE(page->lstWorkers->count(), 0);
+        QVERIFY(!Child<QLabel>(page, "lblMessage")->isHidden());
+        QVERIFY(Child<QLabel>(page, "lblMessage")->text().startsWith("There is no exposure archive yet."));
+        QCOMPARE(Child<QListWidget>(page, "lstWorkers")->count(), 0);
         QVERIFY(!QFile::exists(DefaultArchivePath()));
         QVERIFY(m_prompts.messages().isEmpty());
     }
@@ -140,42 +135,44 @@ private slots:
         makeArchive();
         frmMain w;
         ExposurePage* page = showPage(w);
-        QVERIFY(page->lblMessage->isHidden());
+        QVERIFY(Child<QLabel>(page, "lblMessage")->isHidden());
         QStringList names;
-        for (int i = 0; i < page->lstWorkers->count(); ++i)
-            names << page->lstWorkers->item(i)->text();
+        for (int i = 0; i < Child<QListWidget>(page, "lstWorkers")->count(); ++i)
+            names << Child<QListWidget>(page, "lstWorkers")->item(i)->text();
         QCOMPARE(names, QStringList({"Ada", "Bo", "Cy", "Eve"}));
-        page->txtFilter->setText("c");
-        QVERIFY(page->lstWorkers->item(0)->isHidden());
-        QVERIFY(!page->lstWorkers->item(2)->isHidden());
-        page->txtFilter->clear();
+        Child<QLineEdit>(page, "txtFilter")->setText("c");
+        QVERIFY(Child<QListWidget>(page, "lstWorkers")->item(0)->isHidden());
+        QVERIFY(!Child<QListWidget>(page, "lstWorkers")->item(2)->isHidden());
+        Child<QLineEdit>(page, "txtFilter")->clear();
 
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
         // The twelve months up to the last log, in HAV.
-        QCOMPARE(page->period.from->date(), QDate(2025, 4, 1));
-        QCOMPARE(page->period.to->date(), QDate(2026, 3, 31));
-        const QAbstractItemModel* days = page->gridDays->model();
+        QCOMPARE(Child<QDateEdit>(page, "dtFrom")->date(), QDate(2025, 4, 1));
+        QCOMPARE(Child<QDateEdit>(page, "dtTo")->date(), QDate(2026, 3, 31));
+        const QAbstractItemModel* days = Child<QTableView>(page, "gridDays")->model();
         QCOMPARE(Column(days, 0), QStringList({"2026-03-02", "2026-03-03", "2026-03-04"}));
         QCOMPARE(Column(days, 2), QStringList({"2.16", "2.00", "6.00"}));
         QCOMPARE(Column(days, 3), QStringList({"75", "64", "576"}));
         QCOMPARE(Column(days, 4), QStringList({"", "", "limit"}));
-        QCOMPARE(page->lblNote->text(), QString("1 log(s) without a date left out."));
+        QCOMPARE(Child<QLabel>(page, "lblNote")->text(), QString("1 log(s) without a date left out."));
 
-        const WorkerCalendar& cal = page->calWorker->calendar();
+        const WorkerCalendar& cal = Child<WorkerCalendarView>(page, "calWorker")->calendar();
         QCOMPARE(cal.months.size(), 12);
         QCOMPARE(cal.bandOf(QDate(2026, 3, 2)).value_or(0), kColourGreen);
         QCOMPARE(cal.bandOf(QDate(2026, 3, 4)).value_or(0), kColourRed);
         QVERIFY(!cal.bandOf(QDate(2026, 3, 5)));
 
-        auto* bars = qobject_cast<QCPBars*>(page->chartWorker->plottable(0));
+        auto* bars = qobject_cast<QCPBars*>(Child<QCustomPlot>(page, "chartWorker")->plottable(0));
         QVERIFY(bars);
         QCOMPARE(bars->data()->size(), 3);
-        QCOMPARE(page->chartWorker->graph(0)->name(), QString("A(8)week"));
-        QCOMPARE(page->chartWorker->graph(0)->data()->size(), 2); // one week, flat
-        QCOMPARE(QString::number(page->chartWorker->graph(0)->data()->at(0)->value, 'f', 2), QString("2.99"));
+        QCOMPARE(Child<QCustomPlot>(page, "chartWorker")->graph(0)->name(), QString("A(8)week"));
+        QCOMPARE(Child<QCustomPlot>(page, "chartWorker")->graph(0)->data()->size(), 2); // one week, flat
+        QCOMPARE(
+            QString::number(Child<QCustomPlot>(page, "chartWorker")->graph(0)->data()->at(0)->value, 'f', 2),
+            QString("2.99"));
 
-        page->gridDays->sortByColumn(3, Qt::DescendingOrder);
+        Child<QTableView>(page, "gridDays")->sortByColumn(3, Qt::DescendingOrder);
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QString("Date\tLogs\tA(8)\tPoints\tReached\r\n"
                                                             "2026-03-04\t1\t6.00\t576\tlimit\r\n"
@@ -185,7 +182,8 @@ private slots:
         QCOMPARE(report.title, QString("Worker Exposure"));
         QCOMPARE(report.heading, QString("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31"));
         QCOMPARE(report.rows.first(), QStringList({"2026-03-04", "1", "6.00", "576", "limit"}));
-        QCOMPARE(report.figures, QVector<bool>({false, true, true, true, false})); // printed against the right
+        QCOMPARE(report.figures,
+                 QVector<bool>({false, true, true, true, false})); // printed against the right
         QCOMPARE(report.notes, QStringList({"1 log(s) without a date left out."}));
         // Under the days, the weeks whose A(8)week the chart draws as steps.
         QCOMPARE(report.sections.size(), 1);
@@ -193,13 +191,13 @@ private slots:
         QCOMPARE(report.sections[0].headers, QStringList({"Week Start", "Days", "A(8)week", "Reached"}));
         QCOMPARE(report.sections[0].rows, QVector<QStringList>({{"2026-03-02", "3", "2.99", "action"}}));
         // The keyboard moves through the days; the calendar follows.
-        page->gridDays->setFocus();
-        page->gridDays->setCurrentIndex(days->index(0, 0));
-        QTest::keyClick(page->gridDays, Qt::Key_Down);
-        QCOMPARE(page->calWorker->currentDate(), QDate(2026, 3, 2));
+        Child<QTableView>(page, "gridDays")->setFocus();
+        Child<QTableView>(page, "gridDays")->setCurrentIndex(days->index(0, 0));
+        QTest::keyClick(Child<QTableView>(page, "gridDays"), Qt::Key_Down);
+        QCOMPARE(Child<WorkerCalendarView>(page, "calWorker")->currentDate(), QDate(2026, 3, 2));
 
         // Whole-body: no day of Ada's, and the VDV column.
-        page->period.mode->setCurrentIndex(1);
+        Child<QComboBox>(page, "cbMode")->setCurrentIndex(1);
         settle(page);
         QCOMPARE(days->rowCount(), 0);
         QCOMPARE(days->headerData(4, Qt::Horizontal).toString(), QString("VDV"));
@@ -226,22 +224,24 @@ private slots:
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
         QTest::qWait(50); // the calendar scrolls once its area has its height
-        auto* area = qobject_cast<QScrollArea*>(page->calWorker->parentWidget()->parentWidget());
+        auto* calendar = Child<WorkerCalendarView>(page, "calWorker");
+        auto* area = qobject_cast<QScrollArea*>(calendar->parentWidget()->parentWidget());
         QVERIFY(area);
-        QVERIFY2(area->viewport()->height() >= page->calWorker->heightFor(months) - 1,
+        QVERIFY2(area->viewport()->height() >= calendar->heightFor(months) - 1,
                  qPrintable(QString::number(area->viewport()->height())));
-        QVERIFY(page->chartWorker->height() >= page->height() / 3);
-        const int rows = page->gridDays->viewport()->height() / page->gridDays->verticalHeader()->defaultSectionSize();
+        QVERIFY(Child<QCustomPlot>(page, "chartWorker")->height() >= page->height() / 3);
+        auto* days = Child<QTableView>(page, "gridDays");
+        const int rows = days->viewport()->height() / days->verticalHeader()->defaultSectionSize();
         QVERIFY2(rows >= 6, qPrintable(QString::number(rows)));
         // Ada's last month with logs (March, the last of the period's twelve) is in view.
-        const int last = page->calWorker->lastMonthWithLogs();
-        QCOMPARE(last, int(page->calWorker->calendar().months.size()) - 1);
+        const int last = calendar->lastMonthWithLogs();
+        QCOMPARE(last, int(calendar->calendar().months.size()) - 1);
         const int top = area->verticalScrollBar()->value();
-        QVERIFY(page->calWorker->rowTop(last) >= top);
-        QVERIFY(page->calWorker->rowTop(last + 1) <= top + area->viewport()->height() + 1);
+        QVERIFY(calendar->rowTop(last) >= top);
+        QVERIFY(calendar->rowTop(last + 1) <= top + area->viewport()->height() + 1);
         // The day numbers stand above the area, not in it.
-        auto* header = page->findChild<QWidget*>("calWorkerHeader");
-        QVERIFY(header && header->isVisible());
+        auto* header = Child<QWidget>(page, "calWorkerHeader");
+        QVERIFY(header->isVisible());
         QVERIFY(header->geometry().bottom() <= area->geometry().top());
     }
 
@@ -249,10 +249,10 @@ private slots:
         makeArchive();
         frmMain w;
         ExposurePage* page = showPage(w);
-        page->tabs->setCurrentIndex(ExposurePage::TabSurveillance);
-        const QAbstractItemModel* rows = page->surveillance->gridSurveillance->model();
+        Child<QTabWidget>(page, "tabExposure")->setCurrentIndex(ExposurePage::TabSurveillance);
+        const QAbstractItemModel* rows = Child<QTableView>(page, "gridSurveillance")->model();
         QCOMPARE(Column(rows, 0), QStringList({"Ada", "Bo", "Cy"}));
-        page->surveillance->gridSurveillance->sortByColumn(3, Qt::DescendingOrder);
+        Child<QTableView>(page, "gridSurveillance")->sortByColumn(3, Qt::DescendingOrder);
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(),
                  QString("Employee\tMode\tDays at or above\tHighest A(8)\tHighest Points\tLast day at or above\tReached\r\n"
@@ -262,13 +262,13 @@ private slots:
         QCOMPARE(page->report().title, QString("Health Surveillance"));
         QCOMPARE(page->report().rows.size(), 3);
         // Enter on a row shows that employee's days in that mode.
-        page->surveillance->gridSurveillance->setCurrentIndex(rows->index(2, 0));
-        QTest::keyClick(page->surveillance->gridSurveillance, Qt::Key_Return);
+        Child<QTableView>(page, "gridSurveillance")->setCurrentIndex(rows->index(2, 0));
+        QTest::keyClick(Child<QTableView>(page, "gridSurveillance"), Qt::Key_Return);
         settle(page);
-        QCOMPARE(page->tabs->currentIndex(), int(ExposurePage::TabWorker));
+        QCOMPARE(Child<QTabWidget>(page, "tabExposure")->currentIndex(), int(ExposurePage::TabWorker));
         QCOMPARE(page->currentWorker(), QString("Bo"));
-        QCOMPARE(page->period.mode->currentData().toInt(), int(ModeWBV));
-        QCOMPARE(Column(page->gridDays->model(), 4), QStringList({"2.83"})); // VDV
+        QCOMPARE(Child<QComboBox>(page, "cbMode")->currentData().toInt(), int(ModeWBV));
+        QCOMPARE(Column(Child<QTableView>(page, "gridDays")->model(), 4), QStringList({"2.83"})); // VDV
     }
 
     // Export writes the table of the tab shown: the worker's days, or the surveillance list.
@@ -290,7 +290,7 @@ private slots:
                                                                   "2026-03-02,3,2.16,75,\r\n"
                                                                   "2026-03-03,1,2.00,64,\r\n"
                                                                   "2026-03-04,1,6.00,576,limit\r\n"));
-        page->tabs->setCurrentIndex(ExposurePage::TabSurveillance);
+        Child<QTabWidget>(page, "tabExposure")->setCurrentIndex(ExposurePage::TabSurveillance);
         QCOMPARE(exported(QStringLiteral("surveillance.csv")),
                  QByteArray("Employee,Mode,Days at or above,Highest A(8),Highest Points,Last day at or above,Reached\r\n"
                             "Ada,HAV,1,6.00,576,2026-03-04,limit\r\n"
@@ -310,34 +310,35 @@ private slots:
         ExposurePage* page = showPage(w);
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
-        QVERIFY(page->lblWorker->text().contains("<b>Ada</b>"));
+        QVERIFY(Child<QLabel>(page, "lblWorker")->text().contains("<b>Ada</b>"));
         QSignalSpy listed(page, &ExposurePage::dayListed);
         QSignalSpy opened(page, &ExposurePage::dayOpened);
-        QTableView* grid = page->gridDays;
+        QTableView* grid = Child<QTableView>(page, "gridDays");
         const QRect cell = grid->visualRect(grid->model()->index(0, 0)); // 2026-03-02
         // As a real double click comes: a click, then the second press as a double click.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QVERIFY(listed.wait(60000));
         QCOMPARE(listed.first().first().toBool(), true);
-        QCOMPARE(page->tabDayTables->currentIndex(), int(ExposurePage::DayTabLogs));
-        const QAbstractItemModel* logs = page->gridLogs->model();
-        const int inc = static_cast<TextTableModel*>(static_cast<QSortFilterProxyModel*>(page->gridLogs->model())
-                                                         ->sourceModel())
+        QCOMPARE(Child<QTabWidget>(page, "tabDayTables")->currentIndex(), int(ExposurePage::DayTabLogs));
+        QTableView* logList = Child<QTableView>(page, "gridLogs");
+        const QAbstractItemModel* logs = logList->model();
+        const int inc = static_cast<TextTableModel*>(static_cast<QSortFilterProxyModel*>(logList->model())->sourceModel())
                             ->table()
                             .column("included");
         QCOMPARE(Column(logs, 1), QStringList({"07:05:00", "09:05:00", "11:05:00", "13:05:00"}));
         QCOMPARE(Column(logs, inc), QStringList({"Yes", "Yes", "Yes", "No"}));
         QCOMPARE(logs->index(3, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0x80, 0x80, 0x80));
         QVERIFY(!logs->index(0, 0).data(Qt::ForegroundRole).isValid());
-        QVERIFY2(page->lblLogs->text().contains("4 log(s), 1 excluded"), qPrintable(page->lblLogs->text()));
-        QCOMPARE(page->gridLogs->model()->columnCount(), 11);
+        const QString heading = Child<QLabel>(page, "lblLogs")->text();
+        QVERIFY2(heading.contains("4 log(s), 1 excluded"), qPrintable(heading));
+        QCOMPARE(logs->columnCount(), 11);
 
         // The second log of the list: its file opens at its group, the day's four logs selected.
-        const QRect log = page->gridLogs->visualRect(logs->index(1, 0));
-        QTest::mouseClick(page->gridLogs->viewport(), Qt::LeftButton, {}, log.center());
-        QTest::mouseDClick(page->gridLogs->viewport(), Qt::LeftButton, {}, log.center());
-        QVERIFY(opened.wait(60000) || opened.size() == 1);
+        const QRect log = logList->visualRect(logs->index(1, 0));
+        QTest::mouseClick(logList->viewport(), Qt::LeftButton, {}, log.center());
+        QTest::mouseDClick(logList->viewport(), Qt::LeftButton, {}, log.center());
+        QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().first().toBool(), true);
         QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
         const Folder& f = gWorkspace.gFolders.at(gWorkspace.gCurFolder);

@@ -3,11 +3,10 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveQueryJob.h"
 #include "archive/ArchiveSettings.h"
+#include "archive/OpenArchivedLog.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "core/SettingsStore.h"
-#include "export/ui/TableExportButton.h"
-#include "archive/OpenArchivedLog.h"
 #include "core/TextTableModel.h"
 #include "worker/WorkerCalendar.h"
 #include "worker/WorkerChart.h"
@@ -37,126 +36,120 @@
 
 ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     setObjectName(QStringLiteral("ExposurePage"));
-    workerQueries_ = new ArchiveQueries(this);
-    dayQueries_ = new ArchiveQueries(this);
-    openQueries_ = new ArchiveQueries(this);
 
-    lblMessage = new QLabel(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setWordWrap(true);
-    lblMessage->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0);"));
-    lblMessage->hide();
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("lblMessage"));
+    message_->setWordWrap(true);
+    message_->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0);"));
+    message_->hide();
 
-    tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("tabExposure"));
-    tabs->addTab(makeWorkerTab(), tr("Worker"));
-    surveillance = new SurveillanceView;
-    tabs->addTab(surveillance, tr("Surveillance"));
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("tabExposure"));
+    tabs_->addTab(makeWorkerTab(), tr("Worker"));
+    surveillance_ = new SurveillanceView;
+    surveillance_->setObjectName(QStringLiteral("surveillance"));
+    tabs_->addTab(surveillance_, tr("Surveillance"));
 
-    cmdRefresh = new QPushButton(tr("Refresh"), this);
-    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
-    cmdRefresh->setToolTip(tr("Read the archive again under the criteria in force"));
+    refreshButton_ = new QPushButton(tr("Refresh"), this);
+    refreshButton_->setObjectName(QStringLiteral("cmdRefresh"));
+    refreshButton_->setToolTip(tr("Read the archive again under the criteria in force"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdRefresh);
+    buttons->addWidget(refreshButton_);
     buttons->addStretch(1);
-    addCopyAndPrint(buttons);
-    AddExportButton(this, buttons, [this] {
-        return tabs->currentIndex() == TabSurveillance ? surveillance->exportTable()
-                                                       : WorkerDaysTypedTable(days_, daysWbv_);
-    });
+    addTableButtons(buttons);
 
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(lblMessage);
-    lay->addWidget(tabs, 1);
+    lay->addWidget(message_);
+    lay->addWidget(tabs_, 1);
     lay->addLayout(buttons);
-    connect(cmdRefresh, &QPushButton::clicked, this, &ExposurePage::refresh);
-    connect(surveillance, &SurveillanceView::workerChosen, this, &ExposurePage::showWorkerOf);
-    connect(surveillance, &SurveillanceView::failed, this, &ExposurePage::showFailure);
-    connect(surveillance, &SurveillanceView::settled, this, &ExposurePage::checkSettled);
+    connect(refreshButton_, &QPushButton::clicked, this, &ExposurePage::refresh);
+    connect(surveillance_, &SurveillanceView::workerChosen, this, &ExposurePage::showWorkerOf);
+    connect(surveillance_, &SurveillanceView::failed, this, &ExposurePage::showFailure);
+    connect(surveillance_, &SurveillanceView::settled, this, &ExposurePage::checkSettled);
 }
 
 QWidget* ExposurePage::makeWorkerTab() {
     auto* tab = new QWidget;
-    txtFilter = new QLineEdit(tab);
-    txtFilter->setObjectName(QStringLiteral("txtFilter"));
-    txtFilter->setPlaceholderText(tr("Filter employees"));
-    txtFilter->setClearButtonEnabled(true);
-    lstWorkers = new QListWidget(tab);
-    lstWorkers->setObjectName(QStringLiteral("lstWorkers"));
+    filter_ = new QLineEdit(tab);
+    filter_->setObjectName(QStringLiteral("txtFilter"));
+    filter_->setPlaceholderText(tr("Filter employees"));
+    filter_->setClearButtonEnabled(true);
+    workerList_ = new QListWidget(tab);
+    workerList_->setObjectName(QStringLiteral("lstWorkers"));
     auto* workers = new QWidget(tab);
     auto* left = new QVBoxLayout(workers);
     left->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(txtFilter);
-    left->addWidget(lstWorkers, 1);
+    left->addWidget(filter_);
+    left->addWidget(workerList_, 1);
 
-    period = MakePeriodChoice(tab);
-    AddModeChoices(period.mode);
+    period_ = MakePeriodChoice(tab);
+    AddModeChoices(period_.mode);
 
-    calWorker = new WorkerCalendarView(tab);
+    calendar_ = new WorkerCalendarView(tab);
     calendarArea_ = new QScrollArea(tab);
-    calendarArea_->setWidget(calWorker);
+    calendarArea_->setWidget(calendar_);
     calendarArea_->setWidgetResizable(true);
     calendarArea_->setFrameShape(QFrame::NoFrame);
     calendarArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The day numbers stand above the scrolling months.
-    auto* calendarPane = new QWidget(tab);
-    auto* calendarLay = new QVBoxLayout(calendarPane);
+    calendarPane_ = new QWidget(tab);
+    auto* calendarLay = new QVBoxLayout(calendarPane_);
     calendarLay->setContentsMargins(0, 0, 0, 0);
     calendarLay->setSpacing(0);
-    calendarLay->addWidget(new WorkerCalendarHeader(calWorker, calendarPane));
+    calendarLay->addWidget(new WorkerCalendarHeader(calendar_, calendarPane_));
     calendarLay->addWidget(calendarArea_, 1);
-    chartWorker = new QCustomPlot(tab);
-    chartWorker->setObjectName(QStringLiteral("chartWorker"));
-    chartWorker->setMinimumHeight(160);
+    chart_ = new QCustomPlot(tab);
+    chart_->setObjectName(QStringLiteral("chartWorker"));
+    chart_->setMinimumHeight(160);
     daysModel_ = new TextTableModel(this);
     daysProxy_ = SortingProxy(this, daysModel_);
-    gridDays = MakeSortedTable(tab, QStringLiteral("gridDays"), daysProxy_);
-    gridDays->setMinimumHeight(90);
+    daysTable_ = MakeSortedTable(tab, QStringLiteral("gridDays"), daysProxy_);
+    daysTable_->setMinimumHeight(90);
     weeksModel_ = new TextTableModel(this);
     weeksProxy_ = SortingProxy(this, weeksModel_);
-    gridWeeks = MakeSortedTable(tab, QStringLiteral("gridWeeks"), weeksProxy_);
+    weeksTable_ = MakeSortedTable(tab, QStringLiteral("gridWeeks"), weeksProxy_);
     logsModel_ = new TextTableModel(this);
     logsProxy_ = SortingProxy(this, logsModel_);
-    gridLogs = MakeSortedTable(tab, QStringLiteral("gridLogs"), logsProxy_);
-    lblLogs = new QLabel(tr("Double-click a day in the table or the calendar to list its logs."), tab);
-    lblLogs->setObjectName(QStringLiteral("lblLogs"));
-    lblLogs->setWordWrap(true);
+    logsTable_ = MakeSortedTable(tab, QStringLiteral("gridLogs"), logsProxy_);
+    logsHeading_ = new QLabel(tr("Double-click a day in the table or the calendar to list its logs."), tab);
+    logsHeading_->setObjectName(QStringLiteral("lblLogs"));
+    logsHeading_->setWordWrap(true);
     auto* logsPane = new QWidget(tab);
     auto* logsLay = new QVBoxLayout(logsPane);
     logsLay->setContentsMargins(0, 0, 0, 0);
-    logsLay->addWidget(lblLogs);
-    logsLay->addWidget(gridLogs, 1);
-    tabDayTables = new QTabWidget(tab);
-    tabDayTables->setObjectName(QStringLiteral("tabDayTables"));
-    tabDayTables->addTab(gridDays, tr("Days"));
-    tabDayTables->addTab(gridWeeks, tr("Weeks"));
-    tabDayTables->addTab(logsPane, tr("Logs of the day"));
-    tabDayTables->setMinimumHeight(120);
-    lblWorker = new QLabel(tab);
-    lblWorker->setObjectName(QStringLiteral("lblWorker"));
-    lblWorker->setWordWrap(true);
+    logsLay->addWidget(logsHeading_);
+    logsLay->addWidget(logsTable_, 1);
+    dayTables_ = new QTabWidget(tab);
+    dayTables_->setObjectName(QStringLiteral("tabDayTables"));
+    dayTables_->addTab(daysTable_, tr("Days"));
+    dayTables_->addTab(weeksTable_, tr("Weeks"));
+    dayTables_->addTab(logsPane, tr("Logs of the day"));
+    dayTables_->setMinimumHeight(120);
+    workerHeading_ = new QLabel(tab);
+    workerHeading_->setObjectName(QStringLiteral("lblWorker"));
+    workerHeading_->setWordWrap(true);
 
     // Calendar, chart and days share the height; each can be dragged larger, so a short
     // screen still shows a useful number of days.
     daysSplit_ = new QSplitter(Qt::Vertical, tab);
-    daysSplit_->addWidget(calendarPane);
-    daysSplit_->addWidget(chartWorker);
-    daysSplit_->addWidget(tabDayTables);
+    daysSplit_->addWidget(calendarPane_);
+    daysSplit_->addWidget(chart_);
+    daysSplit_->addWidget(dayTables_);
     daysSplit_->setStretchFactor(0, 0);
     daysSplit_->setStretchFactor(1, 1);
     daysSplit_->setStretchFactor(2, 1);
     daysSplit_->setSizes({200, 300, 200});
     daysSplit_->setChildrenCollapsible(false);
-    lblNote = new QLabel(tab);
-    lblNote->setObjectName(QStringLiteral("lblNote"));
-    lblNote->setWordWrap(true);
+    note_ = new QLabel(tab);
+    note_->setObjectName(QStringLiteral("lblNote"));
+    note_->setWordWrap(true);
     auto* details = new QWidget(tab);
     auto* right = new QVBoxLayout(details);
     right->setContentsMargins(0, 0, 0, 0);
-    right->addWidget(lblWorker);
-    right->addLayout(period.row);
+    right->addWidget(workerHeading_);
+    right->addLayout(period_.row);
     right->addWidget(daysSplit_, 1);
-    right->addWidget(lblNote);
+    right->addWidget(note_);
 
     auto* sides = new QSplitter(Qt::Horizontal, tab);
     sides->addWidget(workers);
@@ -167,21 +160,21 @@ QWidget* ExposurePage::makeWorkerTab() {
     auto* lay = new QVBoxLayout(tab);
     lay->addWidget(sides);
 
-    connect(txtFilter, &QLineEdit::textChanged, this, &ExposurePage::filterWorkers);
-    connect(lstWorkers, &QListWidget::currentRowChanged, this, &ExposurePage::workerChosen);
-    connect(period.from, &QDateEdit::dateChanged, this, &ExposurePage::queryDays);
-    connect(period.to, &QDateEdit::dateChanged, this, &ExposurePage::queryDays);
-    connect(period.mode, &QComboBox::currentIndexChanged, this, &ExposurePage::queryDays);
-    connect(gridDays->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(filter_, &QLineEdit::textChanged, this, &ExposurePage::filterWorkers);
+    connect(workerList_, &QListWidget::currentRowChanged, this, &ExposurePage::workerChosen);
+    connect(period_.from, &QDateEdit::dateChanged, this, &ExposurePage::queryDays);
+    connect(period_.to, &QDateEdit::dateChanged, this, &ExposurePage::queryDays);
+    connect(period_.mode, &QComboBox::currentIndexChanged, this, &ExposurePage::queryDays);
+    connect(daysTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &ExposurePage::dayRowChanged);
     // A double click, or Enter on the current row, lists the day's logs; the same on a log
     // opens it in its file.
-    OnRowChosen(gridDays, [this](int row) { openDay(dayOfRow(row)); });
-    OnRowChosen(gridLogs, [this](int row) { openLog(row); });
-    connect(calWorker, &WorkerCalendarView::dateClicked, this, &ExposurePage::selectDay);
-    connect(calWorker, &WorkerCalendarView::dateActivated, this, [this](const QDate& d) {
+    OnRowChosen(daysTable_, [this](int row) { openDay(dayOfRow(row)); });
+    OnRowChosen(logsTable_, [this](int row) { openLog(row); });
+    connect(calendar_, &WorkerCalendarView::dateClicked, this, &ExposurePage::selectDay);
+    connect(calendar_, &WorkerCalendarView::dateActivated, this, [this](const QDate& d) {
         selectDay(d);
-        if (calWorker->calendar().days.contains(d))
+        if (calendar_->calendar().days.contains(d))
             openDay(d);
     });
     return tab;
@@ -191,12 +184,12 @@ void ExposurePage::showWorkerOf(const QString& name, int mode, const QDate& from
     if (!selectWorker(name))
         return;
     setWorkerPeriod(ExposurePeriod{from, to, mode});
-    tabs->setCurrentIndex(TabWorker);
+    tabs_->setCurrentIndex(TabWorker);
     queryDays();
 }
 
 bool ExposurePage::busy() const {
-    return workerQueries_->busy() || dayQueries_->busy() || surveillance->busy() || openQueries_->busy();
+    return TablePage::busy() || surveillance_->busy();
 }
 
 bool ExposurePage::checkSettled() {
@@ -207,8 +200,8 @@ bool ExposurePage::checkSettled() {
 }
 
 void ExposurePage::showFailure(const QString& error) {
-    lblMessage->setText(error);
-    lblMessage->setVisible(!error.isEmpty());
+    message_->setText(error);
+    message_->setVisible(!error.isEmpty());
 }
 
 void ExposurePage::refresh() {
@@ -217,6 +210,8 @@ void ExposurePage::refresh() {
     archive_ = ArchiveLocationFromPreferences(IniSettingsStore(), &warning);
     archiveThere_ = ArchiveExists(archive_);
     if (!archiveThere_) {
+        // A read of the archive given before must not bring its workers or days back.
+        cancelQueries({WorkerQueries, DayQueries});
         showWorkers({});
         showFailure(
             tr("There is no exposure archive yet. Add data files to it with File > Add to Archive (downloads "
@@ -227,31 +222,32 @@ void ExposurePage::refresh() {
     }
     showFailure(warning);
     auto workers = std::make_shared<QList<ArchiveWorker>>();
-    workerQueries_->run(
-        archive_, [workers](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error); },
-        [this, workers](bool ok, const QString& error) {
-            if (!ok) {
-                showWorkers({});
-                showFailure(tr("The exposure archive cannot be read. %1").arg(error));
+    queries(WorkerQueries)
+        .run(
+            archive_, [workers](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error); },
+            [this, workers](bool ok, const QString& error) {
+                if (!ok) {
+                    showWorkers({});
+                    showFailure(tr("The exposure archive cannot be read. %1").arg(error));
+                    checkSettled();
+                    return;
+                }
+                showWorkers(*workers);
+                surveillance_->proposePeriod(*workers);
+                surveillance_->query(archive_, criteria_);
+                queryDays();
                 checkSettled();
-                return;
-            }
-            showWorkers(*workers);
-            surveillance->proposePeriod(*workers);
-            surveillance->query(archive_, criteria_);
-            queryDays();
-            checkSettled();
-        });
+            });
 }
 
 void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers) {
     const QString chosen = currentWorker();
     workers_ = workers;
     {
-        const QSignalBlocker quiet(lstWorkers);
-        lstWorkers->clear();
+        const QSignalBlocker quiet(workerList_);
+        workerList_->clear();
         for (const ArchiveWorker& w : workers_) {
-            auto* item = new QListWidgetItem(w.name, lstWorkers);
+            auto* item = new QListWidgetItem(w.name, workerList_);
             item->setToolTip(tr("%1 hand-arm and %2 whole-body logs, %3 to %4")
                                  .arg(w.havLogs)
                                  .arg(w.wbvLogs)
@@ -260,13 +256,13 @@ void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers) {
     }
     filterWorkers();
     // The employee shown stays, with the period and mode chosen; else the first one.
-    const auto found = lstWorkers->findItems(chosen, Qt::MatchExactly);
+    const auto found = workerList_->findItems(chosen, Qt::MatchExactly);
     if (!chosen.isEmpty() && !found.isEmpty()) {
-        const QSignalBlocker quiet(lstWorkers);
-        lstWorkers->setCurrentItem(found.first());
+        const QSignalBlocker quiet(workerList_);
+        workerList_->setCurrentItem(found.first());
     } else if (!workers_.isEmpty()) {
-        const QSignalBlocker quiet(lstWorkers);
-        lstWorkers->setCurrentRow(0);
+        const QSignalBlocker quiet(workerList_);
+        workerList_->setCurrentRow(0);
         setWorkerPeriod(DefaultWorkerPeriod(workers_.first(), QDate::currentDate()));
     } else {
         setWorkerPeriod(DefaultWorkerPeriod({}, QDate::currentDate()));
@@ -275,9 +271,9 @@ void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers) {
 }
 
 void ExposurePage::filterWorkers() {
-    const QString text = txtFilter->text().trimmed();
-    for (int i = 0; i < lstWorkers->count(); ++i)
-        lstWorkers->item(i)->setHidden(!lstWorkers->item(i)->text().contains(text, Qt::CaseInsensitive));
+    const QString text = filter_->text().trimmed();
+    for (int i = 0; i < workerList_->count(); ++i)
+        workerList_->item(i)->setHidden(!workerList_->item(i)->text().contains(text, Qt::CaseInsensitive));
     showWorkerHeading();
 }
 
@@ -285,32 +281,32 @@ void ExposurePage::filterWorkers() {
 // filter hides that employee.
 void ExposurePage::showWorkerHeading() {
     if (daysWorker_.isEmpty()) {
-        lblWorker->clear();
+        workerHeading_->clear();
         return;
     }
     QString text = tr("Days of <b>%1</b>").arg(daysWorker_.toHtmlEscaped());
-    const QListWidgetItem* item = lstWorkers->currentItem();
+    const QListWidgetItem* item = workerList_->currentItem();
     if (item && item->text() == daysWorker_ && item->isHidden())
         text += tr(" <span style=\"color: rgb(190, 0, 0);\">(the filter \"%1\" hides %2 in the list)</span>")
-                    .arg(txtFilter->text().trimmed().toHtmlEscaped(), daysWorker_.toHtmlEscaped());
-    lblWorker->setText(text);
+                    .arg(filter_->text().trimmed().toHtmlEscaped(), daysWorker_.toHtmlEscaped());
+    workerHeading_->setText(text);
 }
 
 bool ExposurePage::selectWorker(const QString& name) {
-    const auto found = lstWorkers->findItems(name, Qt::MatchExactly);
+    const auto found = workerList_->findItems(name, Qt::MatchExactly);
     if (found.isEmpty())
         return false;
-    lstWorkers->setCurrentItem(found.first());
+    workerList_->setCurrentItem(found.first());
     return true;
 }
 
 QString ExposurePage::currentWorker() const {
-    const QListWidgetItem* item = lstWorkers->currentItem();
+    const QListWidgetItem* item = workerList_->currentItem();
     return item ? item->text() : QString();
 }
 
 void ExposurePage::workerChosen() {
-    const int row = lstWorkers->currentRow();
+    const int row = workerList_->currentRow();
     if (row < 0 || row >= workers_.size())
         return;
     const ArchiveWorker& w = workers_[row];
@@ -319,13 +315,13 @@ void ExposurePage::workerChosen() {
 }
 
 ExposurePeriod ExposurePage::workerPeriod() const {
-    return ExposurePeriod{period.from->date(), period.to->date(), period.mode->currentData().toInt()};
+    return ExposurePeriod{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt()};
 }
 
 void ExposurePage::setWorkerPeriod(const ExposurePeriod& p) {
-    period.setDates(*p.from, *p.to);
-    const QSignalBlocker quiet(period.mode);
-    period.mode->setCurrentIndex(period.mode->findData(p.mode));
+    period_.setDates(*p.from, *p.to);
+    const QSignalBlocker quiet(period_.mode);
+    period_.mode->setCurrentIndex(period_.mode->findData(p.mode));
 }
 
 void ExposurePage::queryDays() {
@@ -339,16 +335,17 @@ void ExposurePage::queryDays() {
     };
     auto result = std::make_shared<Result>();
     const Criteria criteria = criteria_;
-    dayQueries_->run(
-        archive_,
-        [=](Archive& a, QString& error) {
-            return WorkerDays(a, name, period, criteria, result->days, result->notes, error);
-        },
-        [this, result](bool ok, const QString& error) {
-            showFailure(ok ? QString() : error);
-            showDays(ok ? result->days : QList<ExposureDay>{}, result->notes);
-            checkSettled();
-        });
+    queries(DayQueries)
+        .run(
+            archive_,
+            [=](Archive& a, QString& error) {
+                return WorkerDays(a, name, period, criteria, result->days, result->notes, error);
+            },
+            [this, result](bool ok, const QString& error) {
+                showFailure(ok ? QString() : error);
+                showDays(ok ? result->days : QList<ExposureDay>{}, result->notes);
+                checkSettled();
+            });
 }
 
 void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes& notes) {
@@ -365,17 +362,17 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
         dayLogs_.clear();
         logsDay_ = {};
         logsModel_->setTable(WorkerLogsTable({}, criteria_));
-        lblLogs->setText(tr("Double-click a day in the table or the calendar to list its logs."));
-        if (tabDayTables->currentIndex() == DayTabLogs)
-            tabDayTables->setCurrentIndex(DayTabDays);
+        logsHeading_->setText(tr("Double-click a day in the table or the calendar to list its logs."));
+        if (dayTables_->currentIndex() == DayTabLogs)
+            dayTables_->setCurrentIndex(DayTabDays);
     }
-    calWorker->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
+    calendar_->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
     fitCalendar();
     showLastMonths();
-    calWorker->setCurrentDate({});
-    DrawWorkerChart(*chartWorker, BuildWorkerChart(days, WorkerWeeks(days, 1, criteria_), p.mode, *p.from,
-                                                   *p.to, criteria_));
-    lblNote->setText(NoteLine(
+    calendar_->setCurrentDate({});
+    DrawWorkerChart(
+        *chart_, BuildWorkerChart(days, WorkerWeeks(days, 1, criteria_), p.mode, *p.from, *p.to, criteria_));
+    note_->setText(NoteLine(
         notes,
         tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
            "when its A(8) equals or passes it.")));
@@ -387,35 +384,35 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
 // are shared out again only when the calendar's size or the page's height changes, so a drag
 // stays.
 void ExposurePage::fitCalendar() {
-    const int months = int(calWorker->calendar().months.size());
-    const int whole = calWorker->heightFor(std::min(months, 12));
-    const int least = calWorker->heightFor(std::min(months, 2));
+    const int months = int(calendar_->calendar().months.size());
+    const int whole = calendar_->heightFor(std::min(months, 12));
+    const int least = calendar_->heightFor(std::min(months, 2));
     calendarArea_->setMinimumHeight(least);
     calendarArea_->setMaximumHeight(whole);
-    chartWorker->setMinimumHeight(std::max(160, height() / 3));
+    chart_->setMinimumHeight(std::max(160, height() / 3));
     const int total = daysSplit_->height() - 2 * daysSplit_->handleWidth();
     if ((months == calendarMonths_ && height() == fittedHeight_) || total <= 0)
         return;
     calendarMonths_ = months;
     fittedHeight_ = height();
-    const int header = calendarArea_->parentWidget()->height() - calendarArea_->height();
-    const int rows = gridDays->verticalHeader()->defaultSectionSize();
-    const int tables = tabDayTables->tabBar()->sizeHint().height() + gridDays->horizontalHeader()->height() +
+    const int header = calendarPane_->height() - calendarArea_->height();
+    const int rows = daysTable_->verticalHeader()->defaultSectionSize();
+    const int tables = dayTables_->tabBar()->sizeHint().height() + daysTable_->horizontalHeader()->height() +
                        7 * rows + 8; // six rows and a part
     // Room past the chart's third and the tables' rows goes to the calendar first, up to a year.
-    const int calendar = std::clamp(total - chartWorker->minimumHeight() - tables, least, whole) + header;
-    const int chart = std::max(chartWorker->minimumHeight(), (total - calendar - tables));
+    const int calendar = std::clamp(total - chart_->minimumHeight() - tables, least, whole) + header;
+    const int chart = std::max(chart_->minimumHeight(), total - calendar - tables);
     daysSplit_->setSizes({calendar, chart, total - calendar - chart});
     showLastMonths();
 }
 
 void ExposurePage::showLastMonths() {
-    const int row = calWorker->lastMonthWithLogs();
+    const int row = calendar_->lastMonthWithLogs();
     if (row < 0)
         return;
     // Once the area has its height: the last month with logs at the bottom of the view.
     QTimer::singleShot(0, this, [this, row] {
-        const int bottom = calWorker->rowTop(row + 1);
+        const int bottom = calendar_->rowTop(row + 1);
         calendarArea_->verticalScrollBar()->setValue(bottom - calendarArea_->viewport()->height());
     });
 }
@@ -426,9 +423,9 @@ void ExposurePage::resizeEvent(QResizeEvent* event) {
 }
 
 void ExposurePage::dayRowChanged() {
-    const QModelIndex i = gridDays->currentIndex();
+    const QModelIndex i = daysTable_->currentIndex();
     if (i.isValid())
-        calWorker->setCurrentDate(dayOfRow(i.row()));
+        calendar_->setCurrentDate(dayOfRow(i.row()));
 }
 
 QDate ExposurePage::dayOfRow(int row) const {
@@ -437,51 +434,52 @@ QDate ExposurePage::dayOfRow(int row) const {
 }
 
 void ExposurePage::selectDay(const QDate& date) {
-    calWorker->setCurrentDate(date);
+    calendar_->setCurrentDate(date);
     for (int r = 0; r < daysProxy_->rowCount(); ++r)
         if (dayOfRow(r) == date) {
-            gridDays->setCurrentIndex(daysProxy_->index(r, 0));
+            daysTable_->setCurrentIndex(daysProxy_->index(r, 0));
             return;
         }
-    gridDays->clearSelection();
+    daysTable_->clearSelection();
 }
 
 void ExposurePage::openDay(const QDate& date) {
     const QString name = currentWorker();
     if (name.isEmpty() || !date.isValid() || !archiveThere_)
         return;
-    const ExposurePeriod day{date, date, period.mode->currentData().toInt()};
+    const ExposurePeriod day{date, date, period_.mode->currentData().toInt()};
     auto logs = std::make_shared<QList<ArchiveLog>>();
-    openQueries_->run(
-        archive_,
-        [=](Archive& a, QString& error) {
-            ExposureNotes notes;
-            return WorkerLogs(a, name, day, *logs, notes, error);
-        },
-        [this, date, logs](bool ok, const QString& error) {
-            if (!ok)
-                ShowMessage(error, Prompter::Icon::Exclamation);
-            else
-                showDayLogs(date, *logs);
-            emit dayListed(ok);
-            checkSettled();
-        });
+    queries(OpenQueries)
+        .run(
+            archive_,
+            [=](Archive& a, QString& error) {
+                ExposureNotes notes;
+                return WorkerLogs(a, name, day, *logs, notes, error);
+            },
+            [this, date, logs](bool ok, const QString& error) {
+                if (!ok)
+                    ShowMessage(error, Prompter::Icon::Exclamation);
+                else
+                    showDayLogs(date, *logs);
+                emit dayListed(ok);
+                checkSettled();
+            });
 }
 
 void ExposurePage::showDayLogs(const QDate& date, const QList<ArchiveLog>& logs) {
     dayLogs_ = logs;
     logsDay_ = date;
     logsModel_->setTable(WorkerLogsTable(logs, criteria_));
-    gridLogs->resizeColumnsToContents();
+    logsTable_->resizeColumnsToContents();
     int excluded = 0;
     for (const ArchiveLog& l : logs)
         excluded += l.included() ? 0 : 1;
-    QString text = tr("%1 on %2: %n log(s)", nullptr, int(logs.size()))
-                       .arg(currentWorker(), date.toString(Qt::ISODate));
+    QString text =
+        tr("%1 on %2: %n log(s)", nullptr, int(logs.size())).arg(currentWorker(), date.toString(Qt::ISODate));
     if (excluded > 0)
         text += tr(", %n excluded (grey, Inc \"No\"): not counted in the day", nullptr, excluded);
-    lblLogs->setText(text + tr(". Double-click a log to open it in its data file."));
-    tabDayTables->setCurrentIndex(DayTabLogs);
+    logsHeading_->setText(text + tr(". Double-click a log to open it in its data file."));
+    dayTables_->setCurrentIndex(DayTabLogs);
 }
 
 void ExposurePage::openLog(int row) {
@@ -491,22 +489,27 @@ void ExposurePage::openLog(int row) {
     emit dayOpened(OpenArchivedLog(dayLogs_[index], dayLogs_));
 }
 
-QString ExposurePage::tableText() const {
-    const TextTable t = tabs->currentIndex() == TabSurveillance ? surveillance->shownTable()
-                                                                : ShownTable(*daysProxy_, *daysModel_);
-    return TabText(t, QStringLiteral("\r\n"));
+TextTable ExposurePage::shownTable() const {
+    return tabs_->currentIndex() == TabSurveillance ? surveillance_->shownTable()
+                                                    : ShownTable(*daysProxy_, *daysModel_);
+}
+
+// The days in the order read (the surveillance list in its own), whatever the sorting shown.
+TypedTable ExposurePage::exportTable() const {
+    return tabs_->currentIndex() == TabSurveillance ? surveillance_->exportTable()
+                                                    : WorkerDaysTypedTable(days_, daysWbv_);
 }
 
 TableReport ExposurePage::report() const {
-    if (tabs->currentIndex() == TabSurveillance)
-        return surveillance->report();
+    if (tabs_->currentIndex() == TabSurveillance)
+        return surveillance_->report();
     TableReport r = TableReportOf(tr("Worker Exposure"),
-                                  currentWorker() + QStringLiteral(" - ") + period.mode->currentText() +
-                                      QStringLiteral(" - ") + period.text(),
-                                  ShownTable(*daysProxy_, *daysModel_));
+                                  currentWorker() + QStringLiteral(" - ") + period_.mode->currentText() +
+                                      QStringLiteral(" - ") + period_.text(),
+                                  shownTable());
     // The weekly values the chart draws as steps, which the note explains.
     if (!days_.isEmpty())
         r.sections.append(TableSectionOf(tr("Weeks"), WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_))));
-    r.notes << lblNote->text();
+    r.notes << note_->text();
     return r;
 }
