@@ -56,6 +56,26 @@ private slots:
         QVERIFY(!(m.flags(m.index(2, PlanTableModel::ColName)) & Qt::ItemIsEditable));
     }
 
+    // A tool's energy average stays as computed when its cell's editor closes on the text shown
+    // (8.96) or the time is typed: the times to the values follow the full magnitude.
+    void pickedMagnitudeKeepsItsPrecision() {
+        PlanTableModel m;
+        m.setCriteria(Defaults());
+        m.setKnownTools({{QStringLiteral("Breaker"), 8.9623}});
+        m.setPlan(fixture::Plan("1@1:00"));
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColName), QStringLiteral("Breaker"), Qt::EditRole));
+        QCOMPARE(m.plan().tasks[0].magnitude, 8.9623);
+        const QString shown = m.index(0, PlanTableModel::ColMagnitude).data().toString();
+        QCOMPARE(shown, QString("8.96"));
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColMagnitude), shown, Qt::EditRole));
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColTime), QStringLiteral("2:00"), Qt::EditRole));
+        QCOMPARE(m.plan().tasks[0].magnitude, 8.9623);
+        QCOMPARE(m.plan().tasks[0].minutes, 120);
+        // A magnitude typed is taken as typed.
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColMagnitude), QStringLiteral("8.95"), Qt::EditRole));
+        QCOMPARE(m.plan().tasks[0].magnitude, 8.95);
+    }
+
     void everyTaskEditUndoes() {
         PlanTableModel m;
         m.setCriteria(Defaults());

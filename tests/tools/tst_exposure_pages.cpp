@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -449,6 +450,23 @@ private slots:
         Child<QPushButton>(page, "cmdAdd")->click();
         QVERIFY(m.setData(m.index(0, PlanTableModel::ColName), "Grinder"));
         QCOMPARE(MagnitudeText(m.plan().tasks[0].magnitude), QString("6.95")); // as archived
+
+        // The picker is as wide as the longest tool name, and so is its list, even over a
+        // Task column narrowed to nothing.
+        w.resize(1024, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* grid = Child<QTableView>(page, "gridPlan");
+        grid->horizontalHeader()->setSectionResizeMode(PlanTableModel::ColName, QHeaderView::Interactive);
+        grid->setColumnWidth(PlanTableModel::ColName, 30);
+        grid->edit(m.index(0, PlanTableModel::ColName));
+        auto* picker = grid->findChild<QComboBox*>();
+        QVERIFY(picker && picker->isVisible());
+        const int longest = picker->fontMetrics().horizontalAdvance(QStringLiteral("Chipping hammer"));
+        QVERIFY2(picker->width() > longest, qPrintable(QString::number(picker->width())));
+        QVERIFY(picker->view()->minimumWidth() > longest);
+        grid->closePersistentEditor(m.index(0, PlanTableModel::ColName));
+        QTest::keyClick(picker, Qt::Key_Escape);
 
         removeArchive();
         Action(w, "mnuViewPlanner")->trigger();
