@@ -124,7 +124,9 @@ int CmdExposure(const QStringList& args) {
         QList<ArchiveLog> logs;
         if (!WorkerLogs(archive, employee, period, logs, notes, error))
             return CliFail(error);
-        const int code = EmitTable(WorkerLogsTypedTable(logs, criteria), o.outputs, {archive.description()});
+        TypedTable table = WorkerLogsTypedTable(logs, criteria);
+        table.about = WorkerAbout(employee, period, criteria);
+        const int code = EmitTable(table, o.outputs, {archive.description()});
         Note(notes);
         return code;
     }
@@ -132,9 +134,13 @@ int CmdExposure(const QStringList& args) {
     if (!WorkerDays(archive, employee, period, criteria, days, notes,
                     error))
         return CliFail(error);
-    const int code = EmitTable(o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria))
-                                        : WorkerDaysTypedTable(days, true),
-                               o.outputs, {archive.description()});
+    // The files name whose days they hold; a workbook of days has the weeks on a second sheet.
+    const QList<ExposureWeek> weeks = WorkerWeeks(days, weekStart, criteria);
+    TypedTable table = o.weekly ? WorkerWeeksTypedTable(weeks) : WorkerDaysTypedTable(days, true);
+    table.about = WorkerAbout(employee, period, criteria);
+    if (!o.weekly)
+        table.more << WorkerWeeksTypedTable(weeks);
+    const int code = EmitTable(table, o.outputs, {archive.description()});
     Note(notes);
     return code;
 }
@@ -157,9 +163,12 @@ int CmdSurveillance(const QStringList& args) {
     QList<SurveillanceRow> rows;
     ExposureNotes notes;
     QString error;
-    if (!SurveillanceList(archive, period, Criteria::FromPreferences(gPrefs), rows, notes, error))
+    const Criteria criteria = Criteria::FromPreferences(gPrefs);
+    if (!SurveillanceList(archive, period, criteria, rows, notes, error))
         return CliFail(error);
-    const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {archive.description()});
+    TypedTable table = SurveillanceTypedTable(rows);
+    table.about = WorkerAbout({}, period, criteria);
+    const int code = EmitTable(table, o.outputs, {archive.description()});
     Note(notes);
     return code;
 }

@@ -195,3 +195,50 @@ TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows) {
 TypedTable WorkerLogsTypedTable(const QList<ArchiveLog>& logs, const Criteria& criteria) {
     return TypedTableOf(WorkerLogsTable(logs, criteria, ExportLocale()));
 }
+
+QVector<std::pair<QString, QString>> WorkerAbout(const QString& employee, const ExposurePeriod& period,
+                                                 const Criteria& criteria) {
+    const auto date = [](const std::optional<QDate>& d, const char* open) {
+        return d && d->isValid() ? DateText(*d) : QString::fromLatin1(open);
+    };
+    QString mode = ModeLongName(period.mode).trimmed();
+    if (period.mode != ModeHAV && period.mode != ModeWBV)
+        mode = QStringLiteral("Hand-arm and whole-body");
+    QVector<std::pair<QString, QString>> about;
+    if (!employee.isEmpty())
+        about.append({QStringLiteral("Employee"), employee});
+    about.append({QStringLiteral("Mode"), mode});
+    about.append({QStringLiteral("Period"),
+                  date(period.from, "the first log") + QStringLiteral(" to ") + date(period.to, "the last log")});
+    for (const int m : {ModeHAV, ModeWBV}) {
+        if (period.mode != m && (period.mode == ModeHAV || period.mode == ModeWBV))
+            continue;
+        const QLocale c = QLocale::c();
+        about.append({period.mode == m ? QStringLiteral("Criteria") : QStringLiteral("Criteria ") + ModeName(m),
+                      QStringLiteral("action value %1 m/s\u00B2, limit value %2 m/s\u00B2 (A(8))")
+                          .arg(c.toString(ActionValue(m, criteria)), c.toString(LimitValue(m, criteria)))});
+    }
+    return about;
+}
+
+QString AboutText(const QVector<std::pair<QString, QString>>& about, const QString& eol) {
+    QString text;
+    for (const auto& [label, value] : about)
+        text += label + QLatin1Char('\t') + value + eol;
+    return text.isEmpty() ? text : text + eol;
+}
+
+QString AboutHeading(const QVector<std::pair<QString, QString>>& about) {
+    QStringList parts;
+    for (const auto& [label, value] : about)
+        parts << (label.startsWith(QLatin1String("Criteria")) ? label + QStringLiteral(": ") + value : value);
+    return parts.join(QStringLiteral(" - "));
+}
+
+TypedTable WorkerReportTypedTable(const QList<ExposureDay>& days, bool withVdv, const QString& employee,
+                                  const ExposurePeriod& period, const Criteria& criteria) {
+    TypedTable t = WorkerDaysTypedTable(days, withVdv);
+    t.about = WorkerAbout(employee, period, criteria);
+    t.more << WorkerWeeksTypedTable(WorkerWeeks(days, 1, criteria));
+    return t;
+}

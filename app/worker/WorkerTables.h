@@ -42,6 +42,18 @@ TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks);
 TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows);
 TypedTable WorkerLogsTypedTable(const QList<ArchiveLog>& logs, const Criteria& criteria);
 
+// Whose data a copy, print or export holds: the employee (none for an empty name), the mode, the period ("all dates"
+// when open) and the criteria of the mode, as label and text per line.
+QVector<std::pair<QString, QString>> WorkerAbout(const QString& employee, const ExposurePeriod& period,
+                                                 const Criteria& criteria);
+// The lines as Copy puts them above the table: "label<TAB>text" each, then an empty line.
+QString AboutText(const QVector<std::pair<QString, QString>>& about, const QString& eol);
+// The texts joined for a printed report's heading: "Ada - Hand-Arm Vibration - 2026-01-01 to ...".
+QString AboutHeading(const QVector<std::pair<QString, QString>>& about);
+// The days with the header block and, on a second sheet of a workbook, the weeks.
+TypedTable WorkerReportTypedTable(const QList<ExposureDay>& days, bool withVdv, const QString& employee,
+                                  const ExposurePeriod& period, const Criteria& criteria);
+
 // "N log(s) without a date left out", or empty when every log had a date.
 QString UndatedNote(const ExposureNotes& notes);
 // The note line under a table: the undated note with a full stop, else otherwise.

@@ -76,6 +76,22 @@ private slots:
         QCOMPARE(m.plan().tasks[0].magnitude, 8.95);
     }
 
+    // The workbook carries in words what the screen shows in colour and beside the table.
+    void exportNamesBandsReachedAndCrew() {
+        PlanTableModel m;
+        m.setCriteria(Defaults());
+        m.setPlan(fixture::Plan("10@0:30,2@0:15"));
+        const TypedTable t = PlanTable(m.plan(), m.figures(), QLocale::c());
+        QCOMPARE(t.headers.last(), QString("Band"));
+        QCOMPARE(t.rows[0].last(), QString("orange"));
+        QCOMPARE(t.rows[1].last(), QString("green"));
+        QCOMPARE(t.rows[2].first(), QString("Total"));
+        QCOMPARE(t.about[0], std::make_pair(QString("Mode"), QString("Hand-Arm Vibration")));
+        QCOMPARE(t.about[2], std::make_pair(QString("Reached"), QString("action")));
+        QCOMPARE(t.about[3].first, QString("Crew below the action value"));
+        QCOMPARE(t.about[3].second, CrewCell(m.figures().crewAction));
+    }
+
     void everyTaskEditUndoes() {
         PlanTableModel m;
         m.setCriteria(Defaults());

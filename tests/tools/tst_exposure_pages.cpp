@@ -277,8 +277,13 @@ private slots:
                                       << "tools.csv" << QByteArray("Mode,Tool,Logs,Energy Average,");
         QTest::newRow("tools as workbook") << int(ViewTools) << "tools"
                                            << "tools.xlsx" << QByteArray("PK");
+        // The plan names its mode, band, value reached and crew before the tasks.
         QTest::newRow("plan as csv") << int(ViewPlanner) << "plan.CSV"
-                                     << "plan.CSV" << QByteArray("Task,Magnitude,Time,Ai(8),");
+                                     << "plan.CSV"
+                                     << QByteArray("Mode,Hand-Arm Vibration\r\nBand,green\r\nReached,\r\n"
+                                                   "Crew below the action value,none\r\n"
+                                                   "Crew below the limit value,none\r\n\r\n"
+                                                   "Task,Magnitude,Time,Ai(8),");
         QTest::newRow("into a folder") << int(ViewTools) << "folder.csv"
                                        << "" << QByteArray();
     }

@@ -174,13 +174,16 @@ private slots:
 
         Child<QTableView>(page, "gridDays")->sortByColumn(3, Qt::DescendingOrder);
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
-        QCOMPARE(QApplication::clipboard()->text(), QString("Date\tLogs\tA(8)\tPoints\tReached\r\n"
+        QCOMPARE(QApplication::clipboard()->text(), QString("Employee\tAda\r\nMode\tHand-Arm Vibration\r\nPeriod\t2025-04-01 to 2026-03-31\r\n"
+                         "Criteria\taction value 2.5 m/s\u00B2, limit value 5 m/s\u00B2 (A(8))\r\n\r\n"
+                         "Date\tLogs\tA(8)\tPoints\tReached\r\n"
                                                             "2026-03-04\t1\t6.00\t576\tlimit\r\n"
                                                             "2026-03-02\t3\t2.16\t75\t\r\n"
                                                             "2026-03-03\t1\t2.00\t64\t\r\n"));
         const TableReport report = page->report();
         QCOMPARE(report.title, QString("Worker Exposure"));
-        QCOMPARE(report.heading, QString("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31"));
+        QCOMPARE(report.heading, QString("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31 - Criteria: action value "
+                                         "2.5 m/s\u00B2, limit value 5 m/s\u00B2 (A(8))"));
         QCOMPARE(report.rows.first(), QStringList({"2026-03-04", "1", "6.00", "576", "limit"}));
         QCOMPARE(report.figures,
                  QVector<bool>({false, true, true, true, false})); // printed against the right
@@ -255,7 +258,10 @@ private slots:
         Child<QTableView>(page, "gridSurveillance")->sortByColumn(3, Qt::DescendingOrder);
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(),
-                 QString("Employee\tMode\tDays at or above\tHighest A(8)\tHighest Points\tLast day at or above\tReached\r\n"
+                 QString("Mode\tHand-arm and whole-body\r\nPeriod\t2025-04-01 to 2026-03-31\r\n"
+                         "Criteria HAV\taction value 2.5 m/s\u00B2, limit value 5 m/s\u00B2 (A(8))\r\n"
+                         "Criteria WBV\taction value 0.5 m/s\u00B2, limit value 1.15 m/s\u00B2 (A(8))\r\n\r\n"
+                         "Employee\tMode\tDays at or above\tHighest A(8)\tHighest Points\tLast day at or above\tReached\r\n"
                          "Ada\tHAV\t1\t6.00\t576\t2026-03-04\tlimit\r\n"
                          "Cy\tHAV\t1\t3.00\t144\t2026-03-09\taction\r\n"
                          "Bo\tWBV\t1\t1.20\t576\t2026-03-06\tlimit\r\n"));
@@ -286,13 +292,18 @@ private slots:
             QFile f(m_dir.filePath(name));
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(not written)");
         };
-        QCOMPARE(exported(QStringLiteral("days.csv")), QByteArray("Date,Logs,A(8),Points,Reached\r\n"
+        QCOMPARE(exported(QStringLiteral("days.csv")), QByteArray("Employee,Ada\r\nMode,Hand-Arm Vibration\r\nPeriod,2025-04-01 to 2026-03-31\r\n"
+                                                                  "Criteria,\"action value 2.5 m/s\xC2\xB2, limit value 5 m/s\xC2\xB2 (A(8))\"\r\n\r\n"
+                                                                  "Date,Logs,A(8),Points,Reached\r\n"
                                                                   "2026-03-02,3,2.16,75,\r\n"
                                                                   "2026-03-03,1,2.00,64,\r\n"
                                                                   "2026-03-04,1,6.00,576,limit\r\n"));
         Child<QTabWidget>(page, "tabExposure")->setCurrentIndex(ExposurePage::TabSurveillance);
         QCOMPARE(exported(QStringLiteral("surveillance.csv")),
-                 QByteArray("Employee,Mode,Days at or above,Highest A(8),Highest Points,Last day at or above,Reached\r\n"
+                 QByteArray("Mode,Hand-arm and whole-body\r\nPeriod,2025-04-01 to 2026-03-31\r\n"
+                            "Criteria HAV,\"action value 2.5 m/s\xC2\xB2, limit value 5 m/s\xC2\xB2 (A(8))\"\r\n"
+                            "Criteria WBV,\"action value 0.5 m/s\xC2\xB2, limit value 1.15 m/s\xC2\xB2 (A(8))\"\r\n\r\n"
+                            "Employee,Mode,Days at or above,Highest A(8),Highest Points,Last day at or above,Reached\r\n"
                             "Ada,HAV,1,6.00,576,2026-03-04,limit\r\n"
                             "Bo,WBV,1,1.20,576,2026-03-06,limit\r\n"
                             "Cy,HAV,1,3.00,144,2026-03-09,action\r\n"));

@@ -490,26 +490,54 @@ void ExposurePage::openLog(int row) {
 }
 
 TextTable ExposurePage::shownTable() const {
-    return tabs_->currentIndex() == TabSurveillance ? surveillance_->shownTable()
-                                                    : ShownTable(*daysProxy_, *daysModel_);
+    if (tabs_->currentIndex() == TabSurveillance)
+        return surveillance_->shownTable();
+    switch (dayTables_->currentIndex()) {
+    case DayTabWeeks:
+        return ShownTable(*weeksProxy_, *weeksModel_);
+    case DayTabLogs:
+        return ShownTable(*logsProxy_, *logsModel_);
+    default:
+        return ShownTable(*daysProxy_, *daysModel_);
+    }
 }
 
-// The days in the order read (the surveillance list in its own), whatever the sorting shown.
+QVector<std::pair<QString, QString>> ExposurePage::about() const {
+    if (tabs_->currentIndex() == TabSurveillance)
+        return surveillance_->about();
+    ExposurePeriod p = workerPeriod();
+    if (dayTables_->currentIndex() == DayTabLogs && logsDay_.isValid())
+        p.from = p.to = logsDay_;
+    return WorkerAbout(daysWorker_, p, criteria_);
+}
+
+// Copy names whose data it is above the table.
+QString ExposurePage::tableText() const {
+    return AboutText(about(), QStringLiteral("\r\n")) + TablePage::tableText();
+}
+
+// The days in the order read with the weeks on a sheet of their own (a day's logs when they
+// are shown; the surveillance list in its own order), whatever the sorting shown.
 TypedTable ExposurePage::exportTable() const {
-    return tabs_->currentIndex() == TabSurveillance ? surveillance_->exportTable()
-                                                    : WorkerDaysTypedTable(days_, daysWbv_);
+    if (tabs_->currentIndex() == TabSurveillance)
+        return surveillance_->exportTable();
+    if (dayTables_->currentIndex() == DayTabLogs) {
+        TypedTable t = WorkerLogsTypedTable(dayLogs_, criteria_);
+        t.about = about();
+        return t;
+    }
+    return WorkerReportTypedTable(days_, daysWbv_, daysWorker_, workerPeriod(), criteria_);
 }
 
 TableReport ExposurePage::report() const {
     if (tabs_->currentIndex() == TabSurveillance)
         return surveillance_->report();
-    TableReport r = TableReportOf(tr("Worker Exposure"),
-                                  currentWorker() + QStringLiteral(" - ") + period_.mode->currentText() +
-                                      QStringLiteral(" - ") + period_.text(),
-                                  shownTable());
+    const bool logs = dayTables_->currentIndex() == DayTabLogs;
+    TableReport r = TableReportOf(logs ? tr("Logs of the Day") : tr("Worker Exposure"), AboutHeading(about()),
+                                  logs ? shownTable() : ShownTable(*daysProxy_, *daysModel_));
     // The weekly values the chart draws as steps, which the note explains.
-    if (!days_.isEmpty())
+    if (!logs && !days_.isEmpty())
         r.sections.append(TableSectionOf(tr("Weeks"), WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_))));
-    r.notes << note_->text();
+    r.notes << (logs ? logsHeading_->text() : note_->text());
     return r;
 }

@@ -40,6 +40,9 @@ public:
     TextTable shownTable() const override;
     TableReport report() const override;
     TypedTable exportTable() const override;
+    QString tableText() const override;
+    // Whose data the table shown holds (employee, mode, period, criteria).
+    QVector<std::pair<QString, QString>> about() const;
 
     // True while a query of the archive runs.
     bool busy() const override;
