@@ -2,7 +2,9 @@
 
 #include "tools/ToolChart.h"
 
+#include <QToolTip>
 #include <algorithm>
+#include <cmath>
 #include <qcustomplot.h>
 
 namespace {
@@ -97,11 +99,31 @@ void DrawToolChart(QCustomPlot& plot, const ToolChart& c) {
         g->setData({0.5, count + 0.5}, {c.lines[i].magnitude, c.lines[i].magnitude}, true);
     }
 
+    // Names that would lie over each other are turned, then thinned; each point names its
+    // tool in its tooltip.
+    const QFontMetrics metrics(plot.xAxis->tickLabelFont());
+    int widest = 0;
+    for (const QString& name : c.categories)
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    const double axis = std::max(100, plot.width() - 90); // the y axis and its title take the rest
+    const AxisLabelPlan labels = PlanAxisLabels(count, axis / std::max(1, count), widest, metrics.height());
     auto ticker = QSharedPointer<QCPAxisTickerText>::create();
     for (int i = 0; i < count; ++i)
-        ticker->addTick(i + 1, c.categories[i]);
+        ticker->addTick(i + 1, i % labels.step == 0 ? c.categories[i] : QString());
     plot.xAxis->setTicker(ticker);
-    plot.xAxis->setTickLabelRotation(count > 8 ? 60 : 0);
+    plot.xAxis->setTickLabelRotation(labels.rotation);
+    plot.setProperty("toolNames", c.categories);
+    if (!plot.property("toolTips").toBool()) {
+        plot.setProperty("toolTips", true);
+        QObject::connect(&plot, &QCustomPlot::mouseMove, &plot, [&plot](QMouseEvent* e) {
+            const QStringList names = plot.property("toolNames").toStringList();
+            const int i = int(std::lround(plot.xAxis->pixelToCoord(e->position().x()))) - 1;
+            if (i >= 0 && i < names.size() && plot.axisRect()->rect().contains(e->position().toPoint()))
+                QToolTip::showText(e->globalPosition().toPoint(), names[i], &plot);
+            else
+                QToolTip::hideText();
+        });
+    }
     plot.xAxis->setSubTicks(false);
     plot.xAxis->grid()->setVisible(false);
     plot.xAxis->setRange(0.5, std::max(1, count) + 0.5);
