@@ -16,26 +16,6 @@ namespace {
 const char* const kColumns = "l.employee, l.mode, l.start_date, l.x, l.y, l.z, l.vdv_x, l.vdv_y, l.vdv_z, "
                              "l.dur_hours, l.dur_minutes, l.dur_seconds, l.exp_hours, l.exp_minutes, l.inc";
 
-// The archive writes dates as YYYY-MM-DD; anything else goes through the general parser.
-QDate DateOf(QByteArrayView text) {
-    const char* p = text.data();
-    const auto digits = [p](int from, int n) {
-        int v = 0;
-        for (int i = from; i < from + n; ++i) {
-            if (p[i] < '0' || p[i] > '9')
-                return -1;
-            v = v * 10 + (p[i] - '0');
-        }
-        return v;
-    };
-    if (text.size() == 10 && p[4] == '-' && p[7] == '-') {
-        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-        if (y >= 0 && m >= 0 && d >= 0)
-            return QDate(y, m, d);
-    }
-    return text.isEmpty() ? QDate() : QDate::fromString(QString::fromUtf8(text), Qt::ISODate);
-}
-
 bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
                 const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
     sqlite3_stmt* st = nullptr;
@@ -63,7 +43,7 @@ bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         r.employee = textOf(0);
         r.mode = sqlite3_column_int(st, 1);
-        r.startDate = DateOf(textOf(2));
+        r.startDate = ArchiveDateOfText(textOf(2));
         for (int i = 0; i < 3; ++i) {
             r.rms[size_t(i)] = sqlite3_column_double(st, 3 + i);
             r.vdv[size_t(i)] = sqlite3_column_double(st, 6 + i);
@@ -92,7 +72,7 @@ bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& v
         const QByteArray employee = q.value(0).toString().toUtf8();
         r.employee = employee;
         r.mode = q.value(1).toInt();
-        r.startDate = DateOf(q.value(2).toString().toUtf8());
+        r.startDate = ArchiveDateOfText(q.value(2).toString().toUtf8());
         for (int i = 0; i < 3; ++i) {
             r.rms[size_t(i)] = q.value(3 + i).toDouble();
             r.vdv[size_t(i)] = q.value(6 + i).toDouble();
@@ -108,6 +88,26 @@ bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& v
     return true;
 }
 } // namespace
+
+// The archive writes dates as YYYY-MM-DD; anything else goes through the general parser.
+QDate ArchiveDateOfText(QByteArrayView text) {
+    const char* p = text.data();
+    const auto digits = [p](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return -1;
+            v = v * 10 + (p[i] - '0');
+        }
+        return v;
+    };
+    if (text.size() == 10 && p[4] == '-' && p[7] == '-') {
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);
+    }
+    return text.isEmpty() ? QDate() : QDate::fromString(QString::fromUtf8(text), Qt::ISODate);
+}
 
 void ArchiveExposureRow::fill(Measurement& m) const {
     static const QString yes = QStringLiteral("Y"), no = QStringLiteral("N");

@@ -62,6 +62,7 @@ struct ArchiveFilter {
     bool includedOnly = false;     // only logs that count in totals (sInclude "Y")
     bool noEmployee = false;       // only logs without an employee
     bool undatedOnly = false;      // only logs without a valid start date
+    qint64 id = 0;                 // only the log of that row (ArchiveLog::id); 0: any
 };
 
 // One file (or download) the archive has read, with the number of logs seen in it.

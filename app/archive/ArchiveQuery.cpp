@@ -57,6 +57,10 @@ void ArchiveFilterTerms(const ArchiveFilter& f, QStringList& where, QVariantList
         where << QStringLiteral("l.employee = ''");
     if (f.undatedOnly)
         where << QStringLiteral("l.start_date IS NULL");
+    if (f.id) {
+        where << QStringLiteral("l.id = ?");
+        values << f.id;
+    }
 }
 
 QString ArchiveWhereClause(const QStringList& where) {

@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <iterator>
+#include <vector>
 
 namespace {
 const ArchiveDialect kSqlite{"QSQLITE",
@@ -59,6 +61,25 @@ const char* const kTables[] = {
     " employee TEXT NOT NULL, day TEXT NOT NULL, mode INTEGER NOT NULL, logs INTEGER NOT NULL,"
     " a8_squares DOUBLE PRECISION NOT NULL, vdv4 DOUBLE PRECISION NOT NULL, points BIGINT NOT NULL,"
     " reached INTEGER NOT NULL, PRIMARY KEY (employee, mode, day))%2",
+};
+
+// Version 3: the machines. A copy of what the condition trend reads of each dated machine log
+// (kept in key order, so that a machine's readings are read in date order without a sort),
+// the machine name the user gave a tool and location, and each machine's zone class (row and
+// column of its alarm table; 0 when not chosen) and baseline date. Every statement may run
+// again on an archive that has them.
+const char* const kMachineTables[] = {
+    "CREATE TABLE IF NOT EXISTS archive_machine_logs ("
+    " log_id BIGINT NOT NULL UNIQUE REFERENCES archive_logs(id) ON DELETE CASCADE,"
+    " tool TEXT NOT NULL, location TEXT NOT NULL, start_date TEXT NOT NULL, start_time TEXT NOT NULL,"
+    " application TEXT NOT NULL, units INTEGER NOT NULL, integration INTEGER NOT NULL,"
+    " value DOUBLE PRECISION NOT NULL,"
+    " PRIMARY KEY (tool, location, start_date, start_time, log_id))%2",
+    "CREATE TABLE IF NOT EXISTS archive_machine_names ("
+    " tool TEXT NOT NULL, location TEXT NOT NULL, machine TEXT NOT NULL, PRIMARY KEY (tool, location))",
+    "CREATE TABLE IF NOT EXISTS archive_machines ("
+    " machine TEXT NOT NULL PRIMARY KEY, zone_row INTEGER NOT NULL, zone_col INTEGER NOT NULL,"
+    " baseline_from TEXT)",
 };
 
 bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
@@ -125,7 +146,9 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
         return mayStayOld;
     }
     bool ok = !*dialect.lockSchema || Exec(db, QString::fromLatin1(dialect.lockSchema), why);
-    for (const char* t : kTables) {
+    std::vector<const char*> statements(std::begin(kTables), std::end(kTables));
+    statements.insert(statements.end(), std::begin(kMachineTables), std::end(kMachineTables));
+    for (const char* t : statements) {
         if (!ok)
             break;
         ok = Exec(db,
@@ -157,6 +180,10 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
     Exec(db, QStringLiteral("ROLLBACK"), ignored);
     error = why;
     return mayStayOld;
+}
+
+bool ArchiveHasMachines(const QSqlDatabase& db) {
+    return db.tables().contains(QStringLiteral("archive_machine_logs"));
 }
 
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {

@@ -7,7 +7,8 @@
 
 // The schema this program writes; an archive with a newer one is refused.
 // 2 added the stored days (archive_days) and the revision they were computed at (archive_state).
-constexpr int kArchiveSchemaVersion = 2;
+// 3 added the machines: readings of machine logs, names the user gave, zone classes, baselines.
+constexpr int kArchiveSchemaVersion = 3;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -16,7 +17,7 @@ struct ArchiveDialect {
     const char* lockSchema; // serialises schema creation between clients (inside the transaction)
     const char* onOpen;     // per-connection settings; statements separated by ';'
     const char* readBegin;  // starts a read transaction that sees one snapshot throughout
-    const char* daysTable;  // options of archive_days (SQLite keeps it in key order)
+    const char* daysTable;  // options of a table kept in key order (archive_days, archive_machine_logs)
 };
 
 const ArchiveDialect& SqliteDialect();
@@ -27,6 +28,9 @@ const ArchiveDialect& PostgresDialect();
 // a newer program, or (empty) cannot be written. An older archive that cannot be upgraded
 // (read-only, locked) is left as it is and still opens: it only lacks the stored days.
 bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error);
+
+// Whether the archive keeps the machines' readings and settings (schema 3 and later).
+bool ArchiveHasMachines(const QSqlDatabase& db);
 
 // Whether the archive has the stored days and their revision (schema 2 and later).
 bool ArchiveHasStoredDays(const QSqlDatabase& db);

@@ -439,7 +439,8 @@ private slots:
             // Another program's tables, made through a bare connection of the same driver.
             Archive a;
             openArchive(a, where);
-            for (const char* t : {"archive_appearances", "archive_logs", "archive_files", "archive_schema"})
+            for (const char* t :
+                 {"archive_machine_logs", "archive_appearances", "archive_logs", "archive_files", "archive_schema"})
                 QVERIFY(exec(a, QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(t))));
             QVERIFY(exec(a, QStringLiteral("CREATE TABLE patients (name TEXT)")));
         }
