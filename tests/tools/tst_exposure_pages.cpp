@@ -198,6 +198,7 @@ private slots:
         QTest::newRow("tools") << "mnuViewTools" << int(ViewTools);
         QTest::newRow("planner") << "mnuViewPlanner" << int(ViewPlanner);
         QTest::newRow("exposure") << "mnuViewExposure" << int(ViewExposure);
+        QTest::newRow("machines") << "mnuViewMachines" << int(ViewMachines);
     }
     void pagesStayShownWhileFoldersChange() {
         QFETCH(QString, show);
