@@ -1,6 +1,7 @@
 // The Tools and Planner pages in the main window: reached from the View menu and the home
 // tiles, their tables from the open folders, copy, edits refused at the field, plan files.
 #include "DemoFolders.h"
+#include "ReportPdfText.h"
 #include "Widgets.h"
 
 #include "archive/Archive.h"
@@ -530,20 +531,12 @@ private slots:
         ExposurePlan plan;
         plan.tasks = {{"Breaker", 12, 180}, {"Drill", 2, 15}};
         page->model().setPlan(plan);
-        const QString pdf = dir.filePath("plan.pdf");
-        const TableReport report = page->report();
-        const PdfReportResult r = WriteReportPdf(
-            pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(5, 5, 5, 5)), 0,
-            [&report](ReportPrinter& p, PrintManager& pm) {
-                return PrintTableReport(pm, p, report, prompter());
-            },
-            prompts);
-        QVERIFY(r.ok);
-        QProcess text;
-        text.start("pdftotext", {"-layout", pdf, "-"});
-        if (!text.waitForFinished(30000) || text.exitCode() != 0)
+        bool written = false;
+        const std::optional<QString> text = ReportPdfText(page->report(), dir.filePath("plan.pdf"), prompts, &written);
+        QVERIFY(written);
+        if (!text)
             QSKIP("pdftotext is not available");
-        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        const QString& out = *text;
         QVERIFY(out.contains("Exposure Plan"));
         QVERIFY(out.contains("Hand-Arm Vibration"));
         QVERIFY(out.contains("Breaker"));

@@ -9,6 +9,10 @@
 #include "core/AppState.h"
 #include "core/ScriptedPrompter.h"
 #include "core/Shell.h"
+#include "ReportPdfText.h"
+#include "print/PrintManager.h"
+#include "print/RecordingPrinter.h"
+#include "print/TableReport.h"
 #include "core/TextTableModel.h"
 #include "model/NodeKeys.h"
 #include "model/TreeManager.h"
@@ -19,6 +23,8 @@
 #include "worker/ui/WorkerCalendarView.h"
 
 #include <QApplication>
+#include <QPageLayout>
+#include <QProcess>
 #include <QBrush>
 #include <QSortFilterProxyModel>
 #include <QClipboard>
@@ -83,6 +89,19 @@ class TestExposurePage : public QObject {
         return page;
     }
     static void settle(ExposurePage* page) { QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 60000); }
+    // The page of Ada's days in a shown window of 1400x900; null (the test failed) otherwise.
+    ExposurePage* showAda(frmMain& w) {
+        makeArchive();
+        w.resize(1400, 900);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return nullptr;
+        ExposurePage* page = showPage(w);
+        if (!page->selectWorker("Ada"))
+            return nullptr;
+        settle(page);
+        return QTest::currentTestFailed() ? nullptr : page;
+    }
 
     void makeArchive() {
         if (!m_ada.isEmpty())
@@ -248,6 +267,46 @@ private slots:
         QVERIFY(header->geometry().bottom() <= area->geometry().top());
     }
 
+    // The printed worker report uses the page's width: the calendar and the chart across it
+    // above the days, then the tables; as a PDF it reads back with the header block's texts.
+    void reportPrintsCalendarAndChartAboveTheDays() {
+        frmMain w;
+        ExposurePage* page = showAda(w);
+        if (!page)
+            return;
+        const TableReport report = page->report();
+        QCOMPARE(report.pictures.size(), 2);
+        RecordingPrinter p;
+        p.setLandscape(true);
+        PrintManager pm(p, m_prompts);
+        QVERIFY(PrintTableReport(pm, p, report, m_prompts));
+        QVector<RecordingPrinter::Entry> pictures;
+        for (const auto& e : p.entries)
+            if (e.kind == RecordingPrinter::Entry::Picture && e.text != QLatin1String("logo") &&
+                !e.text.startsWith(QLatin1String("logo ")) && e.y > 5)
+                pictures << e;
+        QCOMPARE(pictures.size(), 2);
+        QCOMPARE(pictures[0].text, QString("calendar"));
+        QCOMPARE(pictures[1].text, QString("worker chart"));
+        QCOMPARE(pictures[1].page, 1);
+        QVERIFY(pictures[1].y >= pictures[0].y + pictures[0].y2);
+        QVERIFY(pictures[1].x2 > p.scaleWidth() / 2); // across the page, not a narrow column
+        double date = 0;
+        for (const auto& e : p.texts())
+            if (e.text == QLatin1String("Date"))
+                date = e.y;
+        QVERIFY(date >= pictures[1].y + pictures[1].y2);
+
+        bool written = false;
+        const std::optional<QString> out = ReportPdfText(report, m_dir.filePath("worker.pdf"), m_prompts, &written);
+        QVERIFY(written);
+        if (!out)
+            QSKIP("pdftotext is not available");
+        QVERIFY(out->contains("Worker Exposure"));
+        QVERIFY(out->contains("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31"));
+        QVERIFY(out->contains("2026-03-04"));
+    }
+
     void surveillanceList() {
         makeArchive();
         frmMain w;
@@ -313,14 +372,10 @@ private slots:
     // A double click on a day lists its logs, the excluded one marked; a double click on a log
     // opens its data file at its group with every log of the day selected in the grid.
     void doubleClickListsTheDayAndOpensALog() {
-        makeArchive();
         frmMain w;
-        w.resize(1400, 900);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        ExposurePage* page = showPage(w);
-        QVERIFY(page->selectWorker("Ada"));
-        settle(page);
+        ExposurePage* page = showAda(w);
+        if (!page)
+            return;
         QVERIFY(Child<QLabel>(page, "lblWorker")->text().contains("<b>Ada</b>"));
         QSignalSpy listed(page, &ExposurePage::dayListed);
         QSignalSpy opened(page, &ExposurePage::dayOpened);

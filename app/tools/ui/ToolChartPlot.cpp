@@ -132,3 +132,9 @@ void DrawToolChart(QCustomPlot& plot, const ToolChart& c) {
     FitLegend(plot);
     plot.replot();
 }
+
+ReportPicture ChartPicture(QCustomPlot& plot, const QString& name) {
+    // Wide and not too tall, as it prints across a landscape page above the tables.
+    const int width = std::max(plot.width(), 1200);
+    return ReportPicture::FromImage(plot.toPixmap(width, width * 3 / 10).toImage(), name);
+}

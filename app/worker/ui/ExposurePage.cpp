@@ -14,6 +14,7 @@
 #include "worker/ui/SurveillanceView.h"
 #include "worker/ui/WorkerCalendarView.h"
 #include "worker/ui/WorkerChartPlot.h"
+#include "tools/ui/ToolChartPlot.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -27,6 +28,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
@@ -535,6 +538,18 @@ TableReport ExposurePage::report() const {
     const bool logs = dayTables_->currentIndex() == DayTabLogs;
     TableReport r = TableReportOf(logs ? tr("Logs of the Day") : tr("Worker Exposure"), AboutHeading(about()),
                                   logs ? shownTable() : ShownTable(*daysProxy_, *daysModel_));
+    // The calendar and the chart across the page above the days, as the page shows them.
+    if (!logs && !days_.isEmpty()) {
+        const QSize header = calendarPane_->findChild<WorkerCalendarHeader*>()->size();
+        QImage calendar(calendar_->width(), header.height() + calendar_->height(), QImage::Format_RGB32);
+        calendar.fill(Qt::white);
+        QPainter paint(&calendar);
+        calendarPane_->findChild<WorkerCalendarHeader*>()->render(&paint);
+        calendar_->render(&paint, QPoint(0, header.height()));
+        paint.end();
+        r.pictures << ReportPicture::FromImage(calendar, QStringLiteral("calendar"))
+                   << ChartPicture(*chart_, QStringLiteral("worker chart"));
+    }
     // The weekly values the chart draws as steps, which the note explains.
     if (!logs && !days_.isEmpty())
         r.sections.append(TableSectionOf(tr("Weeks"), WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_))));
