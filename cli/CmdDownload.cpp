@@ -259,7 +259,7 @@ int CmdDownload(const QStringList& args) {
     // The saved file, as File > Save adds it in the window: the archive then names the file.
     Archive archive;
     ArchiveAddCounts n;
-    if (!OpenCliArchive(archiveGiven, archive) || !archive.addFile(out, n, error)) {
+    if (!OpenCliArchive(archiveGiven, archive, Archive::Access::CreateIfMissing) || !archive.addFile(out, n, error)) {
         if (!error.isEmpty())
             std::fprintf(stderr, "%s\n", qPrintable(error));
         return Fail(QStringLiteral("%1 was saved but not added to the archive").arg(out));

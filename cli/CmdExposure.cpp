@@ -35,12 +35,19 @@ struct Options {
 bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Options& out) {
     if (!TakeTableOutputs(args, out.outputs))
         return false;
+    CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--weekly") && weeklyAllowed) {
+            if (!once.first(args[i]))
+                return false;
             out.weekly = true;
         } else if (args[i] == QLatin1String("--logs") && weeklyAllowed) {
+            if (!once.first(args[i]))
+                return false;
             out.logs = true;
         } else if (valued.contains(args[i]) && i + 1 < args.size()) {
+            if (!once.first(args[i]))
+                return false;
             out.values.insert(args[i], args[i + 1]);
             ++i;
         } else {
@@ -58,6 +65,8 @@ bool Period(const Options& o, ExposurePeriod& p) {
             !ParseCliDate(o.values.value(key), name, name[2] == 'f' ? p.from : p.to))
             return false;
     }
+    if (!CliPeriodInOrder(p.from, p.to))
+        return false;
     const QString mode = o.values.value(QStringLiteral("--mode"));
     if (mode.isEmpty() && !o.values.contains(QStringLiteral("--mode")))
         return true;
@@ -102,6 +111,10 @@ int CmdExposure(const QStringList& args) {
         period.to = period.from;
     }
     int weekStart = 1;
+    if (o.values.contains(QStringLiteral("--week-start")) && !o.weekly) {
+        std::fprintf(stderr, "--week-start is for --weekly\n");
+        return 2;
+    }
     if (o.values.contains(QStringLiteral("--week-start"))) {
         weekStart = 0;
         const QString name = o.values.value(QStringLiteral("--week-start")).toLower();
@@ -126,7 +139,7 @@ int CmdExposure(const QStringList& args) {
             return CliFail(error);
         TypedTable table = WorkerLogsTypedTable(logs, criteria);
         table.about = WorkerAbout(employee, period, criteria);
-        const int code = EmitTable(table, o.outputs, {archive.description()});
+        const int code = EmitTable(table, o.outputs, {}, &archive);
         Note(notes);
         return code;
     }
@@ -140,7 +153,7 @@ int CmdExposure(const QStringList& args) {
     table.about = WorkerAbout(employee, period, criteria);
     if (!o.weekly)
         table.more << WorkerWeeksTypedTable(weeks);
-    const int code = EmitTable(table, o.outputs, {archive.description()});
+    const int code = EmitTable(table, o.outputs, {}, &archive);
     Note(notes);
     return code;
 }
@@ -168,7 +181,7 @@ int CmdSurveillance(const QStringList& args) {
         return CliFail(error);
     TypedTable table = SurveillanceTypedTable(rows);
     table.about = WorkerAbout({}, period, criteria);
-    const int code = EmitTable(table, o.outputs, {archive.description()});
+    const int code = EmitTable(table, o.outputs, {}, &archive);
     Note(notes);
     return code;
 }

@@ -59,7 +59,7 @@ int CmdMachines(QStringList args) {
         return kExitFailed;
     const QLocale locale = outputs.any() ? ExportLocale() : DisplayNumberLocale();
     return EmitTable(TypedTableOf(MachinesTable(MachineRows(machines), QDate::currentDate(), locale)),
-                     outputs, {archive.description()});
+                     outputs, {}, &archive);
 }
 
 // The zone class options, as given (empty texts for the ones not given).

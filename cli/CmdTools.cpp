@@ -47,15 +47,18 @@ int CmdTools(QStringList args) {
     TableOutputs outputs;
     if (!TakeTableOutputs(args, outputs))
         return Usage();
+    CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (a.startsWith(QLatin1String("--")) && !once.first(a))
+            return Usage();
         if (a == QLatin1String("--by-location")) {
             byLocation = true;
         } else if (a == QLatin1String("--mode")) {
             if (++i >= args.size() || (mode = ModeFromCode(args[i])) == 0)
                 return Usage();
         } else if (a == QLatin1String("--archive")) {
-            if (++i >= args.size() || archivePath)
+            if (++i >= args.size())
                 return Usage();
             archivePath = args[i];
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -71,15 +74,13 @@ int CmdTools(QStringList args) {
 
     QVector<ToolLog> logs;
     int failed = 0;
-    QStringList inputs = files;
+    Archive archive;
     if (files.isEmpty()) {
-        Archive archive;
         if (!OpenCliArchive(archivePath, archive))
             return kExitFailed;
         QString error;
         if (!ArchiveToolLogs(archive, mode, logs, error))
             return CliFail(error);
-        inputs << archive.description();
     } else if (!FileLogs(files, logs, failed)) {
         return kExitFailed;
     }
@@ -88,7 +89,7 @@ int CmdTools(QStringList args) {
     const QLocale locale = outputs.any() ? ExportLocale() : DisplayNumberLocale();
     const int code = EmitTable(
         ToolStatisticsTable(ComputeToolStatistics(logs, mode, byLocation), byLocation, criteria, locale),
-        outputs, inputs);
+        outputs, files, archive.isOpen() ? &archive : nullptr);
     return code ? code : failed ? kExitFailed : kExitOk;
 }
 

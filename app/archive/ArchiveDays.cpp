@@ -174,6 +174,11 @@ void DayTerms(const ArchiveDayFilter& f, QStringList& where, QVariantList& value
 }
 } // namespace
 
+namespace {
+// Working the days out reads every log: a million take a few seconds, a slow link more.
+constexpr int kStoreDaysLimitMs = 5 * kArchiveAnswerLimitMs;
+} // namespace
+
 StoredDays UseStoredDays(Archive& archive, const QString& stamp,
                          const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
                          const std::function<bool(QString&)>& read, QString& error) {
@@ -213,7 +218,8 @@ StoredDays UseStoredDays(Archive& archive, const QString& stamp,
             }
             return read(err);
         },
-        why);
+        // Working out every day reads every log.
+        why, kStoreDaysLimitMs);
     return stored ? StoredDays::Read : StoredDays::NotStored;
 }
 
@@ -222,6 +228,7 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
     QStringList where;
     QVariantList values;
     DayTerms(filter, where, values);
+    const ArchiveWait wait(archive.database(), kArchiveAnswerLimitMs);
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
@@ -229,7 +236,7 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
                            "FROM archive_days") +
                 ArchiveWhereClause(where) + QStringLiteral(" ORDER BY day, mode, employee"),
             values, error))
-        return false;
+        return ArchiveQueryFailed(wait, error);
     ArchiveDay d;
     while (q.next()) {
         d.employee = q.value(0).toString();
@@ -242,7 +249,7 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
         d.reached = q.value(7).toInt();
         each(d);
     }
-    return true;
+    return ArchiveRowsEnded(wait, q, error);
 }
 
 bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, const QStringList& skip,
@@ -260,6 +267,7 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
         }
         where << QStringLiteral("employee NOT IN (%1)").arg(marks.join(QStringLiteral(", ")));
     }
+    const ArchiveWait wait(archive.database(), kArchiveAnswerLimitMs);
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
@@ -267,7 +275,7 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
                            "MAX(reached) FROM archive_days") +
                 ArchiveWhereClause(where) + QStringLiteral(" GROUP BY employee, mode"),
             values, error))
-        return false;
+        return ArchiveQueryFailed(wait, error);
     ArchiveReachedDays r;
     while (q.next()) {
         r.employee = q.value(0).toString();
@@ -279,5 +287,5 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
         r.highestReached = q.value(6).toInt();
         each(r);
     }
-    return true;
+    return ArchiveRowsEnded(wait, q, error);
 }

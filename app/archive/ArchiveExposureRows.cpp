@@ -64,9 +64,10 @@ bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
 
 bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
+    const ArchiveWait wait(db, kArchiveAnswerLimitMs);
     QSqlQuery q(db);
     if (!ExecArchiveQuery(q, sql, values, error))
-        return false;
+        return ArchiveQueryFailed(wait, error);
     ArchiveExposureRow r;
     while (q.next()) {
         const QByteArray employee = q.value(0).toString().toUtf8();
@@ -85,7 +86,7 @@ bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& v
         r.included = q.value(14).toString() == QLatin1String("Y");
         each(r);
     }
-    return true;
+    return ArchiveRowsEnded(wait, q, error);
 }
 } // namespace
 
@@ -125,7 +126,7 @@ bool ForEachExposureRow(Archive& archive, const ArchiveFilter& filter,
                         const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
     QStringList where;
     QVariantList values;
-    ArchiveFilterTerms(filter, where, values);
+    ArchiveFilterTerms(*archive.dialect(), filter, where, values);
     const QString sql = QStringLiteral("SELECT %1 FROM archive_logs l").arg(QLatin1String(kColumns)) +
                         ArchiveWhereClause(where);
     const QSqlDatabase db = archive.database();

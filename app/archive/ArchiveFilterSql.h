@@ -7,7 +7,11 @@
 class QSqlQuery;
 #include <QVariantList>
 
-void ArchiveFilterTerms(const ArchiveFilter& filter, QStringList& where, QVariantList& values);
+struct ArchiveDialect;
+
+// --like compares the names folded (ArchiveCase.h) on both sides.
+void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& filter, QStringList& where,
+                        QVariantList& values);
 // " WHERE a AND b", or nothing for no terms.
 QString ArchiveWhereClause(const QStringList& where);
 // Prepares sql forward-only, binds the values and runs it; false with a message on failure.

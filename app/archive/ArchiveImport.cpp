@@ -12,13 +12,17 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <optional>
 
 namespace {
+// A file's transaction may take this much longer per log before the server counts as not answering.
+constexpr int kMsPerLog = 20;
+
 struct Statements {
-    QSqlQuery insertLog, findLog, updateUser, updatePlace, appearance, machineLog;
+    QSqlQuery insertLog, findLog, updateUser, updatePlace, appearance, machineLog, source;
     bool machines = false; // the archive keeps machine readings (schema 3)
     explicit Statements(const QSqlDatabase& db)
-        : insertLog(db), findLog(db), updateUser(db), updatePlace(db), appearance(db), machineLog(db),
+        : insertLog(db), findLog(db), updateUser(db), updatePlace(db), appearance(db), machineLog(db), source(db),
           machines(ArchiveHasMachines(db)) {}
 };
 
@@ -89,8 +93,7 @@ bool AddMachineLog(Statements& s, qint64 id, const MeasurementGroup& g, const Me
     return s.machineLog.exec() || Fail(s.machineLog, error);
 }
 
-bool SourceFileId(QSqlDatabase db, const QString& source, qint64& id, QString& error) {
-    QSqlQuery q(db);
+bool SourceFileId(QSqlQuery& q, const QString& source, qint64& id, QString& error) {
     q.prepare(QStringLiteral(
         "INSERT INTO archive_files (path, added) VALUES (?, ?) ON CONFLICT (path) DO NOTHING"));
     q.addBindValue(source);
@@ -117,7 +120,7 @@ void BindPlace(QSqlQuery& q, qint64 file, const Folder& f, const MeasurementGrou
 // Adds or updates one log; counts it and returns its row id in *id.
 bool AddLog(Statements& s, qint64 file, const Folder& f, const MeasurementGroup& g, const Measurement& m,
             const LogPlace& place, ArchiveAddCounts& counts, QString& error) {
-    const QString key = LogIdentityKey(m, g.iMode, place);
+    const QString key = ArchiveTextOf(LogIdentityKey(m, g.iMode, place));
     const ArchiveLog log = ArchiveLogOf(m, g.iMode);
     s.insertLog.addBindValue(key);
     BindPlace(s.insertLog, file, f, g, place);
@@ -185,11 +188,14 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
                          QString& error, const ArchiveProgress& progress) {
     ArchiveAddCounts these;
     const int total = LogCount(folders);
+    // The statements outlive the transaction: PostgreSQL cannot free a prepared statement
+    // inside a transaction that failed, only after its rollback.
+    std::optional<Statements> statements;
     const bool ok = inTransaction(
         [&](QString& err) {
-            Statements s(database());
+            Statements& s = statements.emplace(database());
             qint64 file = 0;
-            if (!Prepare(s, err) || !SourceFileId(database(), source, file, err))
+            if (!Prepare(s, err) || !SourceFileId(s.source, source, file, err))
                 return false;
             int done = 0;
             for (size_t fi = 0; fi < folders.size(); ++fi) {
@@ -216,7 +222,7 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
             QSqlDatabase db = database();
             return these.added + these.updated == 0 || BumpArchiveRevision(db, err);
         },
-        error);
+        error, kArchiveAnswerLimitMs + total * kMsPerLog);
     if (ok)
         counts += these;
     return ok;

@@ -1,6 +1,7 @@
 // Reading logs out of the archive: the filter becomes bound WHERE terms over indexed
 // columns; nothing is computed here.
 #include "archive/Archive.h"
+#include "archive/ArchiveCase.h"
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveFilterSql.h"
 #include "archive/ArchiveSchema.h"
@@ -13,7 +14,7 @@ namespace {
 // A user's text as a LIKE pattern that matches it anywhere, its own % and _ taken literally.
 QString ContainsPattern(const QString& text) {
     QString p;
-    for (QChar c : text.toLower()) {
+    for (QChar c : ArchiveFoldCase(text)) {
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!'))
             p += QLatin1Char('!');
         p += c;
@@ -21,12 +22,13 @@ QString ContainsPattern(const QString& text) {
     return QLatin1Char('%') + p + QLatin1Char('%');
 }
 
-void AddText(QStringList& where, QVariantList& values, const char* column, const QString& text, bool like) {
+void AddText(const ArchiveDialect& dialect, QStringList& where, QVariantList& values, const char* column,
+             const QString& text, bool like) {
     if (text.isEmpty())
         return;
     const QString c = QString::fromLatin1(column);
     if (like) {
-        where << QStringLiteral("LOWER(l.%1) LIKE ? ESCAPE '!'").arg(c);
+        where << ArchiveFoldSql(dialect, QStringLiteral("l.") + c) + QStringLiteral(" LIKE ? ESCAPE '!'");
         values << ContainsPattern(text);
     } else {
         where << QStringLiteral("l.%1 = ?").arg(c);
@@ -35,10 +37,11 @@ void AddText(QStringList& where, QVariantList& values, const char* column, const
 }
 } // namespace
 
-void ArchiveFilterTerms(const ArchiveFilter& f, QStringList& where, QVariantList& values) {
-    AddText(where, values, "employee", f.employee, f.like);
-    AddText(where, values, "tool", f.tool, f.like);
-    AddText(where, values, "location", f.location, f.like);
+void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& f, QStringList& where,
+                        QVariantList& values) {
+    AddText(dialect, where, values, "employee", f.employee, f.like);
+    AddText(dialect, where, values, "tool", f.tool, f.like);
+    AddText(dialect, where, values, "location", f.location, f.like);
     if (f.from) {
         where << QStringLiteral("l.start_date >= ?");
         values << f.from->toString(Qt::ISODate);
@@ -91,7 +94,11 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
                          QString& error, int limit) {
     QStringList where;
     QVariantList values;
-    ArchiveFilterTerms(f, where, values);
+    if (!isOpen()) {
+        error = QStringLiteral("The archive is not open.");
+        return false;
+    }
+    ArchiveFilterTerms(*m_dialect, f, where, values);
     QString sql = QStringLiteral("SELECT l.id, p.path, l.folder_no, l.folder_name, l.group_no, l.group_name, "
                                  "l.log_no, %1 FROM archive_logs l JOIN archive_files p ON p.id = l.file_id")
                       .arg(QString::fromLatin1(kArchiveLogColumns)
@@ -104,9 +111,13 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
     if (limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
 
+    const ArchiveWait wait(database(), kArchiveAnswerLimitMs);
     QSqlQuery q(database());
-    if (!ExecArchiveQuery(q, sql, values, error))
+    if (!ExecArchiveQuery(q, sql, values, error)) {
+        if (wait.expired())
+            error = wait.message();
         return false;
+    }
     ArchiveLog l;
     while (q.next()) {
         l.id = q.value(0).toLongLong();
@@ -118,6 +129,10 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
         l.logNo = q.value(6).toInt();
         ReadArchiveLogValues(q, 7, l);
         each(l);
+    }
+    if (wait.expired() || q.lastError().isValid()) {
+        error = wait.expired() ? wait.message() : SqlErrorText(q.lastError());
+        return false;
     }
     return true;
 }

@@ -14,14 +14,16 @@ const ArchiveDialect kSqlite{"QSQLITE",
                              "",
                              "PRAGMA foreign_keys = ON;PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL",
                              "BEGIN",
-                             " WITHOUT ROWID"};
+                             " WITHOUT ROWID",
+                             "tremora_fold(%1)"};
 const ArchiveDialect kPostgres{"QPSQL",
                                "BIGSERIAL PRIMARY KEY",
                                "BEGIN",
                                "SELECT pg_advisory_xact_lock(7283027)",
-                               "SET client_min_messages = WARNING",
+                               "SET client_min_messages = WARNING;SET statement_timeout = 60000",
                                "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
-                               ""};
+                               "",
+                               "LOWER(%1)"};
 
 // Version 1. Logs point at the file they were last seen in; appearances remember every file.
 // Version 2 adds the days computed from the logs (one row per employee as stored, mode and
@@ -90,14 +92,25 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
     return false;
 }
 
-// -1: no schema table; otherwise the stored version (0 when the table is empty).
-int StoredVersion(QSqlDatabase& db) {
+// -1: no schema table; -2: the table cannot be read (why says why); otherwise the stored
+// version (0 when the table is empty).
+int StoredVersion(QSqlDatabase& db, QString& why) {
     if (!db.tables().contains(QStringLiteral("archive_schema")))
         return -1;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT MAX(version) FROM archive_schema")) || !q.next())
-        return -1;
+    if (!q.exec(QStringLiteral("SELECT MAX(version) FROM archive_schema")) || !q.next()) {
+        why = SqlErrorText(q.lastError());
+        return q.lastError().nativeErrorCode() == QLatin1String("42501") ? -2 : -1;
+    }
     return q.value(0).toInt();
+}
+
+// The database user of the connection, as the server knows it.
+QString CurrentUser(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT current_user")) && q.next())
+        return q.value(0).toString();
+    return db.userName();
 }
 } // namespace
 
@@ -123,7 +136,14 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
         error = SqlErrorText(db.lastError());
         return false;
     }
-    const int stored = StoredVersion(db);
+    QString unreadable;
+    const int stored = StoredVersion(db, unreadable);
+    if (stored == -2) {
+        error = QStringLiteral("The database user %1 has no right to read the archive's tables; the database's "
+                               "owner can grant it (%2).")
+                    .arg(CurrentUser(db), unreadable);
+        return false;
+    }
     if (stored > kArchiveSchemaVersion) {
         error =
             QStringLiteral("The archive was written by a newer version of Tremora (archive version %1; this "

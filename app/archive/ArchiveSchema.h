@@ -18,6 +18,7 @@ struct ArchiveDialect {
     const char* onOpen;     // per-connection settings; statements separated by ';'
     const char* readBegin;  // starts a read transaction that sees one snapshot throughout
     const char* daysTable;  // options of a table kept in key order (archive_days, archive_machine_logs)
+    const char* fold;       // a text expression (%1) in lower case, see ArchiveCase.h
 };
 
 const ArchiveDialect& SqliteDialect();
