@@ -480,7 +480,7 @@ void frmMain::applyLayout() {
     splitter_->setContentsMargins(0, 0, std::max(0, width() - pane.right() - 1), 0);
     splitter_->setSizes({tree.width(), pane.width()});
 
-    LogoBox->placeTiles(layout_.tiles);
+    LogoBox->placeTiles(layout_.tiles, layout_.pane.height);
     if (layout_.pane.height > 0 && shownPage() == ViewGroupTable) {
         // The summary under the result tabs keeps its fixed height.
         const QRect summary = TwipsToPixelRect(layout_.summary);
