@@ -377,6 +377,12 @@ private slots:
         if (!page)
             return;
         QVERIFY(Child<QLabel>(page, "lblWorker")->text().contains("<b>Ada</b>"));
+        // A filter that hides the employee shown is said beside their name.
+        Child<QLineEdit>(page, "txtFilter")->setText("Bo");
+        QVERIFY2(Child<QLabel>(page, "lblWorker")->text().contains("(the filter \"Bo\" hides Ada in the list)"),
+                 qPrintable(Child<QLabel>(page, "lblWorker")->text()));
+        Child<QLineEdit>(page, "txtFilter")->clear();
+        QVERIFY(!Child<QLabel>(page, "lblWorker")->text().contains("hides"));
         QSignalSpy listed(page, &ExposurePage::dayListed);
         QSignalSpy opened(page, &ExposurePage::dayOpened);
         QTableView* grid = Child<QTableView>(page, "gridDays");
