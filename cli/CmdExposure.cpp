@@ -4,8 +4,10 @@
 #include "CliCommand.h"
 #include "CliSelection.h"
 #include "CliTable.h"
+#include "CliUncertainty.h"
 
 #include "analysis/Calculations.h"
+#include "analysis/Judgement.h"
 #include "archive/Archive.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
@@ -14,26 +16,36 @@
 #include "worker/WorkerTables.h"
 
 #include <QHash>
+#include <QTime>
 #include <cstdio>
 
 namespace {
 const char* const kExposureUsage =
     "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
     "                            [--weekly [--week-start monday..sunday] | --logs [--date YYYY-MM-DD]]\n"
-    "                            [--archive URL|PATH] [--xlsx OUT] [--csv OUT]\n";
-const char* const kSurveillanceUsage = "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
-                                       "YYYY-MM-DD] [--mode hav|wbv] [--archive URL|PATH]\n"
-                                       "                                 [--xlsx OUT] [--csv OUT]\n";
+    "                            [--day-start HH:MM] [--archive URL|PATH]\n"
+    "                            [--uncertainty] [--rule simple|protect|prove] [--u-magnitude PCT]\n"
+    "                            [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT]\n";
+const char* const kSurveillanceUsage =
+    "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
+    "YYYY-MM-DD] [--mode hav|wbv] [--day-start HH:MM] [--archive URL|PATH]\n"
+    "                                 [--rule simple|protect|prove] [--u-magnitude PCT]\n"
+    "                                 [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT]\n";
 
 struct Options {
     QHash<QString, QString> values;
     bool weekly = false;
     bool logs = false;
+    bool uncertainty = false;
+    Criteria criteria; // the preferences', with the options over them
     TableOutputs outputs;
 };
 
 bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Options& out) {
-    if (!TakeTableOutputs(args, out.outputs))
+    LoadCliPreferences();
+    out.criteria = Criteria::FromPreferences(gPrefs);
+    if (!TakeTableOutputs(args, out.outputs) ||
+        !TakeUncertaintyOptions(args, out.criteria, weeklyAllowed ? &out.uncertainty : nullptr))
         return false;
     CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
@@ -57,7 +69,21 @@ bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Opti
     return true;
 }
 
-// The period and mode options; false on a bad value (message on stderr).
+// --day-start HH:MM, when given; false on a bad value (message on stderr).
+bool DayStart(const Options& o, ExposurePeriod& p) {
+    const QString key = QStringLiteral("--day-start");
+    if (!o.values.contains(key))
+        return true;
+    const QTime t = QTime::fromString(o.values.value(key).trimmed(), QStringLiteral("H:mm"));
+    if (!t.isValid()) {
+        std::fprintf(stderr, "--day-start must be a time of day, HH:MM\n");
+        return false;
+    }
+    p.dayStart = t.hour() * 60 + t.minute();
+    return true;
+}
+
+// The period, mode and day-start options; false on a bad value (message on stderr).
 bool Period(const Options& o, ExposurePeriod& p) {
     for (const char* name : {"--from", "--to"}) {
         const QString key = QString::fromLatin1(name);
@@ -69,8 +95,10 @@ bool Period(const Options& o, ExposurePeriod& p) {
         return false;
     const QString mode = o.values.value(QStringLiteral("--mode"));
     if (mode.isEmpty() && !o.values.contains(QStringLiteral("--mode")))
-        return true;
+        return DayStart(o, p);
     p.mode = mode == QLatin1String("hav") ? ModeHAV : mode == QLatin1String("wbv") ? ModeWBV : -1;
+    if (p.mode > 0 && !DayStart(o, p))
+        return false;
     if (p.mode < 0)
         std::fprintf(stderr, "--mode must be hav or wbv\n");
     return p.mode > 0;
@@ -81,9 +109,10 @@ std::optional<QString> ArchiveOption(const Options& o) {
     return o.values.contains(key) ? std::optional<QString>(o.values.value(key)) : std::nullopt;
 }
 
-void Note(const ExposureNotes& notes) {
-    const QString note = UndatedNote(notes);
-    if (!note.isEmpty())
+void Note(const ExposureNotes& notes, const ExposurePeriod& period) {
+    if (period.dayStart > 0)
+        std::fprintf(stderr, "note: %s\n", qPrintable(WorkingDayRule(period.dayStart)));
+    for (const QString& note : LeftOutNotes(notes))
         std::fprintf(stderr, "note: %s\n", qPrintable(note));
 }
 
@@ -91,8 +120,8 @@ int CmdExposure(const QStringList& args) {
     Options o;
     if (!Parse(args,
                {QStringLiteral("--employee"), QStringLiteral("--from"), QStringLiteral("--to"),
-                QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--archive"),
-                QStringLiteral("--date")},
+                QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--day-start"),
+                QStringLiteral("--archive"), QStringLiteral("--date")},
                true, o) ||
         !o.values.contains(QStringLiteral("--employee")) || (o.weekly && o.logs) ||
         (o.values.contains(QStringLiteral("--date")) &&
@@ -129,7 +158,7 @@ int CmdExposure(const QStringList& args) {
     Archive archive;
     if (!OpenCliArchive(ArchiveOption(o), archive))
         return 1;
-    const Criteria criteria = Criteria::FromPreferences(gPrefs);
+    const Criteria& criteria = o.criteria;
     const QString employee = o.values.value(QStringLiteral("--employee"));
     ExposureNotes notes;
     QString error;
@@ -140,21 +169,27 @@ int CmdExposure(const QStringList& args) {
         TypedTable table = WorkerLogsTypedTable(logs, criteria);
         table.about = WorkerAbout(employee, period, criteria);
         const int code = EmitTable(table, o.outputs, {}, &archive);
-        Note(notes);
+        Note(notes, period);
         return code;
     }
     QList<ExposureDay> days;
     if (!WorkerDays(archive, employee, period, criteria, days, notes,
                     error))
         return CliFail(error);
+    const Criteria* shown = o.uncertainty ? &criteria : nullptr;
     // The files name whose days they hold; a workbook of days has the weeks on a second sheet.
     const QList<ExposureWeek> weeks = WorkerWeeks(days, weekStart, criteria);
-    TypedTable table = o.weekly ? WorkerWeeksTypedTable(weeks) : WorkerDaysTypedTable(days, true);
+    TypedTable table = o.weekly ? WorkerWeeksTypedTable(weeks, shown) : WorkerDaysTypedTable(days, true, shown);
     table.about = WorkerAbout(employee, period, criteria);
     if (!o.weekly)
-        table.more << WorkerWeeksTypedTable(weeks);
+        table.more << WorkerWeeksTypedTable(weeks, shown);
+    const bool judged = o.uncertainty || criteria.rule != DecisionRule::Simple;
+    if (judged)
+        table.notes = JudgementLines(criteria, o.uncertainty);
     const int code = EmitTable(table, o.outputs, {}, &archive);
-    Note(notes);
+    Note(notes, period);
+    if (judged)
+        NoteJudgement(table.notes);
     return code;
 }
 
@@ -163,7 +198,7 @@ int CmdSurveillance(const QStringList& args) {
     ExposurePeriod period;
     if (!Parse(args,
                {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--mode"),
-                QStringLiteral("--archive")},
+                QStringLiteral("--day-start"), QStringLiteral("--archive")},
                false, o)) {
         std::fprintf(stderr, "%s", kSurveillanceUsage);
         return 2;
@@ -176,13 +211,14 @@ int CmdSurveillance(const QStringList& args) {
     QList<SurveillanceRow> rows;
     ExposureNotes notes;
     QString error;
-    const Criteria criteria = Criteria::FromPreferences(gPrefs);
-    if (!SurveillanceList(archive, period, criteria, rows, notes, error))
+    if (!SurveillanceList(archive, period, o.criteria, rows, notes, error))
         return CliFail(error);
     TypedTable table = SurveillanceTypedTable(rows);
-    table.about = WorkerAbout({}, period, criteria);
+    table.about = WorkerAbout({}, period, o.criteria);
     const int code = EmitTable(table, o.outputs, {}, &archive);
-    Note(notes);
+    Note(notes, period);
+    if (o.criteria.rule != DecisionRule::Simple)
+        NoteJudgement(JudgementLines(o.criteria, false));
     return code;
 }
 

@@ -87,9 +87,13 @@ int CmdTools(QStringList args) {
     const Criteria criteria = Criteria::FromPreferences(gPrefs);
     // Files get '.' decimals whatever the locale, so that numbers stay numbers.
     const QLocale locale = outputs.any() ? ExportLocale() : DisplayNumberLocale();
-    const int code = EmitTable(
-        ToolStatisticsTable(ComputeToolStatistics(logs, mode, byLocation), byLocation, criteria, locale),
-        outputs, files, archive.isOpen() ? &archive : nullptr);
+    const QVector<ToolStats> rows = ComputeToolStatistics(logs, mode, byLocation);
+    const int code = EmitTable(ToolStatisticsTable(rows, byLocation, criteria, locale), outputs, files,
+                               archive.isOpen() ? &archive : nullptr);
+    if (const int unusable = UnusableToolLogs(logs, mode); unusable > 0)
+        std::fprintf(stderr, "note: %d log(s) with unusable values left out\n", unusable);
+    for (const QString& merged : MergedToolNotes(rows))
+        std::fprintf(stderr, "note: spellings merged: %s\n", qPrintable(merged));
     return code ? code : failed ? kExitFailed : kExitOk;
 }
 

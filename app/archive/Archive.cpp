@@ -1,5 +1,6 @@
 #include "archive/Archive.h"
 
+#include "archive/ArchiveAppearances.h"
 #include "archive/ArchiveCase.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveSqliteHandle.h"
@@ -372,6 +373,7 @@ bool Archive::open(const QString& urlOrPath, QString& error, Access access) {
         return false;
     }
     m_dialect = dialect;
+    m_timeSources = ArchiveHasTimeSources(db);
     return true;
 }
 
@@ -442,6 +444,40 @@ bool Archive::files(QList<ArchiveFile>& out, QString& error) {
     return true;
 }
 
+bool Archive::fileId(const QString& path, qint64& id, QString& error) {
+    // The file as the archive keeps it, or the text as given (a download, a moved file).
+    QSqlQuery q(database());
+    for (const QString& p : {SourcePath(path), path}) {
+        q.prepare(QStringLiteral("SELECT id FROM archive_files WHERE path = ?"));
+        q.addBindValue(p);
+        if (!q.exec()) {
+            error = SqlErrorText(q.lastError());
+            return false;
+        }
+        if (q.next()) {
+            id = q.value(0).toLongLong();
+            return true;
+        }
+    }
+    error = QStringLiteral("The archive holds nothing of %1.").arg(path);
+    return false;
+}
+
+QString Archive::DownloadSource(const QString& folderName) {
+    return QStringLiteral("(unsaved) %1").arg(folderName);
+}
+
+bool Archive::forgetIfKnown(const QString& source, QString& error) {
+    QList<ArchiveFile> known;
+    if (!files(known, error))
+        return false;
+    int removed = 0;
+    for (const ArchiveFile& f : known)
+        if (f.path == source)
+            return forget(source, removed, error);
+    return true;
+}
+
 bool Archive::forget(const QString& path, int& removed, QString& error) {
     removed = 0;
     QSqlDatabase db = database();
@@ -449,51 +485,21 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
     QSqlQuery q(db), step(db);
     return inTransaction(
         [&](QString& err) {
-            // The file as the archive keeps it, or the text as given (a download, a moved file).
-            bool found = false;
-            for (const QString& p : {SourcePath(path), path}) {
-                q.prepare(QStringLiteral("SELECT id FROM archive_files WHERE path = ?"));
-                q.addBindValue(p);
-                if (!q.exec()) {
-                    err = SqlErrorText(q.lastError());
-                    return false;
-                }
-                if ((found = q.next()))
-                    break;
-            }
-            if (!found) {
-                err = QStringLiteral("The archive holds nothing of %1.").arg(path);
+            qint64 file = 0;
+            if (!fileId(path, file, err))
+                return false;
+            // Logs another file also holds stay, with the place and fields of the newest of
+            // those files.
+            int changed = 0;
+            if (!LeaveFile(step, file, {}, removed, changed, err))
+                return false;
+            step.prepare(QStringLiteral("DELETE FROM archive_files WHERE id = ?"));
+            step.addBindValue(file);
+            if (!step.exec()) {
+                err = SqlErrorText(step.lastError());
                 return false;
             }
-            const qint64 file = q.value(0).toLongLong();
-            // Logs another file also holds stay, pointing at the newest of those files.
-            const char* const steps[] = {
-                "DELETE FROM archive_appearances WHERE file_id = ?",
-                "DELETE FROM archive_logs WHERE file_id = ? AND NOT EXISTS "
-                "(SELECT 1 FROM archive_appearances a WHERE a.log_id = archive_logs.id)",
-                "UPDATE archive_logs SET"
-                " folder_no = (SELECT a.folder_no FROM archive_appearances a WHERE a.log_id = archive_logs.id"
-                " ORDER BY a.file_id DESC LIMIT 1),"
-                " group_no = (SELECT a.group_no FROM archive_appearances a WHERE a.log_id = archive_logs.id"
-                " ORDER BY a.file_id DESC LIMIT 1),"
-                " log_no = (SELECT a.log_no FROM archive_appearances a WHERE a.log_id = archive_logs.id"
-                " ORDER BY a.file_id DESC LIMIT 1),"
-                " file_id = (SELECT MAX(a.file_id) FROM archive_appearances a WHERE a.log_id = "
-                "archive_logs.id)"
-                " WHERE file_id = ?",
-                "DELETE FROM archive_files WHERE id = ?",
-            };
-            for (const char* s : steps) {
-                step.prepare(QString::fromLatin1(s));
-                step.addBindValue(file);
-                if (!step.exec()) {
-                    err = SqlErrorText(step.lastError());
-                    return false;
-                }
-                if (s == steps[1])
-                    removed = step.numRowsAffected();
-            }
-            return removed == 0 || BumpArchiveRevision(db, err);
+            return removed + changed == 0 || BumpArchiveRevision(db, err);
         },
         error);
 }

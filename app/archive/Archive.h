@@ -73,6 +73,15 @@ public:
     // Removes the file and every log no other file holds; *removed counts those logs.
     // False with a message when the archive does not know the file.
     bool forget(const QString& path, int& removed, QString& error);
+    // The archive's row of a file (by its kept path, or the text as given); false with a
+    // message when the archive does not know it.
+    bool fileId(const QString& path, qint64& id, QString& error);
+
+    // Whether the logs keep their time sources (ArchiveTimeSource.h); an older archive that
+    // could not be upgraded reads every log's as unset.
+    bool hasTimeSources() const { return m_timeSources; }
+    // The same for a source kept under exactly this name, if the archive has it.
+    bool forgetIfKnown(const QString& source, QString& error);
 
     // The connection, for queries of the areas above (on this object's thread only).
     QSqlDatabase database() const;
@@ -94,11 +103,14 @@ public:
 
     // The path the archive keeps for a data file: absolute, with symbolic links resolved.
     static QString SourcePath(const QString& path);
+    // The name under which the archive keeps a download not saved yet.
+    static QString DownloadSource(const QString& folderName);
 
 private:
     QString m_connection;
     QString m_description;
     const ArchiveDialect* m_dialect = nullptr;
+    bool m_timeSources = false;
 };
 
 // Whether an archive address carries a password (after the user's name or as ?password=),

@@ -1,5 +1,6 @@
 #include "archive/ArchiveDays.h"
 
+#include "analysis/Calculations.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveFilterSql.h"
@@ -47,7 +48,11 @@ bool WriteStamp(const QSqlDatabase& db, const QString& stamp, qint64 revision, Q
     return q.exec() || Fail(q, error);
 }
 
-constexpr int kDayColumnCount = 8;
+constexpr int kDayColumnCount = 18;
+// The uncertainty sums of a day, per time source: Ai(8)⁴ then VDV⁸.
+const char* const kSpreadColumns =
+    "a8_spread_measured, a8_spread_observed, a8_spread_estimated, a8_spread_questionnaire, vdv_spread_measured,"
+    " vdv_spread_observed, vdv_spread_estimated, vdv_spread_questionnaire";
 constexpr int kRowsPerInsert = 100; // few statements, well below every bound-value limit
 
 QString InsertSql(int rows) {
@@ -58,9 +63,9 @@ QString InsertSql(int rows) {
     QStringList all;
     for (int r = 0; r < rows; ++r)
         all << row;
-    return QStringLiteral(
-               "INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached) "
-               "VALUES ") +
+    return QStringLiteral("INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached, "
+                          "points_sum, unusable, %1) VALUES ")
+               .arg(QLatin1String(kSpreadColumns)) +
            all.join(QStringLiteral(", "));
 }
 
@@ -84,8 +89,14 @@ bool InsertSqlite(sqlite3* db, const std::vector<ArchiveDay>& days, QString& err
         sqlite3_bind_int(st, 4, d.logs);
         sqlite3_bind_double(st, 5, d.a8Squares);
         sqlite3_bind_double(st, 6, d.vdv4);
-        sqlite3_bind_int64(st, 7, d.points);
+        sqlite3_bind_int64(st, 7, RoundPointsUp(d.points));
         sqlite3_bind_int(st, 8, d.reached);
+        sqlite3_bind_double(st, 9, d.points);
+        sqlite3_bind_int(st, 10, d.unusable);
+        int c = 11;
+        for (const SpreadSums* sums : {&d.a8Spread, &d.vdvSpread})
+            for (double v : sums->bySource)
+                sqlite3_bind_double(st, c++, v);
         rc = sqlite3_step(st) == SQLITE_DONE ? sqlite3_reset(st) : SQLITE_ERROR;
     }
     if (rc != SQLITE_OK)
@@ -125,8 +136,13 @@ bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, const QStr
             insert.addBindValue(d.logs);
             insert.addBindValue(d.a8Squares);
             insert.addBindValue(d.vdv4);
-            insert.addBindValue(qint64(d.points));
+            insert.addBindValue(qint64(RoundPointsUp(d.points)));
             insert.addBindValue(d.reached);
+            insert.addBindValue(d.points);
+            insert.addBindValue(d.unusable);
+            for (const SpreadSums* sums : {&d.a8Spread, &d.vdvSpread})
+                for (double v : sums->bySource)
+                    insert.addBindValue(v);
         }
         if (!insert.exec())
             return Fail(insert, error);
@@ -232,8 +248,9 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
-            QStringLiteral("SELECT employee, day, mode, logs, a8_squares, vdv4, points, reached "
-                           "FROM archive_days") +
+            QStringLiteral("SELECT employee, day, mode, logs, a8_squares, vdv4, points_sum, reached, unusable, %1 "
+                           "FROM archive_days")
+                    .arg(QLatin1String(kSpreadColumns)) +
                 ArchiveWhereClause(where) + QStringLiteral(" ORDER BY day, mode, employee"),
             values, error))
         return ArchiveQueryFailed(wait, error);
@@ -245,8 +262,13 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
         d.logs = q.value(3).toInt();
         d.a8Squares = q.value(4).toDouble();
         d.vdv4 = q.value(5).toDouble();
-        d.points = q.value(6).toLongLong();
+        d.points = q.value(6).toDouble();
         d.reached = q.value(7).toInt();
+        d.unusable = q.value(8).toInt();
+        int c = 9;
+        for (SpreadSums* sums : {&d.a8Spread, &d.vdvSpread})
+            for (double& v : sums->bySource)
+                v = q.value(c++).toDouble();
         each(d);
     }
     return ArchiveRowsEnded(wait, q, error);
@@ -271,7 +293,7 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
-            QStringLiteral("SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points), MAX(day), "
+            QStringLiteral("SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points_sum), MAX(day), "
                            "MAX(reached) FROM archive_days") +
                 ArchiveWhereClause(where) + QStringLiteral(" GROUP BY employee, mode"),
             values, error))
@@ -282,10 +304,25 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
         r.mode = q.value(1).toInt();
         r.days = q.value(2).toInt();
         r.highestA8Squares = q.value(3).toDouble();
-        r.highestPoints = q.value(4).toLongLong();
+        r.highestPoints = q.value(4).toDouble();
         r.last = QDate::fromString(q.value(5).toString(), Qt::ISODate);
         r.highestReached = q.value(6).toInt();
         each(r);
     }
     return ArchiveRowsEnded(wait, q, error);
+}
+
+bool SumStoredUnusable(Archive& archive, const ArchiveDayFilter& filter, int& unusable, QString& error) {
+    ArchiveDayFilter f = filter;
+    f.employee.reset();
+    QStringList where;
+    QVariantList values;
+    DayTerms(f, where, values);
+    QSqlQuery q(archive.database());
+    if (!ExecArchiveQuery(
+            q, QStringLiteral("SELECT SUM(unusable) FROM archive_days") + ArchiveWhereClause(where), values,
+            error))
+        return false;
+    unusable = q.next() ? q.value(0).toInt() : 0;
+    return true;
 }

@@ -5,6 +5,8 @@
 // stamp they were computed at; a query at any other finds them stale and computes them
 // again first (UseStoredDays), so nothing shown is ever stale.
 
+#include "analysis/Uncertainty.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -16,18 +18,20 @@
 class Archive;
 
 struct ArchiveDay {
-    QString employee; // as stored: empty for logs without one
+    QString employee; // the employee's NormalisedName: empty for logs without one
     QDate date;
     int mode = 0;
     int logs = 0;
     double a8Squares = 0; // Σ Ai(8)²
     double vdv4 = 0;      // Σ shift VDV⁴
-    int64_t points = 0;
-    int reached = 0; // Reached of the day under the stamp's criteria
+    double points = 0; // Σ exact (unrounded) exposure points
+    int reached = 0;   // the day's verdict under the stamp's criteria (StoredVerdict)
+    int unusable = 0;  // logs left out as unusable
+    SpreadSums a8Spread, vdvSpread; // per time source: Σ Ai(8)⁴, Σ VDV⁸ (Uncertainty.h)
 };
 
 struct ArchiveDayFilter {
-    std::optional<QString> employee; // as stored
+    std::optional<QString> employee; // as ArchiveDay::employee
     std::optional<QDate> from, to;
     int mode = 0; // 0: any
 };
@@ -57,9 +61,12 @@ struct ArchiveReachedDays {
     int mode = 0;
     int days = 0;
     double highestA8Squares = 0;
-    int64_t highestPoints = 0;
+    double highestPoints = 0; // exact
     QDate last;
     int highestReached = 0;
 };
 bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, const QStringList& skip,
                             const std::function<void(const ArchiveReachedDays&)>& each, QString& error);
+
+// The unusable logs of the stored days the filter selects (its employee is ignored).
+bool SumStoredUnusable(Archive& archive, const ArchiveDayFilter& filter, int& unusable, QString& error);

@@ -14,7 +14,26 @@
 namespace {
 // In this order in both scans.
 const char* const kColumns = "l.employee, l.mode, l.start_date, l.x, l.y, l.z, l.vdv_x, l.vdv_y, l.vdv_z, "
-                             "l.dur_hours, l.dur_minutes, l.dur_seconds, l.exp_hours, l.exp_minutes, l.inc";
+                             "l.dur_hours, l.dur_minutes, l.dur_seconds, l.exp_hours, l.exp_minutes, l.inc, "
+                             "l.start_time, %1";
+
+// Minutes of the day of an "HH:MM[:SS]" time; -1 for anything else.
+int MinuteOf(QByteArrayView text) {
+    const char* p = text.data();
+    if (text.size() < 5 || p[2] != ':')
+        return -1;
+    for (int i : {0, 1, 3, 4})
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+    const int h = (p[0] - '0') * 10 + (p[1] - '0'), m = (p[3] - '0') * 10 + (p[4] - '0');
+    return h < 24 && m < 60 ? h * 60 + m : -1;
+}
+
+TimeSource SourceOf(QByteArrayView stored, const ArchiveExposureRow& r) {
+    // Most logs have none set: tell it from the times without making a string.
+    return EffectiveTimeSource(stored.isEmpty() ? QString() : QString::fromUtf8(stored), r.expHours, r.expMinutes,
+                               r.durHours, r.durMinutes, r.durSeconds);
+}
 
 bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
                 const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
@@ -54,6 +73,8 @@ bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
         r.expHours = sqlite3_column_int(st, 12);
         r.expMinutes = sqlite3_column_int(st, 13);
         r.included = textOf(14) == QByteArrayView("Y");
+        r.startMinute = MinuteOf(textOf(15));
+        r.timeSource = SourceOf(textOf(16), r);
         each(r);
     }
     if (rc != SQLITE_DONE)
@@ -84,6 +105,8 @@ bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& v
         r.expHours = q.value(12).toInt();
         r.expMinutes = q.value(13).toInt();
         r.included = q.value(14).toString() == QLatin1String("Y");
+        r.startMinute = MinuteOf(q.value(15).toString().toUtf8());
+        r.timeSource = SourceOf(q.value(16).toString().toUtf8(), r);
         each(r);
     }
     return ArchiveRowsEnded(wait, q, error);
@@ -127,7 +150,8 @@ bool ForEachExposureRow(Archive& archive, const ArchiveFilter& filter,
     QStringList where;
     QVariantList values;
     ArchiveFilterTerms(*archive.dialect(), filter, where, values);
-    const QString sql = QStringLiteral("SELECT %1 FROM archive_logs l").arg(QLatin1String(kColumns)) +
+    const QString sql = QStringLiteral("SELECT %1 FROM archive_logs l")
+                            .arg(QString::fromLatin1(kColumns).arg(TimeSourceColumn(archive))) +
                         ArchiveWhereClause(where);
     const QSqlDatabase db = archive.database();
     if (sqlite3* handle = SqliteHandle(db))

@@ -12,6 +12,8 @@ struct ArchiveDialect;
 // --like compares the names folded (ArchiveCase.h) on both sides.
 void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& filter, QStringList& where,
                         QVariantList& values);
+// The logs' time source column, or '' in an older archive that has none.
+QString TimeSourceColumn(const class Archive& archive);
 // " WHERE a AND b", or nothing for no terms.
 QString ArchiveWhereClause(const QStringList& where);
 // Prepares sql forward-only, binds the values and runs it; false with a message on failure.

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <array>
 #include <cstdint>
@@ -48,6 +49,10 @@ struct ArchiveLog {
     QString include = QStringLiteral("Y");                          // sInclude as the file gave it
     bool included() const { return include == QLatin1String("Y"); } // counts in totals
     int expHours = 0, expMinutes = 0;
+    // Where the exposure time comes from, as the user set it in the archive ("measured",
+    // "observed", "estimated", "questionnaire"), or empty to let the program tell. Kept by
+    // the archive alone: the data files have no such field, and adding a file again keeps it.
+    QString timeSource;
 
     // A measurement with these values, for the analysis code (FieldValueOf, PartialA8, ...).
     Measurement toMeasurement() const;
@@ -56,6 +61,7 @@ struct ArchiveLog {
 // What archive queries select; empty or unset members select everything.
 struct ArchiveFilter {
     QString employee, tool, location;
+    QStringList employees;         // any of these exact names (the spellings of one worker), when given
     bool like = false;             // case-insensitive SQL patterns (% and _) instead of exact text
     std::optional<QDate> from, to; // start dates, both ends included
     int mode = 0;                  // 0: every mode

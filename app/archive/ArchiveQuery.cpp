@@ -40,6 +40,14 @@ void AddText(const ArchiveDialect& dialect, QStringList& where, QVariantList& va
 void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& f, QStringList& where,
                         QVariantList& values) {
     AddText(dialect, where, values, "employee", f.employee, f.like);
+    if (!f.employees.isEmpty()) {
+        QStringList marks;
+        for (const QString& name : f.employees) {
+            marks << QStringLiteral("?");
+            values << name;
+        }
+        where << QStringLiteral("l.employee IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    }
     AddText(dialect, where, values, "tool", f.tool, f.like);
     AddText(dialect, where, values, "location", f.location, f.like);
     if (f.from) {
@@ -64,6 +72,10 @@ void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& f, Q
         where << QStringLiteral("l.id = ?");
         values << f.id;
     }
+}
+
+QString TimeSourceColumn(const Archive& archive) {
+    return archive.hasTimeSources() ? QStringLiteral("l.time_source") : QStringLiteral("''");
 }
 
 QString ArchiveWhereClause(const QStringList& where) {
@@ -100,10 +112,11 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
     }
     ArchiveFilterTerms(*m_dialect, f, where, values);
     QString sql = QStringLiteral("SELECT l.id, p.path, l.folder_no, l.folder_name, l.group_no, l.group_name, "
-                                 "l.log_no, %1 FROM archive_logs l JOIN archive_files p ON p.id = l.file_id")
+                                 "l.log_no, %1, %2 FROM archive_logs l JOIN archive_files p ON p.id = l.file_id")
                       .arg(QString::fromLatin1(kArchiveLogColumns)
                                .replace(QLatin1String(", "), QLatin1String(", l."))
-                               .prepend(QLatin1String("l.")));
+                               .prepend(QLatin1String("l.")),
+                           TimeSourceColumn(*this));
     sql += ArchiveWhereClause(where);
     // Logs without a date last, in both dialects.
     sql += QStringLiteral(
@@ -128,6 +141,7 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
         l.groupName = q.value(5).toString();
         l.logNo = q.value(6).toInt();
         ReadArchiveLogValues(q, 7, l);
+        l.timeSource = q.value(7 + kArchiveLogColumnCount).toString();
         each(l);
     }
     if (wait.expired() || q.lastError().isValid()) {

@@ -1,9 +1,14 @@
 #include "archive/ArchiveSchema.h"
 
+#include "archive/ArchiveColumns.h"
+#include "archive/LogIdentity.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -92,6 +97,131 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
     return false;
 }
 
+bool HasColumn(const QSqlDatabase& db, const char* table, const char* column) {
+    return db.record(QString::fromLatin1(table)).contains(QString::fromLatin1(column));
+}
+
+// Version 5: where each log's exposure time comes from (set by the user; '' lets the
+// program tell), and per day the sums its uncertainty is worked out from (per time source,
+// the fourth powers of the logs' Ai(8) and the eighth powers of their VDV). Adds only the
+// columns that are missing, so it may run over any archive of version 2 or later.
+const char* const kTimeSourceColumns[][3] = {
+    {"archive_logs", "time_source", "TEXT NOT NULL DEFAULT ''"},
+    {"archive_days", "a8_spread_measured", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_observed", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_estimated", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_questionnaire", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_measured", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_observed", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_estimated", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_questionnaire", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+};
+
+bool AddTimeSources(QSqlDatabase& db, QString& error) {
+    bool daysWidened = false;
+    for (const auto& c : kTimeSourceColumns) {
+        if (HasColumn(db, c[0], c[1]))
+            continue;
+        if (!Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(c[0], c[1], c[2]), error))
+            return false;
+        daysWidened = daysWidened || QLatin1String(c[0]) == QLatin1String("archive_days");
+    }
+    // Days stored before hold no sums in the new columns: the next query computes them again.
+    return !daysWidened || Exec(db, QStringLiteral("UPDATE archive_state SET days_stamp = ''"), error);
+}
+
+// The columns of a table that are missing, added with their types.
+bool AddMissingColumns(QSqlDatabase& db, const QString& table,
+                       std::initializer_list<std::pair<const char*, const char*>> columns, QString& why) {
+    const QSqlRecord have = db.record(table);
+    for (const auto& [name, type] : columns)
+        if (!have.contains(QString::fromLatin1(name)) &&
+            !Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, name, type), why))
+            return false;
+    return true;
+}
+
+// Logs without the instrument's identity, once keyed on their file and place, keyed on
+// their content: copies of one file become one log, with the appearances of all.
+bool KeyLogsByContent(QSqlDatabase& db, QString& why) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT l.id, l.ident, %1 FROM archive_logs l WHERE %2 ORDER BY l.id")
+                    .arg(QString::fromLatin1(kArchiveLogColumns), QString::fromLatin1(kContentKeyedLogs)))) {
+        why = SqlErrorText(q.lastError());
+        return false;
+    }
+    std::vector<std::pair<qint64, QString>> rekey; // (id, new key)
+    while (q.next()) {
+        ArchiveLog log;
+        ReadArchiveLogValues(q, 2, log);
+        const QString key = LogIdentityKey(log.toMeasurement(), log.mode);
+        if (key != q.value(1).toString())
+            rekey.push_back({q.value(0).toLongLong(), key});
+    }
+    q.finish();
+    QSqlQuery find(db), move(db), drop(db), set(db);
+    if (!find.prepare(QStringLiteral("SELECT id FROM archive_logs WHERE ident = ?")) ||
+        !move.prepare(
+            QStringLiteral("UPDATE archive_appearances SET log_id = ? WHERE log_id = ? AND file_id NOT IN "
+                           "(SELECT file_id FROM archive_appearances WHERE log_id = ?)")) ||
+        !drop.prepare(QStringLiteral("DELETE FROM archive_logs WHERE id = ?")) ||
+        !set.prepare(QStringLiteral("UPDATE archive_logs SET ident = ? WHERE id = ?"))) {
+        why = SqlErrorText(db.lastError());
+        return false;
+    }
+    const auto run = [&why](QSqlQuery& s, std::initializer_list<QVariant> values) {
+        for (const QVariant& v : values)
+            s.addBindValue(v);
+        if (s.exec())
+            return true;
+        why = SqlErrorText(s.lastError());
+        return false;
+    };
+    for (const auto& [id, key] : rekey) {
+        if (!run(find, {key}))
+            return false;
+        if (find.next()) {
+            const qint64 keep = find.value(0).toLongLong();
+            find.finish();
+            if (!run(move, {keep, id, keep}) || !run(drop, {id}))
+                return false;
+        } else {
+            find.finish();
+            if (!run(set, {key, id}))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Version 4: a day keeps the exact sum of its logs' points (points_sum), rounded up once
+// where it is shown (the old rounded column stays), and the count of its logs left out as
+// unusable; an appearance keeps the user's fields of its file (NULL for the appearances of
+// before: the log's own stand for them); logs without the instrument's identity are keyed
+// on their content. Each part does only what is not done yet, so the step can run on an
+// archive of any earlier version, once or again. The stored days are computed again
+// anyway: their stamp changes with the way they are summed.
+bool UpgradeToVersion4(QSqlDatabase& db, QString& why) {
+    return AddMissingColumns(db, QStringLiteral("archive_days"),
+                             {{"points_sum", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+                              {"unusable", "INTEGER NOT NULL DEFAULT 0"}},
+                             why) &&
+           AddMissingColumns(db, QStringLiteral("archive_appearances"),
+                             {{"employee", "TEXT"},
+                              {"tool", "TEXT"},
+                              {"location", "TEXT"},
+                              {"note", "TEXT"},
+                              {"inc", "TEXT"},
+                              {"exp_hours", "INTEGER"},
+                              {"exp_minutes", "INTEGER"},
+                              {"folder_name", "TEXT"},
+                              {"group_name", "TEXT"}},
+                             why) &&
+           KeyLogsByContent(db, why) &&
+           Exec(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1"), why);
+}
+
 // -1: no schema table; -2: the table cannot be read (why says why); otherwise the stored
 // version (0 when the table is empty).
 int StoredVersion(QSqlDatabase& db, QString& why) {
@@ -177,6 +307,8 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
                       .replace(QLatin1String("%2"), QString::fromLatin1(dialect.daysTable)),
                   why);
     }
+    ok = ok && UpgradeToVersion4(db, why);
+    ok = ok && AddTimeSources(db, why);
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
                           "(SELECT 1 FROM archive_schema)"}) {
@@ -207,7 +339,14 @@ bool ArchiveHasMachines(const QSqlDatabase& db) {
 }
 
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
-    return db.tables().contains(QStringLiteral("archive_state"));
+    // An archive of an older version that could not be upgraded has days without their
+    // exact points or uncertainty sums.
+    return db.tables().contains(QStringLiteral("archive_state")) && HasColumn(db, "archive_days", "unusable") &&
+           HasColumn(db, "archive_days", "a8_spread_measured");
+}
+
+bool ArchiveHasTimeSources(const QSqlDatabase& db) {
+    return HasColumn(db, "archive_logs", "time_source");
 }
 
 bool BumpArchiveRevision(QSqlDatabase& db, QString& error) {

@@ -8,7 +8,10 @@
 // The schema this program writes; an archive with a newer one is refused.
 // 2 added the stored days (archive_days) and the revision they were computed at (archive_state).
 // 3 added the machines: readings of machine logs, names the user gave, zone classes, baselines.
-constexpr int kArchiveSchemaVersion = 3;
+// 4 the days' exact sums of points and unusable counts, the appearances' user fields, and the
+// logs without a serial number keyed on their content. 5 the logs' time sources and the days'
+// uncertainty sums.
+constexpr int kArchiveSchemaVersion = 5;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -33,8 +36,11 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
 // Whether the archive keeps the machines' readings and settings (schema 3 and later).
 bool ArchiveHasMachines(const QSqlDatabase& db);
 
-// Whether the archive has the stored days and their revision (schema 2 and later).
+// Whether the archive has the stored days, their revision and uncertainty sums (schema 5 and later).
 bool ArchiveHasStoredDays(const QSqlDatabase& db);
+// Whether the logs keep their time sources (schema 5 and later; an older archive that could
+// not be upgraded has every log's source unset).
+bool ArchiveHasTimeSources(const QSqlDatabase& db);
 
 // Marks the logs changed, inside the transaction that changes them: stored days computed
 // before no longer count. Nothing to do in an archive without stored days.

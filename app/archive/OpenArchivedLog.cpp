@@ -12,7 +12,7 @@
 #include <algorithm>
 
 namespace {
-const QString kUnsaved = QStringLiteral("(unsaved) ");
+const QString kUnsaved = Archive::DownloadSource(QString());
 
 struct Place {
     int folder = 0, group = 0, measurement = 0; // indices in gWorkspace, 1-based; 0: not found

@@ -274,6 +274,8 @@ void ApplyOptions(OptionsEditor& editor, const OptionsValues& values, Preference
     editor.writeFieldIds(prefs);
     prefs.gUse3D = false;
     prefs.gLineWidth = values.lineWidth;
+    if (values.workingDayStart >= 0 && values.workingDayStart < 24 * 60)
+        prefs.gWorkingDayStart = values.workingDayStart;
     if (!values.displayUnits.isEmpty()) // no entry selected: the stored text stays
         prefs.gDisplayUnits = values.displayUnits;
     if (!values.dbReference.isEmpty())
@@ -282,4 +284,10 @@ void ApplyOptions(OptionsEditor& editor, const OptionsValues& values, Preference
         prefs.gActionValue[size_t(k)] = editor.criteria[size_t(2 * k)];
         prefs.gLimitValue[size_t(k)] = editor.criteria[size_t(2 * k + 1)];
     }
+    if (values.decisionRule && *values.decisionRule >= 0 && *values.decisionRule <= 2)
+        prefs.gDecisionRule = *values.decisionRule;
+    if (values.uncertainty)
+        for (int k = 0; k < kUncertaintyCount; ++k)
+            if (UncertaintyInRange((*values.uncertainty)[size_t(k)]))
+                prefs.gUncertainty[size_t(k)] = (*values.uncertainty)[size_t(k)];
 }

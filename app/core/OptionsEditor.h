@@ -85,7 +85,11 @@ struct OptionsValues {
     std::optional<int16_t> serialPort; // item data of the selected entry; none selected keeps it
     int16_t wbvExpPoints = 0;
     int16_t lineWidth = 1;
+    int16_t workingDayStart = 0;       // minutes after midnight
     QString displayUnits, dbReference; // selected entries' texts
+    // Unset ones keep what the preferences hold.
+    std::optional<int16_t> decisionRule;                                // 0 simple, 1 protect, 2 prove
+    std::optional<std::array<double, kUncertaintyCount>> uncertainty; // percent, as gUncertainty
 };
 
 // OK: writes the dialog's values and the editor's lists and criteria into prefs.

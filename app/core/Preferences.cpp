@@ -1,5 +1,7 @@
 #include "core/Preferences.h"
 
+#include <QTime>
+
 #include "core/FieldCatalogue.h"
 #include "core/SettingsStore.h"
 
@@ -16,6 +18,10 @@ Preferences gPrefs;
 
 const char* const kCriteriaActionNames[kCriteriaCount] = {"MaxDuration", "WBV_RMS_ActionValue", "WBV_VDV_ActionValue",
                                                           "Custom_RMS_ActionValue", "Custom_VDV_ActionValue"};
+const char* const kUncertaintyNames[kUncertaintyCount] = {
+    "Uncertainty_Magnitude",       "Uncertainty_Time_Measured",     "Uncertainty_Time_Observed",
+    "Uncertainty_Time_Estimated",  "Uncertainty_Time_Questionnaire", "Uncertainty_Instrument"};
+const double kUncertaintyDefaults[kUncertaintyCount] = {20, 5, 15, 30, 50, 4};
 const char* const kCriteriaLimitNames[kCriteriaCount] = {"HAV_LimitValue", "WBV_RMS_LimitValue", "WBV_VDV_LimitValue",
                                                          "Custom_RMS_LimitValue", "Custom_VDV_LimitValue"};
 const double kCriteriaActionDefaults[kCriteriaCount] = {2.5, 0.5, 9.1, 0.5, 9.1};
@@ -99,11 +105,14 @@ void Preferences::reset() {
     gDefaultIntegration = QStringLiteral("2");
     gUse3D = false;
     gLineWidth = 1;
+    gWorkingDayStart = 0;
     for (int k = 0; k < kCriteriaCount; ++k) {
         gActionValue[static_cast<size_t>(k)] = kCriteriaActionDefaults[k];
         gLimitValue[static_cast<size_t>(k)] = kCriteriaLimitDefaults[k];
     }
     gWbvExpPoints = 0;
+    gDecisionRule = 0;
+    std::copy(std::begin(kUncertaintyDefaults), std::end(kUncertaintyDefaults), gUncertainty.begin());
     gUseMeter = 3;
     gOndrixLogPath.clear();
     gOndrixSimPath.clear();
@@ -145,6 +154,9 @@ void LoadPreferences(const SettingsStore& store, const QString& storedVersion, c
     }
 
     p.gUse3D = store.flag(kPrefs, QStringLiteral("Use3D"), false);
+    const QTime dayStart =
+        QTime::fromString(store.text(kPrefs, QStringLiteral("WorkingDayStart")), QStringLiteral("HH:mm"));
+    p.gWorkingDayStart = int16_t(dayStart.isValid() ? dayStart.hour() * 60 + dayStart.minute() : 0);
     p.gLineWidth = Int16(store, kPrefs, QStringLiteral("LineWidth"), 1);
     if (p.gLineWidth < kLineWidthMin || p.gLineWidth > kLineWidthMax)
         p.gLineWidth = 1;
@@ -164,6 +176,16 @@ void LoadPreferences(const SettingsStore& store, const QString& storedVersion, c
         p.gActionValue[idx] = action;
         p.gLimitValue[idx] = limit;
     }
+    const int16_t rule = Int16(store, kPrefs, QStringLiteral("DecisionRule"), 0);
+    p.gDecisionRule = rule >= 0 && rule <= 2 ? rule : 0;
+    for (int k = 0; k < kUncertaintyCount; ++k) {
+        const double v = store.number(kPrefs, QString::fromLatin1(kUncertaintyNames[k]), kUncertaintyDefaults[k]);
+        p.gUncertainty[size_t(k)] = UncertaintyInRange(v) ? v : kUncertaintyDefaults[k];
+    }
+}
+
+bool UncertaintyInRange(double percent) {
+    return std::isfinite(percent) && percent >= 0 && percent <= 100;
 }
 
 bool CriterionInRange(double value) {
@@ -190,12 +212,17 @@ void SavePreferences(SettingsStore& store) {
             store.setValue(kFields, FieldListKey(set, output),
                            FieldListText(p.gFieldIds[static_cast<size_t>(set)][static_cast<size_t>(output)]));
     store.setValue(kPrefs, QStringLiteral("LineWidth"), QString::number(p.gLineWidth));
+    store.setValue(kPrefs, QStringLiteral("WorkingDayStart"),
+                   QTime(p.gWorkingDayStart / 60, p.gWorkingDayStart % 60).toString(QStringLiteral("HH:mm")));
     store.setValue(kPrefs, QStringLiteral("Use3D"), p.gUse3D ? QStringLiteral("True") : QStringLiteral("False"));
     for (int k = 0; k < kCriteriaCount; ++k) {
         const auto idx = static_cast<size_t>(k);
         store.setValue(kPrefs, QString::fromLatin1(kCriteriaActionNames[k]), StoreNumberText(ToStored(p.gActionValue[idx])));
         store.setValue(kPrefs, QString::fromLatin1(kCriteriaLimitNames[k]), StoreNumberText(ToStored(p.gLimitValue[idx])));
     }
+    store.setValue(kPrefs, QStringLiteral("DecisionRule"), QString::number(p.gDecisionRule));
+    for (int k = 0; k < kUncertaintyCount; ++k)
+        store.setValue(kPrefs, QString::fromLatin1(kUncertaintyNames[k]), StoreNumberText(p.gUncertainty[size_t(k)]));
     store.sync();
 }
 

@@ -116,6 +116,13 @@ bool WriteTypedTable(const TypedTable& table, ExportFormat format, const QString
         sheets << t;
         for (const TypedTable& further : table.more)
             sheets << further.cells();
+        if (!table.notes.isEmpty()) {
+            QVector<ExportRow> lines;
+            for (const QString& note : table.notes)
+                lines << ExportRow{ExportCell::Text(note)};
+            sheets << ExportTable::FromRows(QStringLiteral("Notes"), {ExportColumn{QStringLiteral("Note"), {}, 0}},
+                                            std::move(lines));
+        }
         return SaveFileSafelyByName(
             out, [&](const QString& temp, QString& why) { return WriteXlsxWorkbook(temp, sheets, p, {}, why); },
             error);

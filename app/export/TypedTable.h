@@ -25,6 +25,9 @@ struct TypedTable {
     // Further tables of a workbook, each on a sheet of its own after this one's (a CSV file
     // holds the first table only).
     QVector<TypedTable> more;
+    // What the table was judged by (a decision rule, uncertainty inputs): a workbook keeps
+    // them on a sheet "Notes" after the table's; a CSV file holds the table alone.
+    QStringList notes;
 
     // Kinds by the results grid's field names ("X" a number, "Exp" a duration, ...).
     static QVector<FieldKind> KindsOfFields(const QStringList& headers);

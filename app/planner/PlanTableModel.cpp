@@ -1,6 +1,7 @@
 #include "planner/PlanTableModel.h"
 
 #include "planner/PlanText.h"
+#include "tools/ToolStatistics.h"
 
 #include <QUndoStack>
 
@@ -122,8 +123,10 @@ bool PlanTableModel::setData(const QModelIndex& index, const QVariant& value, in
         task.name = text.trimmed();
         // A tool picked by name brings its energy average; any other name keeps the
         // magnitude typed for it.
-        if (tools_.contains(task.name))
-            task.magnitude = tools_.value(task.name);
+        if (const std::optional<double> known = KnownToolMagnitude(tools_, task.name))
+            task.magnitude = *known;
+        // Its spread over the tool's logs is the magnitude's uncertainty; else the default.
+        task.uMagnitude = KnownToolMagnitude(toolU_, task.name);
         break;
     case ColMagnitude:
         if (const auto m = ParseMagnitude(text))

@@ -65,14 +65,12 @@ TextTable PlanTextTable(const ExposurePlan& plan, const PlanFigures& f, const QL
     t.name = QStringLiteral("Plan");
     t.columns = PlanColumns();
     t.cells = PlanCells(plan, f, locale);
-    const auto band = [&plan](std::optional<int64_t> points) -> std::optional<QRgb> {
-        if (!points)
-            return std::nullopt;
-        return ExposurePointsBand(static_cast<double>(*points), PointsLimitThreshold(plan.mode));
-    };
+    // The colours of the verdicts under the criteria in force: a task's of its Ai(8) alone,
+    // the day's of its A(8).
     for (int i = 0; i < plan.tasks.size() && i < f.rows.size(); ++i)
-        t.looks << RowLook{band(f.rows[i].points)};
-    RowLook total{band(f.points)};
+        t.looks << RowLook{f.rows[i].points ? std::optional<QRgb>(VerdictColour(f.rows[i].reached))
+                                            : std::nullopt};
+    RowLook total{f.band};
     total.bold = true;
     t.looks << total;
     return t;
@@ -119,7 +117,7 @@ QString ReachedSentence(Reached r) {
 namespace {
 QString CrewPart(int crew, const QString& value) {
     if (crew == kCrewNever)
-        return QStringLiteral("no crew stays below the %1 (each share of a task still counts)").arg(value);
+        return QStringLiteral("no crew stays below the %1").arg(value);
     return QStringLiteral("%1 people stay below the %2").arg(crew).arg(value);
 }
 } // namespace
@@ -134,4 +132,13 @@ QString CrewSentence(const PlanFigures& f) {
     else
         s += QStringLiteral(", ") + CrewPart(f.crewLimit, QStringLiteral("limit value")) + QLatin1Char('.');
     return s;
+}
+
+QString PlanUncertaintySentence(const PlanFigures& f, const Criteria& criteria, const QLocale& locale) {
+    const UncertainValue v = f.a8Uncertain();
+    return QStringLiteral("A(8) %1 m/s\u00B2 \u00B1 %2 % (one-sided 95 %: %3 to %4); P(\u2265 action value) %5, "
+                          "P(\u2265 limit value) %6; decision rule: %7.")
+        .arg(MagnitudeText(v.value, locale), locale.toString(v.u * 100, 'f', 1), MagnitudeText(v.lower(), locale),
+             MagnitudeText(v.upper(), locale), ProbabilityText(f.pAction), ProbabilityText(f.pLimit),
+             DecisionRuleText(criteria.rule));
 }

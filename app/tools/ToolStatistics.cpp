@@ -6,37 +6,45 @@
 #include <QMap>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 const QString kNoTool = QStringLiteral("(no tool)");
 const QString kNoLocation = QStringLiteral("(no location)");
 
+// Tools and locations match by NormalisedName: "Saw", "saw " and "SAW" are one tool.
 struct Key {
     int mode;
-    QString tool, location;
+    QString tool, location; // NormalisedName
     bool operator<(const Key& o) const {
-        if (mode != o.mode)
-            return mode < o.mode;
-        if (const int c = tool.compare(o.tool, Qt::CaseInsensitive))
-            return c < 0;
-        if (const int c = tool.compare(o.tool))
-            return c < 0;
-        if (const int c = location.compare(o.location, Qt::CaseInsensitive))
-            return c < 0;
-        return location.compare(o.location) < 0;
+        return std::tie(mode, tool, location) < std::tie(o.mode, o.tool, o.location);
     }
 };
 
 struct Gathered {
     QVector<double> values;
     QDate first, last;
+    QMap<QString, int> tools, locations; // logs by spelling
 };
+
+// The spelling of the most logs (ties: the first in name order).
+QString MostUsed(const QMap<QString, int>& spellings) {
+    QString best;
+    int most = -1;
+    for (auto it = spellings.cbegin(); it != spellings.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
+}
 
 ToolStats Summarise(const Key& key, const Gathered& g) {
     ToolStats s;
     s.mode = key.mode;
-    s.tool = key.tool;
-    s.location = key.location;
+    s.tool = MostUsed(g.tools);
+    s.toolSpellings = g.tools.keys();
+    s.location = MostUsed(g.locations);
     s.n = static_cast<int>(g.values.size());
     double sum = 0, sumSquares = 0;
     for (double a : g.values) {
@@ -76,18 +84,31 @@ double TimeHours(double magnitude, int mode, bool action, const Criteria& c) {
 }
 } // namespace
 
+namespace {
+bool Counted(const ToolLog& log, int mode) {
+    return log.included && (log.mode == ModeHAV || log.mode == ModeWBV) && (mode == 0 || log.mode == mode);
+}
+} // namespace
+
+int UnusableToolLogs(const QVector<ToolLog>& logs, int mode) {
+    int n = 0;
+    for (const ToolLog& log : logs)
+        n += Counted(log, mode) && !UsableMagnitude(log.magnitude) ? 1 : 0;
+    return n;
+}
+
 QVector<ToolStats> ComputeToolStatistics(const QVector<ToolLog>& logs, int mode, bool byLocation) {
     QMap<Key, Gathered> groups;
     for (const ToolLog& log : logs) {
-        if (!log.included || !(log.magnitude > 0) || !std::isfinite(log.magnitude))
+        if (!Counted(log, mode) || !(log.magnitude > 0) || !UsableMagnitude(log.magnitude))
             continue;
-        if ((log.mode != ModeHAV && log.mode != ModeWBV) || (mode != 0 && log.mode != mode))
-            continue;
-        const QString tool = log.tool.trimmed().isEmpty() ? kNoTool : log.tool.trimmed();
+        const QString tool = log.tool.simplified().isEmpty() ? kNoTool : log.tool.simplified();
         QString location;
         if (byLocation)
-            location = log.location.trimmed().isEmpty() ? kNoLocation : log.location.trimmed();
-        Gathered& g = groups[Key{log.mode, tool, location}];
+            location = log.location.simplified().isEmpty() ? kNoLocation : log.location.simplified();
+        Gathered& g = groups[Key{log.mode, NormalisedName(tool), NormalisedName(location)}];
+        ++g.tools[tool];
+        ++g.locations[location];
         g.values.append(log.magnitude);
         if (log.date.isValid()) {
             if (!g.first.isValid() || log.date < g.first)
@@ -288,6 +309,23 @@ TextTable ToolStatisticsTextTable(const QVector<ToolStats>& rows, bool byLocatio
         t.looks << look;
     }
     return t;
+}
+
+std::optional<double> KnownToolMagnitude(const QMap<QString, double>& tools, const QString& name) {
+    const QString key = NormalisedName(name);
+    for (auto it = tools.cbegin(); it != tools.cend(); ++it)
+        if (NormalisedName(it.key()) == key)
+            return it.value();
+    return std::nullopt;
+}
+
+QStringList MergedToolNotes(const QVector<ToolStats>& rows) {
+    QStringList notes;
+    for (const ToolStats& s : rows)
+        if (s.toolSpellings.size() > 1)
+            notes << QStringLiteral("%1: %2").arg(s.tool, s.toolSpellings.join(QStringLiteral(", ")));
+    notes.removeDuplicates();
+    return notes;
 }
 
 QStringList ToolStatisticsHeaders(bool byLocation) {

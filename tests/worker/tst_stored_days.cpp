@@ -6,12 +6,16 @@
 #include "ScratchArchives.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveColumns.h"
 #include "archive/ArchiveLog.h"
 #include "archive/ArchiveSchema.h"
+#include "archive/ArchiveTimeSource.h"
 #include "core/Preferences.h"
 #include "worker/ExposureDayScan.h"
 #include "worker/StoredExposureDays.h"
+#include "worker/WorkerList.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,21 +35,23 @@ QStringList Text(const QList<SurveillanceRow>& rows) {
                    .arg(Number(r.highestA8))
                    .arg(r.highestPoints)
                    .arg(r.last.toString(Qt::ISODate))
-                   .arg(int(r.reached));
+                   .arg(StoredVerdict(r.verdict));
     return out;
 }
 
 QStringList Text(const QList<ExposureDay>& days) {
     QStringList out;
     for (const ExposureDay& d : days)
-        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                    .arg(d.date.toString(Qt::ISODate))
                    .arg(d.mode)
                    .arg(d.logs)
                    .arg(Number(d.a8))
                    .arg(d.points)
                    .arg(d.vdv ? Number(*d.vdv) : QStringLiteral("-"))
-                   .arg(int(d.reached));
+                   .arg(StoredVerdict(d.verdict))
+                   .arg(QString::number(d.u, 'g', 12)) // the sums per time source came through
+                   .arg(d.vdvU ? QString::number(*d.vdvU, 'g', 12) : QStringLiteral("-"));
     return out;
 }
 
@@ -69,6 +75,7 @@ QList<Measurement> HavLogs() {
             ArchHav("Cal", 4, 2.5, 8, 0),
             ArchHav("Cal", 5, 1.0, 1, 0),
             ArchHav("Ann", 10, 0.0, 0, 0),
+            ArchHav(" ann", 4, 2.0, 4, 0), // one worker with Ann
             nameless,
             namedLikeNameless,
             ArchHav("", 4, 1.0, 8, 0)};
@@ -148,12 +155,15 @@ class TestStoredDays : public QObject {
         ArchiveFilter f;
         f.includedOnly = true;
         f.from = period.from, f.to = period.to, f.mode = period.mode;
-        if (!ScannedSurveillance(a, f, c, rows, error))
+        int unusable = 0;
+        if (!ScannedSurveillance(a, f, c, rows, unusable, error))
             qWarning("%s", qPrintable(error));
-        if (who == NoEmployeeLabel())
-            f.noEmployee = true;
-        else
-            f.employee = who;
+        QList<ArchiveWorker> workers;
+        if (!ArchiveWorkers(a, workers, error))
+            qWarning("%s", qPrintable(error));
+        for (const ArchiveWorker& w : workers)
+            if (NormalisedName(w.name) == NormalisedName(who))
+                f.employees = w.spellings;
         if (!ScannedWorkerDays(a, f, c, days, error))
             qWarning("%s", qPrintable(error));
         out.scannedList = Text(rows);
@@ -203,8 +213,8 @@ private slots:
                                   << "2026-03-04" << 0 << "Ann";
         QTest::newRow("whole-body") << ""
                                     << "" << int(ModeWBV) << "Ann";
-        QTest::newRow("hand-arm, no employee") << ""
-                                               << "" << int(ModeHAV) << NoEmployeeLabel();
+        QTest::newRow("hand-arm, another spelling") << ""
+                                                    << "" << int(ModeHAV) << "ANN ";
     }
     void storedDaysAnswerAsTheScan() {
         QFETCH(QString, from);
@@ -233,6 +243,9 @@ private slots:
         QTest::newRow("hand-arm action value") << "action";
         QTest::newRow("hand-arm limit value") << "limit";
         QTest::newRow("WBV_ExpPoints") << "wbv points";
+        QTest::newRow("decision rule") << "rule";
+        QTest::newRow("uncertainty under a rule") << "uncertainty";
+        QTest::newRow("a time source set") << "time source";
         QTest::newRow("a log added") << "added";
         QTest::newRow("a log excluded") << "excluded";
         QTest::newRow("an employee renamed") << "renamed";
@@ -251,6 +264,21 @@ private slots:
             c.limit[CritHav] = 2.5; // Cal's 2.5 of the 4th reaches it
         else if (change == QLatin1String("wbv points"))
             c.wbvExpPointsFromVectorSum = true; // Bea's points from 0.81 instead of 0.6
+        else if (change == QLatin1String("rule"))
+            c.rule = DecisionRule::Protect; // Ann's 2.2 of the 2nd may have reached 2.5
+        else if (change == QLatin1String("uncertainty")) {
+            c.rule = DecisionRule::Protect;
+            c.uncertainty.magnitude = 0.02; // and then it has not
+            c.uncertainty.timeForAll = 0.02;
+            c.uncertainty.instrument = 0;
+        } else if (change == QLatin1String("time source")) {
+            int changed = 0;
+            QString error;
+            QVERIFY2(SetArchiveTimeSource(*a, QStringLiteral("hav"), {}, QStringLiteral("questionnaire"), changed,
+                                          error),
+                     qPrintable(error));
+            QVERIFY(changed > 0);
+        }
         else if (change == QLatin1String("added"))
             QVERIFY(Add(*a, QStringLiteral("more"), {ArchHav("Ann", 2, 2.0, 8, 0, 14)}));
         else if (change == QLatin1String("excluded") || change == QLatin1String("renamed")) {
@@ -299,6 +327,88 @@ private slots:
         QCOMPARE(got.list, got.scannedList);
         QVERIFY(!got.list.isEmpty());
         QVERIFY(StoredFor(a, m_criteria));
+    }
+
+    // An archive of version 2 gains the time sources and the days' uncertainty sums in one
+    // step that only adds what is missing: opening it again changes nothing.
+    void versionTwoArchiveIsUpgraded() {
+        QString url;
+        {
+            auto a = filled(&url);
+            Ask(*a, m_criteria);
+            QSqlQuery q(a->database());
+            QStringList steps{"ALTER TABLE archive_logs DROP COLUMN time_source",
+                              "UPDATE archive_schema SET version = 2"};
+            for (const char* kind : {"a8", "vdv"})
+                for (const char* source : {"measured", "observed", "estimated", "questionnaire"})
+                    steps.prepend(QStringLiteral("ALTER TABLE archive_days DROP COLUMN %1_spread_%2").arg(kind, source));
+            for (const QString& s : steps)
+                QVERIFY2(q.exec(s), qPrintable(s));
+            QVERIFY(!ArchiveHasTimeSources(a->database()));
+        }
+        for (int open = 0; open < 2; ++open) {
+            Archive a;
+            QString error;
+            QVERIFY2(a.open(url, error), qPrintable(error));
+            QVERIFY(a.hasTimeSources());
+            QVERIFY(ArchiveHasStoredDays(a.database()));
+            QSqlQuery q(a.database());
+            QVERIFY(q.exec(QStringLiteral("SELECT MAX(version), COUNT(*) FROM archive_schema")) && q.next());
+            QCOMPARE(q.value(0).toInt(), kArchiveSchemaVersion);
+            QCOMPARE(q.value(1).toInt(), 1);
+            q.finish();
+            const Answer got = Ask(a, m_criteria);
+            QVERIFY(!got.days.isEmpty());
+            QCOMPARE(got.days, got.scannedDays);
+            QCOMPARE(got.list, got.scannedList);
+        }
+    }
+
+    // An archive of before version 4 kept a log without a serial number once per file: the upgrade
+    // makes the copies one log held by both files, and running it again changes nothing.
+    void upgradeKeysCopiesByContent() {
+        const QString url = m_archives.next();
+        Measurement bare = ArchHav("Ivo", 2, 3.0, 4, 0);
+        bare.sSerialNo.clear();
+        for (int round = 0; round < 2; ++round) {
+            Archive a;
+            QString error;
+            QVERIFY2(a.open(url, error), qPrintable(error));
+            if (round == 0) {
+                QVERIFY(Add(a, QStringLiteral("survey"), {bare}));
+                QVERIFY(Add(a, QStringLiteral("survey (copy)"), {bare}));
+                // As version 3 left them: one row per file, keyed on the place.
+                QSqlQuery q(a.database());
+                const QString columns =
+                    QStringLiteral("file_id, folder_no, folder_name, group_no, group_name, log_no, ") +
+                    QString::fromLatin1(kArchiveLogColumns);
+                for (const QString& s :
+                     {QStringLiteral("UPDATE archive_logs SET ident = 'place 1'"),
+                      QStringLiteral(
+                          "INSERT INTO archive_logs (ident, %1) SELECT 'place 2', %1 FROM archive_logs")
+                          .arg(columns),
+                      QStringLiteral(
+                          "UPDATE archive_appearances SET log_id = (SELECT id FROM archive_logs WHERE "
+                          "ident = 'place 2') WHERE file_id = (SELECT MAX(id) FROM archive_files)")})
+                    QVERIFY2(q.exec(s), qPrintable(q.lastError().text()));
+            }
+            QVERIFY(QSqlQuery(a.database()).exec(QStringLiteral("UPDATE archive_schema SET version = 3")));
+            a.close();
+            QVERIFY2(a.open(url, error), qPrintable(error));
+            QSqlQuery q(a.database());
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*), MIN(ident) FROM archive_logs")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+            QVERIFY(q.value(1).toString() != QLatin1String("place 1"));
+            q.finish();
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM archive_appearances")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 2);
+            q.finish();
+            QList<ExposureDay> days;
+            ExposureNotes notes;
+            QVERIFY2(WorkerDays(a, "Ivo", {}, m_criteria, days, notes, error), qPrintable(error));
+            QCOMPARE(days.size(), 1);
+            QCOMPARE(days[0].logs, 1);
+        }
     }
 
 #ifdef TREMORA_ARCHIVE_PG

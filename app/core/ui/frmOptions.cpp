@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -120,6 +122,14 @@ QWidget* frmOptions::buildGeneral() {
     txtImageDir->installEventFilter(this);
     connect(cmdBrowse2, &QPushButton::clicked, this, &frmOptions::browseFolder);
     v->addWidget(folders);
+
+    auto* days = Named(new QGroupBox(QStringLiteral("Worker Exposure"), page), "frameDays");
+    auto* df = new QFormLayout(days);
+    tmDayStart = Named(new QTimeEdit(days), "tmDayStart");
+    tmDayStart->setDisplayFormat(QStringLiteral("HH:mm"));
+    tmDayStart->setToolTip(QStringLiteral("A log belongs to the working day it starts in (night shifts)"));
+    df->addRow(QStringLiteral("Working day starts at:"), tmDayStart);
+    v->addWidget(days);
 
     // The serial port is found by the search; the choice stays for the preference only.
     frameComm = Named(new QGroupBox(QStringLiteral("Communication Options"), page), "frameComm");
@@ -239,8 +249,41 @@ QWidget* frmOptions::buildCriteria() {
             f->addRow(QString::fromLatin1(label), box(next++, frame));
         v->addWidget(frame);
     }
+    v->addWidget(buildUncertainty(page));
     v->addStretch();
     return page;
+}
+
+// How sure the exposure pages are of a day, and which of its figures a verdict judges.
+QGroupBox* frmOptions::buildUncertainty(QWidget* page) {
+    auto* group = Named(new QGroupBox(QStringLiteral("Uncertainty and Decision Rule"), page), "frameUncertainty");
+    auto* g = new QGridLayout(group);
+    cbDecisionRule = Named(new QComboBox(group), "cbDecisionRule");
+    const char* const rules[][2] = {
+        {"simple", "Reached when the value is at or above it"},
+        {"protect", "Reached when the upper bound is at or above it (the worker's side)"},
+        {"prove", "Reached when the lower bound is at or above it (95 % sure)"}};
+    for (const auto& r : rules) {
+        cbDecisionRule->addItem(QString::fromLatin1(r[0]));
+        cbDecisionRule->setItemData(cbDecisionRule->count() - 1, QString::fromLatin1(r[1]), Qt::ToolTipRole);
+    }
+    const char* const labels[kUncertaintyCount] = {"Magnitude:",     "Time measured:",      "Time observed:",
+                                                   "Time estimated:", "Time questionnaire:", "Instrument:"};
+    g->addWidget(new QLabel(QStringLiteral("Decision rule:"), group), 0, 0);
+    g->addWidget(cbDecisionRule, 0, 1);
+    for (int k = 0; k < kUncertaintyCount; ++k) {
+        auto* box = new QDoubleSpinBox(group);
+        box->setObjectName(QStringLiteral("txtUncertainty%1").arg(k));
+        box->setRange(0, 100);
+        box->setDecimals(1);
+        box->setSuffix(QStringLiteral(" %"));
+        txtUncertainty[size_t(k)] = box;
+        // Two columns of label and box after the rule's row.
+        const int row = 1 + k % 3, column = k / 3 * 2;
+        g->addWidget(new QLabel(QString::fromLatin1(labels[k]), group), row, column);
+        g->addWidget(box, row, column + 1);
+    }
+    return group;
 }
 
 void frmOptions::loadValues() {
@@ -251,6 +294,7 @@ void frmOptions::loadValues() {
     txtDataDir->setText(p.gDataPath);
     txtImageDir->setText(p.gImagePath);
     cbSerial->setCurrentIndex(p.gSerialPort <= 0 ? 0 : p.gSerialPort <= 4 ? p.gSerialPort - 1 : -1);
+    tmDayStart->setTime(QTime(p.gWorkingDayStart / 60, p.gWorkingDayStart % 60));
 
     editor_.load(p);
     cbMode->setCurrentIndex(editor_.mode);
@@ -264,6 +308,9 @@ void frmOptions::loadValues() {
         cbdBReferenceValue->setCurrentIndex(MatchingEntry(kDbReferenceEntries, 2, p.gDbReference));
     }
     showCriteria();
+    cbDecisionRule->setCurrentIndex(qBound<int>(0, p.gDecisionRule, 2));
+    for (int k = 0; k < kUncertaintyCount; ++k)
+        txtUncertainty[size_t(k)]->setValue(p.gUncertainty[size_t(k)]);
 
     // The editor always works on the hand-arm lists and the criteria in the stored unit.
     cbMode->setEnabled(false);
@@ -393,8 +440,14 @@ void frmOptions::pressOK() {
         v.serialPort = static_cast<int16_t>(cbSerial->currentData().toInt());
     v.wbvExpPoints = chkVS->isChecked() ? 1 : 0;
     v.lineWidth = static_cast<int16_t>(sliderWidth->value());
+    v.workingDayStart = static_cast<int16_t>(tmDayStart->time().hour() * 60 + tmDayStart->time().minute());
     v.displayUnits = cbDisplayUnits->currentText();
     v.dbReference = cbdBReferenceValue->currentText();
+    v.decisionRule = static_cast<int16_t>(cbDecisionRule->currentIndex());
+    std::array<double, kUncertaintyCount> uncertainty{};
+    for (int k = 0; k < kUncertaintyCount; ++k)
+        uncertainty[size_t(k)] = txtUncertainty[size_t(k)]->value();
+    v.uncertainty = uncertainty;
     ApplyOptions(editor_, v, gPrefs);
     accept();
 }

@@ -11,12 +11,15 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSlider;
 class QTabWidget;
+
+class QTimeEdit;
 
 class frmOptions : public QDialog {
     Q_OBJECT
@@ -33,6 +36,7 @@ public:
     QPushButton* cmdBrowse2 = nullptr;
     QGroupBox* frameComm = nullptr;
     QComboBox* cbSerial = nullptr;
+    QTimeEdit* tmDayStart = nullptr; // when a working day starts (the exposure lists)
     QComboBox* cbMode = nullptr;
     QComboBox* cbFormat = nullptr;
     QListWidget* listAvailable = nullptr;
@@ -48,6 +52,8 @@ public:
     QGroupBox* frameWbv = nullptr;
     QGroupBox* frameCustom = nullptr;
     std::array<QLineEdit*, kCriteriaBoxCount> txtCriteria{};
+    QComboBox* cbDecisionRule = nullptr;
+    std::array<QDoubleSpinBox*, kUncertaintyCount> txtUncertainty{}; // percent, as gUncertainty
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
@@ -61,6 +67,7 @@ private:
     QWidget* buildFields();
     QWidget* buildDisplay();
     QWidget* buildCriteria();
+    QGroupBox* buildUncertainty(QWidget* page);
     void loadValues();
     void showBoxes();          // list boxes from the editor
     void readSelections();     // list box selections into the editor

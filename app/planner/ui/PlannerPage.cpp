@@ -1,6 +1,7 @@
 #include "planner/ui/PlannerPage.h"
 
 #include "archive/ArchiveQueryJob.h"
+#include "archive/UnsavedFolders.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
@@ -122,9 +123,16 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     day_->setTextFormat(Qt::RichText);
     reached_ = new QLabel(this);
     reached_->setObjectName(QStringLiteral("lblReached"));
+    uncertainty_ = new QLabel(this);
+    uncertainty_->setObjectName(QStringLiteral("lblUncertainty"));
+    uncertainty_->setWordWrap(true);
     crew_ = new QLabel(this);
     crew_->setObjectName(QStringLiteral("lblCrew"));
     crew_->setWordWrap(true);
+    unsaved_ = new QLabel(this);
+    unsaved_->setObjectName(QStringLiteral("lblUnsaved"));
+    unsaved_->setWordWrap(true);
+    unsaved_->hide();
     auto* hint =
         new QLabel(tr("Type a task's name, or pick a tool of the tool statistics (the exposure archive, or "
                       "the open folders when it holds no log) to fill in its energy average; magnitudes in "
@@ -138,7 +146,9 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(message_);
     lay->addWidget(day_);
     lay->addWidget(reached_);
+    lay->addWidget(uncertainty_);
     lay->addWidget(crew_);
+    lay->addWidget(unsaved_);
     lay->addWidget(hint);
     lay->addLayout(buttons);
 
@@ -189,11 +199,18 @@ void PlannerPage::refresh() {
 
 void PlannerPage::pickTools() {
     // The tool statistics over the archive, or over the open folders when it holds no log.
-    QMap<QString, double> tools;
+    QMap<QString, double> tools, spreads;
     const QVector<ToolLog> logs = archiveLogs_.isEmpty() ? OpenFolderToolLogs(0) : archiveLogs_;
-    for (const ToolStats& s : ComputeToolStatistics(logs, model_->plan().mode, false))
+    // The tools come from the archive: an open folder's unsaved changes are not in it.
+    unsaved_->setText(archiveLogs_.isEmpty() ? QString() : UnsavedFoldersNote());
+    unsaved_->setHidden(unsaved_->text().isEmpty());
+    for (const ToolStats& s : ComputeToolStatistics(logs, model_->plan().mode, false)) {
         tools.insert(s.tool, s.energyAverage);
+        if (const auto u = ToolRelativeSd(s.n, s.mean, s.sd))
+            spreads.insert(s.tool, *u);
+    }
     model_->setKnownTools(tools);
+    model_->setToolUncertainties(spreads);
 }
 
 void PlannerPage::showDay() {
@@ -204,6 +221,7 @@ void PlannerPage::showDay() {
            "exposure points&nbsp;</span>, %4 planned")
             .arg(MagnitudeText(f.a8), band.name(), QString::number(f.points), PlannedTimeText(f.minutes)));
     reached_->setText(ReachedSentence(f.reached));
+    uncertainty_->setText(PlanUncertaintySentence(f, Criteria::FromPreferences(gPrefs)));
     crew_->setText(CrewSentence(f));
     const int mode = model_->plan().mode;
     const QSignalBlocker block(mode_);
@@ -279,7 +297,11 @@ TextTable PlannerPage::shownTable() const {
 }
 
 TypedTable PlannerPage::exportTable() const {
-    return PlanTable(model_->plan(), model_->figures(), ExportLocale());
+    TypedTable t = PlanTable(model_->plan(), model_->figures(), ExportLocale());
+    // What the day's verdict and times left were judged by, on the workbook's Notes sheet.
+    const Criteria criteria = Criteria::FromPreferences(gPrefs);
+    t.notes << PlanUncertaintySentence(model_->figures(), criteria, ExportLocale()) << JudgementLines(criteria, true);
+    return t;
 }
 
 // The table, then the day's band, the value reached and the crew.
@@ -296,6 +318,7 @@ TableReport PlannerPage::report() const {
     const PlanFigures& f = model_->figures();
     r.notes << tr("Day: A(8) %1 m/s\u00B2, %2 exposure points (%3)")
                    .arg(MagnitudeText(f.a8), QString::number(f.points), BandName(f.band))
-            << ReachedSentence(f.reached) << CrewSentence(f);
+            << ReachedSentence(f.reached) << PlanUncertaintySentence(f, Criteria::FromPreferences(gPrefs))
+            << CrewSentence(f) << JudgementLines(Criteria::FromPreferences(gPrefs), true);
     return r;
 }

@@ -55,8 +55,10 @@ private:
     QComboBox* mode_ = nullptr;
     QTableView* table_ = nullptr;
     QLabel* day_ = nullptr;
+    QLabel* uncertainty_ = nullptr; // the day's A(8) with its bounds, probabilities and rule
     QLabel* reached_ = nullptr;
     QLabel* crew_ = nullptr;
+    QLabel* unsaved_ = nullptr; // the open folders whose unsaved changes the archive lacks
     QLabel* message_ = nullptr; // why the last edit was refused
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;

@@ -4,11 +4,15 @@
 #include "archive/ArchiveQueryJob.h"
 #include "archive/ArchiveSettings.h"
 #include "archive/OpenArchivedLog.h"
+#include "archive/UnsavedFolders.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "core/SettingsStore.h"
 #include "core/TextTableModel.h"
 #include "worker/WorkerCalendar.h"
+#include "archive/ArchiveTimeSource.h"
+#include "worker/GroupStatistics.h"
+#include "worker/ui/TimeSourcesDialog.h"
 #include "worker/WorkerChart.h"
 #include "worker/WorkerTables.h"
 #include "worker/ui/SurveillanceView.h"
@@ -45,6 +49,10 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     message_->setWordWrap(true);
     message_->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0);"));
     message_->hide();
+    unsaved_ = new QLabel(this);
+    unsaved_->setObjectName(QStringLiteral("lblUnsaved"));
+    unsaved_->setWordWrap(true);
+    unsaved_->hide();
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabExposure"));
@@ -56,16 +64,22 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     refreshButton_ = new QPushButton(tr("Refresh"), this);
     refreshButton_->setObjectName(QStringLiteral("cmdRefresh"));
     refreshButton_->setToolTip(tr("Read the archive again under the criteria in force"));
+    timeSourcesButton_ = new QPushButton(tr("Time Sources..."), this);
+    timeSourcesButton_->setObjectName(QStringLiteral("cmdTimeSources"));
+    timeSourcesButton_->setToolTip(tr("Where the exposure times of the chosen day's logs come from"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(refreshButton_);
+    buttons->addWidget(timeSourcesButton_);
     buttons->addStretch(1);
     addTableButtons(buttons);
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(message_);
+    lay->addWidget(unsaved_);
     lay->addWidget(tabs_, 1);
     lay->addLayout(buttons);
     connect(refreshButton_, &QPushButton::clicked, this, &ExposurePage::refresh);
+    connect(timeSourcesButton_, &QPushButton::clicked, this, &ExposurePage::editTimeSources);
     connect(surveillance_, &SurveillanceView::workerChosen, this, &ExposurePage::showWorkerOf);
     connect(surveillance_, &SurveillanceView::failed, this, &ExposurePage::showFailure);
     connect(surveillance_, &SurveillanceView::settled, this, &ExposurePage::checkSettled);
@@ -84,6 +98,17 @@ QWidget* ExposurePage::makeWorkerTab() {
     left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(filter_);
     left->addWidget(workerList_, 1);
+    noEmployee_ = new QLabel(tab);
+    noEmployee_->setObjectName(QStringLiteral("lblNoEmployee"));
+    noEmployee_->setWordWrap(true);
+    noEmployee_->setHidden(true);
+    left->addWidget(noEmployee_);
+    // The period's statistics and what the days are judged by, beside the list of workers.
+    statistics_ = new QLabel(tab);
+    statistics_->setObjectName(QStringLiteral("lblStatistics"));
+    statistics_->setWordWrap(true);
+    statistics_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    left->addWidget(statistics_);
 
     period_ = MakePeriodChoice(tab);
     AddModeChoices(period_.mode);
@@ -209,6 +234,8 @@ void ExposurePage::showFailure(const QString& error) {
 
 void ExposurePage::refresh() {
     criteria_ = Criteria::FromPreferences(gPrefs);
+    unsaved_->setText(UnsavedFoldersNote());
+    unsaved_->setHidden(unsaved_->text().isEmpty());
     QString warning;
     archive_ = ArchiveLocationFromPreferences(IniSettingsStore(), &warning);
     archiveThere_ = ArchiveExists(archive_);
@@ -225,17 +252,21 @@ void ExposurePage::refresh() {
     }
     showFailure(warning);
     auto workers = std::make_shared<QList<ArchiveWorker>>();
+    auto none = std::make_shared<LogsWithoutEmployee>();
     queries(WorkerQueries)
         .run(
-            archive_, [workers](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error); },
-            [this, workers](bool ok, const QString& error) {
+            archive_,
+            [workers, none](Archive& a, QString& error) {
+                return ArchiveWorkers(a, *workers, error, none.get());
+            },
+            [this, workers, none](bool ok, const QString& error) {
                 if (!ok) {
                     showWorkers({});
                     showFailure(tr("The exposure archive cannot be read. %1").arg(error));
                     checkSettled();
                     return;
                 }
-                showWorkers(*workers);
+                showWorkers(*workers, *none);
                 surveillance_->proposePeriod(*workers);
                 surveillance_->query(archive_, criteria_);
                 queryDays();
@@ -243,18 +274,24 @@ void ExposurePage::refresh() {
             });
 }
 
-void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers) {
+void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers, const LogsWithoutEmployee& none) {
     const QString chosen = currentWorker();
     workers_ = workers;
+    noEmployee_->setText(NoEmployeeNote(none));
+    noEmployee_->setToolTip(none.files.join(QLatin1Char('\n')));
+    noEmployee_->setHidden(none.logs == 0);
     {
         const QSignalBlocker quiet(workerList_);
         workerList_->clear();
         for (const ArchiveWorker& w : workers_) {
             auto* item = new QListWidgetItem(w.name, workerList_);
-            item->setToolTip(tr("%1 hand-arm and %2 whole-body logs, %3 to %4")
-                                 .arg(w.havLogs)
-                                 .arg(w.wbvLogs)
-                                 .arg(w.first.toString(Qt::ISODate), w.last.toString(Qt::ISODate)));
+            QString tip = tr("%1 hand-arm and %2 whole-body logs, %3 to %4")
+                              .arg(w.havLogs)
+                              .arg(w.wbvLogs)
+                              .arg(w.first.toString(Qt::ISODate), w.last.toString(Qt::ISODate));
+            if (const QString merged = MergedSpellingsNote(w.spellings); !merged.isEmpty())
+                tip += QLatin1Char('\n') + merged;
+            item->setToolTip(tip);
         }
     }
     filterWorkers();
@@ -318,7 +355,8 @@ void ExposurePage::workerChosen() {
 }
 
 ExposurePeriod ExposurePage::workerPeriod() const {
-    return ExposurePeriod{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt()};
+    return ExposurePeriod{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt(),
+                          gPrefs.gWorkingDayStart};
 }
 
 void ExposurePage::setWorkerPeriod(const ExposurePeriod& p) {
@@ -356,8 +394,9 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     const ExposurePeriod p = workerPeriod();
     const bool wbv = p.mode == ModeWBV;
     daysWbv_ = wbv;
-    daysModel_->setTable(WorkerDaysTable(days, wbv));
-    weeksModel_->setTable(WorkerWeeksTable(WorkerWeeks(days, 1, criteria_)));
+    // Each day with its bounds and probabilities, narrow enough for a small screen.
+    daysModel_->setTable(WorkerDaysTable(days, wbv, DisplayNumberLocale(), &criteria_, UncertaintyColumns::Compact));
+    weeksModel_->setTable(WorkerWeeksTable(WorkerWeeks(days, 1, criteria_), DisplayNumberLocale(), &criteria_));
     daysWorker_ = currentWorker();
     showWorkerHeading();
     // The logs listed belong to the days shown before.
@@ -378,7 +417,12 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     note_->setText(NoteLine(
         notes,
         tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
-           "when its A(8) equals or passes it.")));
+           "when its A(8) (whole-body: or VDV) equals or passes it.") +
+            (p.dayStart > 0 ? QLatin1Char(' ') + WorkingDayRule(p.dayStart) : QString())));
+    const GroupStatistics stats = StatisticsOfDays(days, p.mode, criteria_);
+    statistics_->setText(StatisticsBlock(stats, criteria_));
+    statistics_->setToolTip(StatisticsSentence(stats) + QLatin1Char('\n') +
+                            JudgementLines(criteria_, true).join(QLatin1Char('\n')));
 }
 
 // A year shows whole where there is room for it; a longer period, or a short window, scrolls,
@@ -450,7 +494,8 @@ void ExposurePage::openDay(const QDate& date) {
     const QString name = currentWorker();
     if (name.isEmpty() || !date.isValid() || !archiveThere_)
         return;
-    const ExposurePeriod day{date, date, period_.mode->currentData().toInt()};
+    ExposurePeriod day{date, date, period_.mode->currentData().toInt()};
+    day.dayStart = gPrefs.gWorkingDayStart; // the day's logs by the working day they start in
     auto logs = std::make_shared<QList<ArchiveLog>>();
     queries(OpenQueries)
         .run(
@@ -467,6 +512,55 @@ void ExposurePage::openDay(const QDate& date) {
                 emit dayListed(ok);
                 checkSettled();
             });
+}
+
+void ExposurePage::editTimeSources() {
+    const QString name = currentWorker();
+    const QModelIndex current = daysTable_->currentIndex();
+    const QDate date = current.isValid() ? dayOfRow(current.row()) : QDate();
+    if (name.isEmpty() || !date.isValid() || !archiveThere_) {
+        ShowMessage(tr("Choose a day of the worker first."), Prompter::Icon::Information);
+        return;
+    }
+    const int mode = period_.mode->currentData().toInt();
+    const int dayStart = gPrefs.gWorkingDayStart;
+    auto logs = std::make_shared<QList<ArchiveLog>>();
+    queries(OpenQueries)
+        .run(
+            archive_,
+            [=](Archive& a, QString& error) { return LogsOfDay(a, name, date, mode, *logs, error, dayStart); },
+            [this, logs, name, date](bool ok, const QString& error) {
+                checkSettled();
+                if (!ok) {
+                    ShowMessage(error, Prompter::Icon::Exclamation);
+                    return;
+                }
+                TimeSourcesDialog dialog(tr("Time Sources - %1 - %2").arg(name, date.toString(Qt::ISODate)), *logs,
+                                         this);
+                if (dialog.exec() != QDialog::Accepted || dialog.changes().isEmpty())
+                    return;
+                const QHash<qint64, QString> changes = dialog.changes();
+                queries(OpenQueries)
+                    .run(
+                        archive_,
+                        [changes](Archive& a, QString& err) {
+                            for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+                                if (!SetArchiveLogTimeSource(a, it.key(), it.value(), err))
+                                    return false;
+                            return true;
+                        },
+                        [this](bool written, const QString& err) {
+                            if (!written)
+                                ShowMessage(err, Prompter::Icon::Exclamation);
+                            queryDays();
+                            checkSettled();
+                        });
+            });
+}
+
+QStringList ExposurePage::judgementNotes() const {
+    return QStringList{StatisticsSentence(StatisticsOfDays(days_, period_.mode->currentData().toInt(), criteria_))} +
+           JudgementLines(criteria_, true);
 }
 
 void ExposurePage::showDayLogs(const QDate& date, const QList<ArchiveLog>& logs) {
@@ -492,17 +586,27 @@ void ExposurePage::openLog(int row) {
     emit dayOpened(OpenArchivedLog(dayLogs_[index], dayLogs_));
 }
 
+// The table shown in the order shown: the days with every column of their uncertainty, which
+// the screen shows narrower; the weeks; a day's logs; the surveillance list.
 TextTable ExposurePage::shownTable() const {
     if (tabs_->currentIndex() == TabSurveillance)
         return surveillance_->shownTable();
-    switch (dayTables_->currentIndex()) {
-    case DayTabWeeks:
+    if (dayTables_->currentIndex() == DayTabWeeks)
         return ShownTable(*weeksProxy_, *weeksModel_);
-    case DayTabLogs:
+    if (dayTables_->currentIndex() == DayTabLogs)
         return ShownTable(*logsProxy_, *logsModel_);
-    default:
-        return ShownTable(*daysProxy_, *daysModel_);
+    const TextTable full = WorkerDaysTable(days_, daysWbv_, DisplayNumberLocale(), &criteria_);
+    TextTable t = full;
+    t.cells.clear();
+    t.sortKeys.clear();
+    t.looks.clear();
+    for (int r = 0; r < daysProxy_->rowCount(); ++r) {
+        const int row = daysProxy_->mapToSource(daysProxy_->index(r, 0)).row();
+        t.cells << full.cells.value(row);
+        t.sortKeys << full.sortKeys.value(row);
+        t.looks << full.look(row);
     }
+    return t;
 }
 
 QVector<std::pair<QString, QString>> ExposurePage::about() const {
@@ -520,7 +624,8 @@ QString ExposurePage::tableText() const {
 }
 
 // The days in the order read with the weeks on a sheet of their own (a day's logs when they
-// are shown; the surveillance list in its own order), whatever the sorting shown.
+// are shown; the surveillance list in its own order), whatever the sorting shown, with the
+// statistics, the rule and the uncertainty inputs on the workbook's Notes sheet.
 TypedTable ExposurePage::exportTable() const {
     if (tabs_->currentIndex() == TabSurveillance)
         return surveillance_->exportTable();
@@ -529,17 +634,29 @@ TypedTable ExposurePage::exportTable() const {
         t.about = about();
         return t;
     }
-    return WorkerReportTypedTable(days_, daysWbv_, daysWorker_, workerPeriod(), criteria_);
+    TypedTable t = WorkerDaysTypedTable(days_, daysWbv_, &criteria_);
+    t.about = about();
+    t.more << WorkerWeeksTypedTable(WorkerWeeks(days_, 1, criteria_), &criteria_);
+    t.notes = judgementNotes();
+    return t;
 }
 
 TableReport ExposurePage::report() const {
     if (tabs_->currentIndex() == TabSurveillance)
         return surveillance_->report();
     const bool logs = dayTables_->currentIndex() == DayTabLogs;
+    // The days as the Days table shows them (in the order read while another table shows).
+    const TextTable days = dayTables_->currentIndex() == DayTabDays
+                               ? shownTable()
+                               : WorkerDaysTable(days_, daysWbv_, DisplayNumberLocale(), &criteria_);
     TableReport r = TableReportOf(logs ? tr("Logs of the Day") : tr("Worker Exposure"), AboutHeading(about()),
-                                  logs ? shownTable() : ShownTable(*daysProxy_, *daysModel_));
+                                  logs ? shownTable() : days);
+    if (logs) {
+        r.notes << logsHeading_->text();
+        return r;
+    }
     // The calendar and the chart across the page above the days, as the page shows them.
-    if (!logs && !days_.isEmpty()) {
+    if (!days_.isEmpty()) {
         const QSize header = calendarPane_->findChild<WorkerCalendarHeader*>()->size();
         QImage calendar(calendar_->width(), header.height() + calendar_->height(), QImage::Format_RGB32);
         calendar.fill(Qt::white);
@@ -550,9 +667,15 @@ TableReport ExposurePage::report() const {
         r.pictures << ReportPicture::FromImage(calendar, QStringLiteral("calendar"))
                    << ChartPicture(*chart_, QStringLiteral("worker chart"));
     }
-    // The weekly values the chart draws as steps, which the note explains.
-    if (!logs && !days_.isEmpty())
-        r.sections.append(TableSectionOf(tr("Weeks"), WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_))));
-    r.notes << (logs ? logsHeading_->text() : note_->text());
+    // The weekly values the chart draws as steps, which the note explains, then the statistics.
+    if (!days_.isEmpty()) {
+        r.sections.append(TableSectionOf(
+            tr("Weeks"), WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_), DisplayNumberLocale(), &criteria_)));
+        r.sections.append(TableSectionOf(
+            tr("Repeated days"),
+            GroupStatisticsTable(StatisticsOfDays(days_, period_.mode->currentData().toInt(), criteria_))));
+    }
+    // The statistics print as their own table above; the rule and its inputs under it.
+    r.notes << note_->text() << JudgementLines(criteria_, true);
     return r;
 }

@@ -69,8 +69,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The period's statistics and the decision rule with its inputs, for prints and exports.
+    QStringList judgementNotes() const;
+    // The chosen day's logs with their time sources; the choices go to the archive.
+    void editTimeSources();
     QWidget* makeWorkerTab();
-    void showWorkers(const QList<ArchiveWorker>& workers);
+    void showWorkers(const QList<ArchiveWorker>& workers, const LogsWithoutEmployee& none = {});
     void filterWorkers();
     void workerChosen();
     void queryDays();
@@ -118,6 +122,8 @@ private:
     QLabel* message_ = nullptr; // no archive, or why it cannot be read
     QLineEdit* filter_ = nullptr;
     QListWidget* workerList_ = nullptr;
+    QLabel* noEmployee_ = nullptr; // the logs without an employee, which are no worker
+    QLabel* unsaved_ = nullptr;    // the open folders whose unsaved changes the archive lacks
     PeriodChoice period_;
     WorkerCalendarView* calendar_ = nullptr;
     QCustomPlot* chart_ = nullptr;
@@ -128,6 +134,8 @@ private:
     QLabel* logsHeading_ = nullptr;
     QTableView* logsTable_ = nullptr;
     QLabel* note_ = nullptr;
+    QLabel* statistics_ = nullptr; // the period's statistics and the decision rule
     SurveillanceView* surveillance_ = nullptr;
     QPushButton* refreshButton_ = nullptr;
+    QPushButton* timeSourcesButton_ = nullptr;
 };
