@@ -2,6 +2,7 @@
 // daily A(8) reached the action or limit value, over the exposure archive (TSV).
 #include "CliArchive.h"
 #include "CliCommand.h"
+#include "CliProfiles.h"
 #include "CliSelection.h"
 #include "CliTable.h"
 #include "CliUncertainty.h"
@@ -12,6 +13,8 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "export/TypedTable.h"
+#include "worker/ProfileExposure.h"
+#include "worker/ProfileTables.h"
 #include "worker/WorkerExposure.h"
 #include "worker/WorkerTables.h"
 
@@ -25,12 +28,14 @@ const char* const kExposureUsage =
     "                            [--weekly [--week-start monday..sunday] | --logs [--date YYYY-MM-DD]]\n"
     "                            [--day-start HH:MM] [--archive URL|PATH]\n"
     "                            [--uncertainty] [--rule simple|protect|prove] [--u-magnitude PCT]\n"
-    "                            [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT]\n";
+    "                            [--u-time PCT] [--u-instrument PCT] [--profile NAME[,NAME...]]\n"
+    "                            [--xlsx OUT] [--csv OUT]\n";
 const char* const kSurveillanceUsage =
     "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
     "YYYY-MM-DD] [--mode hav|wbv] [--day-start HH:MM] [--archive URL|PATH]\n"
     "                                 [--rule simple|protect|prove] [--u-magnitude PCT]\n"
-    "                                 [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT]\n";
+    "                                 [--u-time PCT] [--u-instrument PCT] [--profile NAME]\n"
+    "                                 [--xlsx OUT] [--csv OUT]\n";
 
 struct Options {
     QHash<QString, QString> values;
@@ -116,12 +121,19 @@ void Note(const ExposureNotes& notes, const ExposurePeriod& period) {
         std::fprintf(stderr, "note: %s\n", qPrintable(note));
 }
 
+// The profiles of --profile (none without it); false after a usage message naming an
+// unknown one.
+bool Profiles(const Options& o, bool oneOnly, QList<CriteriaProfile>& out) {
+    const QString key = QStringLiteral("--profile");
+    return !o.values.contains(key) || ProfilesOfOption(o.values.value(key), oneOnly, out);
+}
+
 int CmdExposure(const QStringList& args) {
     Options o;
     if (!Parse(args,
                {QStringLiteral("--employee"), QStringLiteral("--from"), QStringLiteral("--to"),
                 QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--day-start"),
-                QStringLiteral("--archive"), QStringLiteral("--date")},
+                QStringLiteral("--archive"), QStringLiteral("--profile"), QStringLiteral("--date")},
                true, o) ||
         !o.values.contains(QStringLiteral("--employee")) || (o.weekly && o.logs) ||
         (o.values.contains(QStringLiteral("--date")) &&
@@ -155,6 +167,13 @@ int CmdExposure(const QStringList& args) {
             return 2;
         }
     }
+    QList<CriteriaProfile> profiles;
+    if (!Profiles(o, false, profiles))
+        return 2;
+    if (!profiles.isEmpty() && o.uncertainty) {
+        std::fprintf(stderr, "--uncertainty does not go with --profile\n");
+        return 2;
+    }
     Archive archive;
     if (!OpenCliArchive(ArchiveOption(o), archive))
         return 1;
@@ -173,16 +192,31 @@ int CmdExposure(const QStringList& args) {
         return code;
     }
     QList<ExposureDay> days;
-    if (!WorkerDays(archive, employee, period, criteria, days, notes,
-                    error))
+    if (!WorkerDays(archive, employee, period, criteria, days, notes, error))
         return CliFail(error);
     const Criteria* shown = o.uncertainty ? &criteria : nullptr;
-    // The files name whose days they hold; a workbook of days has the weeks on a second sheet.
-    const QList<ExposureWeek> weeks = WorkerWeeks(days, weekStart, criteria);
-    TypedTable table = o.weekly ? WorkerWeeksTypedTable(weeks, shown) : WorkerDaysTypedTable(days, true, shown);
+    TypedTable table;
+    if (profiles.isEmpty()) {
+        // The files name whose days they hold; a workbook of days has the weeks on a second sheet.
+        const QList<ExposureWeek> weeks = WorkerWeeks(days, weekStart, criteria);
+        table = o.weekly ? WorkerWeeksTypedTable(weeks, shown) : WorkerDaysTypedTable(days, true, shown);
+        if (!o.weekly)
+            table.more << WorkerWeeksTypedTable(weeks, shown);
+    } else {
+        // One column group per profile, each judged from the logs' stored axis values.
+        QList<QList<ProfileDay>> byProfile;
+        if (!WorkerProfileDays(archive, employee, period, profiles, criteria, byProfile, error))
+            return CliFail(error);
+        if (o.weekly) {
+            QList<QList<ProfileWeek>> weeks;
+            for (int i = 0; i < profiles.size(); ++i)
+                weeks << ProfileWeeks(byProfile[i], weekStart, profiles[i], criteria);
+            table = ProfileWeeksTypedTable(profiles, weeks);
+        } else {
+            table = ProfileDaysTypedTable(profiles, byProfile);
+        }
+    }
     table.about = WorkerAbout(employee, period, criteria);
-    if (!o.weekly)
-        table.more << WorkerWeeksTypedTable(weeks, shown);
     const bool judged = o.uncertainty || criteria.rule != DecisionRule::Simple;
     if (judged)
         table.notes = JudgementLines(criteria, o.uncertainty);
@@ -198,12 +232,15 @@ int CmdSurveillance(const QStringList& args) {
     ExposurePeriod period;
     if (!Parse(args,
                {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--mode"),
-                QStringLiteral("--day-start"), QStringLiteral("--archive")},
+                QStringLiteral("--day-start"), QStringLiteral("--archive"), QStringLiteral("--profile")},
                false, o)) {
         std::fprintf(stderr, "%s", kSurveillanceUsage);
         return 2;
     }
     if (!Period(o, period))
+        return 2;
+    QList<CriteriaProfile> profiles;
+    if (!Profiles(o, true, profiles))
         return 2;
     Archive archive;
     if (!OpenCliArchive(ArchiveOption(o), archive))
@@ -211,10 +248,13 @@ int CmdSurveillance(const QStringList& args) {
     QList<SurveillanceRow> rows;
     ExposureNotes notes;
     QString error;
-    if (!SurveillanceList(archive, period, o.criteria, rows, notes, error))
+    if (!SurveillanceList(archive, period, o.criteria, rows, notes, error) ||
+        (!profiles.isEmpty() && !ProfileSurveillanceList(archive, period, profiles[0], o.criteria, rows, error)))
         return CliFail(error);
     TypedTable table = SurveillanceTypedTable(rows);
     table.about = WorkerAbout({}, period, o.criteria);
+    if (!profiles.isEmpty())
+        table.subject = ProfileLegend(profiles).value(0);
     const int code = EmitTable(table, o.outputs, {}, &archive);
     Note(notes, period);
     if (o.criteria.rule != DecisionRule::Simple)
@@ -225,10 +265,11 @@ int CmdSurveillance(const QStringList& args) {
 CliRegistrar
     regExposure({"exposure",
                  "exposure --employee NAME [--from D] [--to D] [--mode hav|wbv] [--weekly | --logs [--date D]] "
-                 "[--archive A]  a worker's daily or weekly A(8), or the logs behind them, from the archive",
+                 "[--profile P,...] [--archive A]  a worker's daily or weekly A(8), or the logs behind them, from the "
+                 "archive",
                  &CmdExposure});
 CliRegistrar regSurveillance({"surveillance",
-                              "surveillance [--from D] [--to D] [--mode hav|wbv] [--archive A]  "
+                              "surveillance [--from D] [--to D] [--mode hav|wbv] [--profile P] [--archive A]  "
                               "employees whose daily A(8) reached the action or limit value",
                               &CmdSurveillance});
 } // namespace

@@ -70,6 +70,15 @@ const char* const kTables[] = {
     " reached INTEGER NOT NULL, PRIMARY KEY (employee, mode, day))%2",
 };
 
+// Version 6: the periods in which a worker is protected (young or pregnant); to_day is empty
+// for a period without an end. Nothing else refers to them, and the statement may run again
+// on an archive that has them.
+const char* const kWorkerTables[] = {
+    "CREATE TABLE IF NOT EXISTS archive_protected ("
+    " employee TEXT NOT NULL, from_day TEXT NOT NULL, to_day TEXT NOT NULL,"
+    " PRIMARY KEY (employee, from_day))",
+};
+
 // Version 3: the machines. A copy of what the condition trend reads of each dated machine log
 // (kept in key order, so that a machine's readings are read in date order without a sort),
 // the machine name the user gave a tool and location, and each machine's zone class (row and
@@ -298,6 +307,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
     bool ok = !*dialect.lockSchema || Exec(db, QString::fromLatin1(dialect.lockSchema), why);
     std::vector<const char*> statements(std::begin(kTables), std::end(kTables));
     statements.insert(statements.end(), std::begin(kMachineTables), std::end(kMachineTables));
+    statements.insert(statements.end(), std::begin(kWorkerTables), std::end(kWorkerTables));
     for (const char* t : statements) {
         if (!ok)
             break;

@@ -10,8 +10,8 @@
 // 3 added the machines: readings of machine logs, names the user gave, zone classes, baselines.
 // 4 the days' exact sums of points and unusable counts, the appearances' user fields, and the
 // logs without a serial number keyed on their content. 5 the logs' time sources and the days'
-// uncertainty sums.
-constexpr int kArchiveSchemaVersion = 5;
+// uncertainty sums. 6 the protected periods of workers (archive_protected).
+constexpr int kArchiveSchemaVersion = 6;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name

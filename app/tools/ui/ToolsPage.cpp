@@ -10,6 +10,7 @@
 #include "tools/ToolChart.h"
 #include "tools/ToolSource.h"
 #include "tools/ui/ToolChartPlot.h"
+#include "profiles/ProfileCatalogue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,7 +121,9 @@ ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
 
 void ToolsPage::refresh() {
     // The open folders show at once; the archive's logs follow from a worker thread, so a
-    // large archive or an unreachable server never holds the window.
+    // large archive or an unreachable server never holds the window. The values are the
+    // criteria profile's chosen on the Exposure page, if one is.
+    profile_ = UsersChosenProfile();
     fillSources();
     ReadUserToolArchive(queries(), [this](const ArchiveToolSource& archive) {
         archive_ = archive;
@@ -160,7 +163,7 @@ void ToolsPage::recompute() {
     const bool fromArchive = source == kArchiveSource;
     const QVector<ToolLog> logs = fromArchive ? archive_.logs : OpenFolderToolLogs(source);
     shownByLocation_ = byLocation_->isChecked();
-    criteria_ = Criteria::FromPreferences(gPrefs);
+    criteria_ = PlanningCriteria(profile_, Criteria::FromPreferences(gPrefs));
     rows_ = ComputeToolStatistics(logs, mode(), shownByLocation_);
     model_->setTable(ToolStatisticsTextTable(rows_, shownByLocation_, criteria_));
     int counted = 0;
@@ -180,6 +183,8 @@ void ToolsPage::recompute() {
                           .arg(kMaxUsableMagnitude);
     if (const QString unsaved = UnsavedFoldersNote(); fromArchive && !unsaved.isEmpty())
         sourceText += QStringLiteral(". ") + unsaved;
+    if (profile_)
+        sourceText += QStringLiteral(". ") + ProfileValuesLine(profile_);
     sourceNote_->setText(sourceText);
     sourceNote_->setToolTip(fromArchive ? archive_.description : QString());
     if (!fromArchive && gWorkspace.gFolders.count() == 0)
@@ -208,7 +213,9 @@ TextTable ToolsPage::shownTable() const {
 }
 
 TypedTable ToolsPage::exportTable() const {
-    return ToolStatisticsTable(shownRows(), shownByLocation_, criteria_, ExportLocale());
+    TypedTable t = ToolStatisticsTable(shownRows(), shownByLocation_, criteria_, ExportLocale());
+    t.subject = ProfileValuesLine(profile_);
+    return t;
 }
 
 TableReport ToolsPage::report() const {
