@@ -29,15 +29,11 @@ template <typename Scan> bool ReadOrScanned(StoredDays stored, Scan scan) {
 bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown,
                 QString& error) {
     unknown = false;
-    QList<ArchiveWorker> workers;
-    if (!ArchiveWorkers(archive, workers, error))
+    bool found = false;
+    if (!ArchiveWorkerNamed(archive, employee, out, found, error))
         return false;
-    const QString key = NormalisedName(employee);
-    for (const ArchiveWorker& w : workers)
-        if (!key.isEmpty() && NormalisedName(w.name) == key) {
-            out = w;
-            return true;
-        }
+    if (found)
+        return true;
     unknown = true;
     error = QStringLiteral("The archive holds no log of employee \"%1\".").arg(employee);
     return false;
@@ -263,5 +259,36 @@ bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Crit
                                                         period.dayStart);
                          }) &&
            CountUndated(archive, f, notes.undated, error) &&
-           ArchiveWorkers(archive, workers, error, &notes.noEmployee);
+           ArchiveWorkerNames(archive, workers, error, &notes.noEmployee);
+}
+
+bool WorkerLogs(Archive& archive, const QString& employee, const ExposurePeriod& period, QList<ArchiveLog>& out,
+                ExposureNotes& notes, QString& error) {
+    out.clear();
+    ArchiveWorker worker;
+    bool unknown = false;
+    if (!FindWorker(archive, employee, worker, unknown, error))
+        return false;
+    // A working day that starts after midnight reaches into the next date.
+    ExposurePeriod dates = period;
+    if (period.dayStart > 0 && period.to)
+        dates.to = period.to->addDays(1);
+    ArchiveFilter f = PeriodFilter(dates);
+    f.includedOnly = false; // the excluded logs are part of the trace, marked as such
+    f.employees = worker.spellings;
+    return archive.forEachLog(
+        f,
+        [&](const ArchiveLog& l) {
+            if (l.mode != ModeHAV && l.mode != ModeWBV)
+                return;
+            if (!l.startDate.isValid()) {
+                ++notes.undated;
+                return;
+            }
+            const int minute = l.startTime.isValid() ? l.startTime.hour() * 60 + l.startTime.minute() : -1;
+            const QDate day = WorkingDay(l.startDate, minute, period.dayStart);
+            if ((!period.from || day >= *period.from) && (!period.to || day <= *period.to))
+                out.append(l);
+        },
+        error);
 }

@@ -579,6 +579,15 @@ private slots:
         const CliRun byCode = solo({"exposure", "--employee", novak, "--pseudonymise"});
         QVERIFY2(byCode.code == 0, byCode.err.constData());
         QCOMPARE(byCode.out, byName.out);
+        // The file's header block names the code, not the worker.
+        const QString days = m_dir.filePath(QStringLiteral("novak-days.csv"));
+        QCOMPARE(solo({"exposure", "--employee", novak, "--pseudonymise", "--csv", days}).code, 0);
+        {
+            QFile f(days);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray text = f.readAll();
+            QVERIFY2(text.contains(novak.toUtf8()) && !text.contains("Novak"), text.constData());
+        }
         CliRun r = solo({"exposure", "--employee", "W-00000000", "--pseudonymise"});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains("W-00000000"), r.err.constData());
