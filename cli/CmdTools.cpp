@@ -69,7 +69,7 @@ int CmdTools(QStringList args) {
         return Usage();
     }
 
-    QVector<ToolLog> logs;
+    QVector<ToolStats> rows;
     int failed = 0;
     QStringList inputs = files;
     if (files.isEmpty()) {
@@ -77,18 +77,21 @@ int CmdTools(QStringList args) {
         if (!OpenCliArchive(archivePath, archive))
             return kExitFailed;
         QString error;
-        if (!ArchiveToolLogs(archive, mode, logs, error))
+        std::vector<ArchiveToolSum> sums;
+        if (!ArchiveToolSumsOf(archive, sums, error))
             return CliFail(error);
+        rows = ToolStatisticsOfSums(sums, mode, byLocation);
         inputs << archive.description();
-    } else if (!FileLogs(files, logs, failed)) {
-        return kExitFailed;
+    } else {
+        QVector<ToolLog> logs;
+        if (!FileLogs(files, logs, failed))
+            return kExitFailed;
+        rows = ComputeToolStatistics(logs, mode, byLocation);
     }
     const Criteria criteria = Criteria::FromPreferences(gPrefs);
     // Files get '.' decimals whatever the locale, so that numbers stay numbers.
     const QLocale locale = outputs.any() ? ExportLocale() : DisplayNumberLocale();
-    const int code = EmitTable(
-        ToolStatisticsTable(ComputeToolStatistics(logs, mode, byLocation), byLocation, criteria, locale),
-        outputs, inputs);
+    const int code = EmitTable(ToolStatisticsTable(rows, byLocation, criteria, locale), outputs, inputs);
     return code ? code : failed ? kExitFailed : kExitOk;
 }
 

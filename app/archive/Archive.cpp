@@ -151,6 +151,7 @@ bool Archive::open(const QString& urlOrPath, QString& error) {
         return false;
     }
     m_dialect = dialect;
+    m_nameTrigrams = ArchiveHasNameTrigrams(db);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "archive/ArchiveDays.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveChanges.h"
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveFilterSql.h"
 #include "archive/ArchiveSchema.h"
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 namespace {
@@ -94,20 +96,9 @@ bool InsertSqlite(sqlite3* db, const std::vector<ArchiveDay>& days, QString& err
     return rc == SQLITE_OK;
 }
 
-bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, const QString& stamp, qint64 revision,
-               QString& error) {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("DELETE FROM archive_days")))
-        return Fail(q, error);
-    // In key order, each row goes at the end of the table.
-    std::sort(days.begin(), days.end(), [](const ArchiveDay& a, const ArchiveDay& b) {
-        return std::tie(a.employee, a.mode, a.date) < std::tie(b.employee, b.mode, b.date);
-    });
-    if (sqlite3* handle = SqliteHandle(db)) {
-        if (!InsertSqlite(handle, days, error))
-            return false;
-        return WriteStamp(db, stamp, revision, error);
-    }
+bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QString& error) {
+    if (sqlite3* handle = SqliteHandle(db))
+        return InsertSqlite(handle, days, error);
     QSqlQuery insert(db);
     int prepared = 0;
     for (size_t i = 0; i < days.size(); i += kRowsPerInsert) {
@@ -131,28 +122,90 @@ bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, const QStr
         if (!insert.exec())
             return Fail(insert, error);
     }
-    return WriteStamp(db, stamp, revision, error);
+    return true;
 }
 
-// While another client writes a SQLite archive, storing the days would wait for it; the
-// logs can be summed without storing at once, so the attempt waits only briefly.
-class BriefBusyWait {
-public:
-    explicit BriefBusyWait(const QSqlDatabase& db) : handle_(SqliteHandle(db)) {
-        if (handle_)
-            sqlite3_busy_timeout(handle_, kBriefWaitMs);
-    }
-    ~BriefBusyWait() {
-        if (handle_)
-            sqlite3_busy_timeout(handle_, kArchiveBusyTimeoutMs);
-    }
-    BriefBusyWait(const BriefBusyWait&) = delete;
-    BriefBusyWait& operator=(const BriefBusyWait&) = delete;
+bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, QString& error) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("DELETE FROM archive_days")))
+        return Fail(q, error);
+    // In key order, each row goes at the end of the table.
+    std::sort(days.begin(), days.end(), [](const ArchiveDay& a, const ArchiveDay& b) {
+        return std::tie(a.employee, a.mode, a.date) < std::tie(b.employee, b.mode, b.date);
+    });
+    return InsertDays(db, days, error);
+}
 
-private:
-    static constexpr int kBriefWaitMs = 250;
-    sqlite3* handle_;
-};
+// Replaces the stored days of the ranges by days (computed for exactly those ranges).
+bool ReplaceDays(const QSqlDatabase& db, const std::vector<ArchiveDayRange>& ranges,
+                 const std::vector<ArchiveDay>& days, QString& error) {
+    QSqlQuery remove(db);
+    if (!remove.prepare(QStringLiteral("DELETE FROM archive_days WHERE employee = ? AND day >= ? AND day <= ?")))
+        return Fail(remove, error);
+    for (const ArchiveDayRange& r : ranges) {
+        remove.addBindValue(ArchiveText(r.employee));
+        remove.addBindValue(r.from.toString(Qt::ISODate));
+        remove.addBindValue(r.to.toString(Qt::ISODate));
+        if (!remove.exec())
+            return Fail(remove, error);
+    }
+    return InsertDays(db, days, error);
+}
+
+// The days the changes not yet taken touch: per employee (as stored), from its first to its
+// last changed date. Undated logs have no day.
+bool TakeDayRanges(const QSqlDatabase& db, std::vector<ArchiveDayRange>& out, QString& error) {
+    std::map<QString, ArchiveDayRange> ranges;
+    if (!TakeChanges(
+            db, ChangeTaker::Days,
+            [&](const ArchiveChange& c) {
+                const QDate d = QDate::fromString(c.row.date, Qt::ISODate);
+                if (!d.isValid())
+                    return;
+                auto [it, added] = ranges.try_emplace(c.employee, ArchiveDayRange{c.employee, d, d});
+                if (!added) {
+                    it->second.from = std::min(it->second.from, d);
+                    it->second.to = std::max(it->second.to, d);
+                }
+            },
+            error))
+        return false;
+    out.clear();
+    for (auto& [name, r] : ranges)
+        out.push_back(r);
+    return true;
+}
+
+// Computes the stale days and stores them: only those the recorded changes touch when the
+// days were computed under the same criteria at a revision whose changes are all recorded,
+// else every day.
+bool BringDaysUpToDate(const QSqlDatabase& db, const DaysState& s, const QString& stamp,
+                       const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
+                       const ArchiveDaysOfRanges& computeSome, QString& error) {
+    std::vector<ArchiveDay> days;
+    if (!ArchiveTracksChanges(db))
+        return compute(days, error) && StoreDays(db, days, error);
+    ArchiveFiguresState f;
+    qint64 pending = 0;
+    if (!ReadFiguresState(db, f, error) || !CountChanges(db, ChangeTaker::Days, pending, error))
+        return false;
+    const bool incremental = computeSome && s.stamp == stamp && s.daysRevision >= f.changesSince &&
+                             s.daysRevision > 0 && pending <= kMostChangesTaken;
+    if (incremental) {
+        std::vector<ArchiveDayRange> ranges;
+        if (!TakeDayRanges(db, ranges, error) || !computeSome(ranges, days, error) ||
+            !ReplaceDays(db, ranges, days, error))
+            return false;
+    } else if (!compute(days, error) || !StoreDays(db, days, error) ||
+               !TakeAllChanges(db, ChangeTaker::Days, error)) {
+        return false;
+    }
+    // Tool sums never computed, or due in full anyway, need none of the changes.
+    if ((f.toolsRevision < 0 || f.toolsRevision < f.changesSince) &&
+        !TakeAllChanges(db, ChangeTaker::Tools, error))
+        return false;
+    return DropTakenChanges(db, error);
+}
 
 void DayTerms(const ArchiveDayFilter& f, QStringList& where, QVariantList& values) {
     if (f.employee) {
@@ -176,7 +229,8 @@ void DayTerms(const ArchiveDayFilter& f, QStringList& where, QVariantList& value
 
 StoredDays UseStoredDays(Archive& archive, const QString& stamp,
                          const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
-                         const std::function<bool(QString&)>& read, QString& error) {
+                         const ArchiveDaysOfRanges& computeSome, const std::function<bool(QString&)>& read,
+                         QString& error) {
     const QSqlDatabase db = archive.database();
     if (!archive.isOpen() || !ArchiveHasStoredDays(db))
         return StoredDays::NotStored;
@@ -206,11 +260,9 @@ StoredDays UseStoredDays(Archive& archive, const QString& stamp,
             DaysState s;
             if (!ReadState(db, s, err))
                 return false;
-            if (!s.fresh(stamp)) {
-                std::vector<ArchiveDay> days;
-                if (!compute(days, err) || !StoreDays(db, days, stamp, s.revision, err))
-                    return false;
-            }
+            if (!s.fresh(stamp) && (!BringDaysUpToDate(db, s, stamp, compute, computeSome, err) ||
+                                    !WriteStamp(db, stamp, s.revision, err)))
+                return false;
             return read(err);
         },
         why);

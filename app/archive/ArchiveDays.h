@@ -38,13 +38,24 @@ enum class StoredDays {
     Failed,    // read failed; error says why
 };
 
+// The days of one employee (as stored) from one date to another, both included.
+struct ArchiveDayRange {
+    QString employee;
+    QDate from, to;
+};
+// Gives every day in the ranges (each employee's once).
+using ArchiveDaysOfRanges =
+    std::function<bool(const std::vector<ArchiveDayRange>&, std::vector<ArchiveDay>&, QString&)>;
+
 // Has read() read the stored days computed under stamp, computing and storing them first
-// (compute() gives every day) when they are stale, all in one transaction: read() sees
-// days and logs as they were together. The days are computed and stored at most once per
-// change of the logs or the criteria.
+// when they are stale, all in one transaction: read() sees days and logs as they were
+// together. The days are computed and stored at most once per change of the logs or the
+// criteria: after a change of logs the archive recorded, only the days it touched
+// (computeSome()), else every day (compute()).
 StoredDays UseStoredDays(Archive& archive, const QString& stamp,
                          const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
-                         const std::function<bool(QString&)>& read, QString& error);
+                         const ArchiveDaysOfRanges& computeSome, const std::function<bool(QString&)>& read,
+                         QString& error);
 
 // The stored days the filter selects, by date, mode and employee (inside read()).
 bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,

@@ -125,7 +125,7 @@ bool ForEachExposureRow(Archive& archive, const ArchiveFilter& filter,
                         const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
     QStringList where;
     QVariantList values;
-    ArchiveFilterTerms(filter, where, values);
+    ArchiveFilterTerms(filter, where, values, archive.searchesNameTrigrams());
     const QString sql = QStringLiteral("SELECT %1 FROM archive_logs l").arg(QLatin1String(kColumns)) +
                         ArchiveWhereClause(where);
     const QSqlDatabase db = archive.database();

@@ -7,7 +7,9 @@
 class QSqlQuery;
 #include <QVariantList>
 
-void ArchiveFilterTerms(const ArchiveFilter& filter, QStringList& where, QVariantList& values);
+// nameTrigrams: the archive has the trigram table of the names (Archive::searchesNameTrigrams).
+void ArchiveFilterTerms(const ArchiveFilter& filter, QStringList& where, QVariantList& values,
+                        bool nameTrigrams = false);
 // " WHERE a AND b", or nothing for no terms.
 QString ArchiveWhereClause(const QStringList& where);
 // Prepares sql forward-only, binds the values and runs it; false with a message on failure.

@@ -21,11 +21,30 @@ QString ContainsPattern(const QString& text) {
     return QLatin1Char('%') + p + QLatin1Char('%');
 }
 
-void AddText(QStringList& where, QVariantList& values, const char* column, const QString& text, bool like) {
+// The trigram table's query for the logs whose column holds the text: one quoted phrase
+// (its own quotes doubled), which the table matches as a substring, folding case as it
+// indexes. Empty when the text is too short to have a trigram.
+QString TrigramPhrase(const char* column, const QString& text) {
+    if (text.toUcs4().size() < 3)
+        return {};
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QStringLiteral("%1 : \"%2\"").arg(QLatin1String(column), quoted);
+}
+
+void AddText(QStringList& where, QVariantList& values, const char* column, const QString& text, bool like,
+             bool trigrams) {
     if (text.isEmpty())
         return;
     const QString c = QString::fromLatin1(column);
     if (like) {
+        // The trigram table narrows the rows to those that may match; the LIKE below
+        // decides, so the case rules are the search's own whatever the table folds.
+        const QString phrase = trigrams ? TrigramPhrase(column, text) : QString();
+        if (!phrase.isEmpty()) {
+            where << QStringLiteral("l.id IN (SELECT rowid FROM archive_names WHERE archive_names MATCH ?)");
+            values << phrase;
+        }
         where << QStringLiteral("LOWER(l.%1) LIKE ? ESCAPE '!'").arg(c);
         values << ContainsPattern(text);
     } else {
@@ -35,10 +54,10 @@ void AddText(QStringList& where, QVariantList& values, const char* column, const
 }
 } // namespace
 
-void ArchiveFilterTerms(const ArchiveFilter& f, QStringList& where, QVariantList& values) {
-    AddText(where, values, "employee", f.employee, f.like);
-    AddText(where, values, "tool", f.tool, f.like);
-    AddText(where, values, "location", f.location, f.like);
+void ArchiveFilterTerms(const ArchiveFilter& f, QStringList& where, QVariantList& values, bool nameTrigrams) {
+    AddText(where, values, "employee", f.employee, f.like, nameTrigrams);
+    AddText(where, values, "tool", f.tool, f.like, nameTrigrams);
+    AddText(where, values, "location", f.location, f.like, nameTrigrams);
     if (f.from) {
         where << QStringLiteral("l.start_date >= ?");
         values << f.from->toString(Qt::ISODate);
@@ -87,7 +106,7 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
                          QString& error, int limit) {
     QStringList where;
     QVariantList values;
-    ArchiveFilterTerms(f, where, values);
+    ArchiveFilterTerms(f, where, values, searchesNameTrigrams());
     QString sql = QStringLiteral("SELECT l.id, p.path, l.folder_no, l.folder_name, l.group_no, l.group_name, "
                                  "l.log_no, %1 FROM archive_logs l JOIN archive_files p ON p.id = l.file_id")
                       .arg(QString::fromLatin1(kArchiveLogColumns)

@@ -69,6 +69,124 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
     return false;
 }
 
+// Version 3: the archive keeps what changed in its logs since the stored figures were
+// computed (archive_changes, written by triggers on archive_logs, so that no writer can
+// forget it), the per-tool sums of the tool statistics (archive_tool_sums, by mode, tool
+// and location as stored), the state of both (archive_figures), and an index of the
+// trigrams of the names for searches inside them. Each statement may run again.
+const char* const kTrackedTables[] = {
+    "CREATE TABLE IF NOT EXISTS archive_changes ("
+    " id %1, sign INTEGER NOT NULL, employee TEXT NOT NULL, day TEXT, mode INTEGER NOT NULL,"
+    " tool TEXT NOT NULL, location TEXT NOT NULL, inc TEXT NOT NULL,"
+    " x DOUBLE PRECISION NOT NULL, y DOUBLE PRECISION NOT NULL, z DOUBLE PRECISION NOT NULL,"
+    " days_done INTEGER NOT NULL DEFAULT 0, tools_done INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX IF NOT EXISTS archive_changes_days ON archive_changes (days_done)",
+    "CREATE INDEX IF NOT EXISTS archive_changes_tools ON archive_changes (tools_done)",
+    "CREATE TABLE IF NOT EXISTS archive_tool_sums ("
+    " mode INTEGER NOT NULL, tool TEXT NOT NULL, location TEXT NOT NULL, logs BIGINT NOT NULL,"
+    " n BIGINT NOT NULL, sum_a DOUBLE PRECISION NOT NULL, sum_a_low DOUBLE PRECISION NOT NULL,"
+    " sum_a2 DOUBLE PRECISION NOT NULL, sum_a2_low DOUBLE PRECISION NOT NULL,"
+    " min_a DOUBLE PRECISION NOT NULL, max_a DOUBLE PRECISION NOT NULL, first_day TEXT, last_day TEXT,"
+    " PRIMARY KEY (mode, tool, location))",
+    // changes_since: the revision from which every change is in archive_changes (the
+    // revision at the upgrade); figures computed before it are computed again in full.
+    "CREATE TABLE IF NOT EXISTS archive_figures (tools_revision BIGINT NOT NULL, changes_since BIGINT NOT NULL)",
+    "INSERT INTO archive_figures (tools_revision, changes_since) SELECT -1, "
+    "COALESCE((SELECT MAX(revision) FROM archive_state), 1) WHERE NOT EXISTS (SELECT 1 FROM archive_figures)",
+};
+
+// The columns a change keeps of a log: what the days and the tool sums are keyed by, and
+// what the tool statistics' magnitude is computed from.
+#define TREMORA_CHANGE_COLUMNS "sign, employee, day, mode, tool, location, inc, x, y, z"
+#define TREMORA_CHANGE_VALUES(r, s)                                                                  \
+    s ", " r ".employee, " r ".start_date, " r ".mode, " r ".tool, " r ".location, " r ".inc, " r ".x, " r \
+      ".y, " r ".z"
+// The columns whose change changes a day or a tool's figures.
+#define TREMORA_FIGURE_COLUMNS                                                                       \
+    "employee, start_date, mode, tool, location, inc, x, y, z, vdv_x, vdv_y, vdv_z, dur_hours, "         \
+    "dur_minutes, dur_seconds, exp_hours, exp_minutes"
+
+const char* const kSqliteTracking[] = {
+    "CREATE TRIGGER IF NOT EXISTS archive_logs_added AFTER INSERT ON archive_logs BEGIN "
+    "INSERT INTO archive_changes (" TREMORA_CHANGE_COLUMNS ") VALUES (" TREMORA_CHANGE_VALUES("NEW", "1") "); "
+    "INSERT INTO archive_names (rowid, employee, tool, location) VALUES (NEW.id, NEW.employee, NEW.tool, "
+    "NEW.location); END",
+    "CREATE TRIGGER IF NOT EXISTS archive_logs_removed AFTER DELETE ON archive_logs BEGIN "
+    "INSERT INTO archive_changes (" TREMORA_CHANGE_COLUMNS ") VALUES (" TREMORA_CHANGE_VALUES("OLD", "-1") "); "
+    "INSERT INTO archive_names (archive_names, rowid, employee, tool, location) VALUES ('delete', OLD.id, "
+    "OLD.employee, OLD.tool, OLD.location); END",
+    "CREATE TRIGGER IF NOT EXISTS archive_logs_changed AFTER UPDATE OF " TREMORA_FIGURE_COLUMNS
+    " ON archive_logs BEGIN "
+    "INSERT INTO archive_changes (" TREMORA_CHANGE_COLUMNS ") VALUES (" TREMORA_CHANGE_VALUES("OLD", "-1") "); "
+    "INSERT INTO archive_changes (" TREMORA_CHANGE_COLUMNS ") VALUES (" TREMORA_CHANGE_VALUES("NEW", "1") "); "
+    "INSERT INTO archive_names (archive_names, rowid, employee, tool, location) VALUES ('delete', OLD.id, "
+    "OLD.employee, OLD.tool, OLD.location); "
+    "INSERT INTO archive_names (rowid, employee, tool, location) VALUES (NEW.id, NEW.employee, NEW.tool, "
+    "NEW.location); END",
+};
+
+const char* const kPostgresTracking[] = {
+    "CREATE OR REPLACE FUNCTION archive_log_changed() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    "IF TG_OP <> 'INSERT' THEN INSERT INTO archive_changes (" TREMORA_CHANGE_COLUMNS ") VALUES ("
+    TREMORA_CHANGE_VALUES("OLD", "-1") "); END IF; "
+    "IF TG_OP <> 'DELETE' THEN INSERT INTO archive_changes (" TREMORA_CHANGE_COLUMNS ") VALUES ("
+    TREMORA_CHANGE_VALUES("NEW", "1") "); END IF; "
+    "RETURN NULL; END $$",
+    "DROP TRIGGER IF EXISTS archive_logs_changed ON archive_logs",
+    "CREATE TRIGGER archive_logs_changed AFTER INSERT OR DELETE OR UPDATE OF " TREMORA_FIGURE_COLUMNS
+    " ON archive_logs FOR EACH ROW EXECUTE FUNCTION archive_log_changed()",
+};
+
+// The trigram index over the names: FTS5 in SQLite (its own table, filled once here and
+// then by the triggers above); pg_trgm's GIN indexes of the lowered names in PostgreSQL,
+// which serve the LIKE of the searches as they are. pg_trgm is an extension the server
+// may not offer or the user may not be allowed to add: the archive works without it, only
+// the searches stay scans.
+bool PrepareNameIndex(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error) {
+    if (&dialect == &SqliteDialect()) {
+        if (db.tables().contains(QStringLiteral("archive_names")))
+            return true;
+        return Exec(db,
+                    QStringLiteral("CREATE VIRTUAL TABLE archive_names USING fts5(employee, tool, location, "
+                                   "content='archive_logs', content_rowid='id', tokenize='trigram')"),
+                    error) &&
+               Exec(db, QStringLiteral("INSERT INTO archive_names (archive_names) VALUES ('rebuild')"), error);
+    }
+    QString ignored;
+    if (!Exec(db, QStringLiteral("SAVEPOINT name_index"), error))
+        return false;
+    bool ok = Exec(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), ignored);
+    for (const char* column : {"employee", "tool", "location"})
+        ok = ok && Exec(db,
+                        QStringLiteral("CREATE INDEX IF NOT EXISTS archive_logs_%1_trigrams ON archive_logs "
+                                       "USING gin (LOWER(%1) gin_trgm_ops)")
+                            .arg(QLatin1String(column)),
+                        ignored);
+    return Exec(db, QString::fromLatin1(ok ? "RELEASE SAVEPOINT name_index" : "ROLLBACK TO SAVEPOINT name_index"),
+                error);
+}
+
+// The upgrade to version 3, on its own: tables, triggers and the name index. Runs inside
+// the schema's transaction, after the tables of version 2; harmless when run again.
+bool PrepareTrackedFigures(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error) {
+    for (const char* t : kTrackedTables)
+        if (!Exec(db, QString::fromLatin1(t).replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId)),
+                  error))
+            return false;
+    if (&dialect == &SqliteDialect() && !PrepareNameIndex(db, dialect, error))
+        return false; // the SQLite triggers write into the name index
+    if (&dialect == &SqliteDialect()) {
+        for (const char* t : kSqliteTracking)
+            if (!Exec(db, QString::fromLatin1(t), error))
+                return false;
+        return true;
+    }
+    for (const char* t : kPostgresTracking)
+        if (!Exec(db, QString::fromLatin1(t), error))
+            return false;
+    return PrepareNameIndex(db, dialect, error);
+}
+
 // -1: no schema table; otherwise the stored version (0 when the table is empty).
 int StoredVersion(QSqlDatabase& db) {
     if (!db.tables().contains(QStringLiteral("archive_schema")))
@@ -134,6 +252,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
                       .replace(QLatin1String("%2"), QString::fromLatin1(dialect.daysTable)),
                   why);
     }
+    ok = ok && PrepareTrackedFigures(db, dialect, why);
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
                           "(SELECT 1 FROM archive_schema)"}) {
@@ -161,6 +280,14 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
 
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
     return db.tables().contains(QStringLiteral("archive_state"));
+}
+
+bool ArchiveTracksChanges(const QSqlDatabase& db) {
+    return db.tables().contains(QStringLiteral("archive_figures"));
+}
+
+bool ArchiveHasNameTrigrams(const QSqlDatabase& db) {
+    return db.driverName() == QLatin1String("QSQLITE") && db.tables().contains(QStringLiteral("archive_names"));
 }
 
 bool BumpArchiveRevision(QSqlDatabase& db, QString& error) {

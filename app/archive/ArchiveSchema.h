@@ -7,7 +7,9 @@
 
 // The schema this program writes; an archive with a newer one is refused.
 // 2 added the stored days (archive_days) and the revision they were computed at (archive_state).
-constexpr int kArchiveSchemaVersion = 2;
+// 3 added the changes of the logs since (archive_changes), the tool sums (archive_tool_sums),
+// their state (archive_figures) and the trigram index of the names.
+constexpr int kArchiveSchemaVersion = 3;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -30,6 +32,11 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
 
 // Whether the archive has the stored days and their revision (schema 2 and later).
 bool ArchiveHasStoredDays(const QSqlDatabase& db);
+
+// Whether the archive records the changes of its logs and keeps tool sums (schema 3 and later).
+bool ArchiveTracksChanges(const QSqlDatabase& db);
+// Whether a search inside names can use the SQLite archive's trigram table (archive_names).
+bool ArchiveHasNameTrigrams(const QSqlDatabase& db);
 
 // Marks the logs changed, inside the transaction that changes them: stored days computed
 // before no longer count. Nothing to do in an archive without stored days.

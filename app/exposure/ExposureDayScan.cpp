@@ -163,11 +163,16 @@ bool ScannedArchiveDays(Archive& archive, const Criteria& criteria, std::vector<
     out.clear();
     ArchiveFilter f;
     f.includedOnly = true;
+    return ScannedArchiveDaysOf(archive, f, criteria, out, error);
+}
+
+bool ScannedArchiveDaysOf(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
+                          std::vector<ArchiveDay>& out, QString& error) {
     EmployeeNames names(false);
     DayMap days;
     if (!ScanAllDays(archive, f, criteria, names, days, error))
         return false;
-    out.reserve(days.size());
+    out.reserve(out.size() + days.size());
     for (const auto& [key, day] : days) {
         ArchiveDay d;
         d.employee = names.name(key.employee);

@@ -24,6 +24,10 @@ bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteri
 bool ScannedArchiveDays(Archive& archive, const Criteria& criteria, std::vector<ArchiveDay>& out,
                         QString& error);
 
+// The same for the included logs of the filter, added to out.
+bool ScannedArchiveDaysOf(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
+                          std::vector<ArchiveDay>& out, QString& error);
+
 // Adds a day that reached a level to the list: to its last row when that is the same
 // employee and mode, else as a new row (days come by employee, mode, then date).
 void CountReachedDay(QList<SurveillanceRow>& rows, const QString& employee, const ExposureDay& day);

@@ -1,5 +1,6 @@
 #include "exposure/StoredExposureDays.h"
 
+#include "archive/Archive.h"
 #include "exposure/ExposureDayScan.h"
 
 #include <QMap>
@@ -23,6 +24,21 @@ StoredDays Use(Archive& archive, const Criteria& criteria, const std::function<b
         archive, CriteriaStamp(criteria),
         [&](std::vector<ArchiveDay>& days, QString& err) {
             return ScannedArchiveDays(archive, criteria, days, err);
+        },
+        [&](const std::vector<ArchiveDayRange>& ranges, std::vector<ArchiveDay>& days, QString& err) {
+            days.clear();
+            for (const ArchiveDayRange& r : ranges) {
+                ArchiveFilter f;
+                f.includedOnly = true;
+                // Logs without an employee are their own "employee" here, as stored.
+                f.employee = r.employee;
+                f.noEmployee = r.employee.isEmpty();
+                f.from = r.from;
+                f.to = r.to;
+                if (!ScannedArchiveDaysOf(archive, f, criteria, days, err))
+                    return false;
+            }
+            return true;
         },
         read, error);
 }

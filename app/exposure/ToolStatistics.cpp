@@ -6,6 +6,8 @@
 #include <QMap>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace {
 const QString kNoTool = QStringLiteral("(no tool)");
@@ -27,35 +29,102 @@ struct Key {
     }
 };
 
-struct Gathered {
-    QVector<double> values;
-    QDate first, last;
-};
+// Adds a log's magnitude (sign +1) or takes it away (-1); false when what is left needs
+// the group's other logs (its minimum, maximum or dates were this log's).
+bool CountMagnitude(ArchiveToolSum& s, double a, const QString& date, int sign) {
+    if (!(a > 0) || !std::isfinite(a))
+        return true;
+    // a² exactly, as the rounded product and its rounding error.
+    const double square = a * a, squareError = std::fma(a, a, -square);
+    if (sign > 0) {
+        s.minA = s.n == 0 ? a : std::min(s.minA, a);
+        s.maxA = s.n == 0 ? a : std::max(s.maxA, a);
+        ++s.n;
+        s.sumA.add(a);
+        s.sumA2.add(square);
+        s.sumA2.add(squareError);
+        if (!date.isEmpty()) {
+            if (s.first.isEmpty() || date < s.first)
+                s.first = date;
+            if (s.last.isEmpty() || date > s.last)
+                s.last = date;
+        }
+        return true;
+    }
+    if (--s.n <= 0) {
+        // None left with a magnitude: nothing of the sums stays, not even a rounding's rest.
+        s.n = 0;
+        s.sumA = s.sumA2 = ArchiveExactSum{};
+        s.minA = s.maxA = 0;
+        s.first.clear();
+        s.last.clear();
+        return true;
+    }
+    s.sumA.add(-a);
+    s.sumA2.add(-square);
+    s.sumA2.add(-squareError);
+    return a != s.minA && a != s.maxA && (date.isEmpty() || (date != s.first && date != s.last));
+}
 
-ToolStats Summarise(const Key& key, const Gathered& g) {
+bool Counted(int mode) {
+    return mode == ModeHAV || mode == ModeWBV;
+}
+
+void Merge(ArchiveToolSum& into, const ArchiveToolSum& s) {
+    into.logs += s.logs;
+    if (s.n == 0)
+        return;
+    into.minA = into.n == 0 ? s.minA : std::min(into.minA, s.minA);
+    into.maxA = into.n == 0 ? s.maxA : std::max(into.maxA, s.maxA);
+    into.n += s.n;
+    into.sumA.add(s.sumA.high);
+    into.sumA.add(s.sumA.low);
+    into.sumA2.add(s.sumA2.high);
+    into.sumA2.add(s.sumA2.low);
+    if (!s.first.isEmpty() && (into.first.isEmpty() || s.first < into.first))
+        into.first = s.first;
+    if (!s.last.isEmpty() && (into.last.isEmpty() || s.last > into.last))
+        into.last = s.last;
+}
+
+Key KeyOf(int mode, const QString& tool, const QString& location, bool byLocation) {
+    Key k{mode, tool.trimmed().isEmpty() ? kNoTool : tool.trimmed(), QString()};
+    if (byLocation)
+        k.location = location.trimmed().isEmpty() ? kNoLocation : location.trimmed();
+    return k;
+}
+
+// The statistics from a group's sums: mean and energy average from Σa and Σa², the sample
+// SD from Σa² - (Σa)²/n, worked out in extended precision so that nothing of the exact
+// sums is lost to the difference.
+ToolStats Summarise(const Key& key, const ArchiveToolSum& g) {
     ToolStats s;
     s.mode = key.mode;
     s.tool = key.tool;
     s.location = key.location;
-    s.n = static_cast<int>(g.values.size());
-    double sum = 0, sumSquares = 0;
-    for (double a : g.values) {
-        sum += a;
-        sumSquares += a * a;
-    }
-    s.mean = sum / s.n;
-    s.energyAverage = std::sqrt(sumSquares / s.n);
-    s.min = *std::min_element(g.values.begin(), g.values.end());
-    s.max = *std::max_element(g.values.begin(), g.values.end());
+    s.n = static_cast<int>(g.n);
+    const long double sum = static_cast<long double>(g.sumA.high) + g.sumA.low;
+    const long double squares = static_cast<long double>(g.sumA2.high) + g.sumA2.low;
+    s.mean = static_cast<double>(sum / s.n);
+    s.energyAverage = std::sqrt(static_cast<double>(squares / s.n));
+    s.min = g.minA;
+    s.max = g.maxA;
     if (s.n >= 2) {
-        double deviations = 0;
-        for (double a : g.values)
-            deviations += (a - s.mean) * (a - s.mean);
-        s.sd = std::sqrt(deviations / (s.n - 1));
+        const long double deviations = squares - sum * sum / s.n;
+        s.sd = deviations > 0 ? static_cast<double>(std::sqrt(deviations / (s.n - 1))) : 0.0;
     }
-    s.first = g.first;
-    s.last = g.last;
+    s.first = QDate::fromString(g.first, Qt::ISODate);
+    s.last = QDate::fromString(g.last, Qt::ISODate);
     return s;
+}
+
+QVector<ToolStats> RowsOf(const QMap<Key, ArchiveToolSum>& groups) {
+    QVector<ToolStats> rows;
+    rows.reserve(groups.size());
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        if (it.value().n > 0)
+            rows.append(Summarise(it.key(), it.value()));
+    return rows;
 }
 
 QString DateText(const QDate& d) {
@@ -77,30 +146,58 @@ double TimeHours(double magnitude, int mode, bool action, const Criteria& c) {
 } // namespace
 
 QVector<ToolStats> ComputeToolStatistics(const QVector<ToolLog>& logs, int mode, bool byLocation) {
-    QMap<Key, Gathered> groups;
+    QMap<Key, ArchiveToolSum> groups;
     for (const ToolLog& log : logs) {
-        if (!log.included || !(log.magnitude > 0) || !std::isfinite(log.magnitude))
+        if (!log.included || !Counted(log.mode) || (mode != 0 && log.mode != mode))
             continue;
-        if ((log.mode != ModeHAV && log.mode != ModeWBV) || (mode != 0 && log.mode != mode))
-            continue;
-        const QString tool = log.tool.trimmed().isEmpty() ? kNoTool : log.tool.trimmed();
-        QString location;
-        if (byLocation)
-            location = log.location.trimmed().isEmpty() ? kNoLocation : log.location.trimmed();
-        Gathered& g = groups[Key{log.mode, tool, location}];
-        g.values.append(log.magnitude);
-        if (log.date.isValid()) {
-            if (!g.first.isValid() || log.date < g.first)
-                g.first = log.date;
-            if (!g.last.isValid() || log.date > g.last)
-                g.last = log.date;
-        }
+        CountMagnitude(groups[KeyOf(log.mode, log.tool, log.location, byLocation)], log.magnitude,
+                       log.date.isValid() ? log.date.toString(Qt::ISODate) : QString(), 1);
     }
-    QVector<ToolStats> rows;
-    rows.reserve(groups.size());
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
-        rows.append(Summarise(it.key(), it.value()));
-    return rows;
+    return RowsOf(groups);
+}
+
+bool CountToolRow(const ArchiveToolRow& row, int sign, ArchiveToolSum& sum) {
+    if (!row.included || !Counted(row.mode))
+        return true;
+    sum.logs += sign;
+    Measurement m;
+    m.dX = row.x, m.dY = row.y, m.dZ = row.z;
+    return CountMagnitude(sum, ExposureMagnitude(m, row.mode), row.date, sign);
+}
+
+QVector<ToolStats> ToolStatisticsOfSums(const std::vector<ArchiveToolSum>& sums, int mode, bool byLocation) {
+    QMap<Key, ArchiveToolSum> groups;
+    for (const ArchiveToolSum& s : sums)
+        if (Counted(s.mode) && (mode == 0 || s.mode == mode))
+            Merge(groups[KeyOf(s.mode, s.tool, s.location, byLocation)], s);
+    return RowsOf(groups);
+}
+
+bool ArchiveToolSumsOf(Archive& archive, std::vector<ArchiveToolSum>& sums, QString& error) {
+    switch (UseToolSums(archive, &CountToolRow, sums, error)) {
+    case StoredToolSums::Read:
+        return true;
+    case StoredToolSums::Failed:
+        return false;
+    case StoredToolSums::NotStored:
+        break;
+    }
+    // An archive that keeps no sums (old and read-only, or locked): summed from its logs.
+    std::map<std::tuple<int, QString, QString>, ArchiveToolSum> all;
+    if (!ForEachToolRow(
+            archive,
+            [&](const ArchiveToolRow& r) {
+                ArchiveToolSum& s = all[{r.mode, r.tool, r.location}];
+                s.mode = r.mode, s.tool = r.tool, s.location = r.location;
+                CountToolRow(r, 1, s);
+            },
+            error))
+        return false;
+    sums.clear();
+    for (const auto& [key, s] : all)
+        if (s.logs > 0)
+            sums.push_back(s);
+    return true;
 }
 
 QVector<ToolColumn> ToolColumns(bool byLocation) {

@@ -5,6 +5,7 @@
 // The table's texts come from the results grid's own formulas and formats.
 
 #include "analysis/Calculations.h"
+#include "archive/ArchiveToolSums.h"
 #include "export/TypedTable.h"
 #include "exposure/ToolLogs.h"
 
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <vector>
 
 struct ToolStats {
     int mode = ModeHAV;
@@ -33,6 +35,15 @@ struct ToolStats {
 // mode: ModeHAV, ModeWBV or 0 for both. Rows by mode, then tool and location names
 // (ignoring case).
 QVector<ToolStats> ComputeToolStatistics(const QVector<ToolLog>& logs, int mode, bool byLocation);
+
+// The same from the sums the archive keeps (ArchiveToolSumsOf).
+QVector<ToolStats> ToolStatisticsOfSums(const std::vector<ArchiveToolSum>& sums, int mode, bool byLocation);
+// The archive's tool sums (brought up to date first when its logs changed), every mode;
+// summed from its logs when it keeps none. False with the archive's message.
+bool ArchiveToolSumsOf(Archive& archive, std::vector<ArchiveToolSum>& sums, QString& error);
+// What a log of the archive adds to its sum (the rows the statistics count, the results
+// grid's magnitude), as the archive's sums are kept with.
+bool CountToolRow(const ArchiveToolRow& row, int sign, ArchiveToolSum& sum);
 
 // The columns of the table; Location only in per-location tables.
 enum class ToolColumn {

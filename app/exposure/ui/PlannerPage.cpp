@@ -162,7 +162,7 @@ void PlannerPage::refresh() {
     pickTools();
     // The archive's tools follow from a worker thread, as on the Tools page.
     ReadUserToolArchive(*queries_, [this](const ArchiveToolSource& archive) {
-        archiveLogs_ = archive.logs;
+        archiveSums_ = archive.sums;
         pickTools();
     });
 }
@@ -174,8 +174,9 @@ bool PlannerPage::busy() const {
 void PlannerPage::pickTools() {
     // The tool statistics over the archive, or over the open folders when it holds no log.
     QMap<QString, double> tools;
-    const QVector<ToolLog> logs = archiveLogs_.isEmpty() ? OpenFolderToolLogs(0) : archiveLogs_;
-    for (const ToolStats& s : ComputeToolStatistics(logs, model_->plan().mode, false))
+    const int mode = model_->plan().mode;
+    for (const ToolStats& s : archiveSums_.empty() ? ComputeToolStatistics(OpenFolderToolLogs(0), mode, false)
+                                                   : ToolStatisticsOfSums(archiveSums_, mode, false))
         tools.insert(s.tool, s.energyAverage);
     model_->setKnownTools(tools);
 }

@@ -4,6 +4,7 @@
 // reaches and the crew rule; plans open and save as ".tremora-plan" files.
 
 #include "exposure/ExposurePlan.h"
+#include "archive/ArchiveToolSums.h"
 #include "exposure/ToolLogs.h"
 #include "exposure/ui/TablePage.h"
 
@@ -53,7 +54,7 @@ private:
 
     PlanTableModel* model_ = nullptr;
     ArchiveQueries* queries_ = nullptr;
-    QVector<ToolLog> archiveLogs_; // every mode; empty when the archive holds none
+    std::vector<ArchiveToolSum> archiveSums_; // every mode; empty when the archive holds none
     ExposurePlan saved_; // the plan as last opened or saved
     QString path_;
 };

@@ -163,9 +163,10 @@ int ToolsPage::mode() const {
 void ToolsPage::recompute() {
     const int source = cbSource->currentData().toInt();
     const bool fromArchive = source == kArchiveSource;
-    const QVector<ToolLog> logs = fromArchive ? archive_.logs : OpenFolderToolLogs(source);
-    model_->setRows(ComputeToolStatistics(logs, mode(), chkByLocation->isChecked()),
-                    chkByLocation->isChecked(), Criteria::FromPreferences(gPrefs));
+    const bool byLocation = chkByLocation->isChecked();
+    model_->setRows(fromArchive ? ToolStatisticsOfSums(archive_.sums, mode(), byLocation)
+                                : ComputeToolStatistics(OpenFolderToolLogs(source), mode(), byLocation),
+                    byLocation, Criteria::FromPreferences(gPrefs));
     int counted = 0;
     for (const ToolStats& s : model_->rows())
         counted += s.n;
