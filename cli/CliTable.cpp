@@ -3,7 +3,7 @@
 #include "CliSelection.h"
 
 #include "export/TypedTable.h"
-#include "exposure/ExposureFigures.h"
+#include "analysis/ExposureFigures.h"
 
 #include <cstdio>
 

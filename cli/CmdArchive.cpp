@@ -124,13 +124,7 @@ int List(QStringList args) {
         return CliFail(error);
     const Criteria criteria = Criteria::FromPreferences(gPrefs);
     const QLocale locale = DisplayNumberLocale(QLocale::c());
-    TypedTable table;
-    table.name = QStringLiteral("Archive");
-    table.headers = ArchiveListHeader();
-    table.kinds = TypedTable::KindsOfFields(table.headers);
-    for (const ArchiveLog& l : logs)
-        table.rows << ArchiveListRow(l, criteria, locale);
-    return EmitTable(table, outputs, {archive.description()});
+    return EmitTable(TypedTableOf(ArchiveListTable(logs, criteria, locale)), outputs, {archive.description()});
 }
 
 int Files(const QStringList& args) {

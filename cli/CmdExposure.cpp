@@ -10,8 +10,8 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "export/TypedTable.h"
-#include "exposure/WorkerExposure.h"
-#include "exposure/WorkerTables.h"
+#include "worker/WorkerExposure.h"
+#include "worker/WorkerTables.h"
 
 #include <QHash>
 #include <cstdio>

@@ -5,8 +5,8 @@
 #include "CliSelection.h"
 
 #include "core/Preferences.h"
-#include "exposure/PlanFile.h"
-#include "exposure/PlanText.h"
+#include "planner/PlanFile.h"
+#include "planner/PlanText.h"
 
 #include <cstdio>
 

@@ -10,8 +10,8 @@
 #include "archive/Archive.h"
 #include "core/Preferences.h"
 #include "export/FieldCells.h"
-#include "exposure/ExposureFigures.h"
-#include "exposure/ToolStatistics.h"
+#include "analysis/ExposureFigures.h"
+#include "tools/ToolStatistics.h"
 #include "files/FileManager.h"
 
 #include <cstdio>

@@ -19,6 +19,7 @@ enum ViewCode : int16_t {
     ViewGroupTable = 20,
     ViewTools = 30,   // tool statistics
     ViewPlanner = 31, // exposure planner
+    ViewExposure = 32, // workers' days and weeks, surveillance
 };
 
 struct AppState {

@@ -30,6 +30,34 @@ QVector<bool> FigureColumns(const QVector<FieldKind>& kinds) {
     return out;
 }
 
+FieldKind FieldKindOfColumn(ColumnKind kind) {
+    switch (kind) {
+    case ColumnKind::Number:
+    case ColumnKind::Points:
+        return FieldKind::Number;
+    case ColumnKind::Duration:
+        return FieldKind::Duration;
+    case ColumnKind::Clock:
+        return FieldKind::Clock;
+    case ColumnKind::Date:
+        return FieldKind::Date;
+    case ColumnKind::Text:
+    case ColumnKind::Verdict:
+        break;
+    }
+    return FieldKind::Text;
+}
+
+TypedTable TypedTableOf(const TextTable& table) {
+    TypedTable t;
+    t.name = table.name;
+    t.headers = table.headers();
+    for (const TableColumn& c : table.columns)
+        t.kinds << FieldKindOfColumn(c.kind);
+    t.rows = table.cells;
+    return t;
+}
+
 ExportCell TypedCell(FieldKind kind, const QString& text) {
     if (kind == FieldKind::Number && NotANumberText(text))
         return {};

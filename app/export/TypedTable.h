@@ -5,6 +5,7 @@
 // with their decimals, dates, clock times, durations); a text that does not read as its
 // kind (">24 hrs") stays text, and "nan" or "inf" in a number column leaves the cell empty.
 
+#include "core/TableDescription.h"
 #include "export/ExportTable.h"
 #include "export/FieldCells.h"
 #include "export/SurveyExport.h"
@@ -28,6 +29,12 @@ struct TypedTable {
 // Per column, whether it holds figures (numbers, clock times, durations), which a printed
 // table ends at the column's right edge, as the results grid lines them up.
 QVector<bool> FigureColumns(const QVector<FieldKind>& kinds);
+
+// The kind the export writes the cells of a described column as: points as numbers,
+// verdicts as words.
+FieldKind FieldKindOfColumn(ColumnKind kind);
+// A described table on its way to a spreadsheet: its name, headers, kinds and texts.
+TypedTable TypedTableOf(const TextTable& table);
 
 // The cell of one text of a column of that kind.
 ExportCell TypedCell(FieldKind kind, const QString& text);

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QUndoCommand>
+#include <QPointer>
 #include <QUndoGroup>
 #include <QUndoStack>
 #include <memory>
@@ -102,6 +103,7 @@ private:
 struct Registry {
     QUndoGroup group;
     QHash<int16_t, QUndoStack*> stacks; // by folder node number
+    QPointer<QUndoStack> page;          // ShowPageUndo's
     int depth = 0;                      // RunFolderEdit nesting
 };
 
@@ -195,13 +197,26 @@ void FollowCurrentFolderUndo() {
             ++it;
         }
     }
+    if (r.page) {
+        r.group.setActiveStack(r.page);
+        return;
+    }
     const Folder* current = CurrentFolder();
     r.group.setActiveStack(current ? r.stacks.value(current->iNodeNo) : nullptr);
+}
+
+void ShowPageUndo(QUndoStack* stack) {
+    Registry& r = R();
+    if (stack && !r.group.stacks().contains(stack))
+        r.group.addStack(stack);
+    r.page = stack;
+    FollowCurrentFolderUndo();
 }
 
 void ResetFolderUndo() {
     Registry& r = R();
     qDeleteAll(r.stacks);
     r.stacks.clear();
+    r.page = nullptr;
     r.depth = 0;
 }

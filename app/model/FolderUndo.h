@@ -28,6 +28,10 @@ void ForgetFolderUndo(int folderIndex);
 // the active one; called after every change of the tree.
 void FollowCurrentFolderUndo();
 
+// A page with edits of its own (the Planner's plan) puts its stack in front while it shows:
+// Undo and Redo act on it whatever folder is current. nullptr gives them back to the folder.
+void ShowPageUndo(QUndoStack* stack);
+
 // The group the main window takes its Undo and Redo actions from.
 QUndoGroup& FolderUndoGroup();
 // The stack of a folder (made on first use); nullptr for an invalid index.

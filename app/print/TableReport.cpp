@@ -1,6 +1,7 @@
 #include "print/TableReport.h"
 
 #include "core/Prompter.h"
+#include "core/TableDescription.h"
 #include "print/PrintManager.h"
 
 #include <algorithm>
@@ -134,6 +135,24 @@ private:
     int page_ = 0;
 };
 } // namespace
+
+TableSection TableSectionOf(const QString& heading, const TextTable& table) {
+    TableSection s{heading, table.headers(), table.cells, {}};
+    for (const TableColumn& c : table.columns)
+        s.figures << IsFigure(c.kind);
+    return s;
+}
+
+TableReport TableReportOf(const QString& title, const QString& heading, const TextTable& table) {
+    const TableSection s = TableSectionOf(heading, table);
+    TableReport r;
+    r.title = title;
+    r.heading = heading;
+    r.headers = s.headers;
+    r.rows = s.rows;
+    r.figures = s.figures;
+    return r;
+}
 
 QVector<double> TableReportWidths(ReportPrinter& p, const TableSection& t, double space, bool* shrunk) {
     QVector<double> widths(t.headers.size(), 0.0);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+struct TextTable;
 class PrintManager;
 class Prompter;
 class ReportPrinter;
@@ -28,6 +29,11 @@ struct TableReport {
     QVector<TableSection> sections; // printed after the rows, in order
     QStringList notes;              // lines under the tables
 };
+
+// A described table as a section under its heading: its headers, rows and figure columns.
+TableSection TableSectionOf(const QString& heading, const TextTable& table);
+// A report of one described table (as shown: the rows in the view's order).
+TableReport TableReportOf(const QString& title, const QString& heading, const TextTable& table);
 
 // Column widths (cm) that hold each column's widest text, shrunk in proportion when the
 // table is wider than the space (then *shrunk is set), in the printer's current font.

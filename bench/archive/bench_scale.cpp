@@ -15,9 +15,9 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveSchema.h"
 #include "core/Preferences.h"
-#include "exposure/ToolLogs.h"
-#include "exposure/ToolStatistics.h"
-#include "exposure/WorkerExposure.h"
+#include "tools/ToolLogs.h"
+#include "tools/ToolStatistics.h"
+#include "worker/WorkerExposure.h"
 #include "model/FolderTable.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "../CliRun.h"
+#include "CliRun.h"
 
 class TestCliResults : public QObject {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "../CliRun.h"
+#include "CliRun.h"
 
 class TestCliViews : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 // File > Add to Archive in the program: an archive another connection is writing to gives a
 // message that names it and why, and the next addition works once it is free.
-#include "../shell/DemoFolders.h"
+#include "DemoFolders.h"
 
 #include "archive/Archive.h"
 #include "core/ScriptedPrompter.h"

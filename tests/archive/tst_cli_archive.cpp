@@ -1,5 +1,5 @@
 // tremora-cli archive add/list/files/forget against a SQLite archive in a scratch folder.
-#include "../CliRun.h"
+#include "CliRun.h"
 #include "ArchiveFixture.h"
 
 #include <QSqlDatabase>

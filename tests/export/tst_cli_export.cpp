@@ -1,6 +1,6 @@
 // tremora-cli export: workbook, CSV file and CSV folder from a data file, its exit codes,
 // and an existing output that survives a failed export.
-#include "../CliRun.h"
+#include "CliRun.h"
 
 #include <QDir>
 #include <QFile>

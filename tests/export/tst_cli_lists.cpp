@@ -1,7 +1,7 @@
 // --xlsx and --csv of the list commands (archive list, exposure, surveillance, tools): the
 // rows and columns the command prints as TSV, read back with openpyxl and Python's csv
 // module, numbers as numbers; and the refusals.
-#include "../CliRun.h"
+#include "CliRun.h"
 #include "ArchiveFixture.h"
 #include "ExportFixture.h"
 

@@ -1,6 +1,6 @@
 // Low-latency mode of serial devices: asked for while a port is held, the old flags back on
 // close, and a device that refuses (a pseudo-terminal) working as before.
-#include "../SerialDriverFake.h"
+#include "SerialDriverFake.h"
 #include "LowLatency.h"
 #include "SerialPort.h"
 

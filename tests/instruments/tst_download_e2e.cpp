@@ -1,7 +1,7 @@
 // End to end: the program's serial port on a pseudo-terminal with the simulated meter
 // behind it, found through a temporary ports.conf; and tremora-cli download.
 #include "DownloadProtocol.h"
-#include "../SerialDriverFake.h"
+#include "SerialDriverFake.h"
 #include "DownloadRig.h"
 #include "PtyMeter.h"
 #include "files/FileManager.h"

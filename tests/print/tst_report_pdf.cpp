@@ -1,6 +1,6 @@
 // Printed reports on a real paint device: the print items of the menus, the current view
 // printed to a PDF printer, charts drawn as vectors (their texts are in the PDF).
-#include "../shell/DemoFolders.h"
+#include "DemoFolders.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "model/FolderTable.h"

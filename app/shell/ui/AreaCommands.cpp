@@ -3,7 +3,7 @@
 #include "analysis/ui/ElementViews.h"
 #include "analysis/ui/ResultsPage.h"
 #include "archive/ui/ArchiveCommands.h"
-#include "exposure/ui/ExposurePages.h"
+#include "shell/ui/TablePages.h"
 #include "export/ui/ExportCommand.h"
 #include "files/ui/FileMenu.h"
 #include "firmware/ui/frmUpdateFirmware.h"

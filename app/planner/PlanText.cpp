@@ -1,0 +1,121 @@
+#include "planner/PlanText.h"
+
+#include "analysis/ResultsTable.h"
+
+QVector<TableColumn> PlanColumns() {
+    // ">24 hrs" in a span stays text in an export.
+    return {{QStringLiteral("task"), QStringLiteral("Task"), ColumnKind::Text, kAlignName},
+            {QStringLiteral("magnitude"), QStringLiteral("Magnitude"), ColumnKind::Number},
+            {QStringLiteral("time"), QStringLiteral("Time"), ColumnKind::Duration},
+            {QStringLiteral("a8"), QStringLiteral("Ai(8)"), ColumnKind::Number},
+            {QStringLiteral("points"), QStringLiteral("Exposure Points"), ColumnKind::Points},
+            {QStringLiteral("actionAlone"), QStringLiteral("Max Dur(AV)"), ColumnKind::Duration},
+            {QStringLiteral("limitAlone"), QStringLiteral("Max Dur(LV)"), ColumnKind::Duration},
+            {QStringLiteral("actionLeft"), QStringLiteral("Left to AV"), ColumnKind::Duration},
+            {QStringLiteral("limitLeft"), QStringLiteral("Left to LV"), ColumnKind::Duration}};
+}
+
+QStringList PlanHeaders() {
+    QStringList headers;
+    for (const TableColumn& c : PlanColumns())
+        headers << c.header;
+    return headers;
+}
+
+QStringList PlanRowTexts(const PlanTask& task, const PlanRowFigures& row, const QLocale& locale) {
+    return {task.name,
+            MagnitudeText(task.magnitude, locale),
+            PlannedTimeText(task.minutes),
+            MagnitudeText(row.a8, locale),
+            row.points ? QString::number(*row.points) : QString(),
+            row.actionAlone,
+            row.limitAlone,
+            row.actionLeft,
+            row.limitLeft};
+}
+
+QStringList PlanTotalTexts(const PlanFigures& f, const QLocale& locale) {
+    QStringList cells(PlanColumns().size());
+    cells[int(PlanColumn::Task)] = QStringLiteral("Total");
+    cells[int(PlanColumn::Time)] = PlannedTimeText(f.minutes);
+    cells[int(PlanColumn::A8)] = MagnitudeText(f.a8, locale);
+    cells[int(PlanColumn::Points)] = QString::number(f.points);
+    return cells;
+}
+
+QString CrewCell(int crew) {
+    if (crew == kCrewNotNeeded)
+        return QStringLiteral("none");
+    if (crew == kCrewNever)
+        return QStringLiteral("never");
+    return QString::number(crew);
+}
+
+QVector<QStringList> PlanCells(const ExposurePlan& plan, const PlanFigures& f, const QLocale& locale) {
+    QVector<QStringList> cells;
+    for (int i = 0; i < plan.tasks.size() && i < f.rows.size(); ++i)
+        cells.append(PlanRowTexts(plan.tasks[i], f.rows[i], locale));
+    cells.append(PlanTotalTexts(f, locale));
+    return cells;
+}
+
+TextTable PlanTextTable(const ExposurePlan& plan, const PlanFigures& f, const QLocale& locale) {
+    TextTable t;
+    t.name = QStringLiteral("Plan");
+    t.columns = PlanColumns();
+    t.cells = PlanCells(plan, f, locale);
+    const auto band = [&plan](std::optional<int64_t> points) -> std::optional<QRgb> {
+        if (!points)
+            return std::nullopt;
+        return ExposurePointsBand(static_cast<double>(*points), PointsLimitThreshold(plan.mode));
+    };
+    for (int i = 0; i < plan.tasks.size() && i < f.rows.size(); ++i)
+        t.looks << RowLook{band(f.rows[i].points)};
+    RowLook total{band(f.points)};
+    total.bold = true;
+    t.looks << total;
+    return t;
+}
+
+TypedTable PlanTable(const ExposurePlan& plan, const PlanFigures& f, const QLocale& locale) {
+    return TypedTableOf(PlanTextTable(plan, f, locale));
+}
+
+QString PlanText(const ExposurePlan& plan, const PlanFigures& f, const QString& eol, const QLocale& locale) {
+    const QChar tab(QLatin1Char('\t'));
+    return TabText(PlanHeaders(), PlanCells(plan, f, locale), eol) + QStringLiteral("Band") + tab +
+           BandName(f.band) + eol + QStringLiteral("Reached") + tab + ReachedWord(f.reached) + eol +
+           QStringLiteral("Crew") + tab + CrewCell(f.crewAction) + tab + CrewCell(f.crewLimit) + eol;
+}
+
+QString ReachedSentence(Reached r) {
+    switch (r) {
+    case Reached::Action:
+        return QStringLiteral("Reaches the action value.");
+    case Reached::Limit:
+        return QStringLiteral("Reaches the limit value.");
+    case Reached::None:
+        break;
+    }
+    return QStringLiteral("Reaches neither value.");
+}
+
+namespace {
+QString CrewPart(int crew, const QString& value) {
+    if (crew == kCrewNever)
+        return QStringLiteral("no crew stays below the %1 (each share of a task still counts)").arg(value);
+    return QStringLiteral("%1 people stay below the %2").arg(crew).arg(value);
+}
+} // namespace
+
+QString CrewSentence(const PlanFigures& f) {
+    if (f.crewAction == kCrewNotNeeded)
+        return QStringLiteral("Crew: one person stays below the action value.");
+    QString s = QStringLiteral("Crew, sharing every task equally: ") +
+                CrewPart(f.crewAction, QStringLiteral("action value"));
+    if (f.crewLimit == kCrewNotNeeded)
+        s += QStringLiteral("; one person stays below the limit value.");
+    else
+        s += QStringLiteral(", ") + CrewPart(f.crewLimit, QStringLiteral("limit value")) + QLatin1Char('.');
+    return s;
+}

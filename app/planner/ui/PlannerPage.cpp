@@ -1,0 +1,288 @@
+#include "planner/ui/PlannerPage.h"
+
+#include "archive/ArchiveQueryJob.h"
+#include "core/Identity.h"
+#include "core/Preferences.h"
+#include "core/Prompter.h"
+#include "export/ui/TableExportButton.h"
+#include "model/FolderUndo.h"
+#include "planner/PlanFile.h"
+#include "planner/PlanText.h"
+#include "tools/ToolSource.h"
+#include "tools/ToolStatistics.h"
+#include "planner/PlanTableModel.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace {
+const QString kPlanFilter = QStringLiteral("Exposure plans (*.tremora-plan)");
+
+// The task name is typed, or picked from the tools of the tool statistics.
+class TaskNameDelegate : public QStyledItemDelegate {
+public:
+    TaskNameDelegate(PlanTableModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        if (index.column() != PlanTableModel::ColName || model_.knownTools().isEmpty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->addItems(model_.knownTools().keys());
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            box->setEditText(index.data(Qt::EditRole).toString());
+            box->lineEdit()->selectAll(); // typing replaces the name, as in a plain cell
+        } else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            model->setData(index, box->currentText());
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    PlanTableModel& model_;
+};
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+} // namespace
+
+PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
+    setObjectName(QStringLiteral("PlannerPage"));
+    model_ = new PlanTableModel(this);
+
+    cbMode = new QComboBox(this);
+    cbMode->setObjectName(QStringLiteral("cbMode"));
+    AddModeChoices(cbMode);
+    cmdAdd = Button(this, "cmdAdd", tr("Add Task"));
+    cmdRemove = Button(this, "cmdRemove", tr("Remove Task"));
+    auto* cmdNew = Button(this, "cmdNew", tr("New"));
+    auto* cmdOpen = Button(this, "cmdOpen", tr("Open..."));
+    auto* cmdSave = Button(this, "cmdSave", tr("Save..."));
+    auto* top = new QHBoxLayout;
+    top->addWidget(cbMode);
+    top->addSpacing(12);
+    top->addWidget(cmdAdd);
+    top->addWidget(cmdRemove);
+    top->addStretch(1);
+    for (QPushButton* b : {cmdNew, cmdOpen, cmdSave})
+        top->addWidget(b);
+    // The table's commands sit under it, as on the Tools and Exposure pages: in one row
+    // with the plan's they clipped the mode and Remove Task in a small window.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    addCopyAndPrint(buttons);
+    AddExportButton(this, buttons,
+                    [this] { return PlanTable(model_->plan(), model_->figures(), ExportLocale()); });
+
+    gridPlan = new QTableView(this);
+    gridPlan->setObjectName(QStringLiteral("gridPlan"));
+    gridPlan->setModel(model_);
+    gridPlan->setItemDelegate(new TaskNameDelegate(*model_, gridPlan));
+    gridPlan->verticalHeader()->hide();
+    gridPlan->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    gridPlan->horizontalHeader()->setStretchLastSection(false);
+    gridPlan->setSelectionBehavior(QAbstractItemView::SelectItems);
+    gridPlan->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0);"));
+    lblDay = new QLabel(this);
+    lblDay->setObjectName(QStringLiteral("lblDay"));
+    lblDay->setTextFormat(Qt::RichText);
+    lblReached = new QLabel(this);
+    lblReached->setObjectName(QStringLiteral("lblReached"));
+    lblCrew = new QLabel(this);
+    lblCrew->setObjectName(QStringLiteral("lblCrew"));
+    lblCrew->setWordWrap(true);
+    auto* hint =
+        new QLabel(tr("Type a task's name, or pick a tool of the tool statistics (the exposure archive, or "
+                      "the open folders when it holds no log) to fill in its energy average; magnitudes in "
+                      "m/s\u00B2, times as h:mm."),
+                   this);
+    hint->setWordWrap(true);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(gridPlan, 1);
+    lay->addWidget(lblMessage);
+    lay->addWidget(lblDay);
+    lay->addWidget(lblReached);
+    lay->addWidget(lblCrew);
+    lay->addWidget(hint);
+    lay->addLayout(buttons);
+
+    connect(cbMode, &QComboBox::currentIndexChanged, this, [this] {
+        model_->setMode(cbMode->currentData().toInt());
+        pickTools();
+    });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] {
+        const int mode = model_->plan().mode;
+        const int n = static_cast<int>(model_->plan().tasks.size()) + 1;
+        model_->addTask({tr("Task %1").arg(n), ActionValue(mode, Criteria::FromPreferences(gPrefs)), 60});
+        gridPlan->setCurrentIndex(model_->index(n - 1, PlanTableModel::ColName));
+        gridPlan->setFocus(); // typing goes on into the new row
+    });
+    connect(cmdRemove, &QPushButton::clicked, this,
+            [this] { model_->removeTask(gridPlan->currentIndex().row()); });
+    connect(cmdNew, &QPushButton::clicked, this, &PlannerPage::startNew);
+    connect(cmdOpen, &QPushButton::clicked, this, &PlannerPage::chooseAndOpen);
+    connect(cmdSave, &QPushButton::clicked, this, &PlannerPage::chooseAndSave);
+    connect(model_, &PlanTableModel::planChanged, this, &PlannerPage::showDay);
+    connect(model_, &PlanTableModel::inputRefused, lblMessage, &QLabel::setText);
+    connect(model_, &QAbstractItemModel::dataChanged, lblMessage, [this] { lblMessage->clear(); });
+    // The archive is read when the page is shown, not while the window is being built.
+    queries_ = new ArchiveQueries(this);
+    model_->setCriteria(Criteria::FromPreferences(gPrefs));
+    pickTools();
+}
+
+// Undo and Redo of the Edit menu act on the plan while the page shows.
+void PlannerPage::showEvent(QShowEvent* e) {
+    ShowPageUndo(&model_->undoStack());
+    TablePage::showEvent(e);
+}
+
+void PlannerPage::hideEvent(QHideEvent* e) {
+    ShowPageUndo(nullptr);
+    TablePage::hideEvent(e);
+}
+
+void PlannerPage::refresh() {
+    model_->setCriteria(Criteria::FromPreferences(gPrefs));
+    pickTools();
+    // The archive's tools follow from a worker thread, as on the Tools page.
+    ReadUserToolArchive(*queries_, [this](const ArchiveToolSource& archive) {
+        archiveSums_ = archive.sums;
+        pickTools();
+    });
+}
+
+bool PlannerPage::busy() const {
+    return queries_->busy();
+}
+
+void PlannerPage::pickTools() {
+    // The tool statistics over the archive, or over the open folders when it holds no log.
+    QMap<QString, double> tools;
+    const int mode = model_->plan().mode;
+    for (const ToolStats& s : archiveSums_.empty() ? ComputeToolStatistics(OpenFolderToolLogs(0), mode, false)
+                                                   : ToolStatisticsOfSums(archiveSums_, mode, false))
+        tools.insert(s.tool, s.energyAverage);
+    model_->setKnownTools(tools);
+}
+
+void PlannerPage::showDay() {
+    const PlanFigures& f = model_->figures();
+    const QColor band = QColor::fromRgb(f.band);
+    lblDay->setText(
+        tr("Day: A(8) <b>%1</b> m/s\u00B2, <span style=\"background-color: %2\">&nbsp;<b>%3</b> "
+           "exposure points&nbsp;</span>, %4 planned")
+            .arg(MagnitudeText(f.a8), band.name(), QString::number(f.points), PlannedTimeText(f.minutes)));
+    lblReached->setText(ReachedSentence(f.reached));
+    lblCrew->setText(CrewSentence(f));
+    const int mode = model_->plan().mode;
+    const QSignalBlocker block(cbMode);
+    cbMode->setCurrentIndex(cbMode->findData(mode));
+    cmdRemove->setEnabled(!model_->plan().tasks.isEmpty());
+}
+
+bool PlannerPage::discardChanges() {
+    if (model_->plan() == saved_)
+        return true;
+    return prompter().message(tr("The plan has changes that are not saved. Discard them?"),
+                              Prompter::Buttons::YesNo, Prompter::Icon::Question) == Prompter::Answer::Yes;
+}
+
+void PlannerPage::startNew() {
+    if (!discardChanges())
+        return;
+    ExposurePlan plan;
+    plan.mode = model_->plan().mode;
+    saved_ = plan;
+    path_.clear();
+    model_->setPlan(plan);
+    lblMessage->clear();
+}
+
+bool PlannerPage::openPlan(const QString& path) {
+    ExposurePlan plan;
+    QString message;
+    if (!ReadPlanFile(path, plan, message)) {
+        prompter().message(message, Prompter::Buttons::OK, Prompter::Icon::Critical);
+        return false;
+    }
+    saved_ = plan;
+    path_ = path;
+    model_->setPlan(plan);
+    refresh();
+    lblMessage->clear();
+    return true;
+}
+
+bool PlannerPage::savePlan(const QString& path) {
+    QString message;
+    if (!WritePlanFile(path, model_->plan(), message)) {
+        prompter().message(message, Prompter::Buttons::OK, Prompter::Icon::Critical);
+        return false;
+    }
+    saved_ = model_->plan();
+    path_ = path;
+    return true;
+}
+
+void PlannerPage::chooseAndOpen() {
+    if (!discardChanges())
+        return;
+    const QString path = prompter().openFile(tr("Open Plan"), QFileInfo(path_).path(), kPlanFilter);
+    if (!path.isEmpty())
+        openPlan(path);
+}
+
+void PlannerPage::chooseAndSave() {
+    QString path = prompter().saveFile(tr("Save Plan"), QFileInfo(path_).path(), kPlanFilter,
+                                       path_.isEmpty() ? QStringLiteral("plan") + kPlanSuffix
+                                                       : QFileInfo(path_).fileName());
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(kPlanSuffix))
+        path += kPlanSuffix;
+    savePlan(path);
+}
+
+QString PlannerPage::tableText() const {
+    return PlanText(model_->plan(), model_->figures(), QStringLiteral("\r\n"));
+}
+
+TableReport PlannerPage::report() const {
+    TableReport r = TableReportOf(
+        tr("Exposure Plan"),
+        ModeTitle(model_->plan().mode) + (path_.isEmpty() ? QString() : QStringLiteral(" - ") + QFileInfo(path_).fileName()),
+        PlanTextTable(model_->plan(), model_->figures()));
+    const PlanFigures& f = model_->figures();
+    r.notes << tr("Day: A(8) %1 m/s\u00B2, %2 exposure points (%3)")
+                   .arg(MagnitudeText(f.a8), QString::number(f.points), BandName(f.band))
+            << ReachedSentence(f.reached) << CrewSentence(f);
+    return r;
+}

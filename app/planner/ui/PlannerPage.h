@@ -1,0 +1,64 @@
+#pragma once
+// The "Planner" page: a day of tasks (tools picked from the tool statistics or typed with
+// their magnitude) with each task's figures, the day's A(8), points, band, the value it
+// reaches and the crew rule; plans open and save as ".tremora-plan" files.
+
+#include "archive/ArchiveToolSums.h"
+#include "planner/ExposurePlan.h"
+#include "tools/ToolLogs.h"
+#include "pages/ui/TablePage.h"
+
+class ArchiveQueries;
+class PlanTableModel;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+class PlannerPage : public TablePage {
+    Q_OBJECT
+public:
+    explicit PlannerPage(QWidget* parent = nullptr);
+
+    PlanTableModel& model() const { return *model_; }
+    // The tools that can be picked (the tool statistics of the archive, or of the open
+    // folders when it holds no log), and the criteria in force.
+    void refresh() override;
+    // Still reading the archive.
+    bool busy() const;
+
+    // Opens a plan file; a file that is not a plan or is damaged is refused with a message
+    // and the plan on the page stays as it was.
+    bool openPlan(const QString& path);
+    bool savePlan(const QString& path);
+
+    QString tableText() const override;
+    TableReport report() const override;
+
+    QComboBox* cbMode = nullptr;
+    QTableView* gridPlan = nullptr;
+    QLabel* lblDay = nullptr;
+    QLabel* lblReached = nullptr;
+    QLabel* lblCrew = nullptr;
+    QLabel* lblMessage = nullptr; // why the last edit was refused
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdRemove = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    void showDay();
+    void chooseAndOpen();
+    void chooseAndSave();
+    void startNew();
+    bool discardChanges();
+    void pickTools();
+
+    PlanTableModel* model_ = nullptr;
+    ArchiveQueries* queries_ = nullptr;
+    std::vector<ArchiveToolSum> archiveSums_; // every mode; empty when the archive holds none
+    ExposurePlan saved_; // the plan as last opened or saved
+    QString path_;
+};

@@ -1,0 +1,24 @@
+#include "tools/ToolChart.h"
+
+#include "analysis/ExposureFigures.h"
+
+#include <algorithm>
+
+ToolChart BuildToolChart(const QVector<ToolStats>& rows, int mode, const Criteria& criteria) {
+    ToolChart c;
+    c.yTitle = QStringLiteral("m/s\u00B2");
+    for (const ToolStats& s : rows) {
+        c.categories << (s.location.isEmpty() ? s.tool : s.tool + QStringLiteral(" / ") + s.location);
+        c.averages << s.energyAverage;
+        c.mins << s.min;
+        c.maxes << s.max;
+        c.few << s.few();
+        c.top = std::max(c.top, s.max);
+    }
+    for (int hours : {8, 4, 1}) {
+        const double a = MagnitudeReachingIn(ActionValue(mode, criteria), hours);
+        c.lines.append({QStringLiteral("Action value in %1 h").arg(hours), a});
+        c.top = std::max(c.top, a);
+    }
+    return c;
+}

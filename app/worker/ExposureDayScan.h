@@ -1,0 +1,33 @@
+#pragma once
+// The worker's days and the surveillance list computed straight from the logs, one scan
+// over them: what the stored days (StoredExposureDays.h) are computed with, and what the
+// lists fall back to in an archive that cannot store them.
+
+#include "worker/WorkerExposure.h"
+
+#include <vector>
+
+struct ArchiveFilter;
+
+// Included logs of the filter's employee and modes that have no date.
+bool CountUndated(Archive& archive, ArchiveFilter f, int& undated, QString& error);
+
+// The days of the filter's logs (one employee), by date then mode.
+bool ScannedWorkerDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
+                       QList<ExposureDay>& out, QString& error);
+
+// The surveillance list of the filter's logs, employees by their shown name.
+bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
+                         QList<SurveillanceRow>& out, QString& error);
+
+// Every day of every employee (as stored) in the archive's included HAV and WBV logs.
+bool ScannedArchiveDays(Archive& archive, const Criteria& criteria, std::vector<ArchiveDay>& out,
+                        QString& error);
+
+// The same for the included logs of the filter, added to out.
+bool ScannedArchiveDaysOf(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
+                          std::vector<ArchiveDay>& out, QString& error);
+
+// Adds a day that reached a level to the list: to its last row when that is the same
+// employee and mode, else as a new row (days come by employee, mode, then date).
+void CountReachedDay(QList<SurveillanceRow>& rows, const QString& employee, const ExposureDay& day);

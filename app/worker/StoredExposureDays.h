@@ -1,0 +1,19 @@
+#pragma once
+// The worker's days and the surveillance list read from the days the archive stores
+// (ArchiveDays.h), computed and stored first by the scan of the logs (ExposureDayScan.h)
+// whenever the logs or the criteria changed since.
+
+#include "archive/ArchiveDays.h"
+#include "worker/WorkerExposure.h"
+
+// The criteria as the stamp of days computed under them: every value the day sums and
+// levels depend on.
+QString CriteriaStamp(const Criteria& criteria);
+
+// The days of an employee as stored (empty: logs without one), by date then mode.
+StoredDays StoredWorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
+                            const Criteria& criteria, QList<ExposureDay>& out, QString& error);
+
+// The surveillance list, as SurveillanceList gives it.
+StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, const Criteria& criteria,
+                              QList<SurveillanceRow>& out, QString& error);

@@ -1,0 +1,101 @@
+#pragma once
+// The "Exposure" page over the archive. "Worker": the employees with a filter box; for the
+// one chosen, a period and mode, a calendar of days in the exposure-points bands, a chart
+// of daily A(8) with the weekly A(8)week as steps and the action and limit lines, and the
+// table of days (a double click or Enter opens the day's log in its data file).
+// "Surveillance": every employee whose daily A(8) reached the action or limit value in a
+// period. Everything is recomputed from the archive, off the UI thread, each time the page
+// is shown or refreshed, under the criteria in force.
+
+#include "worker/WorkerExposure.h"
+#include "worker/WorkerList.h"
+#include "worker/ui/PeriodChoice.h"
+#include "pages/ui/TablePage.h"
+
+class ArchiveQueries;
+class QCustomPlot;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QSortFilterProxyModel;
+class QSplitter;
+class QTabWidget;
+class QTableView;
+class SurveillanceView;
+class TextTableModel;
+class WorkerCalendarView;
+
+class ExposurePage : public TablePage {
+    Q_OBJECT
+public:
+    enum Tab { TabWorker = 0, TabSurveillance = 1 };
+
+    explicit ExposurePage(QWidget* parent = nullptr);
+
+    void refresh() override;
+    // The table of the tab shown, as shown (sorted), and its report.
+    QString tableText() const override;
+    TableReport report() const override;
+
+    // True while a query of the archive runs.
+    bool busy() const;
+    // Chooses an employee of the list (its default period and mode); false when not listed.
+    bool selectWorker(const QString& name);
+    QString currentWorker() const;
+    const QList<ExposureDay>& days() const { return days_; }
+    // Opens the data file of the day's first log at its group.
+    void openDay(const QDate& date);
+
+    QTabWidget* tabs = nullptr;
+    QLabel* lblMessage = nullptr; // no archive, or why it cannot be read
+    QLineEdit* txtFilter = nullptr;
+    QListWidget* lstWorkers = nullptr;
+    PeriodChoice period;
+    WorkerCalendarView* calWorker = nullptr;
+    QCustomPlot* chartWorker = nullptr;
+    QTableView* gridDays = nullptr;
+    QLabel* lblNote = nullptr;
+    SurveillanceView* surveillance = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+
+signals:
+    // After a query's result is shown and no other runs.
+    void settled();
+    // After a day's log was opened (true) or could not be (false, after the message).
+    void dayOpened(bool shown);
+
+private:
+    QWidget* makeWorkerTab();
+    void showWorkers(const QList<ArchiveWorker>& workers);
+    void filterWorkers();
+    void workerChosen();
+    void queryDays();
+    void showDays(const QList<ExposureDay>& days, const ExposureNotes& notes);
+    void fitCalendar();
+    void showWorkerOf(const QString& name, int mode, const QDate& from, const QDate& to);
+    void showFailure(const QString& error);
+    void dayRowChanged();
+    // The date of a row of the days table as shown.
+    QDate dayOfRow(int row) const;
+    void selectDay(const QDate& date);
+    ExposurePeriod workerPeriod() const;
+    void setWorkerPeriod(const ExposurePeriod& p);
+    bool checkSettled();
+
+    QString archive_; // where the archive is, as the preferences say (empty: the default file)
+    bool archiveThere_ = false;
+    Criteria criteria_;
+    QList<ArchiveWorker> workers_;
+    QList<ExposureDay> days_;
+    bool daysWbv_ = false; // days_ are whole-body days (with their VDV)
+    ArchiveQueries* workerQueries_ = nullptr;
+    ArchiveQueries* dayQueries_ = nullptr;
+    ArchiveQueries* openQueries_ = nullptr;
+    QScrollArea* calendarArea_ = nullptr;
+    QSplitter* daysSplit_ = nullptr; // calendar, chart and days table
+    int calendarMonths_ = -1;         // the calendar's months when the panes were last shared
+    TextTableModel* daysModel_ = nullptr;
+    QSortFilterProxyModel* daysProxy_ = nullptr;
+};

@@ -1,0 +1,343 @@
+// The Exposure page in the main window over a small SQLite archive: the message without an
+// archive, an employee's days in the table, calendar and chart, the copied TAB text, the
+// surveillance list, and opening a day's log in its data file at its group.
+#include "ArchiveFixture.h"
+
+#include "analysis/MachineAlarms.h"
+#include "archive/Archive.h"
+#include "core/AppState.h"
+#include "core/ScriptedPrompter.h"
+#include "worker/WorkerCalendar.h"
+#include "worker/ui/ExposurePage.h"
+#include "worker/ui/SurveillanceView.h"
+#include "worker/ui/WorkerCalendarView.h"
+#include "model/NodeKeys.h"
+#include "model/TreeManager.h"
+#include "shell/ui/frmMain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <qcustomplot.h>
+
+namespace {
+// An HAV log of a m/s² (x axis only) for h hours on day d of March 2026.
+Measurement Hav(const QString& serial, const QString& who, int day, int hour, double a, int hours) {
+    Measurement m = ArchLog(serial, day, hour, a, who);
+    m.dY = m.dZ = 0;
+    m.lExpHours = hours;
+    return m;
+}
+
+QStringList Column(const QAbstractItemModel* m, int column) {
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, column).data().toString();
+    return out;
+}
+
+// A known day (2, 6 and 3.5 m/s² for 0:15, 0:30, 1:30: A(8) 2.16, 75 points), a day of 2.0
+// for 8 h, one of 6.0 for 8 h (the limit value) and an undated log, in the second group of
+// a file whose first group holds another employee's logs.
+Folder AdaFolder() {
+    Measurement a1 = Hav("A1", "Ada", 2, 7, 2.0, 0), a2 = Hav("A2", "Ada", 2, 9, 6.0, 0),
+                a3 = Hav("A3", "Ada", 2, 11, 3.5, 1), undated = Hav("A6", "Ada", 5, 8, 9.0, 8);
+    a1.lExpMinutes = 15, a2.lExpMinutes = 30, a3.lExpMinutes = 30;
+    undated.iStartDay = 0;
+    Folder f = ArchFolder("Eve", {Hav("E1", "Eve", 2, 8, 1.0, 8)});
+    MeasurementGroup g;
+    g.iMode = ModeHAV;
+    g.iIntegration = 2;
+    g.sName = QStringLiteral("Ada");
+    for (const Measurement& m :
+         {a1, a2, a3, Hav("A4", "Ada", 3, 8, 2.0, 8), Hav("A5", "Ada", 4, 8, 6.0, 8), undated})
+        AppendMeasurement(g, m);
+    AppendGroup(f, g);
+    return f;
+}
+} // namespace
+
+class TestExposurePage : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    ScriptedPrompter m_prompts;
+    QString m_ada, m_cy;
+
+    ExposurePage* showPage(frmMain& w) {
+        w.findChild<QAction*>(QStringLiteral("mnuViewExposure"))->trigger();
+        auto* page = static_cast<ExposurePage*>(w.page(ViewExposure));
+        settle(page);
+        return page;
+    }
+    static void settle(ExposurePage* page) { QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 60000); }
+
+    void makeArchive() {
+        if (!m_ada.isEmpty())
+            return;
+        m_ada = WriteArchFile(m_dir.filePath(QStringLiteral("ada.cd5")), AdaFolder());
+        m_cy = WriteArchFile(m_dir.filePath(QStringLiteral("cy.cd5")),
+                             ArchFolder("Cy", {Hav("C1", "Cy", 9, 8, 3.0, 8)}));
+        Measurement bo = ArchLog("B1", 6, 8, 1.2, "Bo");
+        bo.dX = 0.3, bo.dY = 1.2, bo.dZ = 0.5;
+        bo.lExpHours = 8;
+        bo.dVdvY = 2.0, bo.iDurHours = 2, bo.iDurMinutes = 0; // shift VDV 2 × (8/2)^¼ = 2.83
+        const QString wbv =
+            WriteArchFile(m_dir.filePath(QStringLiteral("bo.cd5")), ArchFolder("Bo", {bo}, ModeWBV));
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(QString(), error), qPrintable(error));
+        for (const QString& file : {m_ada, m_cy, wbv}) {
+            ArchiveAddCounts n;
+            QVERIFY2(a.addFile(file, n, error), qPrintable(error));
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+    }
+    void init() {
+        gWorkspace.reset();
+        gApp.reset();
+        m_prompts.clear();
+        setPrompter(&m_prompts);
+    }
+    void cleanup() { setPrompter(nullptr); }
+
+    // Without an archive the page says so, creates none, and the program goes on.
+    void noArchiveYet() {
+        frmMain w;
+        ExposurePage* page = showPage(w);
+        QCOMPARE(w.shownPage(), int(ViewExposure));
+        QVERIFY(!page->lblMessage->isHidden());
+        QVERIFY(page->lblMessage->text().startsWith("There is no exposure archive yet."));
+        QCOMPARE(page->lstWorkers->count(), 0);
+        QVERIFY(!QFile::exists(DefaultArchivePath()));
+        QVERIFY(m_prompts.messages().isEmpty());
+    }
+
+    void daysOfAnEmployee() {
+        makeArchive();
+        frmMain w;
+        ExposurePage* page = showPage(w);
+        QVERIFY(page->lblMessage->isHidden());
+        QStringList names;
+        for (int i = 0; i < page->lstWorkers->count(); ++i)
+            names << page->lstWorkers->item(i)->text();
+        QCOMPARE(names, QStringList({"Ada", "Bo", "Cy", "Eve"}));
+        page->txtFilter->setText("c");
+        QVERIFY(page->lstWorkers->item(0)->isHidden());
+        QVERIFY(!page->lstWorkers->item(2)->isHidden());
+        page->txtFilter->clear();
+
+        QVERIFY(page->selectWorker("Ada"));
+        settle(page);
+        // The twelve months up to the last log, in HAV.
+        QCOMPARE(page->period.from->date(), QDate(2025, 4, 1));
+        QCOMPARE(page->period.to->date(), QDate(2026, 3, 31));
+        const QAbstractItemModel* days = page->gridDays->model();
+        QCOMPARE(Column(days, 0), QStringList({"2026-03-02", "2026-03-03", "2026-03-04"}));
+        QCOMPARE(Column(days, 2), QStringList({"2.16", "2.00", "6.00"}));
+        QCOMPARE(Column(days, 3), QStringList({"75", "64", "576"}));
+        QCOMPARE(Column(days, 4), QStringList({"", "", "limit"}));
+        QCOMPARE(page->lblNote->text(), QString("1 log(s) without a date left out."));
+
+        const WorkerCalendar& cal = page->calWorker->calendar();
+        QCOMPARE(cal.months.size(), 12);
+        QCOMPARE(cal.bandOf(QDate(2026, 3, 2)).value_or(0), kColourGreen);
+        QCOMPARE(cal.bandOf(QDate(2026, 3, 4)).value_or(0), kColourRed);
+        QVERIFY(!cal.bandOf(QDate(2026, 3, 5)));
+
+        auto* bars = qobject_cast<QCPBars*>(page->chartWorker->plottable(0));
+        QVERIFY(bars);
+        QCOMPARE(bars->data()->size(), 3);
+        QCOMPARE(page->chartWorker->graph(0)->name(), QString("A(8)week"));
+        QCOMPARE(page->chartWorker->graph(0)->data()->size(), 2); // one week, flat
+        QCOMPARE(QString::number(page->chartWorker->graph(0)->data()->at(0)->value, 'f', 2), QString("2.99"));
+
+        page->gridDays->sortByColumn(3, Qt::DescendingOrder);
+        w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QString("Date\tLogs\tA(8)\tPoints\tReached\r\n"
+                                                            "2026-03-04\t1\t6.00\t576\tlimit\r\n"
+                                                            "2026-03-02\t3\t2.16\t75\t\r\n"
+                                                            "2026-03-03\t1\t2.00\t64\t\r\n"));
+        const TableReport report = page->report();
+        QCOMPARE(report.title, QString("Worker Exposure"));
+        QCOMPARE(report.heading, QString("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31"));
+        QCOMPARE(report.rows.first(), QStringList({"2026-03-04", "1", "6.00", "576", "limit"}));
+        QCOMPARE(report.figures, QVector<bool>({false, true, true, true, false})); // printed against the right
+        QCOMPARE(report.notes, QStringList({"1 log(s) without a date left out."}));
+        // Under the days, the weeks whose A(8)week the chart draws as steps.
+        QCOMPARE(report.sections.size(), 1);
+        QCOMPARE(report.sections[0].heading, QString("Weeks"));
+        QCOMPARE(report.sections[0].headers, QStringList({"Week Start", "Days", "A(8)week", "Reached"}));
+        QCOMPARE(report.sections[0].rows, QVector<QStringList>({{"2026-03-02", "3", "2.99", "action"}}));
+        // The keyboard moves through the days; the calendar follows.
+        page->gridDays->setFocus();
+        page->gridDays->setCurrentIndex(days->index(0, 0));
+        QTest::keyClick(page->gridDays, Qt::Key_Down);
+        QCOMPARE(page->calWorker->currentDate(), QDate(2026, 3, 2));
+
+        // Whole-body: no day of Ada's, and the VDV column.
+        page->period.mode->setCurrentIndex(1);
+        settle(page);
+        QCOMPARE(days->rowCount(), 0);
+        QCOMPARE(days->headerData(4, Qt::Horizontal).toString(), QString("VDV"));
+    }
+
+    // A year's calendar, the chart and a useful number of days share the height; on a short
+    // screen the calendar scrolls rather than squeezing the days table.
+    void daysFitTheScreen_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("wholeYear");
+        QTest::newRow("1600x1000") << QSize(1600, 1000) << true;
+        QTest::newRow("1024x768") << QSize(1024, 768) << false;
+    }
+    void daysFitTheScreen() {
+        QFETCH(QSize, size);
+        QFETCH(bool, wholeYear);
+        makeArchive();
+        frmMain w;
+        w.resize(size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        ExposurePage* page = showPage(w);
+        QVERIFY(page->selectWorker("Ada"));
+        settle(page);
+        QApplication::processEvents();
+        auto* area = qobject_cast<QScrollArea*>(page->calWorker->parentWidget()->parentWidget());
+        QVERIFY(area);
+        const int year = page->calWorker->heightFor(12);
+        QCOMPARE(area->height() >= year, wholeYear);
+        QCOMPARE(area->verticalScrollBar()->isVisible(), !wholeYear);
+        QVERIFY(area->height() >= page->calWorker->heightFor(2));
+        const int rows = page->gridDays->viewport()->height() / page->gridDays->verticalHeader()->defaultSectionSize();
+        QVERIFY2(rows >= 6, qPrintable(QString::number(rows)));
+        QVERIFY(page->chartWorker->height() >= page->chartWorker->minimumHeight());
+    }
+
+    void surveillanceList() {
+        makeArchive();
+        frmMain w;
+        ExposurePage* page = showPage(w);
+        page->tabs->setCurrentIndex(ExposurePage::TabSurveillance);
+        const QAbstractItemModel* rows = page->surveillance->gridSurveillance->model();
+        QCOMPARE(Column(rows, 0), QStringList({"Ada", "Bo", "Cy"}));
+        page->surveillance->gridSurveillance->sortByColumn(3, Qt::DescendingOrder);
+        w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString("Employee\tMode\tDays\tHighest A(8)\tHighest Points\tLast Date\tReached\r\n"
+                         "Ada\tHAV\t1\t6.00\t576\t2026-03-04\tlimit\r\n"
+                         "Cy\tHAV\t1\t3.00\t144\t2026-03-09\taction\r\n"
+                         "Bo\tWBV\t1\t1.20\t576\t2026-03-06\tlimit\r\n"));
+        QCOMPARE(page->report().title, QString("Health Surveillance"));
+        QCOMPARE(page->report().rows.size(), 3);
+        // Enter on a row shows that employee's days in that mode.
+        page->surveillance->gridSurveillance->setCurrentIndex(rows->index(2, 0));
+        QTest::keyClick(page->surveillance->gridSurveillance, Qt::Key_Return);
+        settle(page);
+        QCOMPARE(page->tabs->currentIndex(), int(ExposurePage::TabWorker));
+        QCOMPARE(page->currentWorker(), QString("Bo"));
+        QCOMPARE(page->period.mode->currentData().toInt(), int(ModeWBV));
+        QCOMPARE(Column(page->gridDays->model(), 4), QStringList({"2.83"})); // VDV
+    }
+
+    // Export writes the table of the tab shown: the worker's days, or the surveillance list.
+    void exportWritesTheTabShown() {
+        makeArchive();
+        frmMain w;
+        ExposurePage* page = showPage(w);
+        QVERIFY(page->selectWorker("Ada"));
+        settle(page);
+        auto* button = page->findChild<QPushButton*>(QStringLiteral("cmdExport"));
+        QVERIFY(button);
+        const auto exported = [&](const QString& name) {
+            m_prompts.files.enqueue(m_dir.filePath(name));
+            button->click();
+            QFile f(m_dir.filePath(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(not written)");
+        };
+        QCOMPARE(exported(QStringLiteral("days.csv")), QByteArray("Date,Logs,A(8),Points,Reached\r\n"
+                                                                  "2026-03-02,3,2.16,75,\r\n"
+                                                                  "2026-03-03,1,2.00,64,\r\n"
+                                                                  "2026-03-04,1,6.00,576,limit\r\n"));
+        page->tabs->setCurrentIndex(ExposurePage::TabSurveillance);
+        QCOMPARE(exported(QStringLiteral("surveillance.csv")),
+                 QByteArray("Employee,Mode,Days,Highest A(8),Highest Points,Last Date,Reached\r\n"
+                            "Ada,HAV,1,6.00,576,2026-03-04,limit\r\n"
+                            "Bo,WBV,1,1.20,576,2026-03-06,limit\r\n"
+                            "Cy,HAV,1,3.00,144,2026-03-09,action\r\n"));
+        QVERIFY(m_prompts.messages().isEmpty());
+    }
+
+    // A double click on a day opens its data file and shows its first log in its group.
+    void doubleClickOpensTheDay() {
+        makeArchive();
+        frmMain w;
+        w.resize(1400, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        ExposurePage* page = showPage(w);
+        QVERIFY(page->selectWorker("Ada"));
+        settle(page);
+        QSignalSpy opened(page, &ExposurePage::dayOpened);
+        QTableView* grid = page->gridDays;
+        const QRect cell = grid->visualRect(grid->model()->index(1, 0)); // 2026-03-03
+        // As a real double click comes: a click, then the second press as a double click.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(opened.wait(60000));
+        QCOMPARE(opened.first().first().toBool(), true);
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
+        const Folder& f = gWorkspace.gFolders.at(gWorkspace.gCurFolder);
+        QCOMPARE(f.sFileName, m_ada);
+        QCOMPARE(gWorkspace.gCurGroup, int16_t(2));
+        QCOMPARE(f.aGroups.at(2).aMeasurements.at(gWorkspace.gCurMeasurement).sSerialNo, QString("A4"));
+        QCOMPARE(gApp.gTreeManager->tree().selectedKey(), NodeKeys::Group(f.iNodeNo, ModeHAV, 2));
+        QCOMPARE(w.shownPage(), int(ViewGroupTable));
+
+        // The same file again is not opened twice: the day's first log in the open folder.
+        w.findChild<QAction*>(QStringLiteral("mnuViewExposure"))->trigger();
+        settle(page);
+        page->openDay(QDate(2026, 3, 2));
+        QVERIFY(opened.wait(60000));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
+        QCOMPARE(f.aGroups.at(2).aMeasurements.at(gWorkspace.gCurMeasurement).sSerialNo, QString("A1"));
+        QVERIFY(m_prompts.messages().isEmpty());
+    }
+
+    void aFileThatIsGone() {
+        makeArchive();
+        const QString kept = m_dir.filePath(QStringLiteral("cy.kept"));
+        QVERIFY(QFile::copy(m_cy, kept));
+        QVERIFY(QFile::remove(m_cy));
+        frmMain w;
+        ExposurePage* page = showPage(w);
+        QVERIFY(page->selectWorker("Cy"));
+        settle(page);
+        QSignalSpy opened(page, &ExposurePage::dayOpened);
+        page->openDay(QDate(2026, 3, 9));
+        QVERIFY(opened.wait(60000));
+        QCOMPARE(opened.first().first().toBool(), false);
+        QCOMPARE(m_prompts.messages(),
+                 QStringList({"The data file " + m_cy + " that holds this log is no longer there."}));
+        QCOMPARE(gWorkspace.gFolderCount(), int16_t(0));
+        QVERIFY(QFile::rename(kept, m_cy));
+    }
+};
+
+QTEST_MAIN(TestExposurePage)
+#include "tst_exposure_page.moc"

@@ -1,0 +1,551 @@
+// The days the archive stores for the worker's days and the surveillance list: the lists
+// read from them give exactly what a scan of the logs gives, and a change of the logs or
+// the criteria between two queries is never answered from days stored before it. SQLite
+// in this build, PostgreSQL when built with TREMORA_ARCHIVE_PG (the test starts its own server).
+#include "ArchiveFixture.h"
+#include "ScratchArchives.h"
+
+#include "archive/Archive.h"
+#include "archive/ArchiveLog.h"
+#include "archive/ArchiveSchema.h"
+#include "core/Preferences.h"
+#include "tools/ToolLogs.h"
+#include "tools/ToolStatistics.h"
+#include "worker/ExposureDayScan.h"
+#include "worker/StoredExposureDays.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QString Number(double v) {
+    return QString::number(v, 'g', 17);
+}
+
+QStringList Text(const QList<SurveillanceRow>& rows) {
+    QStringList out;
+    for (const SurveillanceRow& r : rows)
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                   .arg(r.employee)
+                   .arg(r.mode)
+                   .arg(r.days)
+                   .arg(Number(r.highestA8))
+                   .arg(r.highestPoints)
+                   .arg(r.last.toString(Qt::ISODate))
+                   .arg(int(r.reached));
+    return out;
+}
+
+QStringList Text(const QList<ExposureDay>& days) {
+    QStringList out;
+    for (const ExposureDay& d : days)
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                   .arg(d.date.toString(Qt::ISODate))
+                   .arg(d.mode)
+                   .arg(d.logs)
+                   .arg(Number(d.a8))
+                   .arg(d.points)
+                   .arg(d.vdv ? Number(*d.vdv) : QStringLiteral("-"))
+                   .arg(int(d.reached));
+    return out;
+}
+
+// One WBV log: dominant axis 0.6 m/s² (vector sum 0.81) for 8 h, VDV 5 over 2 h measured.
+Measurement Wbv(const QString& who, int day, int hour = 10) {
+    Measurement m = ArchLog(QStringLiteral("V%1").arg(day), day, hour, 0, who);
+    m.dX = 0.45, m.dY = 0.6, m.dZ = 0.3;
+    m.lExpHours = 8, m.lExpMinutes = 0;
+    m.dVdvZ = 5.0;
+    m.iDurHours = 2, m.iDurMinutes = 0;
+    return m;
+}
+
+// Logs of several tools, named alike in different ways (blanks, case, none), at two places.
+QList<Measurement> ToolLogs() {
+    QList<Measurement> logs;
+    const struct {
+        const char* who;
+        int day;
+        double a;
+        const char* tool;
+        const char* location;
+    } rows[] = {{"Ann", 2, 2.5, "Drill", "Bay 1"},   {"Ann", 3, 3.5, " Drill ", "Bay 1"},
+                {"Cal", 3, 4.0, "drill", "Yard"},    {"Cal", 4, 6.5, "Drill", ""},
+                {"Ann", 4, 1.25, "", "Bay 1"},       {"Cal", 5, 2.0, "(no tool)", "Yard"},
+                {"Ann", 5, 3.0, "Saw", "Yard"},      {"Cal", 6, 0.0, "Saw", "Yard"}};
+    int hour = 6;
+    for (const auto& r : rows) {
+        Measurement m = ArchHav(QString::fromUtf8(r.who), r.day, r.a, 4, 0, hour++);
+        m.sTool = QString::fromUtf8(r.tool);
+        m.sLocation = QString::fromUtf8(r.location);
+        logs << m;
+    }
+    return logs;
+}
+
+QList<Measurement> HavLogs() {
+    Measurement nameless = ArchHav("", 3, 6.0, 8, 0);
+    Measurement namedLikeNameless = ArchHav("(no employee)", 3, 2.0, 8, 0, 10);
+    return {ArchHav("Ann", 2, 2.2, 8, 0),
+            ArchHav("Ann", 3, 3.0, 8, 0),
+            ArchHav("Ann", 3, 1.0, 2, 0, 11),
+            ArchHav("Ann", 9, 5.5, 8, 0),
+            ArchHav("Cal", 4, 2.5, 8, 0),
+            ArchHav("Cal", 5, 1.0, 1, 0),
+            ArchHav("Ann", 10, 0.0, 0, 0),
+            nameless,
+            namedLikeNameless,
+            ArchHav("", 4, 1.0, 8, 0)};
+}
+} // namespace
+
+#ifndef TREMORA_ARCHIVE_PG
+// Another client in the middle of writing a SQLite archive: it holds the write lock until
+// it goes out of scope.
+class SqliteWriter {
+public:
+    explicit SqliteWriter(const QString& file) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(file);
+        writing_ = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~SqliteWriter() {
+        {
+            QSqlQuery(QSqlDatabase::database(kName)).exec(QStringLiteral("ROLLBACK"));
+            QSqlDatabase::database(kName).close();
+        }
+        QSqlDatabase::removeDatabase(kName);
+    }
+    SqliteWriter(const SqliteWriter&) = delete;
+    SqliteWriter& operator=(const SqliteWriter&) = delete;
+    bool writing() const { return writing_; }
+
+private:
+    static inline const QString kName = QStringLiteral("writer");
+    bool writing_ = false;
+};
+#endif
+
+class TestStoredDays : public QObject {
+    Q_OBJECT
+    ScratchArchives m_archives{QStringLiteral("days")};
+    Criteria m_criteria;
+
+    static bool Add(Archive& a, const QString& source, const QList<Measurement>& logs, int mode = ModeHAV) {
+        ArchiveAddCounts n;
+        QString error;
+        const bool ok = a.addFolders(source, {ArchFolder(source, logs, mode)}, n, error);
+        if (!ok)
+            qWarning("%s", qPrintable(error));
+        return ok;
+    }
+
+    std::unique_ptr<Archive> filled(QString* where = nullptr) {
+        auto a = std::make_unique<Archive>();
+        QString error;
+        const QString url = m_archives.next();
+        if (where)
+            *where = url;
+        if (!a->open(url, error))
+            qWarning("%s", qPrintable(error));
+        Add(*a, QStringLiteral("hav"), HavLogs());
+        Add(*a, QStringLiteral("wbv"), {Wbv("Bea", 2), Wbv("Bea", 3), Wbv("Ann", 3, 12)}, ModeWBV);
+        return a;
+    }
+
+    // The list and the days as the archive answers, and as a scan of the logs gives them.
+    struct Answer {
+        QStringList list, days, scannedList, scannedDays;
+    };
+    static Answer Ask(Archive& a, const Criteria& c, const ExposurePeriod& period = {},
+                      const QString& who = QStringLiteral("Ann")) {
+        Answer out;
+        QList<SurveillanceRow> rows;
+        QList<ExposureDay> days;
+        ExposureNotes notes;
+        QString error;
+        if (!SurveillanceList(a, period, c, rows, notes, error) ||
+            !WorkerDays(a, who, period, c, days, notes, error))
+            qWarning("%s", qPrintable(error));
+        out.list = Text(rows);
+        out.days = Text(days);
+        ArchiveFilter f;
+        f.includedOnly = true;
+        f.from = period.from, f.to = period.to, f.mode = period.mode;
+        if (!ScannedSurveillance(a, f, c, rows, error))
+            qWarning("%s", qPrintable(error));
+        if (who == NoEmployeeLabel())
+            f.noEmployee = true;
+        else
+            f.employee = who;
+        if (!ScannedWorkerDays(a, f, c, days, error))
+            qWarning("%s", qPrintable(error));
+        out.scannedList = Text(rows);
+        out.scannedDays = Text(days);
+        return out;
+    }
+
+    // Leaves the archive as the previous version made it: no stored days, version 1.
+    static void MakeOlder(Archive& a) {
+        QSqlQuery q(a.database());
+        for (const char* s :
+             {"DROP TABLE archive_days", "DROP TABLE archive_state", "UPDATE archive_schema SET version = 1"})
+            QVERIFY2(q.exec(QString::fromLatin1(s)), s);
+    }
+
+    // Whether the stored days are those of the logs as they are, under the criteria.
+    static bool StoredFor(Archive& a, const Criteria& c) {
+        QSqlQuery q(a.database());
+        if (!q.exec(QStringLiteral("SELECT revision, days_revision, days_stamp FROM archive_state")) ||
+            !q.next())
+            return false;
+        return q.value(0).toLongLong() == q.value(1).toLongLong() &&
+               q.value(2).toString() == CriteriaStamp(c);
+    }
+
+private slots:
+    void initTestCase() {
+        gPrefs.reset();
+        m_criteria = Criteria::FromPreferences(gPrefs);
+        QString skip, error;
+        if (!m_archives.start(&skip, &error)) {
+            if (!skip.isEmpty())
+                QSKIP(qPrintable(skip));
+            QFAIL(qPrintable(error));
+        }
+    }
+    void cleanupTestCase() { m_archives.stop(); }
+
+    void storedDaysAnswerAsTheScan_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("who");
+        QTest::newRow("everything") << ""
+                                    << "" << 0 << "Ann";
+        QTest::newRow("a period") << "2026-03-03"
+                                  << "2026-03-04" << 0 << "Ann";
+        QTest::newRow("whole-body") << ""
+                                    << "" << int(ModeWBV) << "Ann";
+        QTest::newRow("hand-arm, no employee") << ""
+                                               << "" << int(ModeHAV) << NoEmployeeLabel();
+    }
+    void storedDaysAnswerAsTheScan() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, mode);
+        QFETCH(QString, who);
+        ExposurePeriod period;
+        if (!from.isEmpty())
+            period.from = QDate::fromString(from, Qt::ISODate);
+        if (!to.isEmpty())
+            period.to = QDate::fromString(to, Qt::ISODate);
+        period.mode = mode;
+        auto a = filled();
+        for (int round = 0; round < 2; ++round) { // computing them, then reading them
+            const Answer got = Ask(*a, m_criteria, period, who);
+            QVERIFY(!got.list.isEmpty());
+            QVERIFY(!got.days.isEmpty());
+            QCOMPARE(got.list, got.scannedList);
+            QCOMPARE(got.days, got.scannedDays);
+            QVERIFY(StoredFor(*a, m_criteria));
+        }
+    }
+
+    void changesApplyAtOnce_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("hand-arm action value") << "action";
+        QTest::newRow("hand-arm limit value") << "limit";
+        QTest::newRow("WBV_ExpPoints") << "wbv points";
+        QTest::newRow("a log added") << "added";
+        QTest::newRow("a log excluded") << "excluded";
+        QTest::newRow("an employee renamed") << "renamed";
+        QTest::newRow("a file forgotten") << "forgotten";
+    }
+    void changesApplyAtOnce() {
+        QFETCH(QString, change);
+        auto a = filled();
+        const Answer before = Ask(*a, m_criteria);
+        QCOMPARE(before.list, before.scannedList);
+        Criteria c = m_criteria;
+        QList<Measurement> hav = HavLogs();
+        if (change == QLatin1String("action"))
+            c.action[CritHav] = 2.0; // Ann's 2.2 of the 2nd reaches it
+        else if (change == QLatin1String("limit"))
+            c.limit[CritHav] = 2.5; // Cal's 2.5 of the 4th reaches it
+        else if (change == QLatin1String("wbv points"))
+            c.wbvExpPointsFromVectorSum = true; // Bea's points from 0.81 instead of 0.6
+        else if (change == QLatin1String("added"))
+            QVERIFY(Add(*a, QStringLiteral("more"), {ArchHav("Ann", 2, 2.0, 8, 0, 14)}));
+        else if (change == QLatin1String("excluded") || change == QLatin1String("renamed")) {
+            Measurement& m = hav[1]; // Ann's 3.0 of the 3rd
+            if (change == QLatin1String("excluded"))
+                m.sInclude = QStringLiteral("N");
+            else
+                m.sEmployee = QStringLiteral("Dee");
+            QVERIFY(Add(*a, QStringLiteral("hav"), hav));
+        } else {
+            int removed = 0;
+            QString error;
+            QVERIFY2(a->forget(QStringLiteral("wbv"), removed, error), qPrintable(error));
+            QCOMPARE(removed, 3);
+        }
+        const Answer after = Ask(*a, c);
+        QCOMPARE(after.list, after.scannedList);
+        QCOMPARE(after.days, after.scannedDays);
+        QVERIFY(after.list != before.list || after.days != before.days); // the change shows
+        QVERIFY(StoredFor(*a, c));
+        // And back: the days stored under the other criteria do not answer either.
+        const Answer again = Ask(*a, m_criteria);
+        QCOMPARE(again.list, again.scannedList);
+        QCOMPARE(again.days, again.scannedDays);
+    }
+
+    void sameFileAgainKeepsTheStoredDays() {
+        auto a = filled();
+        Ask(*a, m_criteria);
+        QVERIFY(Add(*a, QStringLiteral("hav"), HavLogs())); // saved again, nothing changed
+        QVERIFY(StoredFor(*a, m_criteria));
+    }
+
+    // The tool statistics from the sums the archive keeps, as the logs give them.
+    static QString ToolsText(Archive& a, bool byLocation) {
+        std::vector<ArchiveToolSum> sums;
+        QString error;
+        if (!ArchiveToolSumsOf(a, sums, error))
+            qWarning("%s", qPrintable(error));
+        return ToolStatisticsText(ToolStatisticsOfSums(sums, 0, byLocation), byLocation,
+                                  Criteria::FromPreferences(gPrefs), QStringLiteral("\n"));
+    }
+    static QString ScannedToolsText(Archive& a, bool byLocation) {
+        QVector<ToolLog> logs;
+        QString error;
+        if (!ArchiveToolLogs(a, 0, logs, error))
+            qWarning("%s", qPrintable(error));
+        return ToolStatisticsText(ComputeToolStatistics(logs, 0, byLocation), byLocation,
+                                  Criteria::FromPreferences(gPrefs), QStringLiteral("\n"));
+    }
+    static qint64 Count(Archive& a, const QString& sql) {
+        QSqlQuery q(a.database());
+        if (!q.exec(sql) || !q.next())
+            qWarning("%s", qPrintable(sql));
+        return q.value(0).toLongLong();
+    }
+    static bool ToolSumsStored(Archive& a) {
+        return Count(a, QStringLiteral("SELECT COUNT(*) FROM archive_state s, archive_figures f WHERE "
+                                       "f.tools_revision = s.revision")) == 1;
+    }
+
+    void toolSumsFollowTheLogs_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("a log added above the highest") << "added";
+        QTest::newRow("a middle log excluded") << "middle";
+        QTest::newRow("the highest log excluded") << "highest";
+        QTest::newRow("a tool renamed") << "renamed";
+        QTest::newRow("a place renamed") << "moved";
+        QTest::newRow("a file forgotten") << "forgotten";
+        QTest::newRow("every log of a tool excluded") << "emptied";
+    }
+    void toolSumsFollowTheLogs() {
+        QFETCH(QString, change);
+        auto a = filled();
+        QList<Measurement> tools = ToolLogs();
+        QVERIFY(Add(*a, QStringLiteral("tools"), tools));
+        const QString before = ToolsText(*a, true);
+        QCOMPARE(before, ScannedToolsText(*a, true));
+        if (change == QLatin1String("added")) {
+            Measurement m = ArchHav("Ann", 9, 7.0, 1, 0, 15);
+            m.sTool = QStringLiteral("drill ");
+            QVERIFY(Add(*a, QStringLiteral("more"), {m}));
+        } else if (change == QLatin1String("middle") || change == QLatin1String("highest")) {
+            tools[change == QLatin1String("middle") ? 1 : 3].sInclude = QStringLiteral("N");
+            QVERIFY(Add(*a, QStringLiteral("tools"), tools));
+        } else if (change == QLatin1String("renamed")) {
+            tools[0].sTool = QStringLiteral("Saw");
+            QVERIFY(Add(*a, QStringLiteral("tools"), tools));
+        } else if (change == QLatin1String("moved")) {
+            tools[6].sLocation = QStringLiteral("Bay 1");
+            QVERIFY(Add(*a, QStringLiteral("tools"), tools));
+        } else if (change == QLatin1String("forgotten")) {
+            int removed = 0;
+            QString error;
+            QVERIFY2(a->forget(QStringLiteral("tools"), removed, error), qPrintable(error));
+        } else if (change == QLatin1String("emptied")) {
+            tools[6].sInclude = tools[7].sInclude = QStringLiteral("N");
+            QVERIFY(Add(*a, QStringLiteral("tools"), tools));
+        }
+        for (bool byLocation : {false, true}) {
+            const QString got = ToolsText(*a, byLocation);
+            QCOMPARE(got, ScannedToolsText(*a, byLocation));
+            if (!change.isEmpty() && byLocation)
+                QVERIFY(got != before); // the change shows
+        }
+        QVERIFY(ToolSumsStored(*a));
+        // Once the days have taken them too, the changes are dropped.
+        Ask(*a, m_criteria);
+        QCOMPARE(Count(*a, QStringLiteral("SELECT COUNT(*) FROM archive_changes")), 0);
+    }
+
+    // A change of logs computes only the days and tool sums it touches: figures stored for
+    // other workers and tools stay as they were (here made wrong on purpose, to show it);
+    // a change of the criteria computes every day again.
+    void onlyTouchedFiguresAreComputed() {
+        auto a = filled();
+        QVERIFY(Add(*a, QStringLiteral("tools"), ToolLogs()));
+        Ask(*a, m_criteria);
+        ToolsText(*a, false);
+        QSqlQuery q(a->database());
+        QVERIFY(q.exec(QStringLiteral("UPDATE archive_days SET logs = 99 WHERE employee = 'Cal'")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE archive_tool_sums SET n = 99 WHERE tool = 'Saw'")));
+        Measurement m = ArchHav("Ann", 3, 2.0, 8, 0, 16); // Drill, Bay 1
+        QVERIFY(Add(*a, QStringLiteral("more"), {m}));
+        const Answer got = Ask(*a, m_criteria);
+        QCOMPARE(got.days, got.scannedDays); // Ann's days, the 3rd with the new log
+        ToolsText(*a, false);
+        const QString cal = QStringLiteral("SELECT COUNT(*) FROM archive_days WHERE employee = 'Cal' AND "
+                                           "logs = 99");
+        QVERIFY(Count(*a, cal) > 0);
+        QCOMPARE(Count(*a, QStringLiteral("SELECT MIN(n) FROM archive_tool_sums WHERE tool = 'Saw'")), 99);
+        Criteria other = m_criteria;
+        other.action[CritHav] = 2.0;
+        const Answer all = Ask(*a, other);
+        QCOMPARE(all.list, all.scannedList);
+        QCOMPARE(Count(*a, cal), 0);
+    }
+
+    // An archive of the version before (no recorded changes, tool sums or name index) gets
+    // them on opening, its logs in them.
+    void archiveWithoutTrackedFiguresIsUpgraded() {
+        QString url;
+        {
+            auto old = filled(&url);
+            QVERIFY(Add(*old, QStringLiteral("tools"), ToolLogs()));
+            Ask(*old, m_criteria);
+            QSqlQuery q(old->database());
+#ifdef TREMORA_ARCHIVE_PG
+            const char* const drop[] = {"DROP TRIGGER archive_logs_changed ON archive_logs",
+                                        "DROP FUNCTION archive_log_changed()",
+                                        "DROP INDEX archive_logs_employee_trigrams",
+                                        "DROP INDEX archive_logs_tool_trigrams",
+                                        "DROP INDEX archive_logs_location_trigrams"};
+#else
+            const char* const drop[] = {"DROP TRIGGER archive_logs_added", "DROP TRIGGER archive_logs_removed",
+                                        "DROP TRIGGER archive_logs_changed", "DROP TABLE archive_names"};
+#endif
+            for (const char* s : drop)
+                QVERIFY2(q.exec(QString::fromLatin1(s)), s);
+            for (const char* s : {"DROP TABLE archive_changes", "DROP TABLE archive_tool_sums",
+                                  "DROP TABLE archive_figures", "UPDATE archive_schema SET version = 2"})
+                QVERIFY2(q.exec(QString::fromLatin1(s)), s);
+        }
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(url, error), qPrintable(error));
+        QCOMPARE(Count(a, QStringLiteral("SELECT MAX(version) FROM archive_schema")), kArchiveSchemaVersion);
+        QVERIFY(StoredFor(a, m_criteria)); // the days stored before still count
+        QCOMPARE(ToolsText(a, true), ScannedToolsText(a, true));
+        ArchiveFilter like;
+        like.employee = QStringLiteral("nn");
+        like.tool = QStringLiteral("rill "); // the blank counts
+        like.like = true;
+        QList<ArchiveLog> found;
+        QVERIFY2(a.logs(like, found, error), qPrintable(error));
+        QCOMPARE(found.size(), 1); // Ann's " Drill "
+        // And from now on the changes are recorded.
+        QVERIFY(Add(a, QStringLiteral("more"), {ArchHav("Ann", 2, 2.0, 8, 0, 14)}));
+        const Answer got = Ask(a, m_criteria);
+        QCOMPARE(got.days, got.scannedDays);
+        QCOMPARE(ToolsText(a, true), ScannedToolsText(a, true));
+        QCOMPARE(Count(a, QStringLiteral("SELECT COUNT(*) FROM archive_changes")), 0);
+    }
+
+    void olderArchiveIsUpgraded() {
+        QString url;
+        MakeOlder(*filled(&url));
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(url, error), qPrintable(error));
+        QVERIFY(ArchiveHasStoredDays(a.database()));
+        QSqlQuery q(a.database());
+        QVERIFY(q.exec(QStringLiteral("SELECT MAX(version) FROM archive_schema")) && q.next());
+        QCOMPARE(q.value(0).toInt(), kArchiveSchemaVersion);
+        q.finish();
+        const Answer got = Ask(a, m_criteria);
+        QCOMPARE(got.list, got.scannedList);
+        QVERIFY(!got.list.isEmpty());
+        QVERIFY(StoredFor(a, m_criteria));
+    }
+
+#ifdef TREMORA_ARCHIVE_PG
+    // A user who may only read gets the lists computed from the logs, and the stored days
+    // stay as they were (stale, for the next user who may write).
+    void readOnlyUserComputesWithoutStoring() {
+        QString url;
+        auto a = filled(&url);
+        Ask(*a, m_criteria);
+        QVERIFY(Add(*a, QStringLiteral("more"), {ArchHav("Ann", 2, 2.0, 8, 0, 14)}));
+        QSqlQuery q(a->database());
+        for (const char* s : {"DROP ROLE IF EXISTS reader", "CREATE ROLE reader LOGIN",
+                              "GRANT USAGE ON SCHEMA public TO reader",
+                              "GRANT SELECT ON ALL TABLES IN SCHEMA public TO reader"})
+            QVERIFY2(q.exec(QString::fromLatin1(s)), s);
+        Archive reader;
+        QString error;
+        QVERIFY2(
+            reader.open(QString(url).replace(QLatin1String("tremora@"), QLatin1String("reader@")), error),
+            qPrintable(error));
+        const Answer got = Ask(reader, m_criteria);
+        QCOMPARE(got.list, got.scannedList);
+        QCOMPARE(got.days, got.scannedDays);
+        QVERIFY(got.days.first().startsWith(QLatin1String("2026-03-02|1|2|"))); // the added log counts
+        QVERIFY(!StoredFor(*a, m_criteria));
+    }
+#else
+    // While another client writes the archive, stale days are summed from the logs instead
+    // of waiting to store them; the archive waits as long as before for its own later writes.
+    void writtenArchiveComputesWithoutStoring() {
+        QString url;
+        auto a = filled(&url);
+        Ask(*a, m_criteria);
+        QVERIFY(Add(*a, QStringLiteral("more"), {ArchHav("Ann", 2, 2.0, 8, 0, 14)}));
+        {
+            const SqliteWriter writer(url);
+            QVERIFY(writer.writing());
+            const Answer got = Ask(*a, m_criteria);
+            QCOMPARE(got.list, got.scannedList);
+            QCOMPARE(got.days, got.scannedDays);
+            QVERIFY(got.days.first().startsWith(QLatin1String("2026-03-02|1|2|"))); // the added log counts
+            QVERIFY(!StoredFor(*a, m_criteria));
+        }
+        QSqlQuery wait(a->database());
+        QVERIFY(wait.exec(QStringLiteral("PRAGMA busy_timeout")) && wait.next());
+        QCOMPARE(wait.value(0).toInt(), 10000);
+        Ask(*a, m_criteria);
+        QVERIFY(StoredFor(*a, m_criteria));
+    }
+
+    // An older archive that another program holds locked while it opens still opens, and
+    // the lists are computed from the logs without storing anything.
+    void lockedOlderArchiveComputesWithoutStoring() {
+        QString url;
+        MakeOlder(*filled(&url));
+        {
+            const SqliteWriter writer(url);
+            QVERIFY(writer.writing());
+            Archive a;
+            QString error;
+            QVERIFY2(a.open(url, error), qPrintable(error)); // after the 10 s wait for the lock
+            QVERIFY(!ArchiveHasStoredDays(a.database()));
+            const Answer got = Ask(a, m_criteria);
+            QVERIFY(!got.list.isEmpty());
+            QCOMPARE(got.list, got.scannedList);
+            QCOMPARE(got.days, got.scannedDays);
+        }
+    }
+#endif
+};
+
+QTEST_GUILESS_MAIN(TestStoredDays)
+#include "tst_stored_days.moc"
