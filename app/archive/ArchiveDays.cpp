@@ -4,6 +4,7 @@
 #include "archive/ArchiveChanges.h"
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveFilterSql.h"
+#include "archive/ArchivePgHandle.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveSqliteHandle.h"
 
@@ -96,9 +97,36 @@ bool InsertSqlite(sqlite3* db, const std::vector<ArchiveDay>& days, QString& err
     return rc == SQLITE_OK;
 }
 
+// The same rows through one COPY into a PostgreSQL archive.
+bool CopyDays(PGconn* conn, const std::vector<ArchiveDay>& days, QString& error) {
+    QByteArray rows, employee;
+    rows.reserve(qsizetype(days.size()) * 64);
+    const QString* last = nullptr;
+    for (const ArchiveDay& d : days) {
+        if (!last || d.employee != *last) {
+            employee.clear();
+            AppendCopyText(employee, d.employee.toUtf8());
+            last = &d.employee;
+        }
+        rows += employee;
+        rows += '\t';
+        rows += d.date.toString(Qt::ISODate).toLatin1();
+        rows += '\t';
+        rows += QByteArray::number(d.mode) + '\t' + QByteArray::number(d.logs) + '\t';
+        // Shortest texts that read back as the same doubles.
+        rows += QByteArray::number(d.a8Squares, 'g', 17) + '\t' + QByteArray::number(d.vdv4, 'g', 17) + '\t';
+        rows += QByteArray::number(qint64(d.points)) + '\t' + QByteArray::number(d.reached) + '\n';
+    }
+    return PgCopyIn(conn,
+                    "COPY archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached) FROM STDIN",
+                    rows, error);
+}
+
 bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QString& error) {
     if (sqlite3* handle = SqliteHandle(db))
         return InsertSqlite(handle, days, error);
+    if (PGconn* conn = PgHandle(db))
+        return days.empty() || CopyDays(conn, days, error);
     QSqlQuery insert(db);
     int prepared = 0;
     for (size_t i = 0; i < days.size(); i += kRowsPerInsert) {

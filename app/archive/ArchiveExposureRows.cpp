@@ -2,6 +2,7 @@
 
 #include "archive/Archive.h"
 #include "archive/ArchiveFilterSql.h"
+#include "archive/ArchivePgHandle.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveSqliteHandle.h"
 
@@ -9,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <charconv>
 #include <sqlite3.h>
 
 namespace {
@@ -82,6 +84,62 @@ bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
     return rc == SQLITE_DONE;
 }
 
+// A scan without bound values straight through libpq, one row at a time: the full scans
+// that compute every day read every log, and most of their time went to making a QVariant
+// of each value.
+bool ScanPostgres(PGconn* conn, const QString& sql, const std::function<void(const ArchiveExposureRow&)>& each,
+                  QString& error) {
+    if (!PQsendQuery(conn, sql.toUtf8().constData()) || !PQsetSingleRowMode(conn)) {
+        error = QString::fromUtf8(PQerrorMessage(conn)).simplified();
+        while (PGresult* r = PQgetResult(conn))
+            PQclear(r);
+        return false;
+    }
+    ArchiveExposureRow r;
+    bool ok = true;
+    // Whatever the C locale's decimal separator: the server writes '.'.
+    const auto number = [](PGresult* res, int c) {
+        const char* p = PQgetvalue(res, 0, c);
+        double v = 0;
+        std::from_chars(p, p + PQgetlength(res, 0, c), v);
+        return v;
+    };
+    const auto whole = [](PGresult* res, int c) {
+        const char* p = PQgetvalue(res, 0, c);
+        int v = 0;
+        std::from_chars(p, p + PQgetlength(res, 0, c), v);
+        return v;
+    };
+    while (PGresult* res = PQgetResult(conn)) {
+        const ExecStatusType status = PQresultStatus(res);
+        if (status == PGRES_SINGLE_TUPLE) {
+            if (ok) {
+                const auto text = [res](int c) { return QByteArrayView(PQgetvalue(res, 0, c), PQgetlength(res, 0, c)); };
+                r.employee = text(0);
+                r.mode = whole(res, 1);
+                r.startDate = PQgetisnull(res, 0, 2) ? QDate() : DateOf(text(2));
+                for (int i = 0; i < 3; ++i) {
+                    r.rms[size_t(i)] = number(res, 3 + i);
+                    r.vdv[size_t(i)] = number(res, 6 + i);
+                }
+                r.durHours = whole(res, 9);
+                r.durMinutes = whole(res, 10);
+                r.durSeconds = whole(res, 11);
+                r.expHours = whole(res, 12);
+                r.expMinutes = whole(res, 13);
+                r.included = text(14) == QByteArrayView("Y");
+                each(r);
+            }
+        } else if (status != PGRES_TUPLES_OK) {
+            if (ok)
+                error = QString::fromUtf8(PQresultErrorMessage(res)).simplified();
+            ok = false;
+        }
+        PQclear(res);
+    }
+    return ok;
+}
+
 bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
     QSqlQuery q(db);
@@ -131,5 +189,7 @@ bool ForEachExposureRow(Archive& archive, const ArchiveFilter& filter,
     const QSqlDatabase db = archive.database();
     if (sqlite3* handle = SqliteHandle(db))
         return ScanSqlite(handle, sql, values, each, error);
+    if (PGconn* conn = PgHandle(db); conn && values.isEmpty())
+        return ScanPostgres(conn, sql, each, error);
     return ScanQuery(db, sql, values, each, error);
 }
