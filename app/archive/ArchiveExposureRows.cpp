@@ -38,6 +38,24 @@ QDate DateOf(QByteArrayView text) {
     return text.isEmpty() ? QDate() : QDate::fromString(QString::fromUtf8(text), Qt::ISODate);
 }
 
+// One row of kColumns, each column read by the scan's own accessor.
+template <typename Text, typename Whole, typename Number>
+void FillRow(ArchiveExposureRow& r, const Text& text, const Whole& whole, const Number& number) {
+    r.employee = text(0);
+    r.mode = whole(1);
+    r.startDate = DateOf(text(2));
+    for (int i = 0; i < 3; ++i) {
+        r.rms[size_t(i)] = number(3 + i);
+        r.vdv[size_t(i)] = number(6 + i);
+    }
+    r.durHours = whole(9);
+    r.durMinutes = whole(10);
+    r.durSeconds = whole(11);
+    r.expHours = whole(12);
+    r.expMinutes = whole(13);
+    r.included = text(14) == QByteArrayView("Y");
+}
+
 bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
                 const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
     sqlite3_stmt* st = nullptr;
@@ -63,19 +81,9 @@ bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
     ArchiveExposureRow r;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        r.employee = textOf(0);
-        r.mode = sqlite3_column_int(st, 1);
-        r.startDate = DateOf(textOf(2));
-        for (int i = 0; i < 3; ++i) {
-            r.rms[size_t(i)] = sqlite3_column_double(st, 3 + i);
-            r.vdv[size_t(i)] = sqlite3_column_double(st, 6 + i);
-        }
-        r.durHours = sqlite3_column_int(st, 9);
-        r.durMinutes = sqlite3_column_int(st, 10);
-        r.durSeconds = sqlite3_column_int(st, 11);
-        r.expHours = sqlite3_column_int(st, 12);
-        r.expMinutes = sqlite3_column_int(st, 13);
-        r.included = textOf(14) == QByteArrayView("Y");
+        FillRow(
+            r, textOf, [st](int c) { return sqlite3_column_int(st, c); },
+            [st](int c) { return sqlite3_column_double(st, c); });
         each(r);
     }
     if (rc != SQLITE_DONE)
@@ -114,20 +122,10 @@ bool ScanPostgres(PGconn* conn, const QString& sql, const std::function<void(con
         const ExecStatusType status = PQresultStatus(res);
         if (status == PGRES_SINGLE_TUPLE) {
             if (ok) {
-                const auto text = [res](int c) { return QByteArrayView(PQgetvalue(res, 0, c), PQgetlength(res, 0, c)); };
-                r.employee = text(0);
-                r.mode = whole(res, 1);
-                r.startDate = PQgetisnull(res, 0, 2) ? QDate() : DateOf(text(2));
-                for (int i = 0; i < 3; ++i) {
-                    r.rms[size_t(i)] = number(res, 3 + i);
-                    r.vdv[size_t(i)] = number(res, 6 + i);
-                }
-                r.durHours = whole(res, 9);
-                r.durMinutes = whole(res, 10);
-                r.durSeconds = whole(res, 11);
-                r.expHours = whole(res, 12);
-                r.expMinutes = whole(res, 13);
-                r.included = text(14) == QByteArrayView("Y");
+                // A NULL comes as an empty text: no date.
+                FillRow(
+                    r, [res](int c) { return QByteArrayView(PQgetvalue(res, 0, c), PQgetlength(res, 0, c)); },
+                    [&](int c) { return whole(res, c); }, [&](int c) { return number(res, c); });
                 each(r);
             }
         } else if (status != PGRES_TUPLES_OK) {
