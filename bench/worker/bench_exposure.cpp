@@ -3,8 +3,9 @@
 // Each against a baseline that only reads the same logs' rows with a bare query; and the
 // whole tremora-cli command's wall time (start-up, archive opening and output included).
 // The lists read the days the archive stores: the surveillance list is timed warm (days
-// stored) and as the first query after the logs changed (which computes and stores every
-// day again), and the scan of the logs that computes them is timed on its own.
+// stored) and as the first query after a change of the criteria (which computes and stores
+// every day again; a change of logs computes only the days it touches, see bench_scale),
+// and the scan of the logs that computes them is timed on its own.
 //   bench_exposure [rounds [archive]]  (an archive path given is made once and then reused)
 #include "../BenchClock.h"
 #include "analysis/Calculations.h"
@@ -227,17 +228,16 @@ int main(int argc, char** argv) {
                  {busy, int(ModeHAV)});
         weeklyBase.push_back(Ms(t));
 
-        // The first query after a change of the logs computes and stores every day again.
-        QSqlDatabase db = archive.database();
-        if (!BumpArchiveRevision(db, error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
+        // The first query after a change of the criteria computes and stores every day again
+        // (every other round under an action value a little off the default).
+        Criteria current = criteria;
+        if (r % 2 == 0)
+            current.action[CritHav] += 0.01;
         QList<SurveillanceRow> list, scanned;
         for (auto* figures : {&fresh, &surv}) {
             cpu = CpuMs();
             t.restart();
-            if (!SurveillanceList(archive, {}, criteria, list, notes, error)) {
+            if (!SurveillanceList(archive, {}, current, list, notes, error)) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));
                 return 1;
             }
@@ -250,7 +250,7 @@ int main(int argc, char** argv) {
         t.restart();
         ArchiveFilter all;
         all.includedOnly = true;
-        if (!ScannedSurveillance(archive, all, criteria, scanned, error)) {
+        if (!ScannedSurveillance(archive, all, current, scanned, error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
@@ -267,6 +267,12 @@ int main(int argc, char** argv) {
         BareRows(archive.database(), QStringLiteral("inc = 'Y'"), {});
         survBase.push_back(Ms(t));
 
+        // The commands run under the default criteria: the days stored under them first.
+        if (current.action[CritHav] != criteria.action[CritHav] &&
+            !SurveillanceList(archive, {}, criteria, list, notes, error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
         QByteArray out;
         weeklyCli.push_back(CliMs({QStringLiteral("exposure"), QStringLiteral("--employee"), busy,
                                    QStringLiteral("--weekly"), QStringLiteral("--archive"), path},
@@ -278,7 +284,7 @@ int main(int argc, char** argv) {
            weeklyBase, weeklyCli);
     Report("surveillance, 1,000 workers with 1,000,000 logs (SurveillanceList, days stored)", true, surv,
            survCpu, survBase, survCli);
-    Report("surveillance, first query after the logs changed (computes and stores every day)", false, fresh,
+    Report("surveillance, first query after a change of the criteria (computes and stores every day)", false, fresh,
            freshCpu, survBase, {});
     Report("surveillance computed from the logs alone (no stored days, as a read-only archive)", false, scan,
            scanCpu, survBase, {});
