@@ -82,6 +82,8 @@ const char* const kTrackedTables[] = {
     " days_done INTEGER NOT NULL DEFAULT 0, tools_done INTEGER NOT NULL DEFAULT 0)",
     "CREATE INDEX IF NOT EXISTS archive_changes_days ON archive_changes (days_done)",
     "CREATE INDEX IF NOT EXISTS archive_changes_tools ON archive_changes (tools_done)",
+    // A tool sum that loses its lowest or highest log is summed again from its own logs.
+    "CREATE INDEX IF NOT EXISTS archive_logs_tool_place ON archive_logs (tool, location, mode)",
     "CREATE TABLE IF NOT EXISTS archive_tool_sums ("
     " mode INTEGER NOT NULL, tool TEXT NOT NULL, location TEXT NOT NULL, logs BIGINT NOT NULL,"
     " n BIGINT NOT NULL, sum_a DOUBLE PRECISION NOT NULL, sum_a_low DOUBLE PRECISION NOT NULL,"
