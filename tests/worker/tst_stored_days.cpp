@@ -501,6 +501,10 @@ private slots:
         QCOMPARE(got.days, got.scannedDays);
         QVERIFY(got.days.first().startsWith(QLatin1String("2026-03-02|1|2|"))); // the added log counts
         QVERIFY(!StoredFor(*a, m_criteria));
+        // The tool statistics too, summed from the logs.
+        QCOMPARE(ToolsText(reader, true), ScannedToolsText(reader, true));
+        QVERIFY(ToolsText(reader, true).count(QLatin1Char('\n')) > 1); // rows below the header
+        QVERIFY(!ToolSumsStored(*a));
     }
 #else
     // While another client writes the archive, stale days are summed from the logs instead
