@@ -124,7 +124,8 @@ int List(QStringList args) {
         return CliFail(error);
     const Criteria criteria = Criteria::FromPreferences(gPrefs);
     const QLocale locale = DisplayNumberLocale(QLocale::c());
-    return EmitTable(TypedTableOf(ArchiveListTable(logs, criteria, locale)), outputs, {archive.description()});
+    return EmitTable(TypedTableOf(ArchiveListTable(logs, criteria, locale)), outputs,
+                     {archive.description()});
 }
 
 int Files(const QStringList& args) {

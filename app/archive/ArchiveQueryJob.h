@@ -46,6 +46,9 @@ public:
     using Done = std::function<void(bool ok, const QString& error)>;
 
     void run(const QString& archive, ArchiveQueryJob::Work work, Done done);
+    // Drops the result of the run going on (its done() is not called): what it read no
+    // longer fits what the page shows.
+    void cancel() { m_latest = nullptr; }
     bool busy() const { return m_latest != nullptr; }
 
 signals:

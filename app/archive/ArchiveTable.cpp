@@ -25,9 +25,10 @@ TableColumn Named(const char* id, const char* header, ColumnKind kind) {
 } // namespace
 
 QVector<TableColumn> ArchiveListColumns() {
-    QVector<TableColumn> c{Named("date", "Date", ColumnKind::Date),       Named("time", "Time", ColumnKind::Clock),
-                           Named("employee", "Employee", ColumnKind::Text), Named("tool", "Tool", ColumnKind::Text),
-                           Named("location", "Location", ColumnKind::Text), Named("mode", "Mode", ColumnKind::Text)};
+    QVector<TableColumn> c{
+        Named("date", "Date", ColumnKind::Date),         Named("time", "Time", ColumnKind::Clock),
+        Named("employee", "Employee", ColumnKind::Text), Named("tool", "Tool", ColumnKind::Text),
+        Named("location", "Location", ColumnKind::Text), Named("mode", "Mode", ColumnKind::Text)};
     for (const auto& f : kGridFields)
         c.append({QString::fromLatin1(f.id), QString::fromLatin1(f.field), f.kind});
     c << Named("file", "File", ColumnKind::Text);

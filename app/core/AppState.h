@@ -17,8 +17,8 @@ enum ViewCode : int16_t {
     ViewHome = 9,
     ViewLocationTable = 10,
     ViewGroupTable = 20,
-    ViewTools = 30,   // tool statistics
-    ViewPlanner = 31, // exposure planner
+    ViewTools = 30,    // tool statistics
+    ViewPlanner = 31,  // exposure planner
     ViewExposure = 32, // workers' days and weeks, surveillance
 };
 

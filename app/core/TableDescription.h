@@ -70,15 +70,13 @@ QString TabText(const TextTable& table, const QString& eol);
 
 // One column of a table over rows of type Row: the column, its cell's text and what the cell
 // sorts by (numbers by value, dates by date; unset: the text, ignoring case).
-template <class Row>
-struct ColumnOf {
+template <class Row> struct ColumnOf {
     TableColumn column;
     std::function<QString(const Row&, const QLocale&)> text;
     std::function<QVariant(const Row&)> sortKey;
 };
 
-template <class Row>
-using TableDescription = QVector<ColumnOf<Row>>;
+template <class Row> using TableDescription = QVector<ColumnOf<Row>>;
 
 // The table of rows under a description, its texts in locale.
 template <class Row, class Rows>

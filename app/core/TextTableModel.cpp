@@ -38,7 +38,8 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return int(table_.columns[column].align);
     case Qt::BackgroundRole:
-        if (const auto band = table_.look(row).band; band && table_.columns[column].kind == ColumnKind::Points)
+        if (const auto band = table_.look(row).band;
+            band && table_.columns[column].kind == ColumnKind::Points)
             return QBrush(QColor::fromRgb(*band));
         return {};
     case Qt::ForegroundRole:

@@ -11,7 +11,17 @@
 #include <QStringList>
 
 // The plan table's columns, in their order.
-enum class PlanColumn : int { Task, Magnitude, Time, A8, Points, ActionAlone, LimitAlone, ActionLeft, LimitLeft };
+enum class PlanColumn : int {
+    Task,
+    Magnitude,
+    Time,
+    A8,
+    Points,
+    ActionAlone,
+    LimitAlone,
+    ActionLeft,
+    LimitLeft
+};
 // Task, Magnitude, Time, Ai(8), Exposure Points, Max Dur(AV), Max Dur(LV), Left to AV, Left to LV:
 // one entry per PlanColumn.
 QVector<TableColumn> PlanColumns();

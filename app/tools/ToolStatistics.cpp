@@ -1,7 +1,7 @@
 #include "tools/ToolStatistics.h"
 
-#include "core/Format.h"
 #include "analysis/ExposureFigures.h"
+#include "core/Format.h"
 
 #include <QMap>
 #include <algorithm>
@@ -337,11 +337,24 @@ ColumnKind ToolColumnKind(ToolColumn c) {
 
 // The column's name in code and tests: its header's words run together ("energyAverage").
 QString ToolColumnId(ToolColumn c) {
-    static const char* const kIds[] = {"mode",          "tool",     "location",          "logs",
-                                       "energyAverage", "mean",     "sd",                "min",
-                                       "max",           "first",    "last",              "pointsHour",
-                                       "actionTime",    "limitTime", "highestPointsHour", "highestActionTime",
-                                       "highestLimitTime", "few"};
+    static const char* const kIds[] = {"mode",
+                                       "tool",
+                                       "location",
+                                       "logs",
+                                       "energyAverage",
+                                       "mean",
+                                       "sd",
+                                       "min",
+                                       "max",
+                                       "first",
+                                       "last",
+                                       "pointsHour",
+                                       "actionTime",
+                                       "limitTime",
+                                       "highestPointsHour",
+                                       "highestActionTime",
+                                       "highestLimitTime",
+                                       "few"};
     return QString::fromLatin1(kIds[static_cast<int>(c)]);
 }
 } // namespace
@@ -350,16 +363,18 @@ TableDescription<ToolStats> ToolStatisticsColumns(bool byLocation, const Criteri
     TableDescription<ToolStats> columns;
     for (ToolColumn c : ToolColumns(byLocation)) {
         const bool name = c == ToolColumn::Tool || c == ToolColumn::Location;
-        columns.append({{ToolColumnId(c), ToolColumnHeader(c), ToolColumnKind(c), name ? kAlignName : Qt::AlignCenter},
-                        [c, criteria](const ToolStats& s, const QLocale& l) { return ToolCellText(s, c, criteria, l); },
-                        [c, criteria](const ToolStats& s) { return ToolCellSortKey(s, c, criteria); }});
+        columns.append(
+            {{ToolColumnId(c), ToolColumnHeader(c), ToolColumnKind(c), name ? kAlignName : Qt::AlignCenter},
+             [c, criteria](const ToolStats& s, const QLocale& l) { return ToolCellText(s, c, criteria, l); },
+             [c, criteria](const ToolStats& s) { return ToolCellSortKey(s, c, criteria); }});
     }
     return columns;
 }
 
 TextTable ToolStatisticsTextTable(const QVector<ToolStats>& rows, bool byLocation, const Criteria& criteria,
                                   const QLocale& locale) {
-    TextTable t = DescribedTable(QStringLiteral("Tools"), ToolStatisticsColumns(byLocation, criteria), rows, locale);
+    TextTable t =
+        DescribedTable(QStringLiteral("Tools"), ToolStatisticsColumns(byLocation, criteria), rows, locale);
     for (const ToolStats& s : rows) {
         RowLook look;
         if (s.few()) {

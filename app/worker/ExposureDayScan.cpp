@@ -19,41 +19,41 @@ bool Counted(int mode) {
 // and any text that shows the same, share one), or as stored.
 class EmployeeNames {
 public:
-    explicit EmployeeNames(bool shown) : m_shown(shown) {}
+    explicit EmployeeNames(bool shown) : shown_(shown) {}
     int index(QByteArrayView utf8) {
-        if (m_last >= 0 && utf8 == QByteArrayView(m_lastText))
-            return m_last;
-        m_lastText.assign(utf8.data(), size_t(utf8.size()));
-        auto it = m_byText.find(m_lastText);
-        if (it == m_byText.end()) {
-            const QString name = utf8.isEmpty() && m_shown ? NoEmployeeLabel() : QString::fromUtf8(utf8);
-            const auto named = m_byName.try_emplace(name, int(m_names.size()));
+        if (last_ >= 0 && utf8 == QByteArrayView(lastText_))
+            return last_;
+        lastText_.assign(utf8.data(), size_t(utf8.size()));
+        auto it = byText_.find(lastText_);
+        if (it == byText_.end()) {
+            const QString name = utf8.isEmpty() && shown_ ? NoEmployeeLabel() : QString::fromUtf8(utf8);
+            const auto named = byName_.try_emplace(name, int(names_.size()));
             if (named.second)
-                m_names.push_back(name);
-            it = m_byText.emplace(m_lastText, named.first->second).first;
+                names_.push_back(name);
+            it = byText_.emplace(lastText_, named.first->second).first;
         }
-        m_last = it->second;
-        return m_last;
+        last_ = it->second;
+        return last_;
     }
-    const QString& name(int index) const { return m_names[size_t(index)]; }
+    const QString& name(int index) const { return names_[size_t(index)]; }
     // Each index's place in name order.
     std::vector<int> ranks() const {
-        std::vector<int> order(m_names.size()), rank(m_names.size());
+        std::vector<int> order(names_.size()), rank(names_.size());
         std::iota(order.begin(), order.end(), 0);
         std::sort(order.begin(), order.end(),
-                  [this](int a, int b) { return m_names[size_t(a)] < m_names[size_t(b)]; });
+                  [this](int a, int b) { return names_[size_t(a)] < names_[size_t(b)]; });
         for (size_t i = 0; i < order.size(); ++i)
             rank[size_t(order[i])] = int(i);
         return rank;
     }
 
 private:
-    bool m_shown;
-    std::unordered_map<std::string, int> m_byText;
-    std::map<QString, int> m_byName;
-    std::vector<QString> m_names;
-    std::string m_lastText;
-    int m_last = -1;
+    bool shown_;
+    std::unordered_map<std::string, int> byText_;
+    std::map<QString, int> byName_;
+    std::vector<QString> names_;
+    std::string lastText_;
+    int last_ = -1;
 };
 
 struct DayKey {

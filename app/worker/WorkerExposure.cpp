@@ -60,48 +60,48 @@ void DayAccumulator::add(const ArchiveLog& log, int mode, const Criteria& criter
 void DayAccumulator::add(Measurement& m, int mode, const Criteria& criteria) {
     if (!IsIncluded(m))
         return;
-    PartialA8(m, mode, &m_totals);
-    ExposurePoints(m, mode, PointsSpan::Exposure, criteria, &m_totals);
+    PartialA8(m, mode, &totals_);
+    ExposurePoints(m, mode, PointsSpan::Exposure, criteria, &totals_);
     if (mode == ModeWBV)
-        ShiftVdv(m, &m_totals);
-    ++m_logs;
+        ShiftVdv(m, &totals_);
+    ++logs_;
 }
 
 ExposureDay DayAccumulator::finish(const QDate& date, int mode, const Criteria& criteria) const {
     ExposureDay d;
     d.date = date;
     d.mode = mode;
-    d.logs = m_logs;
-    d.a8 = TotalA8(m_totals);
-    d.points = m_totals.gTotalPoints;
-    if (m_totals.gSumVdv4 > 0)
-        d.vdv = TotalShiftVdv(m_totals);
+    d.logs = logs_;
+    d.a8 = TotalA8(totals_);
+    d.points = totals_.gTotalPoints;
+    if (totals_.gSumVdv4 > 0)
+        d.vdv = TotalShiftVdv(totals_);
     const int k = CriterionOf(mode);
     d.reached = ReachedLevel(d.a8, criteria.action[size_t(k)], criteria.limit[size_t(k)]);
     return d;
 }
 
 void DayAccumulator::store(ArchiveDay& day) const {
-    day.logs = m_logs;
-    day.a8Squares = m_totals.gSumA8Squares;
-    day.vdv4 = m_totals.gSumVdv4;
-    day.points = m_totals.gTotalPoints;
+    day.logs = logs_;
+    day.a8Squares = totals_.gSumA8Squares;
+    day.vdv4 = totals_.gSumVdv4;
+    day.points = totals_.gTotalPoints;
 }
 
 DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
     DayAccumulator a;
-    a.m_logs = day.logs;
-    a.m_totals.gSumA8Squares = day.a8Squares;
-    a.m_totals.gSumVdv4 = day.vdv4;
-    a.m_totals.gTotalPoints = day.points;
+    a.logs_ = day.logs;
+    a.totals_.gSumA8Squares = day.a8Squares;
+    a.totals_.gSumVdv4 = day.vdv4;
+    a.totals_.gTotalPoints = day.points;
     return a;
 }
 
 void DayAccumulator::merge(const DayAccumulator& other) {
-    m_logs += other.m_logs;
-    m_totals.gSumA8Squares += other.m_totals.gSumA8Squares;
-    m_totals.gSumVdv4 += other.m_totals.gSumVdv4;
-    m_totals.addPoints(other.m_totals.gTotalPoints);
+    logs_ += other.logs_;
+    totals_.gSumA8Squares += other.totals_.gSumA8Squares;
+    totals_.gSumVdv4 += other.totals_.gSumVdv4;
+    totals_.addPoints(other.totals_.gTotalPoints);
 }
 
 bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,

@@ -83,8 +83,8 @@ public:
     void merge(const DayAccumulator& other);
 
 private:
-    GroupTotals m_totals;
-    int m_logs = 0;
+    GroupTotals totals_;
+    int logs_ = 0;
 };
 
 // One row of the surveillance list: an employee whose daily A(8) in a mode reached the

@@ -1,4 +1,6 @@
 // Results tables of a group: totals row, exposure-points band, and clipboard text.
+#include "Builders.h"
+
 #include "analysis/MachineAlarms.h"
 #include "analysis/ResultsTable.h"
 
@@ -21,16 +23,8 @@ Measurement Log(double x, int expHours, const char* include = "Y") {
     return m;
 }
 
-MeasurementGroup Group(int mode, std::initializer_list<Measurement> logs) {
-    MeasurementGroup g;
-    g.iMode = int16_t(mode);
-    g.sName = "Drill";
-    int16_t n = 0;
-    for (Measurement m : logs) {
-        m.iNo = ++n;
-        g.aMeasurements.append(m);
-    }
-    return g;
+MeasurementGroup Group(int mode, const QList<Measurement>& logs) {
+    return build::Group({.name = "Drill", .mode = mode}, logs);
 }
 
 FieldIdList List(std::initializer_list<int> ids) {

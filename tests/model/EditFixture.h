@@ -3,6 +3,8 @@
 // scripted forms, the measurement table's selection as two numbers, and a recorder of
 // what the commands ask of the window.
 
+#include "Builders.h"
+
 #include "core/AppState.h"
 #include "core/Preferences.h"
 #include "core/ScriptedPrompter.h"
@@ -55,16 +57,7 @@ inline Measurement Log(const QString& employee, const QString& tool, int day, in
     return m;
 }
 
-inline MeasurementGroup Group(const QString& name, int mode, QList<Measurement> logs, int integration = 2, int units = 0) {
-    MeasurementGroup g;
-    g.sName = name;
-    g.iMode = static_cast<int16_t>(mode);
-    g.iIntegration = static_cast<int16_t>(integration);
-    g.iUnits = static_cast<int16_t>(units);
-    for (auto& m : logs)
-        AppendMeasurement(g, m);
-    return g;
-}
+using build::Group;
 
 struct EditFixture {
     std::unique_ptr<MemoryTreeControl> tree;

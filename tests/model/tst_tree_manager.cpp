@@ -1,5 +1,7 @@
 // The workspace tree: keys, branches, regrouping, View All Modes, node clicks and the
 // command-state refresh.
+#include "Builders.h"
+
 #include "core/AppState.h"
 #include "core/Identity.h"
 #include "core/ScriptedPrompter.h"
@@ -29,16 +31,7 @@ Measurement Log(const QString& employee, const QString& tool, int day, int hour 
     return m;
 }
 
-MeasurementGroup Group(const QString& name, int mode, QList<Measurement> logs, int integration = 2, int units = 0) {
-    MeasurementGroup g;
-    g.sName = name;
-    g.iMode = static_cast<int16_t>(mode);
-    g.iIntegration = static_cast<int16_t>(integration);
-    g.iUnits = static_cast<int16_t>(units);
-    for (auto& m : logs)
-        AppendMeasurement(g, m);
-    return g;
-}
+using build::Group;
 
 // Records what the commands ask of the main window.
 struct ShellRecorder {

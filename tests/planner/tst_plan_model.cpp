@@ -39,7 +39,8 @@ private slots:
         QCOMPARE(m.rowCount(), 3);
         QCOMPARE(m.columnCount(), int(PlanColumns().size()));
         const int points = m.table().column(QStringLiteral("points"));
-        QCOMPARE(m.headerData(points, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Exposure Points"));
+        QCOMPARE(m.headerData(points, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QString("Exposure Points"));
         QCOMPARE(m.index(0, points).data().toString(), QString("100"));
         QCOMPARE(m.index(0, points).data(Qt::BackgroundRole).value<QBrush>().color().rgb(), kColourOrange);
         QCOMPARE(m.index(1, points).data(Qt::BackgroundRole).value<QBrush>().color().rgb(), kColourGreen);

@@ -1,6 +1,7 @@
 #pragma once
 // Small data files for the archive tests: logs with an instrument's identity (serial
 // number and start), written to .cd5 files with the program's own writer.
+#include "Builders.h"
 #include "files/FileManager.h"
 #include "model/FolderTable.h"
 
@@ -38,17 +39,7 @@ inline Measurement ArchHav(const QString& who, int day, double a, int hours, int
 }
 
 inline Folder ArchFolder(const QString& name, const QList<Measurement>& logs, int mode = ModeHAV) {
-    Folder f;
-    f.sName = name;
-    f.sGroupBy = QStringLiteral("Employee");
-    MeasurementGroup g;
-    g.iMode = int16_t(mode);
-    g.iIntegration = 2;
-    g.sName = name;
-    for (const Measurement& m : logs)
-        AppendMeasurement(g, m);
-    AppendGroup(f, g);
-    return f;
+    return build::FolderOf({name}, {build::Group({.name = name, .mode = mode}, logs)});
 }
 
 inline QString WriteArchFile(const QString& path, const Folder& f) {

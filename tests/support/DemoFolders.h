@@ -2,6 +2,8 @@
 // Test helper: two realistic folders loaded into the folder table and the tree, as the
 // file reader would leave them (branch built, folder appended, branch filled).
 
+#include "Builders.h"
+
 #include "core/AppState.h"
 #include "model/CommandState.h"
 #include "model/FolderTable.h"
@@ -29,15 +31,7 @@ inline Measurement Log(const QString& employee, const QString& tool, int day, in
     return m;
 }
 
-inline MeasurementGroup Group(const QString& name, int mode, const QList<Measurement>& logs) {
-    MeasurementGroup g;
-    g.sName = name;
-    g.iMode = static_cast<int16_t>(mode);
-    g.iIntegration = 2;
-    for (const auto& m : logs)
-        AppendMeasurement(g, m);
-    return g;
-}
+using build::Group;
 
 inline int AddFolder(Folder f, bool fromFile) {
     TreeManager& tm = *gApp.gTreeManager;
@@ -57,7 +51,8 @@ inline void LoadDemoFolders() {
     survey.sFileName = "/home/user/Tremora/foundry.cd5";
     survey.bSaved = true;
     AppendGroup(survey, Group("A. Fletcher", ModeHAV,
-                              {Log("A. Fletcher", "Grinder", 1, 8, 4.2), Log("A. Fletcher", "Chipping hammer", 1, 10, 9.1)}));
+                              {Log("A. Fletcher", "Grinder", 1, 8, 4.2),
+                               Log("A. Fletcher", "Chipping hammer", 1, 10, 9.1)}));
     AppendGroup(survey, Group("B. Osei", ModeHAV, {Log("B. Osei", "Grinder", 2, 9, 3.7)}));
     AppendGroup(survey, Group("C. Marsh", ModeWBV, {Log("C. Marsh", "Forklift", 2, 13, 0.6)}));
     for (const char* name : {"Furnace platform", "Sand plant"}) {

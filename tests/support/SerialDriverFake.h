@@ -12,8 +12,8 @@
 struct SerialDriverFake {
     static inline std::map<int, int> flags; // by descriptor; a new one starts with startFlags
     static inline int startFlags = 0;
-    static inline int sets = 0;            // TIOCSSERIAL calls taken
-    static inline bool refuseSet = false;  // TIOCSSERIAL fails with EPERM
+    static inline int sets = 0;           // TIOCSSERIAL calls taken
+    static inline bool refuseSet = false; // TIOCSSERIAL fails with EPERM
 
     static int Ioctl(int fd, unsigned long request, void* arg) {
         auto* s = static_cast<serial_struct*>(arg);

@@ -1,8 +1,8 @@
 // tremora-cli tools and plan: the tables as TSV, their options and their refusals.
-#include "ExposureFixtures.h"
+#include "Builders.h"
 
-#include "planner/PlanFile.h"
 #include "files/FileManager.h"
+#include "planner/PlanFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,10 +48,11 @@ private slots:
         f.sName = "Survey";
         f.sGroupBy = "Tool";
         f.aGroups.append(
-            fixture::Group(ModeHAV, {Log("Breaker", "Yard", 3, 4, 7), Log("Breaker", "Yard", 6, 8, 9),
-                                     Log("Breaker", "Yard", 30, 40, 10, "N")}));
-        f.aGroups.append(fixture::Group(ModeHAV, {Log("Saw", "Yard", 3, 0, 8), Log("Saw", "Bay", 0, 3, 8)}));
-        f.aGroups.append(fixture::Group(ModeWBV, {Log("Dumper", "Quarry", 0.3, 0.6, 8)}));
+            build::Group({.mode = ModeHAV}, {Log("Breaker", "Yard", 3, 4, 7), Log("Breaker", "Yard", 6, 8, 9),
+                                             Log("Breaker", "Yard", 30, 40, 10, "N")}));
+        f.aGroups.append(
+            build::Group({.mode = ModeHAV}, {Log("Saw", "Yard", 3, 0, 8), Log("Saw", "Bay", 0, 3, 8)}));
+        f.aGroups.append(build::Group({.mode = ModeWBV}, {Log("Dumper", "Quarry", 0.3, 0.6, 8)}));
         file = work.filePath("survey.cd5");
         QString error;
         QVERIFY2(SaveFolderToFile(f, file, error), qPrintable(error));

@@ -1,20 +1,21 @@
 // The Tools and Planner pages in the main window: reached from the View menu and the home
 // tiles, their tables from the open folders, copy, edits refused at the field, plan files.
 #include "DemoFolders.h"
+#include "Widgets.h"
 
 #include "archive/Archive.h"
 #include "core/ScriptedPrompter.h"
 #include "planner/PlanFile.h"
-#include "planner/PlanText.h"
-#include "tools/ToolChart.h"
 #include "planner/PlanTableModel.h"
+#include "planner/PlanText.h"
 #include "planner/ui/PlannerPage.h"
-#include "tools/ui/ToolChartPlot.h"
-#include "tools/ui/ToolsPage.h"
 #include "print/PdfReport.h"
 #include "print/TableReport.h"
 #include "shell/ui/HomePage.h"
 #include "shell/ui/frmMain.h"
+#include "tools/ToolChart.h"
+#include "tools/ui/ToolChartPlot.h"
+#include "tools/ui/ToolsPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -150,34 +151,36 @@ private slots:
         demo::LoadDemoFolders();
         Action(w, "mnuViewTools")->trigger();
         auto* page = static_cast<ToolsPage*>(w.page(ViewTools));
-        QCOMPARE(page->cbSource->count(), 3); // all, and each of the two folders
-        QCOMPARE(Column(page->gridTools, 1), QStringList({"Breaker", "Chipping hammer", "Grinder"}));
-        QCOMPARE(Column(page->gridTools, 2), QStringList({"1", "1", "2"}));
+        QCOMPARE(Child<QComboBox>(page, "cbSource")->count(), 3); // all, and each of the two folders
+        QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1),
+                 QStringList({"Breaker", "Chipping hammer", "Grinder"}));
+        QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 2), QStringList({"1", "1", "2"}));
 
         // Paper shows no grey rows: the printed note names the Few column, under the source.
         const QStringList notes = page->report().notes;
         QCOMPARE(notes.size(), 2);
-        QCOMPARE(notes[0], page->lblSource->text());
+        QCOMPARE(notes[0], Child<QLabel>(page, "lblSource")->text());
         QVERIFY2(notes[1].endsWith("Few: \"Yes\" for a tool of fewer than 4 logs."), qPrintable(notes[1]));
-        QVERIFY(page->lblNote->text().endsWith("Grey rows have fewer than 4 logs."));
+        QVERIFY(Child<QLabel>(page, "lblNote")->text().endsWith("Grey rows have fewer than 4 logs."));
 
-        page->txtFilter->setText("GRIND");
-        QCOMPARE(Column(page->gridTools, 1), QStringList({"Grinder"}));
+        Child<QLineEdit>(page, "txtFilter")->setText("GRIND");
+        QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1), QStringList({"Grinder"}));
         Action(w, "tbCopy")->trigger();
         const QString copied = QApplication::clipboard()->text();
         QVERIFY(copied.startsWith("Mode\tTool\tLogs\tEnergy Average\t"));
         QCOMPARE(copied.count("\r\n"), 2);
         QVERIFY(copied.contains("\r\nHAV\tGrinder\t2\t"));
-        page->txtFilter->clear();
+        Child<QLineEdit>(page, "txtFilter")->clear();
 
-        page->chkByLocation->setChecked(true);
-        QCOMPARE(page->gridTools->model()->headerData(2, Qt::Horizontal).toString(), QString("Location"));
-        page->cbMode->setCurrentIndex(1);
-        QCOMPARE(Column(page->gridTools, 1), QStringList({"Forklift"}));
+        Child<QCheckBox>(page, "chkByLocation")->setChecked(true);
+        QCOMPARE(Child<QTableView>(page, "gridTools")->model()->headerData(2, Qt::Horizontal).toString(),
+                 QString("Location"));
+        Child<QComboBox>(page, "cbMode")->setCurrentIndex(1);
+        QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1), QStringList({"Forklift"}));
 
-        page->cbSource->setCurrentIndex(2); // the download: no WBV logs
-        QCOMPARE(page->gridTools->model()->rowCount(), 0);
-        QVERIFY(page->lblNote->text().startsWith("No included log"));
+        Child<QComboBox>(page, "cbSource")->setCurrentIndex(2); // the download: no WBV logs
+        QCOMPARE(Child<QTableView>(page, "gridTools")->model()->rowCount(), 0);
+        QVERIFY(Child<QLabel>(page, "lblNote")->text().startsWith("No included log"));
     }
 
     // With logs in the archive the page starts over the archive and says so; without, over
@@ -191,21 +194,22 @@ private slots:
         Action(w, "mnuViewTools")->trigger();
         auto* page = static_cast<ToolsPage*>(w.page(ViewTools));
         QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 60000);
-        QCOMPARE(page->cbSource->count(), 4);
-        QCOMPARE(page->cbSource->currentText(), QString("Exposure archive"));
-        const QStringList fromArchive = Column(page->gridTools, 1);
-        QCOMPARE(page->lblSource->text(), QString("Source: the exposure archive (3 logs)"));
-        page->cbSource->setCurrentIndex(page->cbSource->findText("Foundry survey"));
-        QCOMPARE(Column(page->gridTools, 1), fromArchive);
-        QCOMPARE(page->lblSource->text(), QString("Source: Foundry survey (3 logs)"));
+        QCOMPARE(Child<QComboBox>(page, "cbSource")->count(), 4);
+        QCOMPARE(Child<QComboBox>(page, "cbSource")->currentText(), QString("Exposure archive"));
+        const QStringList fromArchive = Column(Child<QTableView>(page, "gridTools"), 1);
+        QCOMPARE(Child<QLabel>(page, "lblSource")->text(), QString("Source: the exposure archive (3 logs)"));
+        Child<QComboBox>(page, "cbSource")
+            ->setCurrentIndex(Child<QComboBox>(page, "cbSource")->findText("Foundry survey"));
+        QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1), fromArchive);
+        QCOMPARE(Child<QLabel>(page, "lblSource")->text(), QString("Source: Foundry survey (3 logs)"));
 
         removeArchive();
         Action(w, "mnuViewTools")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 60000);
-        QCOMPARE(page->cbSource->count(), 3);
-        QCOMPARE(page->cbSource->currentText(), QString("All open folders"));
-        QVERIFY2(page->lblSource->text().startsWith("Source: the open folders ("),
-                 qPrintable(page->lblSource->text()));
+        QCOMPARE(Child<QComboBox>(page, "cbSource")->count(), 3);
+        QCOMPARE(Child<QComboBox>(page, "cbSource")->currentText(), QString("All open folders"));
+        QVERIFY2(Child<QLabel>(page, "lblSource")->text().startsWith("Source: the open folders ("),
+                 qPrintable(Child<QLabel>(page, "lblSource")->text()));
     }
 
     // Export... on either page writes its table where the user chose, in the format the
@@ -263,15 +267,17 @@ private slots:
         Action(w, "mnuViewPlanner")->trigger();
         auto* planner = static_cast<PlannerPage*>(w.page(ViewPlanner));
         QApplication::processEvents();
-        for (QWidget* shown : {static_cast<QWidget*>(planner->cbMode), static_cast<QWidget*>(planner->cmdAdd),
-                               static_cast<QWidget*>(planner->cmdRemove)})
+        for (QWidget* shown : {static_cast<QWidget*>(Child<QComboBox>(planner, "cbMode")),
+                               static_cast<QWidget*>(Child<QPushButton>(planner, "cmdAdd")),
+                               static_cast<QWidget*>(Child<QPushButton>(planner, "cmdRemove"))})
             QVERIFY2(shown->width() >= shown->sizeHint().width(), qPrintable(shown->objectName()));
         Action(w, "mnuViewTools")->trigger();
         QApplication::processEvents();
-        for (QWidget* shown : {static_cast<QWidget*>(page->cbSource), static_cast<QWidget*>(page->cbMode),
-                               static_cast<QWidget*>(page->txtFilter)})
+        for (QWidget* shown : {static_cast<QWidget*>(Child<QComboBox>(page, "cbSource")),
+                               static_cast<QWidget*>(Child<QComboBox>(page, "cbMode")),
+                               static_cast<QWidget*>(Child<QLineEdit>(page, "txtFilter"))})
             QVERIFY2(shown->width() >= shown->sizeHint().width(), qPrintable(shown->objectName()));
-        QCustomPlot* chart = page->chartTools;
+        QCustomPlot* chart = Child<QCustomPlot>(page, "chartTools");
         QVERIFY(chart->legend->minimumOuterSizeHint().width() <= chart->width());
         // A narrow plot takes the legend in more rows; widened, it goes back to one.
         QCustomPlot narrow;
@@ -290,10 +296,12 @@ private slots:
         demo::LoadDemoFolders();
         Action(w, "mnuViewTools")->trigger();
         auto* page = static_cast<ToolsPage*>(w.page(ViewTools));
-        page->gridTools->sortByColumn(3, Qt::DescendingOrder); // energy average
-        QCOMPARE(Column(page->gridTools, 1), QStringList({"Breaker", "Chipping hammer", "Grinder"}));
-        page->gridTools->sortByColumn(3, Qt::AscendingOrder);
-        QCOMPARE(Column(page->gridTools, 1), QStringList({"Grinder", "Chipping hammer", "Breaker"}));
+        Child<QTableView>(page, "gridTools")->sortByColumn(3, Qt::DescendingOrder); // energy average
+        QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1),
+                 QStringList({"Breaker", "Chipping hammer", "Grinder"}));
+        Child<QTableView>(page, "gridTools")->sortByColumn(3, Qt::AscendingOrder);
+        QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1),
+                 QStringList({"Grinder", "Chipping hammer", "Breaker"}));
         QCOMPARE(page->shownRows().first().tool, QString("Grinder"));
     }
 
@@ -303,18 +311,18 @@ private slots:
         Action(w, "mnuViewPlanner")->trigger();
         auto* page = static_cast<PlannerPage*>(w.page(ViewPlanner));
         PlanTableModel& m = page->model();
-        page->cmdAdd->click();
+        Child<QPushButton>(page, "cmdAdd")->click();
         QCOMPARE(m.plan().tasks.size(), 1);
         QVERIFY(m.setData(m.index(0, PlanTableModel::ColMagnitude), "10"));
         QVERIFY(m.setData(m.index(0, PlanTableModel::ColTime), "0:30"));
-        QCOMPARE(page->lblReached->text(), QString("Reaches the action value."));
+        QCOMPARE(Child<QLabel>(page, "lblReached")->text(), QString("Reaches the action value."));
         QCOMPARE(m.index(1, 4).data().toString(), QString("100")); // the totals row
 
         const ExposurePlan before = m.plan();
         QVERIFY(!m.setData(m.index(0, PlanTableModel::ColMagnitude), "-3"));
-        QCOMPARE(page->lblMessage->text(), MagnitudeError("-3"));
+        QCOMPARE(Child<QLabel>(page, "lblMessage")->text(), MagnitudeError("-3"));
         QVERIFY(!m.setData(m.index(0, PlanTableModel::ColTime), "24:30"));
-        QCOMPARE(page->lblMessage->text(), PlannedTimeError("24:30"));
+        QCOMPARE(Child<QLabel>(page, "lblMessage")->text(), PlannedTimeError("24:30"));
         QCOMPARE(m.plan(), before);
 
         // A tool of the tool statistics brings its energy average; another name keeps the
@@ -323,14 +331,14 @@ private slots:
         // The demo grinder logs: vector sums 4.2 and 3.7 times √3.08, energy average
         // √(3.08 × (4.2² + 3.7²) / 2) = 6.946.
         QCOMPARE(MagnitudeText(m.plan().tasks[0].magnitude), QString("6.95"));
-        QVERIFY(page->lblMessage->text().isEmpty());
+        QVERIFY(Child<QLabel>(page, "lblMessage")->text().isEmpty());
         const double grinder = m.plan().tasks[0].magnitude;
         QVERIFY(m.setData(m.index(0, PlanTableModel::ColName), "Old breaker"));
         QCOMPARE(m.plan().tasks[0].magnitude, grinder);
 
-        page->cmdRemove->click();
+        Child<QPushButton>(page, "cmdRemove")->click();
         QCOMPARE(m.plan().tasks.size(), 0);
-        QCOMPARE(page->lblReached->text(), QString("Reaches neither value."));
+        QCOMPARE(Child<QLabel>(page, "lblReached")->text(), QString("Reaches neither value."));
     }
 
     // Edit > Undo and Redo take back the plan's task edits while the Planner shows, and the
@@ -345,7 +353,7 @@ private slots:
         QAction* undo = Action(w, "mnuEditUndo");
         QAction* redo = Action(w, "mnuEditRedo");
         QVERIFY(!undo->isEnabled());
-        page->cmdAdd->click();
+        Child<QPushButton>(page, "cmdAdd")->click();
         PlanTableModel& m = page->model();
         QVERIFY(m.setData(m.index(0, PlanTableModel::ColTime), "2:00"));
         QVERIFY(undo->isEnabled());
@@ -354,7 +362,7 @@ private slots:
         QCOMPARE(m.plan().tasks.at(0).minutes, 60);
         undo->trigger();
         QVERIFY(m.plan().tasks.isEmpty());
-        QVERIFY(!page->cmdRemove->isEnabled());
+        QVERIFY(!Child<QPushButton>(page, "cmdRemove")->isEnabled());
         redo->trigger();
         QCOMPARE(m.plan().tasks.size(), 1);
 
@@ -385,7 +393,7 @@ private slots:
         auto* page = static_cast<PlannerPage*>(w.page(ViewPlanner));
         QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 60000);
         PlanTableModel& m = page->model();
-        page->cmdAdd->click();
+        Child<QPushButton>(page, "cmdAdd")->click();
         QVERIFY(m.setData(m.index(0, PlanTableModel::ColName), "Grinder"));
         QCOMPARE(MagnitudeText(m.plan().tasks[0].magnitude), QString("6.95")); // as archived
 
@@ -408,7 +416,8 @@ private slots:
         QVERIFY(WritePlanFile(good, plan, message));
         QVERIFY(page->openPlan(good));
         QCOMPARE(page->model().plan(), plan);
-        QCOMPARE(page->lblCrew->text(), CrewSentence(EvaluatePlan(plan, Criteria::FromPreferences(gPrefs))));
+        QCOMPARE(Child<QLabel>(page, "lblCrew")->text(),
+                 CrewSentence(EvaluatePlan(plan, Criteria::FromPreferences(gPrefs))));
 
         const QString bad = dir.filePath("bad" + kPlanSuffix);
         QFile f(bad);

@@ -1,6 +1,6 @@
 // Tool statistics: which logs count, the figures of a hand-computed fixture, the grid's
 // magnitudes per mode, and the table's texts.
-#include "ExposureFixtures.h"
+#include "Builders.h"
 
 #include "core/Preferences.h"
 #include "core/TextTableModel.h"
@@ -106,10 +106,10 @@ private slots:
     // Single and Custom groups and deleted logs stay out.
     void folderLogsTakeTheGridsMagnitude() {
         Folder f;
-        f.aGroups.append(fixture::Group(ModeHAV, {Meas(3, 4, 0, "Saw"), Meas(0, 0, 0, "Saw")}));
-        f.aGroups.append(
-            fixture::Group(ModeWBV, {Meas(0.3, 0.4, 0.2, "Dumper"), Meas(0.1, 0.1, 0.1, "Dumper", "N")}));
-        f.aGroups.append(fixture::Group(ModeCustom, {Meas(1, 1, 1, "Other")}));
+        f.aGroups.append(build::Group({.mode = ModeHAV}, {Meas(3, 4, 0, "Saw"), Meas(0, 0, 0, "Saw")}));
+        f.aGroups.append(build::Group({.mode = ModeWBV},
+                                      {Meas(0.3, 0.4, 0.2, "Dumper"), Meas(0.1, 0.1, 0.1, "Dumper", "N")}));
+        f.aGroups.append(build::Group({.mode = ModeCustom}, {Meas(1, 1, 1, "Other")}));
         f.aGroups.at(1).aMeasurements.at(2).sDeleted = "D";
         QVector<ToolLog> logs;
         AppendToolLogs(f, logs);
@@ -207,7 +207,8 @@ private slots:
         QCOMPARE(model.index(0, 1).data().toString(), QString("Breaker"));
         QVERIFY(!model.index(0, 1).data(Qt::ForegroundRole).isValid());
         QVERIFY(!model.index(0, 1).data(Qt::ToolTipRole).isValid());
-        QCOMPARE(model.index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(model.index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(),
+                 QColor(0x80, 0x80, 0x80));
         QVERIFY(model.index(1, 5).data(Qt::ToolTipRole).toString().startsWith("Fewer than 4 logs"));
         const int tool = table.column("tool"), logsColumn = table.column("logs");
         QCOMPARE(model.index(0, tool).data(Qt::TextAlignmentRole).toInt(), int(kAlignName));

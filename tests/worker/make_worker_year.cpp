@@ -19,8 +19,8 @@ struct Tool {
     const char* name;
     double magnitude; // typical vector sum, m/s²
 };
-const Tool kTools[] = {{"Grinder", 4.5}, {"Breaker", 9.0}, {"Drill", 2.8}, {"Chipping hammer", 7.5},
-                       {"Sander", 3.2}};
+const Tool kTools[] = {
+    {"Grinder", 4.5}, {"Breaker", 9.0}, {"Drill", 2.8}, {"Chipping hammer", 7.5}, {"Sander", 3.2}};
 const char* const kHandArm[] = {"Ada Byrne", "Carl Dunn", "Eve Fisher", "Gus Hale", "Ivy Jones"};
 const char* const kDrivers[] = {"Ivy Jones", "Ken Lowe"};
 } // namespace
@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
                 const int tasks = 1 + int(rng() % 3);
                 for (int t = 0; t < tasks; ++t) {
                     const Tool& tool = kTools[(w + t + d.day()) % 5];
-                    log(kHandArm[w], tool.name, tool.magnitude * spread(rng), minutes(rng) / (w == 1 ? 2 : 1), ModeHAV);
+                    log(kHandArm[w], tool.name, tool.magnitude * spread(rng), minutes(rng) / (w == 1 ? 2 : 1),
+                        ModeHAV);
                 }
             }
             for (const char* driver : kDrivers)

@@ -2,23 +2,25 @@
 // archive, an employee's days in the table, calendar and chart, the copied TAB text, the
 // surveillance list, and opening a day's log in its data file at its group.
 #include "ArchiveFixture.h"
+#include "Widgets.h"
 
 #include "analysis/MachineAlarms.h"
 #include "archive/Archive.h"
 #include "core/AppState.h"
 #include "core/ScriptedPrompter.h"
+#include "model/NodeKeys.h"
+#include "model/TreeManager.h"
+#include "shell/ui/frmMain.h"
 #include "worker/WorkerCalendar.h"
 #include "worker/ui/ExposurePage.h"
 #include "worker/ui/SurveillanceView.h"
 #include "worker/ui/WorkerCalendarView.h"
-#include "model/NodeKeys.h"
-#include "model/TreeManager.h"
-#include "shell/ui/frmMain.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,7 +28,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <qcustomplot.h>
@@ -56,14 +57,8 @@ Folder AdaFolder() {
     a1.lExpMinutes = 15, a2.lExpMinutes = 30, a3.lExpMinutes = 30;
     undated.iStartDay = 0;
     Folder f = ArchFolder("Eve", {Hav("E1", "Eve", 2, 8, 1.0, 8)});
-    MeasurementGroup g;
-    g.iMode = ModeHAV;
-    g.iIntegration = 2;
-    g.sName = QStringLiteral("Ada");
-    for (const Measurement& m :
-         {a1, a2, a3, Hav("A4", "Ada", 3, 8, 2.0, 8), Hav("A5", "Ada", 4, 8, 6.0, 8), undated})
-        AppendMeasurement(g, m);
-    AppendGroup(f, g);
+    AppendGroup(f, build::Group({.name = "Ada"}, {a1, a2, a3, Hav("A4", "Ada", 3, 8, 2.0, 8),
+                                                  Hav("A5", "Ada", 4, 8, 6.0, 8), undated}));
     return f;
 }
 } // namespace
@@ -122,9 +117,9 @@ private slots:
         frmMain w;
         ExposurePage* page = showPage(w);
         QCOMPARE(w.shownPage(), int(ViewExposure));
-        QVERIFY(!page->lblMessage->isHidden());
-        QVERIFY(page->lblMessage->text().startsWith("There is no exposure archive yet."));
-        QCOMPARE(page->lstWorkers->count(), 0);
+        QVERIFY(!Child<QLabel>(page, "lblMessage")->isHidden());
+        QVERIFY(Child<QLabel>(page, "lblMessage")->text().startsWith("There is no exposure archive yet."));
+        QCOMPARE(Child<QListWidget>(page, "lstWorkers")->count(), 0);
         QVERIFY(!QFile::exists(DefaultArchivePath()));
         QVERIFY(m_prompts.messages().isEmpty());
     }
@@ -133,42 +128,44 @@ private slots:
         makeArchive();
         frmMain w;
         ExposurePage* page = showPage(w);
-        QVERIFY(page->lblMessage->isHidden());
+        QVERIFY(Child<QLabel>(page, "lblMessage")->isHidden());
         QStringList names;
-        for (int i = 0; i < page->lstWorkers->count(); ++i)
-            names << page->lstWorkers->item(i)->text();
+        for (int i = 0; i < Child<QListWidget>(page, "lstWorkers")->count(); ++i)
+            names << Child<QListWidget>(page, "lstWorkers")->item(i)->text();
         QCOMPARE(names, QStringList({"Ada", "Bo", "Cy", "Eve"}));
-        page->txtFilter->setText("c");
-        QVERIFY(page->lstWorkers->item(0)->isHidden());
-        QVERIFY(!page->lstWorkers->item(2)->isHidden());
-        page->txtFilter->clear();
+        Child<QLineEdit>(page, "txtFilter")->setText("c");
+        QVERIFY(Child<QListWidget>(page, "lstWorkers")->item(0)->isHidden());
+        QVERIFY(!Child<QListWidget>(page, "lstWorkers")->item(2)->isHidden());
+        Child<QLineEdit>(page, "txtFilter")->clear();
 
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
         // The twelve months up to the last log, in HAV.
-        QCOMPARE(page->period.from->date(), QDate(2025, 4, 1));
-        QCOMPARE(page->period.to->date(), QDate(2026, 3, 31));
-        const QAbstractItemModel* days = page->gridDays->model();
+        QCOMPARE(Child<QDateEdit>(page, "dtFrom")->date(), QDate(2025, 4, 1));
+        QCOMPARE(Child<QDateEdit>(page, "dtTo")->date(), QDate(2026, 3, 31));
+        const QAbstractItemModel* days = Child<QTableView>(page, "gridDays")->model();
         QCOMPARE(Column(days, 0), QStringList({"2026-03-02", "2026-03-03", "2026-03-04"}));
         QCOMPARE(Column(days, 2), QStringList({"2.16", "2.00", "6.00"}));
         QCOMPARE(Column(days, 3), QStringList({"75", "64", "576"}));
         QCOMPARE(Column(days, 4), QStringList({"", "", "limit"}));
-        QCOMPARE(page->lblNote->text(), QString("1 log(s) without a date left out."));
+        QCOMPARE(Child<QLabel>(page, "lblNote")->text(), QString("1 log(s) without a date left out."));
 
-        const WorkerCalendar& cal = page->calWorker->calendar();
+        const WorkerCalendar& cal = Child<WorkerCalendarView>(page, "calWorker")->calendar();
         QCOMPARE(cal.months.size(), 12);
         QCOMPARE(cal.bandOf(QDate(2026, 3, 2)).value_or(0), kColourGreen);
         QCOMPARE(cal.bandOf(QDate(2026, 3, 4)).value_or(0), kColourRed);
         QVERIFY(!cal.bandOf(QDate(2026, 3, 5)));
 
-        auto* bars = qobject_cast<QCPBars*>(page->chartWorker->plottable(0));
+        auto* bars = qobject_cast<QCPBars*>(Child<QCustomPlot>(page, "chartWorker")->plottable(0));
         QVERIFY(bars);
         QCOMPARE(bars->data()->size(), 3);
-        QCOMPARE(page->chartWorker->graph(0)->name(), QString("A(8)week"));
-        QCOMPARE(page->chartWorker->graph(0)->data()->size(), 2); // one week, flat
-        QCOMPARE(QString::number(page->chartWorker->graph(0)->data()->at(0)->value, 'f', 2), QString("2.99"));
+        QCOMPARE(Child<QCustomPlot>(page, "chartWorker")->graph(0)->name(), QString("A(8)week"));
+        QCOMPARE(Child<QCustomPlot>(page, "chartWorker")->graph(0)->data()->size(), 2); // one week, flat
+        QCOMPARE(
+            QString::number(Child<QCustomPlot>(page, "chartWorker")->graph(0)->data()->at(0)->value, 'f', 2),
+            QString("2.99"));
 
-        page->gridDays->sortByColumn(3, Qt::DescendingOrder);
+        Child<QTableView>(page, "gridDays")->sortByColumn(3, Qt::DescendingOrder);
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QString("Date\tLogs\tA(8)\tPoints\tReached\r\n"
                                                             "2026-03-04\t1\t6.00\t576\tlimit\r\n"
@@ -178,7 +175,8 @@ private slots:
         QCOMPARE(report.title, QString("Worker Exposure"));
         QCOMPARE(report.heading, QString("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31"));
         QCOMPARE(report.rows.first(), QStringList({"2026-03-04", "1", "6.00", "576", "limit"}));
-        QCOMPARE(report.figures, QVector<bool>({false, true, true, true, false})); // printed against the right
+        QCOMPARE(report.figures,
+                 QVector<bool>({false, true, true, true, false})); // printed against the right
         QCOMPARE(report.notes, QStringList({"1 log(s) without a date left out."}));
         // Under the days, the weeks whose A(8)week the chart draws as steps.
         QCOMPARE(report.sections.size(), 1);
@@ -186,13 +184,13 @@ private slots:
         QCOMPARE(report.sections[0].headers, QStringList({"Week Start", "Days", "A(8)week", "Reached"}));
         QCOMPARE(report.sections[0].rows, QVector<QStringList>({{"2026-03-02", "3", "2.99", "action"}}));
         // The keyboard moves through the days; the calendar follows.
-        page->gridDays->setFocus();
-        page->gridDays->setCurrentIndex(days->index(0, 0));
-        QTest::keyClick(page->gridDays, Qt::Key_Down);
-        QCOMPARE(page->calWorker->currentDate(), QDate(2026, 3, 2));
+        Child<QTableView>(page, "gridDays")->setFocus();
+        Child<QTableView>(page, "gridDays")->setCurrentIndex(days->index(0, 0));
+        QTest::keyClick(Child<QTableView>(page, "gridDays"), Qt::Key_Down);
+        QCOMPARE(Child<WorkerCalendarView>(page, "calWorker")->currentDate(), QDate(2026, 3, 2));
 
         // Whole-body: no day of Ada's, and the VDV column.
-        page->period.mode->setCurrentIndex(1);
+        Child<QComboBox>(page, "cbMode")->setCurrentIndex(1);
         settle(page);
         QCOMPARE(days->rowCount(), 0);
         QCOMPARE(days->headerData(4, Qt::Horizontal).toString(), QString("VDV"));
@@ -218,25 +216,28 @@ private slots:
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
         QApplication::processEvents();
-        auto* area = qobject_cast<QScrollArea*>(page->calWorker->parentWidget()->parentWidget());
+        auto* area = qobject_cast<QScrollArea*>(
+            Child<WorkerCalendarView>(page, "calWorker")->parentWidget()->parentWidget());
         QVERIFY(area);
-        const int year = page->calWorker->heightFor(12);
+        const int year = Child<WorkerCalendarView>(page, "calWorker")->heightFor(12);
         QCOMPARE(area->height() >= year, wholeYear);
         QCOMPARE(area->verticalScrollBar()->isVisible(), !wholeYear);
-        QVERIFY(area->height() >= page->calWorker->heightFor(2));
-        const int rows = page->gridDays->viewport()->height() / page->gridDays->verticalHeader()->defaultSectionSize();
+        QVERIFY(area->height() >= Child<WorkerCalendarView>(page, "calWorker")->heightFor(2));
+        const int rows = Child<QTableView>(page, "gridDays")->viewport()->height() /
+                         Child<QTableView>(page, "gridDays")->verticalHeader()->defaultSectionSize();
         QVERIFY2(rows >= 6, qPrintable(QString::number(rows)));
-        QVERIFY(page->chartWorker->height() >= page->chartWorker->minimumHeight());
+        QVERIFY(Child<QCustomPlot>(page, "chartWorker")->height() >=
+                Child<QCustomPlot>(page, "chartWorker")->minimumHeight());
     }
 
     void surveillanceList() {
         makeArchive();
         frmMain w;
         ExposurePage* page = showPage(w);
-        page->tabs->setCurrentIndex(ExposurePage::TabSurveillance);
-        const QAbstractItemModel* rows = page->surveillance->gridSurveillance->model();
+        Child<QTabWidget>(page, "tabExposure")->setCurrentIndex(ExposurePage::TabSurveillance);
+        const QAbstractItemModel* rows = Child<QTableView>(page, "gridSurveillance")->model();
         QCOMPARE(Column(rows, 0), QStringList({"Ada", "Bo", "Cy"}));
-        page->surveillance->gridSurveillance->sortByColumn(3, Qt::DescendingOrder);
+        Child<QTableView>(page, "gridSurveillance")->sortByColumn(3, Qt::DescendingOrder);
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(),
                  QString("Employee\tMode\tDays\tHighest A(8)\tHighest Points\tLast Date\tReached\r\n"
@@ -246,13 +247,13 @@ private slots:
         QCOMPARE(page->report().title, QString("Health Surveillance"));
         QCOMPARE(page->report().rows.size(), 3);
         // Enter on a row shows that employee's days in that mode.
-        page->surveillance->gridSurveillance->setCurrentIndex(rows->index(2, 0));
-        QTest::keyClick(page->surveillance->gridSurveillance, Qt::Key_Return);
+        Child<QTableView>(page, "gridSurveillance")->setCurrentIndex(rows->index(2, 0));
+        QTest::keyClick(Child<QTableView>(page, "gridSurveillance"), Qt::Key_Return);
         settle(page);
-        QCOMPARE(page->tabs->currentIndex(), int(ExposurePage::TabWorker));
+        QCOMPARE(Child<QTabWidget>(page, "tabExposure")->currentIndex(), int(ExposurePage::TabWorker));
         QCOMPARE(page->currentWorker(), QString("Bo"));
-        QCOMPARE(page->period.mode->currentData().toInt(), int(ModeWBV));
-        QCOMPARE(Column(page->gridDays->model(), 4), QStringList({"2.83"})); // VDV
+        QCOMPARE(Child<QComboBox>(page, "cbMode")->currentData().toInt(), int(ModeWBV));
+        QCOMPARE(Column(Child<QTableView>(page, "gridDays")->model(), 4), QStringList({"2.83"})); // VDV
     }
 
     // Export writes the table of the tab shown: the worker's days, or the surveillance list.
@@ -274,7 +275,7 @@ private slots:
                                                                   "2026-03-02,3,2.16,75,\r\n"
                                                                   "2026-03-03,1,2.00,64,\r\n"
                                                                   "2026-03-04,1,6.00,576,limit\r\n"));
-        page->tabs->setCurrentIndex(ExposurePage::TabSurveillance);
+        Child<QTabWidget>(page, "tabExposure")->setCurrentIndex(ExposurePage::TabSurveillance);
         QCOMPARE(exported(QStringLiteral("surveillance.csv")),
                  QByteArray("Employee,Mode,Days,Highest A(8),Highest Points,Last Date,Reached\r\n"
                             "Ada,HAV,1,6.00,576,2026-03-04,limit\r\n"
@@ -294,7 +295,7 @@ private slots:
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
         QSignalSpy opened(page, &ExposurePage::dayOpened);
-        QTableView* grid = page->gridDays;
+        QTableView* grid = Child<QTableView>(page, "gridDays");
         const QRect cell = grid->visualRect(grid->model()->index(1, 0)); // 2026-03-03
         // As a real double click comes: a click, then the second press as a double click.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());

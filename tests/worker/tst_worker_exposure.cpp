@@ -48,8 +48,8 @@ private slots:
     }
 
     void knownDay() {
-        auto a = archiveOf(
-            {ArchHav("Ada", 2, 2.0, 0, 15, 7), ArchHav("Ada", 2, 6.0, 0, 30, 9), ArchHav("Ada", 2, 3.5, 1, 30, 11)});
+        auto a = archiveOf({ArchHav("Ada", 2, 2.0, 0, 15, 7), ArchHav("Ada", 2, 6.0, 0, 30, 9),
+                            ArchHav("Ada", 2, 3.5, 1, 30, 11)});
         const QList<ExposureDay> d = days(*a, "Ada");
         QCOMPARE(d.size(), 1);
         QCOMPARE(d[0].date, QDate(2026, 3, 2));
@@ -77,8 +77,9 @@ private slots:
     }
 
     void knownWeek() {
-        auto a = archiveOf({ArchHav("Cy", 2, 4.0, 8, 0), ArchHav("Cy", 3, 2.0, 8, 0), ArchHav("Cy", 4, 2.0, 8, 0),
-                            ArchHav("Cy", 5, 2.0, 8, 0), ArchHav("Cy", 6, 2.0, 8, 0)});
+        auto a =
+            archiveOf({ArchHav("Cy", 2, 4.0, 8, 0), ArchHav("Cy", 3, 2.0, 8, 0), ArchHav("Cy", 4, 2.0, 8, 0),
+                       ArchHav("Cy", 5, 2.0, 8, 0), ArchHav("Cy", 6, 2.0, 8, 0)});
         const QList<ExposureWeek> w = WorkerWeeks(days(*a, "Cy"), 1, m_criteria);
         QCOMPARE(w.size(), 1);
         QCOMPARE(w[0].start, QDate(2026, 3, 2));
@@ -167,8 +168,9 @@ private slots:
     }
 
     void surveillanceList() {
-        auto a = archiveOf({ArchHav("Kim", 2, 2.5, 8, 0), ArchHav("Kim", 3, 3.0, 8, 0), ArchHav("Kim", 4, 1.0, 8, 0),
-                            ArchHav("Lou", 2, 2.0, 8, 0), ArchHav("", 3, 6.0, 8, 0), ArchHav("Max", 9, 5.5, 8, 0)});
+        auto a = archiveOf({ArchHav("Kim", 2, 2.5, 8, 0), ArchHav("Kim", 3, 3.0, 8, 0),
+                            ArchHav("Kim", 4, 1.0, 8, 0), ArchHav("Lou", 2, 2.0, 8, 0),
+                            ArchHav("", 3, 6.0, 8, 0), ArchHav("Max", 9, 5.5, 8, 0)});
         QList<SurveillanceRow> rows;
         ExposureNotes notes;
         QString error;

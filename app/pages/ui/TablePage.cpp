@@ -1,7 +1,12 @@
 #include "pages/ui/TablePage.h"
 
+#include "archive/ArchiveQueryJob.h"
 #include "core/Identity.h"
+#include "core/Prompter.h"
+#include "export/ui/TableExportButton.h"
 #include "model/Records.h"
+#include "print/PrintManager.h"
+#include "print/ui/PrintCommands.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -9,15 +14,42 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+
+QString TablePage::tableText() const {
+    return TabText(shownTable(), QStringLiteral("\r\n"));
+}
 
 void TablePage::copyToClipboard() const {
     QApplication::clipboard()->setText(tableText());
 }
 
-void TablePage::addCopyAndPrint(QBoxLayout* row) {
+bool TablePage::print() {
+    return PrintTableWithDialog(this, report());
+}
+
+bool TablePage::busy() const {
+    for (const ArchiveQueries* q : queries_)
+        if (q->busy())
+            return true;
+    return false;
+}
+
+ArchiveQueries& TablePage::queries(int line) {
+    while (queries_.size() <= line)
+        queries_.append(new ArchiveQueries(this));
+    return *queries_[line];
+}
+
+void TablePage::cancelQueries(std::initializer_list<int> lines) {
+    for (int line : lines)
+        queries(line).cancel();
+}
+
+void TablePage::addTableButtons(QBoxLayout* row) {
     auto* copy = new QPushButton(tr("Copy"), this);
     copy->setObjectName(QStringLiteral("cmdCopy"));
     auto* print = new QPushButton(tr("Print..."), this);
@@ -25,7 +57,17 @@ void TablePage::addCopyAndPrint(QBoxLayout* row) {
     row->addWidget(copy);
     row->addWidget(print);
     connect(copy, &QPushButton::clicked, this, &TablePage::copyToClipboard);
-    connect(print, &QPushButton::clicked, this, &TablePage::printRequested);
+    connect(print, &QPushButton::clicked, this, &TablePage::print);
+    AddExportButton(this, row, [this] { return exportTable(); });
+}
+
+bool PrintTableWithDialog(QWidget* parent, const TableReport& report) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!ChoosePrinter(printer, parent, false))
+        return false;
+    return PrintReportOn(printer, [&report](ReportPrinter& p, PrintManager& pm) {
+        return PrintTableReport(pm, p, report, prompter());
+    });
 }
 
 QString ModeTitle(int mode) {

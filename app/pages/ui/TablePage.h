@@ -1,14 +1,20 @@
 #pragma once
-// What the Tools, Planner and Exposure pages share: a table that the toolbar's Copy (and
-// the page's own Copy button) puts on the clipboard as TAB text with CR LF lines, and that
-// File > Print (and the page's Print... button) prints through the report printer; and a
-// refresh whenever the page is shown, so it follows the criteria in force.
+// What the Tools, Planner and Exposure pages (and the Exposure page's surveillance view)
+// share: a described table that Copy (the toolbar's and the page's own button) puts on the
+// clipboard as TAB text with CR LF lines, that Print... (and File > Print while the page
+// shows) prints through the report printer and that Export... writes as a workbook or a CSV
+// file; the archive read off the UI thread; and a refresh whenever the page is shown or the
+// archive changes, so it follows the criteria in force.
 
+#include "core/TableDescription.h"
+#include "export/TypedTable.h"
 #include "print/TableReport.h"
 
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 
+class ArchiveQueries;
 class QBoxLayout;
 class QComboBox;
 class QSortFilterProxyModel;
@@ -21,17 +27,33 @@ public:
 
     // Recomputes the page from its sources and the criteria in force.
     virtual void refresh() = 0;
-    virtual QString tableText() const = 0;
+    // The table as the page shows it (the rows in the view's order).
+    virtual TextTable shownTable() const = 0;
+    // What Copy copies: the shown table as TAB text; a page may add lines under it.
+    virtual QString tableText() const;
     virtual TableReport report() const = 0;
-    void copyToClipboard() const;
+    // What Export... writes (texts in ExportLocale()).
+    virtual TypedTable exportTable() const = 0;
 
-signals:
-    void printRequested();
+    void copyToClipboard() const;
+    // The one handler of the page's Print... button and of File > Print: the print dialog,
+    // then the report. False when cancelled or abandoned.
+    bool print();
+    // Still reading the archive.
+    virtual bool busy() const;
 
 protected:
-    // Adds the page's "Copy" and "Print..." buttons at the end of a row of buttons (where
-    // a further table command, such as an export, goes beside them).
-    void addCopyAndPrint(QBoxLayout* row);
+    // Adds the page's "Copy", "Print..." and "Export..." buttons at the end of a row of buttons.
+    void addTableButtons(QBoxLayout* row);
+    // The archive read off the UI thread: each run of a line supersedes the line's run before
+    // (whose result is dropped), done() is called on the UI thread. A page keeps one line per
+    // kind of read (the workers, a worker's days, ...).
+    ArchiveQueries& queries(int line = 0);
+    // Drops the results of the reads going on in those lines.
+    void cancelQueries(std::initializer_list<int> lines);
+
+private:
+    QList<ArchiveQueries*> queries_;
 };
 
 // A mode as the results grid's "Mode" field names it ("Hand-Arm Vibration", ...).
@@ -44,3 +66,7 @@ QTableView* MakeSortedTable(QWidget* parent, const QString& name, QSortFilterPro
 // Calls chosen with the row (of the view's model) that is double-clicked, or that is
 // current when Enter or Return is pressed, whatever the style's notion of activation.
 void OnRowChosen(QTableView* view, std::function<void(int row)> chosen);
+
+// The print dialog, then the table report on the printer chosen; false when cancelled or
+// abandoned.
+bool PrintTableWithDialog(QWidget* parent, const TableReport& report);

@@ -4,13 +4,12 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
-#include "export/ui/TableExportButton.h"
 #include "model/FolderUndo.h"
 #include "planner/PlanFile.h"
+#include "planner/PlanTableModel.h"
 #include "planner/PlanText.h"
 #include "tools/ToolSource.h"
 #include "tools/ToolStatistics.h"
-#include "planner/PlanTableModel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -70,19 +69,19 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     setObjectName(QStringLiteral("PlannerPage"));
     model_ = new PlanTableModel(this);
 
-    cbMode = new QComboBox(this);
-    cbMode->setObjectName(QStringLiteral("cbMode"));
-    AddModeChoices(cbMode);
-    cmdAdd = Button(this, "cmdAdd", tr("Add Task"));
-    cmdRemove = Button(this, "cmdRemove", tr("Remove Task"));
+    mode_ = new QComboBox(this);
+    mode_->setObjectName(QStringLiteral("cbMode"));
+    AddModeChoices(mode_);
+    add_ = Button(this, "cmdAdd", tr("Add Task"));
+    remove_ = Button(this, "cmdRemove", tr("Remove Task"));
     auto* cmdNew = Button(this, "cmdNew", tr("New"));
     auto* cmdOpen = Button(this, "cmdOpen", tr("Open..."));
     auto* cmdSave = Button(this, "cmdSave", tr("Save..."));
     auto* top = new QHBoxLayout;
-    top->addWidget(cbMode);
+    top->addWidget(mode_);
     top->addSpacing(12);
-    top->addWidget(cmdAdd);
-    top->addWidget(cmdRemove);
+    top->addWidget(add_);
+    top->addWidget(remove_);
     top->addStretch(1);
     for (QPushButton* b : {cmdNew, cmdOpen, cmdSave})
         top->addWidget(b);
@@ -90,32 +89,30 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     // with the plan's they clipped the mode and Remove Task in a small window.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    addCopyAndPrint(buttons);
-    AddExportButton(this, buttons,
-                    [this] { return PlanTable(model_->plan(), model_->figures(), ExportLocale()); });
+    addTableButtons(buttons);
 
-    gridPlan = new QTableView(this);
-    gridPlan->setObjectName(QStringLiteral("gridPlan"));
-    gridPlan->setModel(model_);
-    gridPlan->setItemDelegate(new TaskNameDelegate(*model_, gridPlan));
-    gridPlan->verticalHeader()->hide();
-    gridPlan->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    gridPlan->horizontalHeader()->setStretchLastSection(false);
-    gridPlan->setSelectionBehavior(QAbstractItemView::SelectItems);
-    gridPlan->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::AnyKeyPressed);
+    table_ = new QTableView(this);
+    table_->setObjectName(QStringLiteral("gridPlan"));
+    table_->setModel(model_);
+    table_->setItemDelegate(new TaskNameDelegate(*model_, table_));
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(false);
+    table_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
 
-    lblMessage = new QLabel(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0);"));
-    lblDay = new QLabel(this);
-    lblDay->setObjectName(QStringLiteral("lblDay"));
-    lblDay->setTextFormat(Qt::RichText);
-    lblReached = new QLabel(this);
-    lblReached->setObjectName(QStringLiteral("lblReached"));
-    lblCrew = new QLabel(this);
-    lblCrew->setObjectName(QStringLiteral("lblCrew"));
-    lblCrew->setWordWrap(true);
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("lblMessage"));
+    message_->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0);"));
+    day_ = new QLabel(this);
+    day_->setObjectName(QStringLiteral("lblDay"));
+    day_->setTextFormat(Qt::RichText);
+    reached_ = new QLabel(this);
+    reached_->setObjectName(QStringLiteral("lblReached"));
+    crew_ = new QLabel(this);
+    crew_->setObjectName(QStringLiteral("lblCrew"));
+    crew_->setWordWrap(true);
     auto* hint =
         new QLabel(tr("Type a task's name, or pick a tool of the tool statistics (the exposure archive, or "
                       "the open folders when it holds no log) to fill in its energy average; magnitudes in "
@@ -125,35 +122,34 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
 
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(top);
-    lay->addWidget(gridPlan, 1);
-    lay->addWidget(lblMessage);
-    lay->addWidget(lblDay);
-    lay->addWidget(lblReached);
-    lay->addWidget(lblCrew);
+    lay->addWidget(table_, 1);
+    lay->addWidget(message_);
+    lay->addWidget(day_);
+    lay->addWidget(reached_);
+    lay->addWidget(crew_);
     lay->addWidget(hint);
     lay->addLayout(buttons);
 
-    connect(cbMode, &QComboBox::currentIndexChanged, this, [this] {
-        model_->setMode(cbMode->currentData().toInt());
+    connect(mode_, &QComboBox::currentIndexChanged, this, [this] {
+        model_->setMode(mode_->currentData().toInt());
         pickTools();
     });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] {
+    connect(add_, &QPushButton::clicked, this, [this] {
         const int mode = model_->plan().mode;
         const int n = static_cast<int>(model_->plan().tasks.size()) + 1;
         model_->addTask({tr("Task %1").arg(n), ActionValue(mode, Criteria::FromPreferences(gPrefs)), 60});
-        gridPlan->setCurrentIndex(model_->index(n - 1, PlanTableModel::ColName));
-        gridPlan->setFocus(); // typing goes on into the new row
+        table_->setCurrentIndex(model_->index(n - 1, PlanTableModel::ColName));
+        table_->setFocus(); // typing goes on into the new row
     });
-    connect(cmdRemove, &QPushButton::clicked, this,
-            [this] { model_->removeTask(gridPlan->currentIndex().row()); });
+    connect(remove_, &QPushButton::clicked, this,
+            [this] { model_->removeTask(table_->currentIndex().row()); });
     connect(cmdNew, &QPushButton::clicked, this, &PlannerPage::startNew);
     connect(cmdOpen, &QPushButton::clicked, this, &PlannerPage::chooseAndOpen);
     connect(cmdSave, &QPushButton::clicked, this, &PlannerPage::chooseAndSave);
     connect(model_, &PlanTableModel::planChanged, this, &PlannerPage::showDay);
-    connect(model_, &PlanTableModel::inputRefused, lblMessage, &QLabel::setText);
-    connect(model_, &QAbstractItemModel::dataChanged, lblMessage, [this] { lblMessage->clear(); });
+    connect(model_, &PlanTableModel::inputRefused, message_, &QLabel::setText);
+    connect(model_, &QAbstractItemModel::dataChanged, message_, [this] { message_->clear(); });
     // The archive is read when the page is shown, not while the window is being built.
-    queries_ = new ArchiveQueries(this);
     model_->setCriteria(Criteria::FromPreferences(gPrefs));
     pickTools();
 }
@@ -173,14 +169,10 @@ void PlannerPage::refresh() {
     model_->setCriteria(Criteria::FromPreferences(gPrefs));
     pickTools();
     // The archive's tools follow from a worker thread, as on the Tools page.
-    ReadUserToolArchive(*queries_, [this](const ArchiveToolSource& archive) {
+    ReadUserToolArchive(queries(), [this](const ArchiveToolSource& archive) {
         archiveSums_ = archive.sums;
         pickTools();
     });
-}
-
-bool PlannerPage::busy() const {
-    return queries_->busy();
 }
 
 void PlannerPage::pickTools() {
@@ -196,16 +188,16 @@ void PlannerPage::pickTools() {
 void PlannerPage::showDay() {
     const PlanFigures& f = model_->figures();
     const QColor band = QColor::fromRgb(f.band);
-    lblDay->setText(
+    day_->setText(
         tr("Day: A(8) <b>%1</b> m/s\u00B2, <span style=\"background-color: %2\">&nbsp;<b>%3</b> "
            "exposure points&nbsp;</span>, %4 planned")
             .arg(MagnitudeText(f.a8), band.name(), QString::number(f.points), PlannedTimeText(f.minutes)));
-    lblReached->setText(ReachedSentence(f.reached));
-    lblCrew->setText(CrewSentence(f));
+    reached_->setText(ReachedSentence(f.reached));
+    crew_->setText(CrewSentence(f));
     const int mode = model_->plan().mode;
-    const QSignalBlocker block(cbMode);
-    cbMode->setCurrentIndex(cbMode->findData(mode));
-    cmdRemove->setEnabled(!model_->plan().tasks.isEmpty());
+    const QSignalBlocker block(mode_);
+    mode_->setCurrentIndex(mode_->findData(mode));
+    remove_->setEnabled(!model_->plan().tasks.isEmpty());
 }
 
 bool PlannerPage::discardChanges() {
@@ -223,7 +215,7 @@ void PlannerPage::startNew() {
     saved_ = plan;
     path_.clear();
     model_->setPlan(plan);
-    lblMessage->clear();
+    message_->clear();
 }
 
 bool PlannerPage::openPlan(const QString& path) {
@@ -237,7 +229,7 @@ bool PlannerPage::openPlan(const QString& path) {
     path_ = path;
     model_->setPlan(plan);
     refresh();
-    lblMessage->clear();
+    message_->clear();
     return true;
 }
 
@@ -271,15 +263,25 @@ void PlannerPage::chooseAndSave() {
     savePlan(path);
 }
 
+TextTable PlannerPage::shownTable() const {
+    return PlanTextTable(model_->plan(), model_->figures());
+}
+
+TypedTable PlannerPage::exportTable() const {
+    return PlanTable(model_->plan(), model_->figures(), ExportLocale());
+}
+
+// The table, then the day's band, the value reached and the crew.
 QString PlannerPage::tableText() const {
     return PlanText(model_->plan(), model_->figures(), QStringLiteral("\r\n"));
 }
 
 TableReport PlannerPage::report() const {
-    TableReport r = TableReportOf(
-        tr("Exposure Plan"),
-        ModeTitle(model_->plan().mode) + (path_.isEmpty() ? QString() : QStringLiteral(" - ") + QFileInfo(path_).fileName()),
-        PlanTextTable(model_->plan(), model_->figures()));
+    TableReport r =
+        TableReportOf(tr("Exposure Plan"),
+                      ModeTitle(model_->plan().mode) +
+                          (path_.isEmpty() ? QString() : QStringLiteral(" - ") + QFileInfo(path_).fileName()),
+                      shownTable());
     const PlanFigures& f = model_->figures();
     r.notes << tr("Day: A(8) %1 m/s\u00B2, %2 exposure points (%3)")
                    .arg(MagnitudeText(f.a8), QString::number(f.points), BandName(f.band))

@@ -4,11 +4,10 @@
 // reaches and the crew rule; plans open and save as ".tremora-plan" files.
 
 #include "archive/ArchiveToolSums.h"
+#include "pages/ui/TablePage.h"
 #include "planner/ExposurePlan.h"
 #include "tools/ToolLogs.h"
-#include "pages/ui/TablePage.h"
 
-class ArchiveQueries;
 class PlanTableModel;
 class QComboBox;
 class QLabel;
@@ -24,25 +23,16 @@ public:
     // The tools that can be picked (the tool statistics of the archive, or of the open
     // folders when it holds no log), and the criteria in force.
     void refresh() override;
-    // Still reading the archive.
-    bool busy() const;
 
     // Opens a plan file; a file that is not a plan or is damaged is refused with a message
     // and the plan on the page stays as it was.
     bool openPlan(const QString& path);
     bool savePlan(const QString& path);
 
+    TextTable shownTable() const override;
     QString tableText() const override;
     TableReport report() const override;
-
-    QComboBox* cbMode = nullptr;
-    QTableView* gridPlan = nullptr;
-    QLabel* lblDay = nullptr;
-    QLabel* lblReached = nullptr;
-    QLabel* lblCrew = nullptr;
-    QLabel* lblMessage = nullptr; // why the last edit was refused
-    QPushButton* cmdAdd = nullptr;
-    QPushButton* cmdRemove = nullptr;
+    TypedTable exportTable() const override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -57,8 +47,17 @@ private:
     void pickTools();
 
     PlanTableModel* model_ = nullptr;
-    ArchiveQueries* queries_ = nullptr;
     std::vector<ArchiveToolSum> archiveSums_; // every mode; empty when the archive holds none
-    ExposurePlan saved_; // the plan as last opened or saved
+    ExposurePlan saved_;                      // the plan as last opened or saved
     QString path_;
+
+    // The widgets (tests find them by object name).
+    QComboBox* mode_ = nullptr;
+    QTableView* table_ = nullptr;
+    QLabel* day_ = nullptr;
+    QLabel* reached_ = nullptr;
+    QLabel* crew_ = nullptr;
+    QLabel* message_ = nullptr; // why the last edit was refused
+    QPushButton* add_ = nullptr;
+    QPushButton* remove_ = nullptr;
 };

@@ -1,15 +1,14 @@
 #include "tools/ui/ToolsPage.h"
 
+#include "analysis/ExposureFigures.h"
 #include "archive/ArchiveQueryJob.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/TextTableModel.h"
-#include "export/ui/TableExportButton.h"
-#include "analysis/ExposureFigures.h"
+#include "model/FolderTable.h"
 #include "tools/ToolChart.h"
 #include "tools/ToolSource.h"
 #include "tools/ui/ToolChartPlot.h"
-#include "model/FolderTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +25,8 @@ namespace {
 // Keeps the rows whose tool or location holds the filter text.
 class ToolsFilter : public QSortFilterProxyModel {
 public:
-    ToolsFilter(QObject* parent, const QVector<ToolStats>& rows) : QSortFilterProxyModel(parent), rows_(rows) {}
+    ToolsFilter(QObject* parent, const QVector<ToolStats>& rows)
+        : QSortFilterProxyModel(parent), rows_(rows) {}
     QString text;
 
 protected:
@@ -45,79 +45,75 @@ private:
 ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
     setObjectName(QStringLiteral("ToolsPage"));
     auto* top = new QHBoxLayout;
-    cbSource = new QComboBox(this);
-    cbSource->setObjectName(QStringLiteral("cbSource"));
-    cbSource->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    cbMode = new QComboBox(this);
-    cbMode->setObjectName(QStringLiteral("cbMode"));
-    AddModeChoices(cbMode);
-    chkByLocation = new QCheckBox(tr("By location"), this);
-    chkByLocation->setObjectName(QStringLiteral("chkByLocation"));
-    txtFilter = new QLineEdit(this);
-    txtFilter->setObjectName(QStringLiteral("txtFilter"));
-    txtFilter->setPlaceholderText(tr("Filter tools and locations"));
-    txtFilter->setClearButtonEnabled(true);
+    source_ = new QComboBox(this);
+    source_->setObjectName(QStringLiteral("cbSource"));
+    source_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    mode_ = new QComboBox(this);
+    mode_->setObjectName(QStringLiteral("cbMode"));
+    AddModeChoices(mode_);
+    byLocation_ = new QCheckBox(tr("By location"), this);
+    byLocation_->setObjectName(QStringLiteral("chkByLocation"));
+    filter_ = new QLineEdit(this);
+    filter_->setObjectName(QStringLiteral("txtFilter"));
+    filter_->setPlaceholderText(tr("Filter tools and locations"));
+    filter_->setClearButtonEnabled(true);
     top->addWidget(new QLabel(tr("Logs from:"), this));
-    top->addWidget(cbSource);
+    top->addWidget(source_);
     top->addSpacing(12);
-    top->addWidget(cbMode);
-    top->addWidget(chkByLocation);
+    top->addWidget(mode_);
+    top->addWidget(byLocation_);
     top->addSpacing(12);
-    top->addWidget(txtFilter, 1);
+    top->addWidget(filter_, 1);
     // The table's commands sit under it, as on the Exposure page: beside the choices they
     // squeezed the filter to nothing in a small window.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    addCopyAndPrint(buttons);
-    AddExportButton(this, buttons, [this] {
-        return ToolStatisticsTable(shownRows(), byLocation_, criteria_, ExportLocale());
-    });
+    addTableButtons(buttons);
 
     model_ = new TextTableModel(this);
     auto* filter = new ToolsFilter(this, rows_);
     proxy_ = filter;
     proxy_->setSourceModel(model_);
     proxy_->setSortRole(TextTableModel::kSortRole);
-    gridTools = MakeSortedTable(this, QStringLiteral("gridTools"), proxy_);
-    gridTools->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_ = MakeSortedTable(this, QStringLiteral("gridTools"), proxy_);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-    chartTools = new QCustomPlot(this);
-    chartTools->setObjectName(QStringLiteral("chartTools"));
-    chartTools->setMinimumHeight(180);
+    chart_ = new QCustomPlot(this);
+    chart_->setObjectName(QStringLiteral("chartTools"));
+    chart_->setMinimumHeight(180);
 
     auto* split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(gridTools);
-    split->addWidget(chartTools);
+    split->addWidget(table_);
+    split->addWidget(chart_);
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
     split->setChildrenCollapsible(false);
 
-    lblSource = new QLabel(this);
-    lblSource->setObjectName(QStringLiteral("lblSource"));
-    lblNote = new QLabel(this);
-    lblNote->setObjectName(QStringLiteral("lblNote"));
-    lblNote->setWordWrap(true);
+    sourceNote_ = new QLabel(this);
+    sourceNote_->setObjectName(QStringLiteral("lblSource"));
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("lblNote"));
+    note_->setWordWrap(true);
 
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(top);
     lay->addWidget(split, 1);
-    lay->addWidget(lblSource);
-    lay->addWidget(lblNote);
+    lay->addWidget(sourceNote_);
+    lay->addWidget(note_);
     lay->addLayout(buttons);
 
-    connect(cbSource, &QComboBox::currentIndexChanged, this, &ToolsPage::recompute);
-    connect(cbMode, &QComboBox::currentIndexChanged, this, &ToolsPage::recompute);
-    connect(chkByLocation, &QCheckBox::toggled, this, &ToolsPage::recompute);
-    connect(txtFilter, &QLineEdit::textChanged, this, [this, filter](const QString& text) {
+    connect(source_, &QComboBox::currentIndexChanged, this, &ToolsPage::recompute);
+    connect(mode_, &QComboBox::currentIndexChanged, this, &ToolsPage::recompute);
+    connect(byLocation_, &QCheckBox::toggled, this, &ToolsPage::recompute);
+    connect(filter_, &QLineEdit::textChanged, this, [this, filter](const QString& text) {
         filter->text = text.trimmed();
         filter->invalidate();
         redrawChart();
     });
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, &ToolsPage::redrawChart);
     // Once the user picks a source, a refresh keeps it rather than going back to the archive.
-    connect(cbSource, &QComboBox::activated, this, [this] { sourcePicked_ = true; });
+    connect(source_, &QComboBox::activated, this, [this] { sourcePicked_ = true; });
     // The archive is read when the page is shown, not while the window is being built.
-    queries_ = new ArchiveQueries(this);
     fillSources();
 }
 
@@ -125,67 +121,63 @@ void ToolsPage::refresh() {
     // The open folders show at once; the archive's logs follow from a worker thread, so a
     // large archive or an unreachable server never holds the window.
     fillSources();
-    ReadUserToolArchive(*queries_, [this](const ArchiveToolSource& archive) {
+    ReadUserToolArchive(queries(), [this](const ArchiveToolSource& archive) {
         archive_ = archive;
         fillSources();
     });
 }
 
-bool ToolsPage::busy() const {
-    return queries_->busy();
-}
-
 void ToolsPage::fillSources() {
-    const int chosen = cbSource->currentData().toInt();
+    const int chosen = source_->currentData().toInt();
     {
-        const QSignalBlocker block(cbSource);
-        cbSource->clear();
+        const QSignalBlocker block(source_);
+        source_->clear();
         if (archive_.holdsLogs())
-            cbSource->addItem(tr("Exposure archive"), kArchiveSource);
-        cbSource->addItem(tr("All open folders"), 0);
+            source_->addItem(tr("Exposure archive"), kArchiveSource);
+        source_->addItem(tr("All open folders"), 0);
         for (int f = 1; f <= gWorkspace.gFolders.count(); ++f)
-            cbSource->addItem(gWorkspace.gFolders.at(f).sName, f);
+            source_->addItem(gWorkspace.gFolders.at(f).sName, f);
         // A folder index means another folder once one before it is closed; the list is
         // short, so the choice goes back to all folders rather than guessing. The archive,
         // when it holds logs, is shown until the user picks something else.
-        int again = cbSource->findData(chosen);
+        int again = source_->findData(chosen);
         if (chosen > 0 && !gWorkspace.gFolders.valid(chosen))
             again = -1;
         if (!sourcePicked_ || again < 0)
-            again = cbSource->findData(archive_.holdsLogs() ? kArchiveSource : 0);
-        cbSource->setCurrentIndex(again);
+            again = source_->findData(archive_.holdsLogs() ? kArchiveSource : 0);
+        source_->setCurrentIndex(again);
     }
     recompute();
 }
 
 int ToolsPage::mode() const {
-    return cbMode->currentData().toInt();
+    return mode_->currentData().toInt();
 }
 
 void ToolsPage::recompute() {
-    const int source = cbSource->currentData().toInt();
+    const int source = source_->currentData().toInt();
     const bool fromArchive = source == kArchiveSource;
-    byLocation_ = chkByLocation->isChecked();
+    shownByLocation_ = byLocation_->isChecked();
     criteria_ = Criteria::FromPreferences(gPrefs);
-    rows_ = fromArchive ? ToolStatisticsOfSums(archive_.sums, mode(), byLocation_)
-                        : ComputeToolStatistics(OpenFolderToolLogs(source), mode(), byLocation_);
-    model_->setTable(ToolStatisticsTextTable(rows_, byLocation_, criteria_));
+    rows_ = fromArchive ? ToolStatisticsOfSums(archive_.sums, mode(), shownByLocation_)
+                        : ComputeToolStatistics(OpenFolderToolLogs(source), mode(), shownByLocation_);
+    model_->setTable(ToolStatisticsTextTable(rows_, shownByLocation_, criteria_));
     int counted = 0;
     for (const ToolStats& s : rows_)
         counted += s.n;
     const QString where = fromArchive  ? tr("the exposure archive")
-                          : source > 0 ? cbSource->currentText()
+                          : source > 0 ? source_->currentText()
                                        : tr("the open folders");
-    lblSource->setText(
+    sourceNote_->setText(
         tr("Source: %1 (%2 %3)").arg(where).arg(counted).arg(counted == 1 ? tr("log") : tr("logs")));
-    lblSource->setToolTip(fromArchive ? archive_.description : QString());
+    sourceNote_->setToolTip(fromArchive ? archive_.description : QString());
     if (!fromArchive && gWorkspace.gFolders.count() == 0)
-        lblNote->setText(tr("No folder is open: open a data file or download logs, and the tools measured in "
-                            "them are listed here."));
+        note_->setText(tr("No folder is open: open a data file or download logs, and the tools measured in "
+                          "them are listed here."));
     else if (model_->rowCount() == 0)
-        lblNote->setText(tr("No included log with a magnitude in this mode."));
+        note_->setText(tr("No included log with a magnitude in this mode."));
     else
-        lblNote->setText(rowsNote(tr("Grey rows have fewer than %1 logs.")));
+        note_->setText(rowsNote(tr("Grey rows have fewer than %1 logs.")));
     redrawChart();
 }
 
@@ -197,19 +189,24 @@ QVector<ToolStats> ToolsPage::shownRows() const {
 }
 
 void ToolsPage::redrawChart() {
-    DrawToolChart(*chartTools, BuildToolChart(shownRows(), mode(), criteria_));
+    DrawToolChart(*chart_, BuildToolChart(shownRows(), mode(), criteria_));
 }
 
-QString ToolsPage::tableText() const {
-    return ToolStatisticsText(shownRows(), byLocation_, criteria_, QStringLiteral("\r\n"));
+TextTable ToolsPage::shownTable() const {
+    return ToolStatisticsTextTable(shownRows(), shownByLocation_, criteria_);
+}
+
+TypedTable ToolsPage::exportTable() const {
+    return ToolStatisticsTable(shownRows(), shownByLocation_, criteria_, ExportLocale());
 }
 
 TableReport ToolsPage::report() const {
-    TableReport r = TableReportOf(tr("Tool Statistics"), cbMode->currentText() + QStringLiteral(" - ") + cbSource->currentText(),
-                                  ToolStatisticsTextTable(shownRows(), byLocation_, criteria_));
+    TableReport r =
+        TableReportOf(tr("Tool Statistics"),
+                      mode_->currentText() + QStringLiteral(" - ") + source_->currentText(), shownTable());
     // Paper has no grey rows: the note names the Few column instead.
-    r.notes << lblSource->text()
-            << (model_->rowCount() == 0 ? lblNote->text()
+    r.notes << sourceNote_->text()
+            << (model_->rowCount() == 0 ? note_->text()
                                         : rowsNote(tr("Few: \"Yes\" for a tool of fewer than %1 logs.")));
     return r;
 }

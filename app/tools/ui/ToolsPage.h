@@ -4,11 +4,10 @@
 // chart of each tool's energy average with its spread against the magnitudes that reach the
 // action value in 8 h, 4 h and 1 h.
 
+#include "pages/ui/TablePage.h"
 #include "tools/ToolSource.h"
 #include "tools/ToolStatistics.h"
-#include "pages/ui/TablePage.h"
 
-class ArchiveQueries;
 class QCheckBox;
 class QComboBox;
 class QCustomPlot;
@@ -26,23 +25,12 @@ public:
     // Reads the archive and gathers the logs of the open folders again (the folder list
     // too), keeping the choices.
     void refresh() override;
-    // Still reading the archive.
-    bool busy() const;
     int mode() const;
     // The rows as shown: filtered, in the table's order.
     QVector<ToolStats> shownRows() const;
-    // The shown table as TAB text (CR LF lines) and as a printed report.
-    QString tableText() const override;
+    TextTable shownTable() const override;
     TableReport report() const override;
-
-    QComboBox* cbSource = nullptr;
-    QComboBox* cbMode = nullptr;
-    QCheckBox* chkByLocation = nullptr;
-    QLineEdit* txtFilter = nullptr;
-    QTableView* gridTools = nullptr;
-    QCustomPlot* chartTools = nullptr;
-    QLabel* lblSource = nullptr; // which logs the table is over
-    QLabel* lblNote = nullptr;
+    TypedTable exportTable() const override;
 
 private:
     void fillSources(); // the source list, then the table
@@ -51,14 +39,23 @@ private:
     // The note under a table of rows: what the energy average is, and how few rows show.
     QString rowsNote(const QString& fewRows) const;
 
-    // The source's value in cbSource for the archive (folders are 0 for all, then 1, 2, ...).
+    // The source's value in source_ for the archive (folders are 0 for all, then 1, 2, ...).
     static constexpr int kArchiveSource = -1;
     ArchiveToolSource archive_;
-    ArchiveQueries* queries_ = nullptr;
     bool sourcePicked_ = false;
     QVector<ToolStats> rows_; // the model's rows, in its order
-    bool byLocation_ = false;
+    bool shownByLocation_ = false;
     Criteria criteria_;
     TextTableModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
+
+    // The widgets (tests find them by object name).
+    QComboBox* source_ = nullptr;
+    QComboBox* mode_ = nullptr;
+    QCheckBox* byLocation_ = nullptr;
+    QLineEdit* filter_ = nullptr;
+    QTableView* table_ = nullptr;
+    QCustomPlot* chart_ = nullptr;
+    QLabel* sourceNote_ = nullptr; // which logs the table is over
+    QLabel* note_ = nullptr;
 };

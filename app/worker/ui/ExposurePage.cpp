@@ -3,11 +3,10 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveQueryJob.h"
 #include "archive/ArchiveSettings.h"
+#include "archive/OpenArchivedLog.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "core/SettingsStore.h"
-#include "export/ui/TableExportButton.h"
-#include "archive/OpenArchivedLog.h"
 #include "core/TextTableModel.h"
 #include "worker/WorkerCalendar.h"
 #include "worker/WorkerChart.h"
@@ -33,95 +32,89 @@
 
 ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     setObjectName(QStringLiteral("ExposurePage"));
-    workerQueries_ = new ArchiveQueries(this);
-    dayQueries_ = new ArchiveQueries(this);
-    openQueries_ = new ArchiveQueries(this);
 
-    lblMessage = new QLabel(this);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setWordWrap(true);
-    lblMessage->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0);"));
-    lblMessage->hide();
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("lblMessage"));
+    message_->setWordWrap(true);
+    message_->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0);"));
+    message_->hide();
 
-    tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("tabExposure"));
-    tabs->addTab(makeWorkerTab(), tr("Worker"));
-    surveillance = new SurveillanceView;
-    tabs->addTab(surveillance, tr("Surveillance"));
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("tabExposure"));
+    tabs_->addTab(makeWorkerTab(), tr("Worker"));
+    surveillance_ = new SurveillanceView;
+    surveillance_->setObjectName(QStringLiteral("surveillance"));
+    tabs_->addTab(surveillance_, tr("Surveillance"));
 
-    cmdRefresh = new QPushButton(tr("Refresh"), this);
-    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
-    cmdRefresh->setToolTip(tr("Read the archive again under the criteria in force"));
+    refreshButton_ = new QPushButton(tr("Refresh"), this);
+    refreshButton_->setObjectName(QStringLiteral("cmdRefresh"));
+    refreshButton_->setToolTip(tr("Read the archive again under the criteria in force"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdRefresh);
+    buttons->addWidget(refreshButton_);
     buttons->addStretch(1);
-    addCopyAndPrint(buttons);
-    AddExportButton(this, buttons, [this] {
-        return tabs->currentIndex() == TabSurveillance ? surveillance->exportTable()
-                                                       : WorkerDaysTypedTable(days_, daysWbv_);
-    });
+    addTableButtons(buttons);
 
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(lblMessage);
-    lay->addWidget(tabs, 1);
+    lay->addWidget(message_);
+    lay->addWidget(tabs_, 1);
     lay->addLayout(buttons);
-    connect(cmdRefresh, &QPushButton::clicked, this, &ExposurePage::refresh);
-    connect(surveillance, &SurveillanceView::workerChosen, this, &ExposurePage::showWorkerOf);
-    connect(surveillance, &SurveillanceView::failed, this, &ExposurePage::showFailure);
-    connect(surveillance, &SurveillanceView::settled, this, &ExposurePage::checkSettled);
+    connect(refreshButton_, &QPushButton::clicked, this, &ExposurePage::refresh);
+    connect(surveillance_, &SurveillanceView::workerChosen, this, &ExposurePage::showWorkerOf);
+    connect(surveillance_, &SurveillanceView::failed, this, &ExposurePage::showFailure);
+    connect(surveillance_, &SurveillanceView::settled, this, &ExposurePage::checkSettled);
 }
 
 QWidget* ExposurePage::makeWorkerTab() {
     auto* tab = new QWidget;
-    txtFilter = new QLineEdit(tab);
-    txtFilter->setObjectName(QStringLiteral("txtFilter"));
-    txtFilter->setPlaceholderText(tr("Filter employees"));
-    txtFilter->setClearButtonEnabled(true);
-    lstWorkers = new QListWidget(tab);
-    lstWorkers->setObjectName(QStringLiteral("lstWorkers"));
+    filter_ = new QLineEdit(tab);
+    filter_->setObjectName(QStringLiteral("txtFilter"));
+    filter_->setPlaceholderText(tr("Filter employees"));
+    filter_->setClearButtonEnabled(true);
+    workerList_ = new QListWidget(tab);
+    workerList_->setObjectName(QStringLiteral("lstWorkers"));
     auto* workers = new QWidget(tab);
     auto* left = new QVBoxLayout(workers);
     left->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(txtFilter);
-    left->addWidget(lstWorkers, 1);
+    left->addWidget(filter_);
+    left->addWidget(workerList_, 1);
 
-    period = MakePeriodChoice(tab);
-    AddModeChoices(period.mode);
+    period_ = MakePeriodChoice(tab);
+    AddModeChoices(period_.mode);
 
-    calWorker = new WorkerCalendarView(tab);
+    calendar_ = new WorkerCalendarView(tab);
     calendarArea_ = new QScrollArea(tab);
-    calendarArea_->setWidget(calWorker);
+    calendarArea_->setWidget(calendar_);
     calendarArea_->setWidgetResizable(true);
     calendarArea_->setFrameShape(QFrame::NoFrame);
     calendarArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chartWorker = new QCustomPlot(tab);
-    chartWorker->setObjectName(QStringLiteral("chartWorker"));
-    chartWorker->setMinimumHeight(160);
+    chart_ = new QCustomPlot(tab);
+    chart_->setObjectName(QStringLiteral("chartWorker"));
+    chart_->setMinimumHeight(160);
     daysModel_ = new TextTableModel(this);
     daysProxy_ = SortingProxy(this, daysModel_);
-    gridDays = MakeSortedTable(tab, QStringLiteral("gridDays"), daysProxy_);
-    gridDays->setMinimumHeight(90);
+    daysTable_ = MakeSortedTable(tab, QStringLiteral("gridDays"), daysProxy_);
+    daysTable_->setMinimumHeight(90);
 
     // Calendar, chart and days share the height; each can be dragged larger, so a short
     // screen still shows a useful number of days.
     daysSplit_ = new QSplitter(Qt::Vertical, tab);
     daysSplit_->addWidget(calendarArea_);
-    daysSplit_->addWidget(chartWorker);
-    daysSplit_->addWidget(gridDays);
+    daysSplit_->addWidget(chart_);
+    daysSplit_->addWidget(daysTable_);
     daysSplit_->setStretchFactor(0, 0);
     daysSplit_->setStretchFactor(1, 1);
     daysSplit_->setStretchFactor(2, 1);
     daysSplit_->setSizes({200, 300, 200});
     daysSplit_->setChildrenCollapsible(false);
-    lblNote = new QLabel(tab);
-    lblNote->setObjectName(QStringLiteral("lblNote"));
-    lblNote->setWordWrap(true);
+    note_ = new QLabel(tab);
+    note_->setObjectName(QStringLiteral("lblNote"));
+    note_->setWordWrap(true);
     auto* details = new QWidget(tab);
     auto* right = new QVBoxLayout(details);
     right->setContentsMargins(0, 0, 0, 0);
-    right->addLayout(period.row);
+    right->addLayout(period_.row);
     right->addWidget(daysSplit_, 1);
-    right->addWidget(lblNote);
+    right->addWidget(note_);
 
     auto* sides = new QSplitter(Qt::Horizontal, tab);
     sides->addWidget(workers);
@@ -132,21 +125,19 @@ QWidget* ExposurePage::makeWorkerTab() {
     auto* lay = new QVBoxLayout(tab);
     lay->addWidget(sides);
 
-    connect(txtFilter, &QLineEdit::textChanged, this, &ExposurePage::filterWorkers);
-    connect(lstWorkers, &QListWidget::currentRowChanged, this, &ExposurePage::workerChosen);
-    connect(period.from, &QDateEdit::dateChanged, this, &ExposurePage::queryDays);
-    connect(period.to, &QDateEdit::dateChanged, this, &ExposurePage::queryDays);
-    connect(period.mode, &QComboBox::currentIndexChanged, this, &ExposurePage::queryDays);
-    connect(gridDays->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(filter_, &QLineEdit::textChanged, this, &ExposurePage::filterWorkers);
+    connect(workerList_, &QListWidget::currentRowChanged, this, &ExposurePage::workerChosen);
+    connect(period_.from, &QDateEdit::dateChanged, this, &ExposurePage::queryDays);
+    connect(period_.to, &QDateEdit::dateChanged, this, &ExposurePage::queryDays);
+    connect(period_.mode, &QComboBox::currentIndexChanged, this, &ExposurePage::queryDays);
+    connect(daysTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &ExposurePage::dayRowChanged);
     // A double click, or Enter on the current row, opens the day's log.
-    OnRowChosen(gridDays, [this](int row) {
-        openDay(dayOfRow(row));
-    });
-    connect(calWorker, &WorkerCalendarView::dateClicked, this, &ExposurePage::selectDay);
-    connect(calWorker, &WorkerCalendarView::dateActivated, this, [this](const QDate& d) {
+    OnRowChosen(daysTable_, [this](int row) { openDay(dayOfRow(row)); });
+    connect(calendar_, &WorkerCalendarView::dateClicked, this, &ExposurePage::selectDay);
+    connect(calendar_, &WorkerCalendarView::dateActivated, this, [this](const QDate& d) {
         selectDay(d);
-        if (calWorker->calendar().days.contains(d))
+        if (calendar_->calendar().days.contains(d))
             openDay(d);
     });
     return tab;
@@ -156,12 +147,12 @@ void ExposurePage::showWorkerOf(const QString& name, int mode, const QDate& from
     if (!selectWorker(name))
         return;
     setWorkerPeriod(ExposurePeriod{from, to, mode});
-    tabs->setCurrentIndex(TabWorker);
+    tabs_->setCurrentIndex(TabWorker);
     queryDays();
 }
 
 bool ExposurePage::busy() const {
-    return workerQueries_->busy() || dayQueries_->busy() || surveillance->busy() || openQueries_->busy();
+    return TablePage::busy() || surveillance_->busy();
 }
 
 bool ExposurePage::checkSettled() {
@@ -172,8 +163,8 @@ bool ExposurePage::checkSettled() {
 }
 
 void ExposurePage::showFailure(const QString& error) {
-    lblMessage->setText(error);
-    lblMessage->setVisible(!error.isEmpty());
+    message_->setText(error);
+    message_->setVisible(!error.isEmpty());
 }
 
 void ExposurePage::refresh() {
@@ -182,6 +173,8 @@ void ExposurePage::refresh() {
     archive_ = ArchiveLocationFromPreferences(IniSettingsStore(), &warning);
     archiveThere_ = ArchiveExists(archive_);
     if (!archiveThere_) {
+        // A read of the archive given before must not bring its workers or days back.
+        cancelQueries({WorkerQueries, DayQueries});
         showWorkers({});
         showFailure(
             tr("There is no exposure archive yet. Add data files to it with File > Add to Archive (downloads "
@@ -192,31 +185,32 @@ void ExposurePage::refresh() {
     }
     showFailure(warning);
     auto workers = std::make_shared<QList<ArchiveWorker>>();
-    workerQueries_->run(
-        archive_, [workers](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error); },
-        [this, workers](bool ok, const QString& error) {
-            if (!ok) {
-                showWorkers({});
-                showFailure(tr("The exposure archive cannot be read. %1").arg(error));
+    queries(WorkerQueries)
+        .run(
+            archive_, [workers](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error); },
+            [this, workers](bool ok, const QString& error) {
+                if (!ok) {
+                    showWorkers({});
+                    showFailure(tr("The exposure archive cannot be read. %1").arg(error));
+                    checkSettled();
+                    return;
+                }
+                showWorkers(*workers);
+                surveillance_->proposePeriod(*workers);
+                surveillance_->query(archive_, criteria_);
+                queryDays();
                 checkSettled();
-                return;
-            }
-            showWorkers(*workers);
-            surveillance->proposePeriod(*workers);
-            surveillance->query(archive_, criteria_);
-            queryDays();
-            checkSettled();
-        });
+            });
 }
 
 void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers) {
     const QString chosen = currentWorker();
     workers_ = workers;
     {
-        const QSignalBlocker quiet(lstWorkers);
-        lstWorkers->clear();
+        const QSignalBlocker quiet(workerList_);
+        workerList_->clear();
         for (const ArchiveWorker& w : workers_) {
-            auto* item = new QListWidgetItem(w.name, lstWorkers);
+            auto* item = new QListWidgetItem(w.name, workerList_);
             item->setToolTip(tr("%1 hand-arm and %2 whole-body logs, %3 to %4")
                                  .arg(w.havLogs)
                                  .arg(w.wbvLogs)
@@ -225,13 +219,13 @@ void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers) {
     }
     filterWorkers();
     // The employee shown stays, with the period and mode chosen; else the first one.
-    const auto found = lstWorkers->findItems(chosen, Qt::MatchExactly);
+    const auto found = workerList_->findItems(chosen, Qt::MatchExactly);
     if (!chosen.isEmpty() && !found.isEmpty()) {
-        const QSignalBlocker quiet(lstWorkers);
-        lstWorkers->setCurrentItem(found.first());
+        const QSignalBlocker quiet(workerList_);
+        workerList_->setCurrentItem(found.first());
     } else if (!workers_.isEmpty()) {
-        const QSignalBlocker quiet(lstWorkers);
-        lstWorkers->setCurrentRow(0);
+        const QSignalBlocker quiet(workerList_);
+        workerList_->setCurrentRow(0);
         setWorkerPeriod(DefaultWorkerPeriod(workers_.first(), QDate::currentDate()));
     } else {
         setWorkerPeriod(DefaultWorkerPeriod({}, QDate::currentDate()));
@@ -240,26 +234,26 @@ void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers) {
 }
 
 void ExposurePage::filterWorkers() {
-    const QString text = txtFilter->text().trimmed();
-    for (int i = 0; i < lstWorkers->count(); ++i)
-        lstWorkers->item(i)->setHidden(!lstWorkers->item(i)->text().contains(text, Qt::CaseInsensitive));
+    const QString text = filter_->text().trimmed();
+    for (int i = 0; i < workerList_->count(); ++i)
+        workerList_->item(i)->setHidden(!workerList_->item(i)->text().contains(text, Qt::CaseInsensitive));
 }
 
 bool ExposurePage::selectWorker(const QString& name) {
-    const auto found = lstWorkers->findItems(name, Qt::MatchExactly);
+    const auto found = workerList_->findItems(name, Qt::MatchExactly);
     if (found.isEmpty())
         return false;
-    lstWorkers->setCurrentItem(found.first());
+    workerList_->setCurrentItem(found.first());
     return true;
 }
 
 QString ExposurePage::currentWorker() const {
-    const QListWidgetItem* item = lstWorkers->currentItem();
+    const QListWidgetItem* item = workerList_->currentItem();
     return item ? item->text() : QString();
 }
 
 void ExposurePage::workerChosen() {
-    const int row = lstWorkers->currentRow();
+    const int row = workerList_->currentRow();
     if (row < 0 || row >= workers_.size())
         return;
     const ArchiveWorker& w = workers_[row];
@@ -268,13 +262,13 @@ void ExposurePage::workerChosen() {
 }
 
 ExposurePeriod ExposurePage::workerPeriod() const {
-    return ExposurePeriod{period.from->date(), period.to->date(), period.mode->currentData().toInt()};
+    return ExposurePeriod{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt()};
 }
 
 void ExposurePage::setWorkerPeriod(const ExposurePeriod& p) {
-    period.setDates(*p.from, *p.to);
-    const QSignalBlocker quiet(period.mode);
-    period.mode->setCurrentIndex(period.mode->findData(p.mode));
+    period_.setDates(*p.from, *p.to);
+    const QSignalBlocker quiet(period_.mode);
+    period_.mode->setCurrentIndex(period_.mode->findData(p.mode));
 }
 
 void ExposurePage::queryDays() {
@@ -288,16 +282,17 @@ void ExposurePage::queryDays() {
     };
     auto result = std::make_shared<Result>();
     const Criteria criteria = criteria_;
-    dayQueries_->run(
-        archive_,
-        [=](Archive& a, QString& error) {
-            return WorkerDays(a, name, period, criteria, result->days, result->notes, error);
-        },
-        [this, result](bool ok, const QString& error) {
-            showFailure(ok ? QString() : error);
-            showDays(ok ? result->days : QList<ExposureDay>{}, result->notes);
-            checkSettled();
-        });
+    queries(DayQueries)
+        .run(
+            archive_,
+            [=](Archive& a, QString& error) {
+                return WorkerDays(a, name, period, criteria, result->days, result->notes, error);
+            },
+            [this, result](bool ok, const QString& error) {
+                showFailure(ok ? QString() : error);
+                showDays(ok ? result->days : QList<ExposureDay>{}, result->notes);
+                checkSettled();
+            });
 }
 
 void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes& notes) {
@@ -306,12 +301,12 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     const bool wbv = p.mode == ModeWBV;
     daysWbv_ = wbv;
     daysModel_->setTable(WorkerDaysTable(days, wbv));
-    calWorker->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
+    calendar_->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
     fitCalendar();
-    calWorker->setCurrentDate({});
-    DrawWorkerChart(*chartWorker, BuildWorkerChart(days, WorkerWeeks(days, 1, criteria_), p.mode, *p.from,
-                                                   *p.to, criteria_));
-    lblNote->setText(NoteLine(
+    calendar_->setCurrentDate({});
+    DrawWorkerChart(
+        *chart_, BuildWorkerChart(days, WorkerWeeks(days, 1, criteria_), p.mode, *p.from, *p.to, criteria_));
+    note_->setText(NoteLine(
         notes,
         tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
            "when its A(8) equals or passes it.")));
@@ -320,9 +315,9 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
 // A year shows whole where there is room for it; a longer period, or a short window, scrolls.
 // The panes are shared out again only when the calendar's size changes, so a drag stays.
 void ExposurePage::fitCalendar() {
-    const int months = int(calWorker->calendar().months.size());
-    const int whole = calWorker->heightFor(std::min(months, 12));
-    calendarArea_->setMinimumHeight(calWorker->heightFor(std::min(months, 2)));
+    const int months = int(calendar_->calendar().months.size());
+    const int whole = calendar_->heightFor(std::min(months, 12));
+    calendarArea_->setMinimumHeight(calendar_->heightFor(std::min(months, 2)));
     calendarArea_->setMaximumHeight(whole);
     if (months == calendarMonths_)
         return;
@@ -336,9 +331,9 @@ void ExposurePage::fitCalendar() {
 }
 
 void ExposurePage::dayRowChanged() {
-    const QModelIndex i = gridDays->currentIndex();
+    const QModelIndex i = daysTable_->currentIndex();
     if (i.isValid())
-        calWorker->setCurrentDate(dayOfRow(i.row()));
+        calendar_->setCurrentDate(dayOfRow(i.row()));
 }
 
 QDate ExposurePage::dayOfRow(int row) const {
@@ -347,47 +342,54 @@ QDate ExposurePage::dayOfRow(int row) const {
 }
 
 void ExposurePage::selectDay(const QDate& date) {
-    calWorker->setCurrentDate(date);
+    calendar_->setCurrentDate(date);
     for (int r = 0; r < daysProxy_->rowCount(); ++r)
         if (dayOfRow(r) == date) {
-            gridDays->setCurrentIndex(daysProxy_->index(r, 0));
+            daysTable_->setCurrentIndex(daysProxy_->index(r, 0));
             return;
         }
-    gridDays->clearSelection();
+    daysTable_->clearSelection();
 }
 
 void ExposurePage::openDay(const QDate& date) {
     const QString name = currentWorker();
     if (name.isEmpty() || !date.isValid() || !archiveThere_)
         return;
-    const int mode = period.mode->currentData().toInt();
+    const int mode = period_.mode->currentData().toInt();
     auto log = std::make_shared<ArchiveLog>();
-    openQueries_->run(
-        archive_, [=](Archive& a, QString& error) { return FirstLogOfDay(a, name, date, mode, *log, error); },
-        [this, log](bool ok, const QString& error) {
-            if (!ok)
-                ShowMessage(error, Prompter::Icon::Exclamation);
-            emit dayOpened(ok && OpenArchivedLog(*log));
-            checkSettled();
-        });
+    queries(OpenQueries)
+        .run(
+            archive_,
+            [=](Archive& a, QString& error) { return FirstLogOfDay(a, name, date, mode, *log, error); },
+            [this, log](bool ok, const QString& error) {
+                if (!ok)
+                    ShowMessage(error, Prompter::Icon::Exclamation);
+                emit dayOpened(ok && OpenArchivedLog(*log));
+                checkSettled();
+            });
 }
 
-QString ExposurePage::tableText() const {
-    const TextTable t = tabs->currentIndex() == TabSurveillance ? surveillance->shownTable()
-                                                                : ShownTable(*daysProxy_, *daysModel_);
-    return TabText(t, QStringLiteral("\r\n"));
+TextTable ExposurePage::shownTable() const {
+    return tabs_->currentIndex() == TabSurveillance ? surveillance_->shownTable()
+                                                    : ShownTable(*daysProxy_, *daysModel_);
+}
+
+// The days in the order read (the surveillance list in its own), whatever the sorting shown.
+TypedTable ExposurePage::exportTable() const {
+    return tabs_->currentIndex() == TabSurveillance ? surveillance_->exportTable()
+                                                    : WorkerDaysTypedTable(days_, daysWbv_);
 }
 
 TableReport ExposurePage::report() const {
-    if (tabs->currentIndex() == TabSurveillance)
-        return surveillance->report();
+    if (tabs_->currentIndex() == TabSurveillance)
+        return surveillance_->report();
     TableReport r = TableReportOf(tr("Worker Exposure"),
-                                  currentWorker() + QStringLiteral(" - ") + period.mode->currentText() +
-                                      QStringLiteral(" - ") + period.text(),
-                                  ShownTable(*daysProxy_, *daysModel_));
+                                  currentWorker() + QStringLiteral(" - ") + period_.mode->currentText() +
+                                      QStringLiteral(" - ") + period_.text(),
+                                  shownTable());
     // The weekly values the chart draws as steps, which the note explains.
     if (!days_.isEmpty())
         r.sections.append(TableSectionOf(tr("Weeks"), WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_))));
-    r.notes << lblNote->text();
+    r.notes << note_->text();
     return r;
 }

@@ -1,18 +1,17 @@
 #pragma once
 // The "Exposure" page over the archive. "Worker": the employees with a filter box; for the
-// one chosen, a period and mode, a calendar of days in the exposure-points bands, a chart
+// one chosen, a period_ and mode, a calendar of days in the exposure-points bands, a chart
 // of daily A(8) with the weekly A(8)week as steps and the action and limit lines, and the
 // table of days (a double click or Enter opens the day's log in its data file).
 // "Surveillance": every employee whose daily A(8) reached the action or limit value in a
-// period. Everything is recomputed from the archive, off the UI thread, each time the page
+// period_. Everything is recomputed from the archive, off the UI thread, each time the page
 // is shown or refreshed, under the criteria in force.
 
+#include "pages/ui/TablePage.h"
 #include "worker/WorkerExposure.h"
 #include "worker/WorkerList.h"
 #include "worker/ui/PeriodChoice.h"
-#include "pages/ui/TablePage.h"
 
-class ArchiveQueries;
 class QCustomPlot;
 class QLabel;
 class QLineEdit;
@@ -35,30 +34,19 @@ public:
     explicit ExposurePage(QWidget* parent = nullptr);
 
     void refresh() override;
-    // The table of the tab shown, as shown (sorted), and its report.
-    QString tableText() const override;
+    // The table of the tab shown, as shown (sorted), its report and its export.
+    TextTable shownTable() const override;
     TableReport report() const override;
+    TypedTable exportTable() const override;
 
     // True while a query of the archive runs.
-    bool busy() const;
-    // Chooses an employee of the list (its default period and mode); false when not listed.
+    bool busy() const override;
+    // Chooses an employee of the list (its default period_ and mode); false when not listed.
     bool selectWorker(const QString& name);
     QString currentWorker() const;
     const QList<ExposureDay>& days() const { return days_; }
     // Opens the data file of the day's first log at its group.
     void openDay(const QDate& date);
-
-    QTabWidget* tabs = nullptr;
-    QLabel* lblMessage = nullptr; // no archive, or why it cannot be read
-    QLineEdit* txtFilter = nullptr;
-    QListWidget* lstWorkers = nullptr;
-    PeriodChoice period;
-    WorkerCalendarView* calWorker = nullptr;
-    QCustomPlot* chartWorker = nullptr;
-    QTableView* gridDays = nullptr;
-    QLabel* lblNote = nullptr;
-    SurveillanceView* surveillance = nullptr;
-    QPushButton* cmdRefresh = nullptr;
 
 signals:
     // After a query's result is shown and no other runs.
@@ -90,12 +78,24 @@ private:
     QList<ArchiveWorker> workers_;
     QList<ExposureDay> days_;
     bool daysWbv_ = false; // days_ are whole-body days (with their VDV)
-    ArchiveQueries* workerQueries_ = nullptr;
-    ArchiveQueries* dayQueries_ = nullptr;
-    ArchiveQueries* openQueries_ = nullptr;
+    // The page's lines of archive queries.
+    enum Queries { WorkerQueries, DayQueries, OpenQueries };
     QScrollArea* calendarArea_ = nullptr;
     QSplitter* daysSplit_ = nullptr; // calendar, chart and days table
-    int calendarMonths_ = -1;         // the calendar's months when the panes were last shared
+    int calendarMonths_ = -1;        // the calendar's months when the panes were last shared
     TextTableModel* daysModel_ = nullptr;
     QSortFilterProxyModel* daysProxy_ = nullptr;
+
+    // The widgets (tests find them by object name).
+    QTabWidget* tabs_ = nullptr;
+    QLabel* message_ = nullptr; // no archive, or why it cannot be read
+    QLineEdit* filter_ = nullptr;
+    QListWidget* workerList_ = nullptr;
+    PeriodChoice period_;
+    WorkerCalendarView* calendar_ = nullptr;
+    QCustomPlot* chart_ = nullptr;
+    QTableView* daysTable_ = nullptr;
+    QLabel* note_ = nullptr;
+    SurveillanceView* surveillance_ = nullptr;
+    QPushButton* refreshButton_ = nullptr;
 };

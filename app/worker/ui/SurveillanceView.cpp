@@ -3,7 +3,6 @@
 #include "archive/ArchiveQueryJob.h"
 #include "core/TextTableModel.h"
 #include "worker/WorkerTables.h"
-#include "pages/ui/TablePage.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,38 +11,34 @@
 #include <QTableView>
 #include <memory>
 
-SurveillanceView::SurveillanceView(QWidget* parent) : QWidget(parent) {
-    queries_ = new ArchiveQueries(this);
-    period = MakePeriodChoice(this, QStringLiteral("Surv"));
-    period.mode->addItem(tr("Hand-arm and whole-body"), 0);
-    AddModeChoices(period.mode);
+SurveillanceView::SurveillanceView(QWidget* parent) : TablePage(parent) {
+    period_ = MakePeriodChoice(this, QStringLiteral("Surv"));
+    period_.mode->addItem(tr("Hand-arm and whole-body"), 0);
+    AddModeChoices(period_.mode);
     model_ = new TextTableModel(this);
     proxy_ = SortingProxy(this, model_);
-    gridSurveillance = MakeSortedTable(this, QStringLiteral("gridSurveillance"), proxy_);
-    lblSurvNote = new QLabel(this);
-    lblSurvNote->setObjectName(QStringLiteral("lblSurvNote"));
-    lblSurvNote->setWordWrap(true);
+    table_ = MakeSortedTable(this, QStringLiteral("gridSurveillance"), proxy_);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("lblSurvNote"));
+    note_->setWordWrap(true);
     auto* lay = new QVBoxLayout(this);
-    lay->addLayout(period.row);
-    lay->addWidget(gridSurveillance, 1);
-    lay->addWidget(lblSurvNote);
+    lay->addLayout(period_.row);
+    lay->addWidget(table_, 1);
+    lay->addWidget(note_);
 
-    for (QDateEdit* d : {period.from, period.to})
+    for (QDateEdit* d : {period_.from, period_.to})
         connect(d, &QDateEdit::dateChanged, this, [this] {
             periodSet_ = true;
             requery();
         });
-    connect(period.mode, &QComboBox::currentIndexChanged, this, &SurveillanceView::requery);
-    OnRowChosen(gridSurveillance, [this](int row) {
+    connect(period_.mode, &QComboBox::currentIndexChanged, this, &SurveillanceView::requery);
+    OnRowChosen(table_, [this](int row) {
         const TextTable& t = model_->table();
-        emit workerChosen(proxy_->index(row, t.column(QStringLiteral("employee"))).data().toString(),
-                          proxy_->index(row, t.column(QStringLiteral("mode"))).data(TextTableModel::kSortRole).toInt(),
-                          period.from->date(), period.to->date());
+        emit workerChosen(
+            proxy_->index(row, t.column(QStringLiteral("employee"))).data().toString(),
+            proxy_->index(row, t.column(QStringLiteral("mode"))).data(TextTableModel::kSortRole).toInt(),
+            period_.from->date(), period_.to->date());
     });
-}
-
-bool SurveillanceView::busy() const {
-    return queries_->busy();
 }
 
 void SurveillanceView::proposePeriod(const QList<ArchiveWorker>& workers) {
@@ -54,7 +49,7 @@ void SurveillanceView::proposePeriod(const QList<ArchiveWorker>& workers) {
         if (w.last.isValid() && (!latest.last.isValid() || w.last > latest.last))
             latest.last = w.last;
     const ExposurePeriod p = DefaultWorkerPeriod(latest, QDate::currentDate());
-    period.setDates(*p.from, *p.to);
+    period_.setDates(*p.from, *p.to);
 }
 
 void SurveillanceView::query(const QString& archive, const Criteria& criteria) {
@@ -67,14 +62,14 @@ void SurveillanceView::query(const QString& archive, const Criteria& criteria) {
 void SurveillanceView::requery() {
     if (!queried_)
         return;
-    const ExposurePeriod p{period.from->date(), period.to->date(), period.mode->currentData().toInt()};
+    const ExposurePeriod p{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt()};
     struct Result {
         QList<SurveillanceRow> rows;
         ExposureNotes notes;
     };
     auto result = std::make_shared<Result>();
     const Criteria criteria = criteria_;
-    queries_->run(
+    queries().run(
         archive_,
         [=](Archive& a, QString& error) {
             return SurveillanceList(a, p, criteria, result->rows, result->notes, error);
@@ -82,15 +77,15 @@ void SurveillanceView::requery() {
         [this, result](bool ok, const QString& error) {
             if (!ok)
                 emit failed(error);
-            show(ok ? result->rows : QList<SurveillanceRow>{}, result->notes);
+            showList(ok ? result->rows : QList<SurveillanceRow>{}, result->notes);
             emit settled();
         });
 }
 
-void SurveillanceView::show(const QList<SurveillanceRow>& rows, const ExposureNotes& notes) {
+void SurveillanceView::showList(const QList<SurveillanceRow>& rows, const ExposureNotes& notes) {
     rows_ = rows;
     model_->setTable(SurveillanceTable(rows));
-    lblSurvNote->setText(NoteLine(
+    note_->setText(NoteLine(
         notes, rows.isEmpty() ? tr("No employee's daily A(8) reached the action value in this period.")
                               : tr("Days: the days whose A(8) reached the action or the limit value.")));
 }
@@ -104,8 +99,9 @@ TypedTable SurveillanceView::exportTable() const {
 }
 
 TableReport SurveillanceView::report() const {
-    TableReport r = TableReportOf(tr("Health Surveillance"),
-                                  period.mode->currentText() + QStringLiteral(" - ") + period.text(), shownTable());
-    r.notes << lblSurvNote->text();
+    TableReport r =
+        TableReportOf(tr("Health Surveillance"),
+                      period_.mode->currentText() + QStringLiteral(" - ") + period_.text(), shownTable());
+    r.notes << note_->text();
     return r;
 }

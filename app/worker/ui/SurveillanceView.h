@@ -4,21 +4,16 @@
 // the highest A(8) and points and the last such date; sortable. A double click or Enter on
 // a row asks for that employee's days.
 
-#include "export/TypedTable.h"
+#include "pages/ui/TablePage.h"
 #include "worker/WorkerList.h"
 #include "worker/ui/PeriodChoice.h"
-#include "print/TableReport.h"
 
-#include <QWidget>
-
-class ArchiveQueries;
 class QLabel;
 class QSortFilterProxyModel;
 class QTableView;
 class TextTableModel;
-struct TextTable;
 
-class SurveillanceView : public QWidget {
+class SurveillanceView : public TablePage {
     Q_OBJECT
 public:
     explicit SurveillanceView(QWidget* parent = nullptr);
@@ -28,16 +23,13 @@ public:
     void query(const QString& archive, const Criteria& criteria);
     // The twelve months up to the archive's last log, until the user picks a period.
     void proposePeriod(const QList<ArchiveWorker>& workers);
-    bool busy() const;
+    // The list again, from the archive and criteria last given.
+    void refresh() override { requery(); }
 
-    TextTable shownTable() const;
+    TextTable shownTable() const override;
     // The list for a workbook or a CSV file, in the list's own order.
-    TypedTable exportTable() const;
-    TableReport report() const;
-
-    PeriodChoice period;
-    QTableView* gridSurveillance = nullptr;
-    QLabel* lblSurvNote = nullptr;
+    TypedTable exportTable() const override;
+    TableReport report() const override;
 
 signals:
     void settled();
@@ -46,14 +38,18 @@ signals:
 
 private:
     void requery();
-    void show(const QList<SurveillanceRow>& rows, const ExposureNotes& notes);
+    void showList(const QList<SurveillanceRow>& rows, const ExposureNotes& notes);
 
     QList<SurveillanceRow> rows_;
     QString archive_;
     Criteria criteria_;
     bool queried_ = false;   // a location was given
     bool periodSet_ = false; // the user chose the period
-    ArchiveQueries* queries_ = nullptr;
     TextTableModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
+
+    // The widgets (tests find them by object name).
+    PeriodChoice period_;
+    QTableView* table_ = nullptr;
+    QLabel* note_ = nullptr;
 };

@@ -15,7 +15,8 @@ employee A Jones
 tool Dumper
 location Quarry
 time 13:05:07
-date )" + date + R"(
+date )" + date +
+           R"(
 mode 1
 range 3
 integration 4
@@ -28,7 +29,8 @@ start 2009-03-06 13:05:07
 stop 2009-03-06 14:16:59
 duration 1 11 52
 spare3 -7
-interval )" + QByteArray::number(interval) + R"(
+interval )" +
+           QByteArray::number(interval) + R"(
 spare4 9
 historykind 2
 axis 1.5 2.25 -3.125
