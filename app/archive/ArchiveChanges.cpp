@@ -50,15 +50,16 @@ bool CountChanges(const QSqlDatabase& db, ChangeTaker taker, qint64& count, QStr
     return true;
 }
 
-bool TakeChanges(const QSqlDatabase& db, ChangeTaker taker, const std::function<void(const ArchiveChange&)>& each,
-                 QString& error) {
+bool TakeChanges(const QSqlDatabase& db, ChangeTaker taker,
+                 const std::function<void(const ArchiveChange&)>& each, QString& error) {
     // One statement marks and returns them: a change another client commits meanwhile is
     // either among them or left for the next time, never lost.
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("UPDATE archive_changes SET %1 = 1 WHERE %1 = 0 RETURNING sign, employee, day, "
-                               "mode, tool, location, inc, x, y, z")
-                    .arg(DoneColumn(taker))))
+    if (!q.exec(
+            QStringLiteral("UPDATE archive_changes SET %1 = 1 WHERE %1 = 0 RETURNING sign, employee, day, "
+                           "mode, tool, location, inc, x, y, z")
+                .arg(DoneColumn(taker))))
         return Fail(q, error);
     ArchiveChange c;
     while (q.next()) {

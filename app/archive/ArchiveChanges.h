@@ -16,9 +16,9 @@ enum class ChangeTaker { Days, Tools };
 constexpr qint64 kMostChangesTaken = 20000;
 
 struct ArchiveFiguresState {
-    qint64 revision = 0;      // of the logs
+    qint64 revision = 0;       // of the logs
     qint64 toolsRevision = -1; // the tool sums were computed at; -1: never
-    qint64 changesSince = 0;  // every change from this revision on is recorded
+    qint64 changesSince = 0;   // every change from this revision on is recorded
 };
 bool ReadFiguresState(const QSqlDatabase& db, ArchiveFiguresState& s, QString& error);
 bool WriteToolsRevision(const QSqlDatabase& db, qint64 revision, QString& error);
@@ -33,8 +33,8 @@ struct ArchiveChange {
     ArchiveToolRow row; // mode, tool, location, inclusion, axes, date
 };
 // Takes the changes not taken yet, calling each on every one.
-bool TakeChanges(const QSqlDatabase& db, ChangeTaker taker, const std::function<void(const ArchiveChange&)>& each,
-                 QString& error);
+bool TakeChanges(const QSqlDatabase& db, ChangeTaker taker,
+                 const std::function<void(const ArchiveChange&)>& each, QString& error);
 // Marks every change taken (the figures were computed in full), and drops those both took.
 bool TakeAllChanges(const QSqlDatabase& db, ChangeTaker taker, QString& error);
 bool DropTakenChanges(const QSqlDatabase& db, QString& error);

@@ -117,9 +117,9 @@ bool CopyDays(PGconn* conn, const std::vector<ArchiveDay>& days, QString& error)
         rows += QByteArray::number(d.a8Squares, 'g', 17) + '\t' + QByteArray::number(d.vdv4, 'g', 17) + '\t';
         rows += QByteArray::number(qint64(d.points)) + '\t' + QByteArray::number(d.reached) + '\n';
     }
-    return PgCopyIn(conn,
-                    "COPY archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached) FROM STDIN",
-                    rows, error);
+    return PgCopyIn(
+        conn, "COPY archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached) FROM STDIN",
+        rows, error);
 }
 
 bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QString& error) {
@@ -153,6 +153,31 @@ bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QSt
     return true;
 }
 
+// Sums up the reached days of one employee (as stored), or of all when employee is null,
+// into archive_reached; nothing to do in an archive without it.
+bool SumReached(const QSqlDatabase& db, const QString* employee, QString& error) {
+    if (!ArchiveTracksChanges(db))
+        return true;
+    const QString only = employee ? QStringLiteral(" AND employee = ?") : QString();
+    QSqlQuery remove(db), insert(db);
+    if (!remove.prepare(QStringLiteral("DELETE FROM archive_reached") +
+                        (employee ? QStringLiteral(" WHERE employee = ?") : QString())) ||
+        !insert.prepare(
+            QStringLiteral("INSERT INTO archive_reached (employee, mode, days, highest_a8_squares, "
+                           "highest_points, last_day, highest_reached) SELECT employee, mode, "
+                           "COUNT(*), MAX(a8_squares), MAX(points), MAX(day), MAX(reached) FROM "
+                           "archive_days WHERE reached > 0%1 GROUP BY employee, mode")
+                .arg(only)))
+        return Fail(employee ? remove : insert, error);
+    if (employee) {
+        remove.addBindValue(ArchiveText(*employee));
+        insert.addBindValue(ArchiveText(*employee));
+    }
+    if (!remove.exec())
+        return Fail(remove, error);
+    return insert.exec() || Fail(insert, error);
+}
+
 bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, QString& error) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("DELETE FROM archive_days")))
@@ -161,14 +186,15 @@ bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, QString& e
     std::sort(days.begin(), days.end(), [](const ArchiveDay& a, const ArchiveDay& b) {
         return std::tie(a.employee, a.mode, a.date) < std::tie(b.employee, b.mode, b.date);
     });
-    return InsertDays(db, days, error);
+    return InsertDays(db, days, error) && SumReached(db, nullptr, error);
 }
 
 // Replaces the stored days of the ranges by days (computed for exactly those ranges).
 bool ReplaceDays(const QSqlDatabase& db, const std::vector<ArchiveDayRange>& ranges,
                  const std::vector<ArchiveDay>& days, QString& error) {
     QSqlQuery remove(db);
-    if (!remove.prepare(QStringLiteral("DELETE FROM archive_days WHERE employee = ? AND day >= ? AND day <= ?")))
+    if (!remove.prepare(
+            QStringLiteral("DELETE FROM archive_days WHERE employee = ? AND day >= ? AND day <= ?")))
         return Fail(remove, error);
     for (const ArchiveDayRange& r : ranges) {
         remove.addBindValue(ArchiveText(r.employee));
@@ -177,7 +203,12 @@ bool ReplaceDays(const QSqlDatabase& db, const std::vector<ArchiveDayRange>& ran
         if (!remove.exec())
             return Fail(remove, error);
     }
-    return InsertDays(db, days, error);
+    if (!InsertDays(db, days, error))
+        return false;
+    for (const ArchiveDayRange& r : ranges)
+        if (!SumReached(db, &r.employee, error))
+            return false;
+    return true;
 }
 
 // The days the changes not yet taken touch: per employee (as stored), from its first to its
@@ -340,12 +371,20 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
         }
         where << QStringLiteral("employee NOT IN (%1)").arg(marks.join(QStringLiteral(", ")));
     }
+    // The whole archive's are summed up already.
+    const bool summed = !f.from && !f.to && ArchiveTracksChanges(archive.database());
+    if (summed)
+        where.removeFirst(); // every row there reached a level
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
-            QStringLiteral("SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points), MAX(day), "
-                           "MAX(reached) FROM archive_days") +
-                ArchiveWhereClause(where) + QStringLiteral(" GROUP BY employee, mode"),
+            summed
+                ? QStringLiteral("SELECT employee, mode, days, highest_a8_squares, highest_points, last_day, "
+                                 "highest_reached FROM archive_reached") +
+                      ArchiveWhereClause(where)
+                : QStringLiteral("SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points), MAX(day), "
+                                 "MAX(reached) FROM archive_days") +
+                      ArchiveWhereClause(where) + QStringLiteral(" GROUP BY employee, mode"),
             values, error))
         return false;
     ArchiveReachedDays r;

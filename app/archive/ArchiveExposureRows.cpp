@@ -95,8 +95,8 @@ bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
 // A scan without bound values straight through libpq, one row at a time: the full scans
 // that compute every day read every log, and most of their time went to making a QVariant
 // of each value.
-bool ScanPostgres(PGconn* conn, const QString& sql, const std::function<void(const ArchiveExposureRow&)>& each,
-                  QString& error) {
+bool ScanPostgres(PGconn* conn, const QString& sql,
+                  const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
     if (!PQsendQuery(conn, sql.toUtf8().constData()) || !PQsetSingleRowMode(conn)) {
         error = QString::fromUtf8(PQerrorMessage(conn)).simplified();
         while (PGresult* r = PQgetResult(conn))

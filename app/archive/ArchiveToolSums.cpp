@@ -33,7 +33,8 @@ QString Text(sqlite3_stmt* st, int c) {
 // The rows of archive_logs the where clause selects (values bound as texts and integers).
 bool ScanRows(const QSqlDatabase& db, const QString& where, const QVariantList& values,
               const std::function<void(const ArchiveToolRow&)>& each, QString& error) {
-    const QString sql = QStringLiteral("SELECT %1 FROM archive_logs%2").arg(QLatin1String(kRowColumns), where);
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM archive_logs%2").arg(QLatin1String(kRowColumns), where);
     ArchiveToolRow r;
     if (sqlite3* handle = SqliteHandle(db)) {
         // Straight through SQLite: the full scan reads every log.
@@ -139,7 +140,8 @@ bool WriteSums(const QSqlDatabase& db, const Sums& sums, const std::set<Key>* ke
         return Fail(remove, error);
     }
     if (!insert.prepare(QStringLiteral(
-            "INSERT INTO archive_tool_sums (mode, tool, location, logs, n, sum_a, sum_a_low, sum_a2, sum_a2_low, "
+            "INSERT INTO archive_tool_sums (mode, tool, location, logs, n, sum_a, sum_a_low, sum_a2, "
+            "sum_a2_low, "
             "min_a, max_a, first_day, last_day) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
         return Fail(insert, error);
     auto write = [&](const ArchiveToolSum& s) {
@@ -200,9 +202,10 @@ bool ApplyChanges(const QSqlDatabase& db, const ArchiveToolCount& count, Sums& s
         ArchiveToolSum& s = SumOf(sums, std::get<0>(key), std::get<1>(key), std::get<2>(key));
         s = ArchiveToolSum{};
         s.mode = std::get<0>(key), s.tool = std::get<1>(key), s.location = std::get<2>(key);
-        if (!ScanRows(db, QStringLiteral(" WHERE tool = ? AND location = ? AND mode = ?"),
-                      {ArchiveText(s.tool), ArchiveText(s.location), QVariant(s.mode)},
-                      [&](const ArchiveToolRow& r) { count(r, 1, s); }, error))
+        if (!ScanRows(
+                db, QStringLiteral(" WHERE tool = ? AND location = ? AND mode = ?"),
+                {ArchiveText(s.tool), ArchiveText(s.location), QVariant(s.mode)},
+                [&](const ArchiveToolRow& r) { count(r, 1, s); }, error))
             return false;
     }
     return true;
@@ -226,7 +229,8 @@ void ArchiveExactSum::add(double v) {
     high = t;
 }
 
-bool ForEachToolRow(Archive& archive, const std::function<void(const ArchiveToolRow&)>& each, QString& error) {
+bool ForEachToolRow(Archive& archive, const std::function<void(const ArchiveToolRow&)>& each,
+                    QString& error) {
     return ScanRows(archive.database(), QString(), {}, each, error);
 }
 

@@ -12,7 +12,7 @@
 class SettingsStore;
 
 struct ArchiveToolSource {
-    QString description;   // the archive's file, or its address without a password
+    QString description;              // the archive's file, or its address without a password
     std::vector<ArchiveToolSum> sums; // every mode (ToolStatisticsOfSums)
     QString error;                    // why the archive could not be read; empty when it was
     bool holdsLogs() const { return !sums.empty(); }

@@ -15,10 +15,10 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveSchema.h"
 #include "core/Preferences.h"
+#include "model/FolderTable.h"
 #include "tools/ToolLogs.h"
 #include "tools/ToolStatistics.h"
 #include "worker/WorkerExposure.h"
-#include "model/FolderTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,7 +53,7 @@ Folder MakeFolder(int file, int logs, const QString& prefix, const QString& seri
     for (int i = 0; i < logs; ++i) {
         const int n = file * kLogs + i;
         const int worker = n % kWorkers, slot = n / kWorkers; // 0..99: day slot / 4 logs a day
-        const int day = (slot / 4) * 10 + worker % 10;      // spread over the year
+        const int day = (slot / 4) * 10 + worker % 10;        // spread over the year
         const QDate date = kFirstMonday.addDays(day / 5 * 7 + day % 5);
         Measurement m;
         m.sSerialNo = serial + QString::number(file % 7);
@@ -127,13 +127,15 @@ bool Fill(Archive& archive, qint64 logs, bool postgres) {
         QString error;
         const bool copied = archive.inTransaction(
             [&](QString&) {
-                return Exec(db,
-                  QStringLiteral("INSERT INTO archive_logs (ident, employee, start_date, %1) SELECT ident || ?, "
-                                 "employee || ?, %2 || SUBSTR(start_date, 5), %1 FROM archive_logs WHERE "
-                                 "id <= ?")
-                      .arg(cols, year),
-                  {QStringLiteral("#%1").arg(k), set ? QStringLiteral("-%1").arg(set) : QStringLiteral(""), shift,
-                   kFiles * kLogs});
+                return Exec(
+                    db,
+                    QStringLiteral(
+                        "INSERT INTO archive_logs (ident, employee, start_date, %1) SELECT ident || ?, "
+                        "employee || ?, %2 || SUBSTR(start_date, 5), %1 FROM archive_logs WHERE "
+                        "id <= ?")
+                        .arg(cols, year),
+                    {QStringLiteral("#%1").arg(k), set ? QStringLiteral("-%1").arg(set) : QStringLiteral(""),
+                     shift, kFiles * kLogs});
             },
             error);
         if (!copied)
@@ -171,7 +173,7 @@ double Cli(const QStringList& args, double* peakMb, const QString& out = {}) {
             (void)!freopen("/dev/null", "w", stdout);
         // TREMORA_CLI_BIN: another build's command, to compare outputs on the same archive.
         const QByteArray cli = qEnvironmentVariableIsSet("TREMORA_CLI_BIN") ? qgetenv("TREMORA_CLI_BIN")
-                                                                           : QByteArray(TREMORA_CLI);
+                                                                            : QByteArray(TREMORA_CLI);
         std::vector<QByteArray> bytes{cli};
         for (const QString& a : args)
             bytes.push_back(a.toLocal8Bit());
@@ -221,8 +223,8 @@ int BareRows(QSqlDatabase db, const QString& sql, const QVariantList& values) {
 
 void Report(const char* what, const std::vector<double>& run, const std::vector<double>& base,
             const char* target) {
-    std::printf("%s: best %.1f ms, median %.1f ms of %d (target %s); baseline best %.1f ms; ratio %.2f\n", what,
-                Best(run), Median(run), int(run.size()), target, Best(base), Best(run) / Best(base));
+    std::printf("%s: best %.1f ms, median %.1f ms of %d (target %s); baseline best %.1f ms; ratio %.2f\n",
+                what, Best(run), Median(run), int(run.size()), target, Best(base), Best(run) / Best(base));
 }
 
 } // namespace
@@ -240,7 +242,8 @@ int main(int argc, char** argv) {
     const QString keep = option("--keep", QString());
     const QString out = option("--out", QString());
     if (keep.isEmpty() || logs < kFiles * kLogs) {
-        std::fprintf(stderr, "usage: bench_scale --keep DIR [--postgres] [--logs N] [--rounds N] [--out DIR]\n");
+        std::fprintf(stderr,
+                     "usage: bench_scale --keep DIR [--postgres] [--logs N] [--rounds N] [--out DIR]\n");
         return 2;
     }
     QDir().mkpath(keep);
@@ -364,7 +367,8 @@ int main(int argc, char** argv) {
         toolsBase.push_back(Ms(t));
 
         // One more file of 100 logs (of existing workers and a new day), then the list.
-        if (!Add(archive, QStringLiteral("added/%1.cd5").arg(r), MakeFolder(90 + r % 9, 100, "Worker", QStringLiteral("A"))))
+        if (!Add(archive, QStringLiteral("added/%1.cd5").arg(r),
+                 MakeFolder(90 + r % 9, 100, "Worker", QStringLiteral("A"))))
             return 1;
         t.restart();
         if (!SurveillanceList(archive, {}, criteria, list, notes, error))
@@ -416,15 +420,17 @@ int main(int argc, char** argv) {
         &idle);
     const QString dir = out.isEmpty() ? QString() : (QDir().mkpath(out), out + QLatin1Char('/'));
     auto file = [&](const char* n) { return dir.isEmpty() ? QString() : dir + QString::fromLatin1(n); };
-    const double wall = Cli({QStringLiteral("tools"), QStringLiteral("--archive"), where}, &peak, file("tools.tsv"));
+    const double wall =
+        Cli({QStringLiteral("tools"), QStringLiteral("--archive"), where}, &peak, file("tools.tsv"));
     const double wallLoc =
         Cli({QStringLiteral("tools"), QStringLiteral("--by-location"), QStringLiteral("--archive"), where},
             &peakLoc, file("tools-by-location.tsv"));
     double survPeak = 0;
-    const double wallSurv =
-        Cli({QStringLiteral("surveillance"), QStringLiteral("--archive"), where}, &survPeak, file("surveillance.tsv"));
-    std::printf("tremora-cli tools: %.0f ms, %.0f MB above a command reading nothing (%.0f MB; target <= 50); "
-                "--by-location %.0f ms, %.0f MB above; surveillance %.0f ms\n",
-                wall, peak - idle, idle, wallLoc, peakLoc - idle, wallSurv);
+    const double wallSurv = Cli({QStringLiteral("surveillance"), QStringLiteral("--archive"), where},
+                                &survPeak, file("surveillance.tsv"));
+    std::printf(
+        "tremora-cli tools: %.0f ms, %.0f MB above a command reading nothing (%.0f MB; target <= 50); "
+        "--by-location %.0f ms, %.0f MB above; surveillance %.0f ms\n",
+        wall, peak - idle, idle, wallLoc, peakLoc - idle, wallSurv);
     return 0;
 }

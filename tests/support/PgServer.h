@@ -53,7 +53,8 @@ public:
             }
         }
         const QString data = path() + QStringLiteral("/data");
-        if (!QFile::exists(data + QStringLiteral("/PG_VERSION")) && !run(QStringLiteral("initdb"),
+        if (!QFile::exists(data + QStringLiteral("/PG_VERSION")) &&
+            !run(QStringLiteral("initdb"),
                  {QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("trust"),
                   QStringLiteral("-U"), QStringLiteral("tremora"), QStringLiteral("-E"),
                   QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
@@ -63,8 +64,7 @@ public:
             QStringLiteral("-k %1 -c listen_addresses='' -F -c full_page_writes=off").arg(path());
         if (!run(QStringLiteral("pg_ctl"),
                  {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-w"),
-                  QStringLiteral("-l"), path() + QStringLiteral("/server.log"),
-                  QStringLiteral("start")},
+                  QStringLiteral("-l"), path() + QStringLiteral("/server.log"), QStringLiteral("start")},
                  error))
             return false;
         m_running = true;

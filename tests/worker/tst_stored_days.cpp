@@ -70,10 +70,10 @@ QList<Measurement> ToolLogs() {
         double a;
         const char* tool;
         const char* location;
-    } rows[] = {{"Ann", 2, 2.5, "Drill", "Bay 1"},   {"Ann", 3, 3.5, " Drill ", "Bay 1"},
-                {"Cal", 3, 4.0, "drill", "Yard"},    {"Cal", 4, 6.5, "Drill", ""},
-                {"Ann", 4, 1.25, "", "Bay 1"},       {"Cal", 5, 2.0, "(no tool)", "Yard"},
-                {"Ann", 5, 3.0, "Saw", "Yard"},      {"Cal", 6, 0.0, "Saw", "Yard"}};
+    } rows[] = {{"Ann", 2, 2.5, "Drill", "Bay 1"}, {"Ann", 3, 3.5, " Drill ", "Bay 1"},
+                {"Cal", 3, 4.0, "drill", "Yard"},  {"Cal", 4, 6.5, "Drill", ""},
+                {"Ann", 4, 1.25, "", "Bay 1"},     {"Cal", 5, 2.0, "(no tool)", "Yard"},
+                {"Ann", 5, 3.0, "Saw", "Yard"},    {"Cal", 6, 0.0, "Saw", "Yard"}};
     int hour = 6;
     for (const auto& r : rows) {
         Measurement m = ArchHav(QString::fromUtf8(r.who), r.day, r.a, 4, 0, hour++);
@@ -425,19 +425,20 @@ private slots:
             Ask(*old, m_criteria);
             QSqlQuery q(old->database());
 #ifdef TREMORA_ARCHIVE_PG
-            const char* const drop[] = {"DROP TRIGGER archive_logs_changed ON archive_logs",
-                                        "DROP FUNCTION archive_log_changed()",
-                                        "DROP INDEX archive_logs_employee_trigrams",
-                                        "DROP INDEX archive_logs_tool_trigrams",
-                                        "DROP INDEX archive_logs_location_trigrams"};
+            const char* const drop[] = {
+                "DROP TRIGGER archive_logs_changed ON archive_logs", "DROP FUNCTION archive_log_changed()",
+                "DROP INDEX archive_logs_employee_trigrams", "DROP INDEX archive_logs_tool_trigrams",
+                "DROP INDEX archive_logs_location_trigrams"};
 #else
-            const char* const drop[] = {"DROP TRIGGER archive_logs_added", "DROP TRIGGER archive_logs_removed",
+            const char* const drop[] = {"DROP TRIGGER archive_logs_added",
+                                        "DROP TRIGGER archive_logs_removed",
                                         "DROP TRIGGER archive_logs_changed", "DROP TABLE archive_names"};
 #endif
             for (const char* s : drop)
                 QVERIFY2(q.exec(QString::fromLatin1(s)), s);
-            for (const char* s : {"DROP TABLE archive_changes", "DROP TABLE archive_tool_sums",
-                                  "DROP TABLE archive_figures", "UPDATE archive_schema SET version = 2"})
+            for (const char* s :
+                 {"DROP TABLE archive_changes", "DROP TABLE archive_tool_sums", "DROP TABLE archive_reached",
+                  "DROP TABLE archive_figures", "UPDATE archive_schema SET version = 2"})
                 QVERIFY2(q.exec(QString::fromLatin1(s)), s);
         }
         Archive a;
