@@ -53,6 +53,14 @@ bool WriteStamp(const QSqlDatabase& db, const QString& stamp, qint64 revision, Q
 constexpr int kDayColumnCount = 8;
 constexpr int kRowsPerInsert = 100; // few statements, well below every bound-value limit
 
+// n copies of term joined by sep.
+QString Marks(qsizetype n, const QString& term, const QString& sep = QStringLiteral(", ")) {
+    QStringList all;
+    for (qsizetype i = 0; i < n; ++i)
+        all << term;
+    return all.join(sep);
+}
+
 QString InsertSql(int rows) {
     QString row = QStringLiteral("(?");
     for (int c = 1; c < kDayColumnCount; ++c)
@@ -153,29 +161,34 @@ bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QSt
     return true;
 }
 
-// Sums up the reached days of one employee (as stored), or of all when employee is null,
+// Sums up the reached days of the employees (as stored), or of all when employees is null,
 // into archive_reached; nothing to do in an archive without it.
-bool SumReached(const QSqlDatabase& db, const QString* employee, QString& error) {
+bool SumReached(const QSqlDatabase& db, const QStringList* employees, QString& error) {
     if (!ArchiveTracksChanges(db))
         return true;
-    const QString only = employee ? QStringLiteral(" AND employee = ?") : QString();
-    QSqlQuery remove(db), insert(db);
-    if (!remove.prepare(QStringLiteral("DELETE FROM archive_reached") +
-                        (employee ? QStringLiteral(" WHERE employee = ?") : QString())) ||
-        !insert.prepare(
-            QStringLiteral("INSERT INTO archive_reached (employee, mode, days, highest_a8_squares, "
-                           "highest_points, last_day, highest_reached) SELECT employee, mode, "
-                           "COUNT(*), MAX(a8_squares), MAX(points), MAX(day), MAX(reached) FROM "
-                           "archive_days WHERE reached > 0%1 GROUP BY employee, mode")
-                .arg(only)))
-        return Fail(employee ? remove : insert, error);
-    if (employee) {
-        remove.addBindValue(ArchiveText(*employee));
-        insert.addBindValue(ArchiveText(*employee));
+    const QString insert = QStringLiteral(
+        "INSERT INTO archive_reached (employee, mode, days, highest_a8_squares, highest_points, last_day, "
+        "highest_reached) SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points), MAX(day), "
+        "MAX(reached) "
+        "FROM archive_days WHERE reached > 0%1 GROUP BY employee, mode");
+    QSqlQuery q(db);
+    if (!employees)
+        return (q.exec(QStringLiteral("DELETE FROM archive_reached")) && q.exec(insert.arg(QString()))) ||
+               Fail(q, error);
+    for (qsizetype at = 0; at < employees->size(); at += kRowsPerInsert) {
+        const QStringList some = employees->mid(at, kRowsPerInsert);
+        const QString in = QStringLiteral("employee IN (%1)").arg(Marks(some.size(), QStringLiteral("?")));
+        for (const QString& sql : {QStringLiteral("DELETE FROM archive_reached WHERE ") + in,
+                                   insert.arg(QStringLiteral(" AND ") + in)}) {
+            if (!q.prepare(sql))
+                return Fail(q, error);
+            for (const QString& name : some)
+                q.addBindValue(ArchiveText(name));
+            if (!q.exec())
+                return Fail(q, error);
+        }
     }
-    if (!remove.exec())
-        return Fail(remove, error);
-    return insert.exec() || Fail(insert, error);
+    return true;
 }
 
 bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, QString& error) {
@@ -193,22 +206,24 @@ bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, QString& e
 bool ReplaceDays(const QSqlDatabase& db, const std::vector<ArchiveDayRange>& ranges,
                  const std::vector<ArchiveDay>& days, QString& error) {
     QSqlQuery remove(db);
-    if (!remove.prepare(
-            QStringLiteral("DELETE FROM archive_days WHERE employee = ? AND day >= ? AND day <= ?")))
-        return Fail(remove, error);
-    for (const ArchiveDayRange& r : ranges) {
-        remove.addBindValue(ArchiveText(r.employee));
-        remove.addBindValue(r.from.toString(Qt::ISODate));
-        remove.addBindValue(r.to.toString(Qt::ISODate));
+    QStringList employees;
+    for (size_t at = 0; at < ranges.size(); at += kRowsPerInsert) {
+        const size_t n = std::min(ranges.size() - at, size_t(kRowsPerInsert));
+        if (!remove.prepare(QStringLiteral("DELETE FROM archive_days WHERE ") +
+                            Marks(qsizetype(n), QStringLiteral("(employee = ? AND day >= ? AND day <= ?)"),
+                                  QStringLiteral(" OR "))))
+            return Fail(remove, error);
+        for (size_t k = at; k < at + n; ++k) {
+            const ArchiveDayRange& r = ranges[k];
+            remove.addBindValue(ArchiveText(r.employee));
+            remove.addBindValue(r.from.toString(Qt::ISODate));
+            remove.addBindValue(r.to.toString(Qt::ISODate));
+            employees << r.employee;
+        }
         if (!remove.exec())
             return Fail(remove, error);
     }
-    if (!InsertDays(db, days, error))
-        return false;
-    for (const ArchiveDayRange& r : ranges)
-        if (!SumReached(db, &r.employee, error))
-            return false;
-    return true;
+    return InsertDays(db, days, error) && SumReached(db, &employees, error);
 }
 
 // The days the changes not yet taken touch: per employee (as stored), from its first to its

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <array>
 #include <cstdint>
@@ -62,6 +63,7 @@ struct ArchiveFilter {
     bool includedOnly = false;     // only logs that count in totals (sInclude "Y")
     bool noEmployee = false;       // only logs without an employee
     bool undatedOnly = false;      // only logs without a valid start date
+    QStringList employees;         // when given, only the logs of these employees (as stored)
 };
 
 // One file (or download) the archive has read, with the number of logs seen in it.

@@ -76,6 +76,14 @@ void ArchiveFilterTerms(const ArchiveFilter& f, QStringList& where, QVariantList
         where << QStringLiteral("l.employee = ''");
     if (f.undatedOnly)
         where << QStringLiteral("l.start_date IS NULL");
+    if (!f.employees.isEmpty()) {
+        QStringList marks;
+        for (const QString& name : f.employees) {
+            marks << QStringLiteral("?");
+            values << ArchiveText(name);
+        }
+        where << QStringLiteral("l.employee IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    }
 }
 
 QString ArchiveWhereClause(const QStringList& where) {

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <algorithm>
+#include <map>
 
 namespace {
 // Bump when the way days are summed changes, so that days stored before are computed again.
@@ -26,18 +27,24 @@ StoredDays Use(Archive& archive, const Criteria& criteria, const std::function<b
             return ScannedArchiveDays(archive, criteria, days, err);
         },
         [&](const std::vector<ArchiveDayRange>& ranges, std::vector<ArchiveDay>& days, QString& err) {
+            // One scan over the employees' logs from the first to the last date of any of
+            // them, keeping each employee's days of its own range.
             days.clear();
+            std::map<QString, const ArchiveDayRange*> rangeOf;
+            ArchiveFilter f;
+            f.includedOnly = true;
             for (const ArchiveDayRange& r : ranges) {
-                ArchiveFilter f;
-                f.includedOnly = true;
-                // Logs without an employee are their own "employee" here, as stored.
-                f.employee = r.employee;
-                f.noEmployee = r.employee.isEmpty();
-                f.from = r.from;
-                f.to = r.to;
-                if (!ScannedArchiveDaysOf(archive, f, criteria, days, err))
-                    return false;
+                rangeOf[r.employee] = &r;
+                f.employees << r.employee;
+                f.from = f.from ? std::min(*f.from, r.from) : r.from;
+                f.to = f.to ? std::max(*f.to, r.to) : r.to;
             }
+            if (ranges.empty() || !ScannedArchiveDaysOf(archive, f, criteria, days, err))
+                return ranges.empty();
+            std::erase_if(days, [&](const ArchiveDay& d) {
+                const auto it = rangeOf.find(d.employee);
+                return it == rangeOf.end() || d.date < it->second->from || d.date > it->second->to;
+            });
             return true;
         },
         read, error);
