@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-bool OpenCliArchive(const std::optional<QString>& given, Archive& archive) {
+bool OpenCliArchive(const std::optional<QString>& given, Archive& archive, Archive::Access access) {
     gPrefs.reset();
     const IniSettingsStore store;
     const MainWindowSettings s = ReadMainWindowSettings(store);
@@ -16,7 +16,7 @@ bool OpenCliArchive(const std::optional<QString>& given, Archive& archive) {
     const QString where = given ? *given : ArchiveLocationFromPreferences(store, &warning);
     if (!warning.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(warning));
-    if (archive.open(where, error))
+    if (archive.open(where, error, access))
         return true;
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return false;
@@ -30,4 +30,12 @@ bool ParseCliDate(const QString& text, const char* name, std::optional<QDate>& o
     }
     out = d;
     return true;
+}
+
+bool CliPeriodInOrder(const std::optional<QDate>& from, const std::optional<QDate>& to) {
+    if (!from || !to || *from <= *to)
+        return true;
+    std::fprintf(stderr, "--from %s is later than --to %s\n", qPrintable(from->toString(Qt::ISODate)),
+                 qPrintable(to->toString(Qt::ISODate)));
+    return false;
 }

@@ -16,7 +16,14 @@ struct TableOutputs {
 // empty value, one that is the next option, or an option given twice: usage errors.
 bool TakeTableOutputs(QStringList& args, TableOutputs& out);
 
+class Archive;
+
 // Prints the table as TSV (header line, one line per row), or writes the asked files instead.
+// A text cell that a spreadsheet would take for a formula (=, +, -, @ first) is written with
+// an apostrophe in front, in the TSV as in the CSV file; TAB, CR and LF inside a cell of the
+// TSV become blanks, so that every row keeps its columns.
 // The exit code: 0; 1 when a file could not be written; 2 when an output is one of the
-// inputs (the data files or the archive file read), which it would replace. Messages on stderr.
-int EmitTable(const TypedTable& table, const TableOutputs& out, const QStringList& inputs);
+// inputs (the data files read, or a file of the archive read: the database and the journals
+// SQLite keeps beside it), which it would replace. Messages on stderr.
+int EmitTable(const TypedTable& table, const TableOutputs& out, const QStringList& dataFiles,
+              const Archive* archive = nullptr);

@@ -36,13 +36,17 @@ struct ArchiveArgs {
 };
 
 // Options with a value among valued; --like alone; anything else is a file.
+// Each option once.
 bool Parse(const QStringList& args, const QStringList& valued, bool likeAllowed, ArchiveArgs& out) {
+    CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--like") && likeAllowed) {
+            if (!once.first(a))
+                return false;
             out.like = true;
         } else if (a == QLatin1String("--archive") || valued.contains(a)) {
-            if (++i >= args.size())
+            if (++i >= args.size() || !once.first(a))
                 return false;
             if (a == QLatin1String("--archive"))
                 out.archive = args[i], out.archiveGiven = true;
@@ -57,8 +61,8 @@ bool Parse(const QStringList& args, const QStringList& valued, bool likeAllowed,
     return true;
 }
 
-bool OpenArchive(const ArchiveArgs& a, Archive& archive) {
-    return OpenCliArchive(a.archiveGiven ? std::optional<QString>(a.archive) : std::nullopt, archive);
+bool OpenArchive(const ArchiveArgs& a, Archive& archive, Archive::Access access = Archive::Access::MustExist) {
+    return OpenCliArchive(a.archiveGiven ? std::optional<QString>(a.archive) : std::nullopt, archive, access);
 }
 
 int Add(const QStringList& args) {
@@ -66,7 +70,7 @@ int Add(const QStringList& args) {
     if (!Parse(args, {}, false, a) || a.files.isEmpty())
         return Usage();
     Archive archive;
-    if (!OpenArchive(a, archive))
+    if (!OpenArchive(a, archive, Archive::Access::CreateIfMissing))
         return 1;
     int code = 0;
     for (const QString& file : a.files) {
@@ -106,7 +110,7 @@ int List(QStringList args) {
     f.tool = a.values.value(QStringLiteral("--tool"));
     f.location = a.values.value(QStringLiteral("--location"));
     f.like = a.like;
-    if (!ParseDate(a, "--from", f.from) || !ParseDate(a, "--to", f.to))
+    if (!ParseDate(a, "--from", f.from) || !ParseDate(a, "--to", f.to) || !CliPeriodInOrder(f.from, f.to))
         return 2;
     if (a.values.contains(QStringLiteral("--mode"))) {
         const QStringList modes{QStringLiteral("hav"), QStringLiteral("wbv"), QStringLiteral("single"),
@@ -124,8 +128,7 @@ int List(QStringList args) {
         return CliFail(error);
     const Criteria criteria = Criteria::FromPreferences(gPrefs);
     const QLocale locale = DisplayNumberLocale(QLocale::c());
-    return EmitTable(TypedTableOf(ArchiveListTable(logs, criteria, locale)), outputs,
-                     {archive.description()});
+    return EmitTable(TypedTableOf(ArchiveListTable(logs, criteria, locale)), outputs, {}, &archive);
 }
 
 int Files(const QStringList& args) {

@@ -19,7 +19,12 @@ int Usage() {
 
 int CmdExport(const QStringList& args) {
     QStringList rest = args;
-    const bool histories = rest.removeAll(QStringLiteral("--histories")) > 0;
+    const qsizetype historiesGiven = rest.removeAll(QStringLiteral("--histories"));
+    if (historiesGiven > 1) {
+        std::fprintf(stderr, "option --histories is given more than once\n");
+        return Usage();
+    }
+    const bool histories = historiesGiven > 0;
     CliOptions o;
     if (!ParseCliOptions(
             rest, {QStringLiteral("--out"), QStringLiteral("--folder"), QStringLiteral("--group")}, o) ||
@@ -29,6 +34,8 @@ int CmdExport(const QStringList& args) {
     if (!CliNumber(o, "--group", 0, 1, 32767, group))
         return Usage();
     const QString out = o.value("--out");
+    if (const int code = RefuseOutputOverInput(o.file, out))
+        return code;
     if (ExportFormatOf(out) == ExportFormat::Csv && histories) {
         std::fprintf(stderr, "--histories needs a workbook (.xlsx) or a folder\n");
         return Usage();

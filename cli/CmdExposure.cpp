@@ -34,10 +34,15 @@ struct Options {
 bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Options& out) {
     if (!TakeTableOutputs(args, out.outputs))
         return false;
+    CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--weekly") && weeklyAllowed) {
+            if (!once.first(args[i]))
+                return false;
             out.weekly = true;
         } else if (valued.contains(args[i]) && i + 1 < args.size()) {
+            if (!once.first(args[i]))
+                return false;
             out.values.insert(args[i], args[i + 1]);
             ++i;
         } else {
@@ -55,6 +60,8 @@ bool Period(const Options& o, ExposurePeriod& p) {
             !ParseCliDate(o.values.value(key), name, name[2] == 'f' ? p.from : p.to))
             return false;
     }
+    if (!CliPeriodInOrder(p.from, p.to))
+        return false;
     const QString mode = o.values.value(QStringLiteral("--mode"));
     if (mode.isEmpty() && !o.values.contains(QStringLiteral("--mode")))
         return true;
@@ -91,6 +98,10 @@ int CmdExposure(const QStringList& args) {
     if (period.mode == 0)
         period.mode = ModeHAV;
     int weekStart = 1;
+    if (o.values.contains(QStringLiteral("--week-start")) && !o.weekly) {
+        std::fprintf(stderr, "--week-start is for --weekly\n");
+        return 2;
+    }
     if (o.values.contains(QStringLiteral("--week-start"))) {
         weekStart = 0;
         const QString name = o.values.value(QStringLiteral("--week-start")).toLower();
@@ -114,7 +125,7 @@ int CmdExposure(const QStringList& args) {
         return CliFail(error);
     const int code = EmitTable(o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria))
                                         : WorkerDaysTypedTable(days, true),
-                               o.outputs, {archive.description()});
+                               o.outputs, {}, &archive);
     Note(notes);
     return code;
 }
@@ -139,7 +150,7 @@ int CmdSurveillance(const QStringList& args) {
     QString error;
     if (!SurveillanceList(archive, period, Criteria::FromPreferences(gPrefs), rows, notes, error))
         return CliFail(error);
-    const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {archive.description()});
+    const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {}, &archive);
     Note(notes);
     return code;
 }

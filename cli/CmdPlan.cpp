@@ -45,6 +45,8 @@ int CmdPlan(const QStringList& args) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--wbv")) {
+            if (wbv)
+                return Usage();
             wbv = true;
         } else if (a == QLatin1String("--json")) {
             if (++i >= args.size() || !json.isEmpty())
@@ -61,6 +63,9 @@ int CmdPlan(const QStringList& args) {
     QString error;
     if (!json.isEmpty() && !ReadPlanFile(json, plan, error))
         return CliFail(error);
+    if (wbv && !json.isEmpty() && plan.mode != ModeWBV)
+        std::fprintf(stderr, "note: %s is a hand-arm plan; --wbv reads it as a whole-body plan\n",
+                     qPrintable(json));
     if (wbv)
         plan.mode = ModeWBV;
     for (const QString& spec : specs) {
@@ -73,6 +78,9 @@ int CmdPlan(const QStringList& args) {
     LoadCliPreferences();
     const PlanFigures figures = EvaluatePlan(plan, Criteria::FromPreferences(gPrefs));
     WriteOut(PlanText(plan, figures, QStringLiteral("\n")));
+    if (figures.minutes > kMaxPlannedMinutes)
+        std::fprintf(stderr, "note: the tasks add up to %s of exposure, more than the 24 hours of a day\n",
+                     qPrintable(PlannedTimeText(figures.minutes)));
     return 0;
 }
 

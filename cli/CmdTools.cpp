@@ -47,15 +47,18 @@ int CmdTools(QStringList args) {
     TableOutputs outputs;
     if (!TakeTableOutputs(args, outputs))
         return Usage();
+    CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (a.startsWith(QLatin1String("--")) && !once.first(a))
+            return Usage();
         if (a == QLatin1String("--by-location")) {
             byLocation = true;
         } else if (a == QLatin1String("--mode")) {
             if (++i >= args.size() || (mode = ModeFromCode(args[i])) == 0)
                 return Usage();
         } else if (a == QLatin1String("--archive")) {
-            if (++i >= args.size() || archivePath)
+            if (++i >= args.size())
                 return Usage();
             archivePath = args[i];
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -71,9 +74,8 @@ int CmdTools(QStringList args) {
 
     QVector<ToolStats> rows;
     int failed = 0;
-    QStringList inputs = files;
+    Archive archive;
     if (files.isEmpty()) {
-        Archive archive;
         if (!OpenCliArchive(archivePath, archive))
             return kExitFailed;
         QString error;
@@ -81,7 +83,6 @@ int CmdTools(QStringList args) {
         if (!ArchiveToolSumsOf(archive, sums, error))
             return CliFail(error);
         rows = ToolStatisticsOfSums(sums, mode, byLocation);
-        inputs << archive.description();
     } else {
         QVector<ToolLog> logs;
         if (!FileLogs(files, logs, failed))
@@ -91,7 +92,8 @@ int CmdTools(QStringList args) {
     const Criteria criteria = Criteria::FromPreferences(gPrefs);
     // Files get '.' decimals whatever the locale, so that numbers stay numbers.
     const QLocale locale = outputs.any() ? ExportLocale() : DisplayNumberLocale();
-    const int code = EmitTable(ToolStatisticsTable(rows, byLocation, criteria, locale), outputs, inputs);
+    const int code = EmitTable(ToolStatisticsTable(rows, byLocation, criteria, locale), outputs, files,
+                               archive.isOpen() ? &archive : nullptr);
     return code ? code : failed ? kExitFailed : kExitOk;
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/MachineAlarms.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -81,6 +82,65 @@ int ZoneStatus(double value, double b1, double b2, double b3) {
     if (value >= b1)
         return StatusAlert;
     return StatusNormal;
+}
+
+namespace {
+// The kind's status cells, in table order.
+std::vector<const ZoneRow*> CellsOf(int kind) {
+    std::vector<const ZoneRow*> cells;
+    for (const ZoneRow& z : kZones)
+        if (z.kind == kind)
+            cells.push_back(&z);
+    return cells;
+}
+
+const ZoneRow* CellOf(int kind, int row, int col) {
+    int r = 0;
+    const char* caption = nullptr;
+    for (const ZoneRow* z : CellsOf(kind)) {
+        if (caption == nullptr || qstrcmp(caption, z->rowCaption) != 0)
+            ++r, caption = z->rowCaption;
+        if (r == row && z->col == col)
+            return z;
+    }
+    return nullptr;
+}
+} // namespace
+
+int AlarmStatusRows(int kind) {
+    int rows = 0;
+    const char* caption = nullptr;
+    for (const ZoneRow* z : CellsOf(kind))
+        if (caption == nullptr || qstrcmp(caption, z->rowCaption) != 0)
+            ++rows, caption = z->rowCaption;
+    return rows;
+}
+
+int AlarmStatusColumns(int kind) {
+    int cols = 0;
+    for (const ZoneRow* z : CellsOf(kind))
+        cols = std::max(cols, z->col - 1);
+    return cols;
+}
+
+bool AlarmCellBoundaries(int kind, int row, int col, AlarmZoneBoundaries& out) {
+    const ZoneRow* z = CellOf(kind, row, col);
+    if (!z)
+        return false;
+    out = {z->b1, z->b2, z->b3};
+    return true;
+}
+
+QString AlarmRowCaption(int kind, int row) {
+    const ZoneRow* z = CellOf(kind, row, 2);
+    return z ? QString::fromLatin1(z->rowCaption) : QString();
+}
+
+QString AlarmColumnCaption(int kind, int col) {
+    const auto header = HeaderRow(kind);
+    if (AlarmStatusColumns(kind) < 2 || col < 2 || col > 3 || !header[size_t(col - 1)])
+        return {};
+    return QString::fromLatin1(header[size_t(col - 1)]);
 }
 
 AlarmTable MachineAlarmTable(int kind, double value) {

@@ -47,6 +47,23 @@ inline double AlarmValue(const Measurement& m) { return m.adSecondB[0]; }
 // Status from zone boundaries; each boundary belongs to the higher zone.
 int ZoneStatus(double value, double b1, double b2, double b3);
 
+// The zone boundaries of one status cell of a kind's table: A/B, B/C and C/D (alert,
+// warning and danger limits). Rows count the kind's status rows from 1, columns are the
+// table's (2, or 3 for the second mounting or power class).
+struct AlarmZoneBoundaries {
+    double b1 = 0, b2 = 0, b3 = 0;
+    int status(double value) const { return ZoneStatus(value, b1, b2, b3); }
+};
+// Status rows of a kind (0 for none) and whether it has a column 3.
+int AlarmStatusRows(int kind);
+int AlarmStatusColumns(int kind); // 1 or 2 status columns; 0 for none
+// False when the kind has no such cell.
+bool AlarmCellBoundaries(int kind, int row, int col, AlarmZoneBoundaries& out);
+// The captions of a status cell's row and column as the table shows them (the column's
+// is empty for the one-column kinds).
+QString AlarmRowCaption(int kind, int row);
+QString AlarmColumnCaption(int kind, int col);
+
 QRgb AlarmStatusColour(int status);
 QString AlarmStatusWord(int status); // "OK", "Alert", "Warning", "Danger"
 // The symbol a status cell's marker box shows (a ticked box for OK and Alert, a cross for

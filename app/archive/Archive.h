@@ -13,6 +13,7 @@
 // (work off the UI thread opens its own; see ArchiveJob.h).
 
 #include "archive/ArchiveLog.h"
+#include "archive/ArchiveWait.h"
 
 #include <QList>
 class QSqlDatabase;
@@ -38,10 +39,16 @@ public:
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
 
+    // Whether opening may make a new archive: only adding does; every read or change of an
+    // archive that is not there fails with "No archive at PATH".
+    enum class Access { CreateIfMissing, MustExist };
+
     // "postgresql://user@host:port/db" (libpq takes the password from ~/.pgpass or
-    // PGPASSWORD; "?host=/dir" names a Unix socket folder), a SQLite file path, or empty for
-    // DefaultArchivePath(). Creates or upgrades the schema. False with a message on failure.
-    bool open(const QString& urlOrPath, QString& error);
+    // PGPASSWORD; "?host=/dir" names a Unix socket folder, ?port=, ?user= and ?dbname= the
+    // others), a SQLite file path, or empty for DefaultArchivePath(). Creates or upgrades
+    // the schema. A SQLite file this user cannot write (or whose folder it cannot write) is
+    // opened read-only: it reads, and writes fail plainly. False with a message on failure.
+    bool open(const QString& urlOrPath, QString& error, Access access = Access::CreateIfMissing);
     void close();
     bool isOpen() const { return m_dialect != nullptr; }
     // The archive for messages: the file path, or the URL without any password.
@@ -77,9 +84,12 @@ public:
     // Runs work in one write transaction: committed when it returns true, else rolled back
     // (error then names a locked or read-only archive plainly). Whatever changes the logs
     // calls BumpArchiveRevision (ArchiveSchema.h) in it.
-    bool inTransaction(const std::function<bool(QString&)>& work, QString& error);
+    // A PostgreSQL server that does not answer within limitMs ends it (ArchiveWait.h).
+    bool inTransaction(const std::function<bool(QString&)>& work, QString& error,
+                       int limitMs = kArchiveAnswerLimitMs);
     // Runs work in a read transaction that sees one state of the archive throughout.
-    bool inReadTransaction(const std::function<bool(QString&)>& work, QString& error);
+    bool inReadTransaction(const std::function<bool(QString&)>& work, QString& error,
+                           int limitMs = kArchiveAnswerLimitMs);
 
     // The SQLite file an archive location names (empty for DefaultArchivePath()); empty for
     // a PostgreSQL URL.
@@ -94,6 +104,13 @@ private:
     const ArchiveDialect* m_dialect = nullptr;
     bool m_nameTrigrams = false;
 };
+
+// Whether an archive address carries a password (after the user's name or as ?password=),
+// which the program never takes from an address, and the address with it masked, for messages.
+bool ArchiveUrlHasPassword(const QString& urlOrPath);
+QString ArchiveUrlForMessages(const QString& urlOrPath);
+// The message for an address that holds a password: where to put it instead.
+QString ArchivePasswordMessage();
 
 // $XDG_DATA_HOME/Tremora/archive.sqlite.
 QString DefaultArchivePath();

@@ -18,8 +18,16 @@ QString OverloadText(const std::array<bool, 3>& o) {
 }
 } // namespace
 
+QString ArchiveTextOf(const QString& s) {
+    if (!s.contains(QChar(0)))
+        return s;
+    QString out = s;
+    out.replace(QChar(0), QLatin1Char(' '));
+    return out;
+}
+
 QVariant ArchiveText(const QString& s) {
-    return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s);
+    return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(ArchiveTextOf(s));
 }
 
 void BindArchiveLogValues(QSqlQuery& q, const ArchiveLog& l) {
@@ -88,10 +96,10 @@ void ReadArchiveLogValues(const QSqlQuery& q, int c, ArchiveLog& l) {
 
 ArchiveLog ArchiveLogOf(const Measurement& m, int mode) {
     ArchiveLog l;
-    l.instrument = m.sInstrument;
-    l.serialNo = m.sSerialNo;
-    l.record = m.sRecord;
-    l.logLabel = m.sLogLabel;
+    l.instrument = ArchiveTextOf(m.sInstrument);
+    l.serialNo = ArchiveTextOf(m.sSerialNo);
+    l.record = ArchiveTextOf(m.sRecord);
+    l.logLabel = ArchiveTextOf(m.sLogLabel);
     l.startDate = CalendarStartDate(m);
     if (l.startDate.isValid())
         l.startTime = QTime(m.iStartHour, m.iStartMinute, m.iStartSecond);
@@ -105,12 +113,12 @@ ArchiveLog ArchiveLogOf(const Measurement& m, int mode) {
     l.vdv = {m.dVdvX, m.dVdvY, m.dVdvZ};
     l.overload = {m.sOverloadX == QLatin1String("Y"), m.sOverloadY == QLatin1String("Y"),
                   m.sOverloadZ == QLatin1String("Y")};
-    l.version = m.sVersion;
-    l.employee = m.sEmployee;
-    l.tool = m.sTool;
-    l.location = m.sLocation;
-    l.note = m.sNote;
-    l.include = m.sInclude;
+    l.version = ArchiveTextOf(m.sVersion);
+    l.employee = ArchiveTextOf(m.sEmployee);
+    l.tool = ArchiveTextOf(m.sTool);
+    l.location = ArchiveTextOf(m.sLocation);
+    l.note = ArchiveTextOf(m.sNote);
+    l.include = ArchiveTextOf(m.sInclude);
     l.expHours = m.lExpHours;
     l.expMinutes = m.lExpMinutes;
     return l;

@@ -11,7 +11,10 @@
 extern const char* const kArchiveLogColumns;
 constexpr int kArchiveLogColumnCount = 27;
 
-// A text for a NOT NULL column: an unset QString binds as SQL NULL, an empty one as ''.
+// A text as the archive keeps it: NUL, which PostgreSQL refuses in any text, becomes a
+// blank like the other control characters of a one-line text.
+QString ArchiveTextOf(const QString& s);
+// A text for a NOT NULL column (ArchiveTextOf): an unset QString binds as SQL NULL, an empty one as ''.
 QVariant ArchiveText(const QString& s);
 
 // Binds the values of kArchiveLogColumns, in order.

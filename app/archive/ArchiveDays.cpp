@@ -301,6 +301,11 @@ void DayTerms(const ArchiveDayFilter& f, QStringList& where, QVariantList& value
 }
 } // namespace
 
+namespace {
+// Working the days out reads every log: a million take a few seconds, a slow link more.
+constexpr int kStoreDaysLimitMs = 5 * kArchiveAnswerLimitMs;
+} // namespace
+
 StoredDays UseStoredDays(Archive& archive, const QString& stamp,
                          const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
                          const ArchiveDaysOfRanges& computeSome, const std::function<bool(QString&)>& read,
@@ -339,7 +344,8 @@ StoredDays UseStoredDays(Archive& archive, const QString& stamp,
                 return false;
             return read(err);
         },
-        why);
+        // Working out every day reads every log.
+        why, kStoreDaysLimitMs);
     return stored ? StoredDays::Read : StoredDays::NotStored;
 }
 
@@ -348,6 +354,7 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
     QStringList where;
     QVariantList values;
     DayTerms(filter, where, values);
+    const ArchiveWait wait(archive.database(), kArchiveAnswerLimitMs);
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
@@ -355,7 +362,7 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
                            "FROM archive_days") +
                 ArchiveWhereClause(where) + QStringLiteral(" ORDER BY day, mode, employee"),
             values, error))
-        return false;
+        return ArchiveQueryFailed(wait, error);
     ArchiveDay d;
     while (q.next()) {
         d.employee = q.value(0).toString();
@@ -368,7 +375,7 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
         d.reached = q.value(7).toInt();
         each(d);
     }
-    return true;
+    return ArchiveRowsEnded(wait, q, error);
 }
 
 bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, const QStringList& skip,
@@ -390,6 +397,7 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
     const bool summed = !f.from && !f.to && ArchiveTracksChanges(archive.database());
     if (summed)
         where.removeFirst(); // every row there reached a level
+    const ArchiveWait wait(archive.database(), kArchiveAnswerLimitMs);
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
@@ -401,7 +409,7 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
                                  "MAX(reached) FROM archive_days") +
                       ArchiveWhereClause(where) + QStringLiteral(" GROUP BY employee, mode"),
             values, error))
-        return false;
+        return ArchiveQueryFailed(wait, error);
     ArchiveReachedDays r;
     while (q.next()) {
         r.employee = q.value(0).toString();
@@ -413,5 +421,5 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
         r.highestReached = q.value(6).toInt();
         each(r);
     }
-    return true;
+    return ArchiveRowsEnded(wait, q, error);
 }

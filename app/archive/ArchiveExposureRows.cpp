@@ -18,32 +18,12 @@ namespace {
 const char* const kColumns = "l.employee, l.mode, l.start_date, l.x, l.y, l.z, l.vdv_x, l.vdv_y, l.vdv_z, "
                              "l.dur_hours, l.dur_minutes, l.dur_seconds, l.exp_hours, l.exp_minutes, l.inc";
 
-// The archive writes dates as YYYY-MM-DD; anything else goes through the general parser.
-QDate DateOf(QByteArrayView text) {
-    const char* p = text.data();
-    const auto digits = [p](int from, int n) {
-        int v = 0;
-        for (int i = from; i < from + n; ++i) {
-            if (p[i] < '0' || p[i] > '9')
-                return -1;
-            v = v * 10 + (p[i] - '0');
-        }
-        return v;
-    };
-    if (text.size() == 10 && p[4] == '-' && p[7] == '-') {
-        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-        if (y >= 0 && m >= 0 && d >= 0)
-            return QDate(y, m, d);
-    }
-    return text.isEmpty() ? QDate() : QDate::fromString(QString::fromUtf8(text), Qt::ISODate);
-}
-
 // One row of kColumns, each column read by the scan's own accessor.
 template <typename Text, typename Whole, typename Number>
 void FillRow(ArchiveExposureRow& r, const Text& text, const Whole& whole, const Number& number) {
     r.employee = text(0);
     r.mode = whole(1);
-    r.startDate = DateOf(text(2));
+    r.startDate = ArchiveDateOfText(text(2));
     for (int i = 0; i < 3; ++i) {
         r.rms[size_t(i)] = number(3 + i);
         r.vdv[size_t(i)] = number(6 + i);
@@ -140,15 +120,16 @@ bool ScanPostgres(PGconn* conn, const QString& sql,
 
 bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
+    const ArchiveWait wait(db, kArchiveAnswerLimitMs);
     QSqlQuery q(db);
     if (!ExecArchiveQuery(q, sql, values, error))
-        return false;
+        return ArchiveQueryFailed(wait, error);
     ArchiveExposureRow r;
     while (q.next()) {
         const QByteArray employee = q.value(0).toString().toUtf8();
         r.employee = employee;
         r.mode = q.value(1).toInt();
-        r.startDate = DateOf(q.value(2).toString().toUtf8());
+        r.startDate = ArchiveDateOfText(q.value(2).toString().toUtf8());
         for (int i = 0; i < 3; ++i) {
             r.rms[size_t(i)] = q.value(3 + i).toDouble();
             r.vdv[size_t(i)] = q.value(6 + i).toDouble();
@@ -161,9 +142,29 @@ bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& v
         r.included = q.value(14).toString() == QLatin1String("Y");
         each(r);
     }
-    return true;
+    return ArchiveRowsEnded(wait, q, error);
 }
 } // namespace
+
+// The archive writes dates as YYYY-MM-DD; anything else goes through the general parser.
+QDate ArchiveDateOfText(QByteArrayView text) {
+    const char* p = text.data();
+    const auto digits = [p](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return -1;
+            v = v * 10 + (p[i] - '0');
+        }
+        return v;
+    };
+    if (text.size() == 10 && p[4] == '-' && p[7] == '-') {
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);
+    }
+    return text.isEmpty() ? QDate() : QDate::fromString(QString::fromUtf8(text), Qt::ISODate);
+}
 
 void ArchiveExposureRow::fill(Measurement& m) const {
     static const QString yes = QStringLiteral("Y"), no = QStringLiteral("N");
@@ -181,7 +182,7 @@ bool ForEachExposureRow(Archive& archive, const ArchiveFilter& filter,
                         const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
     QStringList where;
     QVariantList values;
-    ArchiveFilterTerms(filter, where, values, archive.searchesNameTrigrams());
+    ArchiveFilterTerms(*archive.dialect(), filter, where, values, archive.searchesNameTrigrams());
     const QString sql = QStringLiteral("SELECT %1 FROM archive_logs l").arg(QLatin1String(kColumns)) +
                         ArchiveWhereClause(where);
     const QSqlDatabase db = archive.database();

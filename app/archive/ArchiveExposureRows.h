@@ -26,6 +26,10 @@ struct ArchiveExposureRow {
     void fill(Measurement& m) const;
 };
 
+// A date column's text (YYYY-MM-DD as the archive writes it, read without a parser); null
+// when empty.
+QDate ArchiveDateOfText(QByteArrayView text);
+
 // The rows the filter selects, in no particular order. False with a message on failure.
 bool ForEachExposureRow(Archive& archive, const ArchiveFilter& filter,
                         const std::function<void(const ArchiveExposureRow&)>& each, QString& error);

@@ -7,9 +7,12 @@
 class QSqlQuery;
 #include <QVariantList>
 
-// nameTrigrams: the archive has the trigram table of the names (Archive::searchesNameTrigrams).
-void ArchiveFilterTerms(const ArchiveFilter& filter, QStringList& where, QVariantList& values,
-                        bool nameTrigrams = false);
+struct ArchiveDialect;
+
+// --like compares the names folded (ArchiveCase.h) on both sides; nameTrigrams: the archive
+// has the trigram table of the names to look them up in first (Archive::searchesNameTrigrams).
+void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& filter, QStringList& where,
+                        QVariantList& values, bool nameTrigrams = false);
 // " WHERE a AND b", or nothing for no terms.
 QString ArchiveWhereClause(const QStringList& where);
 // Prepares sql forward-only, binds the values and runs it; false with a message on failure.

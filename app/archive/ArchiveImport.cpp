@@ -1,5 +1,6 @@
 // Adding folders to the archive: one transaction per file or download; a log already
 // there (same identity) takes the user's fields of the newer import.
+#include "analysis/MachineAlarms.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveSchema.h"
@@ -11,12 +12,18 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <optional>
 
 namespace {
+// A file's transaction may take this much longer per log before the server counts as not answering.
+constexpr int kMsPerLog = 20;
+
 struct Statements {
-    QSqlQuery insertLog, findLog, updateUser, updatePlace, appearance;
+    QSqlQuery insertLog, findLog, updateUser, updatePlace, appearance, machineLog, source;
+    bool machines = false; // the archive keeps machine readings (schema 3)
     explicit Statements(const QSqlDatabase& db)
-        : insertLog(db), findLog(db), updateUser(db), updatePlace(db), appearance(db) {}
+        : insertLog(db), findLog(db), updateUser(db), updatePlace(db), appearance(db), machineLog(db), source(db),
+          machines(ArchiveHasMachines(db)) {}
 };
 
 bool Fail(const QSqlQuery& q, QString& error) {
@@ -57,11 +64,36 @@ bool Prepare(Statements& s, QString& error) {
                            "ON CONFLICT (log_id, file_id) DO UPDATE SET folder_no = excluded.folder_no, "
                            "group_no = excluded.group_no, log_no = excluded.log_no")))
         return Fail(s.appearance, error);
+    // Every addition writes it again, so that logs added before the archive kept machines
+    // come in when their file is added again, and a changed tool or location moves them.
+    if (s.machines &&
+        !s.machineLog.prepare(QStringLiteral(
+            "INSERT INTO archive_machine_logs (log_id, tool, location, start_date, start_time, application, "
+            "units, integration, value) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+            "ON CONFLICT (log_id) DO UPDATE SET tool = excluded.tool, location = excluded.location, "
+            "start_date = excluded.start_date, start_time = excluded.start_time, "
+            "application = excluded.application, units = excluded.units, integration = excluded.integration, "
+            "value = excluded.value")))
+        return Fail(s.machineLog, error);
     return true;
 }
 
-bool SourceFileId(QSqlDatabase db, const QString& source, qint64& id, QString& error) {
-    QSqlQuery q(db);
+// A dated single-axis log of a machine application is a reading of the machine its tool
+// and location name; its value is the one the alarm table judges.
+bool AddMachineLog(Statements& s, qint64 id, const MeasurementGroup& g, const Measurement& m,
+                   const ArchiveLog& log, QString& error) {
+    if (!s.machines || g.iMode != ModeSingle || AlarmKindOf(m) == AlarmNone || !log.startDate.isValid())
+        return true;
+    for (const QVariant& v :
+         {QVariant(id), QVariant(m.sTool.trimmed()), QVariant(m.sLocation.trimmed()),
+          QVariant(log.startDate.toString(Qt::ISODate)),
+          QVariant(log.startTime.toString(QStringLiteral("HH:mm:ss"))), ArchiveText(m.sApplication),
+          QVariant(int(m.iUnits)), QVariant(int(m.iIntegration)), QVariant(AlarmValue(m))})
+        s.machineLog.addBindValue(v);
+    return s.machineLog.exec() || Fail(s.machineLog, error);
+}
+
+bool SourceFileId(QSqlQuery& q, const QString& source, qint64& id, QString& error) {
     q.prepare(QStringLiteral(
         "INSERT INTO archive_files (path, added) VALUES (?, ?) ON CONFLICT (path) DO NOTHING"));
     q.addBindValue(source);
@@ -88,7 +120,7 @@ void BindPlace(QSqlQuery& q, qint64 file, const Folder& f, const MeasurementGrou
 // Adds or updates one log; counts it and returns its row id in *id.
 bool AddLog(Statements& s, qint64 file, const Folder& f, const MeasurementGroup& g, const Measurement& m,
             const LogPlace& place, ArchiveAddCounts& counts, QString& error) {
-    const QString key = LogIdentityKey(m, g.iMode, place);
+    const QString key = ArchiveTextOf(LogIdentityKey(m, g.iMode, place));
     const ArchiveLog log = ArchiveLogOf(m, g.iMode);
     s.insertLog.addBindValue(key);
     BindPlace(s.insertLog, file, f, g, place);
@@ -140,7 +172,7 @@ bool AddLog(Statements& s, qint64 file, const Folder& f, const MeasurementGroup&
         s.appearance.addBindValue(v);
     if (!s.appearance.exec())
         return Fail(s.appearance, error);
-    return true;
+    return AddMachineLog(s, id, g, m, log, error);
 }
 
 int LogCount(const std::vector<Folder>& folders) {
@@ -156,11 +188,14 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
                          QString& error, const ArchiveProgress& progress) {
     ArchiveAddCounts these;
     const int total = LogCount(folders);
+    // The statements outlive the transaction: PostgreSQL cannot free a prepared statement
+    // inside a transaction that failed, only after its rollback.
+    std::optional<Statements> statements;
     const bool ok = inTransaction(
         [&](QString& err) {
-            Statements s(database());
+            Statements& s = statements.emplace(database());
             qint64 file = 0;
-            if (!Prepare(s, err) || !SourceFileId(database(), source, file, err))
+            if (!Prepare(s, err) || !SourceFileId(s.source, source, file, err))
                 return false;
             int done = 0;
             for (size_t fi = 0; fi < folders.size(); ++fi) {
@@ -187,7 +222,7 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
             QSqlDatabase db = database();
             return these.added + these.updated == 0 || BumpArchiveRevision(db, err);
         },
-        error);
+        error, kArchiveAnswerLimitMs + total * kMsPerLog);
     if (ok)
         counts += these;
     return ok;

@@ -15,6 +15,8 @@ ArchiveJob::ArchiveJob(const QString& archive, std::vector<ArchiveJobItem> items
 ArchiveJob::~ArchiveJob() {
     if (m_thread) {
         m_cancel = true;
+        if (m_thread->isRunning())
+            CutArchiveWaits(kArchiveExitWaitMs);
         m_thread->wait();
         delete m_thread;
     }

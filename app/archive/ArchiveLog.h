@@ -63,6 +63,7 @@ struct ArchiveFilter {
     bool includedOnly = false;     // only logs that count in totals (sInclude "Y")
     bool noEmployee = false;       // only logs without an employee
     bool undatedOnly = false;      // only logs without a valid start date
+    qint64 id = 0;                 // only the log of that row (ArchiveLog::id); 0: any
     QStringList employees;         // when given, only the logs of these employees (as stored)
 };
 

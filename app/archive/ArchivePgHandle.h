@@ -1,7 +1,7 @@
 #pragma once
-// The Qt PostgreSQL driver's own connection, for the archive's bulk writes: COPY takes the
-// stored days several times faster than bound INSERTs, in the same connection and
-// transaction.
+// The Qt PostgreSQL driver's own connection: for the archive's bulk reads and writes (the
+// full scan of the logs, COPY of the stored days), several times faster than value by value
+// through Qt SQL in the same connection and transaction, and for bounding waits.
 
 #include <QByteArray>
 #include <QSqlDatabase>
@@ -12,6 +12,8 @@
 
 // Null when the archive is not a PostgreSQL database.
 inline PGconn* PgHandle(const QSqlDatabase& db) {
+    if (!db.isValid() || !db.driver())
+        return nullptr;
     const QVariant h = db.driver()->handle();
     // The driver registers it under the struct's own name.
     if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))

@@ -1,6 +1,7 @@
 // Reading logs out of the archive: the filter becomes bound WHERE terms over indexed
 // columns; nothing is computed here.
 #include "archive/Archive.h"
+#include "archive/ArchiveCase.h"
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveFilterSql.h"
 #include "archive/ArchiveSchema.h"
@@ -13,7 +14,7 @@ namespace {
 // A user's text as a LIKE pattern that matches it anywhere, its own % and _ taken literally.
 QString ContainsPattern(const QString& text) {
     QString p;
-    for (QChar c : text.toLower()) {
+    for (QChar c : ArchiveFoldCase(text)) {
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!'))
             p += QLatin1Char('!');
         p += c;
@@ -32,20 +33,20 @@ QString TrigramPhrase(const char* column, const QString& text) {
     return QStringLiteral("%1 : \"%2\"").arg(QLatin1String(column), quoted);
 }
 
-void AddText(QStringList& where, QVariantList& values, const char* column, const QString& text, bool like,
-             bool trigrams) {
+void AddText(const ArchiveDialect& dialect, QStringList& where, QVariantList& values, const char* column,
+             const QString& text, bool like, bool trigrams) {
     if (text.isEmpty())
         return;
     const QString c = QString::fromLatin1(column);
     if (like) {
-        // The trigram table narrows the rows to those that may match; the LIKE below
+        // The trigram table narrows the rows to those that may match; the comparison below
         // decides, so the case rules are the search's own whatever the table folds.
         const QString phrase = trigrams ? TrigramPhrase(column, text) : QString();
         if (!phrase.isEmpty()) {
             where << QStringLiteral("l.id IN (SELECT rowid FROM archive_names WHERE archive_names MATCH ?)");
             values << phrase;
         }
-        where << QStringLiteral("LOWER(l.%1) LIKE ? ESCAPE '!'").arg(c);
+        where << ArchiveFoldSql(dialect, QStringLiteral("l.") + c) + QStringLiteral(" LIKE ? ESCAPE '!'");
         values << ContainsPattern(text);
     } else {
         where << QStringLiteral("l.%1 = ?").arg(c);
@@ -54,10 +55,11 @@ void AddText(QStringList& where, QVariantList& values, const char* column, const
 }
 } // namespace
 
-void ArchiveFilterTerms(const ArchiveFilter& f, QStringList& where, QVariantList& values, bool nameTrigrams) {
-    AddText(where, values, "employee", f.employee, f.like, nameTrigrams);
-    AddText(where, values, "tool", f.tool, f.like, nameTrigrams);
-    AddText(where, values, "location", f.location, f.like, nameTrigrams);
+void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& f, QStringList& where,
+                        QVariantList& values, bool nameTrigrams) {
+    AddText(dialect, where, values, "employee", f.employee, f.like, nameTrigrams);
+    AddText(dialect, where, values, "tool", f.tool, f.like, nameTrigrams);
+    AddText(dialect, where, values, "location", f.location, f.like, nameTrigrams);
     if (f.from) {
         where << QStringLiteral("l.start_date >= ?");
         values << f.from->toString(Qt::ISODate);
@@ -76,6 +78,10 @@ void ArchiveFilterTerms(const ArchiveFilter& f, QStringList& where, QVariantList
         where << QStringLiteral("l.employee = ''");
     if (f.undatedOnly)
         where << QStringLiteral("l.start_date IS NULL");
+    if (f.id) {
+        where << QStringLiteral("l.id = ?");
+        values << f.id;
+    }
     if (!f.employees.isEmpty()) {
         QStringList marks;
         for (const QString& name : f.employees) {
@@ -114,7 +120,11 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
                          QString& error, int limit) {
     QStringList where;
     QVariantList values;
-    ArchiveFilterTerms(f, where, values, searchesNameTrigrams());
+    if (!isOpen()) {
+        error = QStringLiteral("The archive is not open.");
+        return false;
+    }
+    ArchiveFilterTerms(*m_dialect, f, where, values, searchesNameTrigrams());
     QString sql = QStringLiteral("SELECT l.id, p.path, l.folder_no, l.folder_name, l.group_no, l.group_name, "
                                  "l.log_no, %1 FROM archive_logs l JOIN archive_files p ON p.id = l.file_id")
                       .arg(QString::fromLatin1(kArchiveLogColumns)
@@ -127,9 +137,13 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
     if (limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
 
+    const ArchiveWait wait(database(), kArchiveAnswerLimitMs);
     QSqlQuery q(database());
-    if (!ExecArchiveQuery(q, sql, values, error))
+    if (!ExecArchiveQuery(q, sql, values, error)) {
+        if (wait.expired())
+            error = wait.message();
         return false;
+    }
     ArchiveLog l;
     while (q.next()) {
         l.id = q.value(0).toLongLong();
@@ -141,6 +155,10 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
         l.logNo = q.value(6).toInt();
         ReadArchiveLogValues(q, 7, l);
         each(l);
+    }
+    if (wait.expired() || q.lastError().isValid()) {
+        error = wait.expired() ? wait.message() : SqlErrorText(q.lastError());
+        return false;
     }
     return true;
 }

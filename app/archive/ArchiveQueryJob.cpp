@@ -9,6 +9,9 @@ ArchiveQueryJob::ArchiveQueryJob(const QString& archive, Work work, QObject* par
 
 ArchiveQueryJob::~ArchiveQueryJob() {
     if (m_thread) {
+        // The program is closing the page: a server that does not answer must not keep it.
+        if (m_thread->isRunning())
+            CutArchiveWaits(kArchiveExitWaitMs);
         m_thread->wait();
         delete m_thread;
     }
@@ -23,7 +26,7 @@ void ArchiveQueryJob::start() {
         return;
     m_thread = QThread::create([this] {
         Archive archive;
-        m_ok = archive.open(m_archive, m_error) && m_work(archive, m_error);
+        m_ok = archive.open(m_archive, m_error, Archive::Access::MustExist) && m_work(archive, m_error);
     });
     // Queued to this object's thread: finished() is emitted where the job lives.
     connect(m_thread, &QThread::finished, this, &ArchiveQueryJob::finished, Qt::QueuedConnection);

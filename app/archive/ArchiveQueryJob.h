@@ -17,7 +17,8 @@ public:
     using Work = std::function<bool(Archive& archive, QString& error)>;
 
     ArchiveQueryJob(const QString& archive, Work work, QObject* parent = nullptr);
-    // Waits for a running worker (a query cannot be interrupted half-way).
+    // Waits for a running worker, at most kArchiveExitWaitMs for a PostgreSQL server that
+    // does not answer (its connection is then cut).
     ~ArchiveQueryJob() override;
 
     void start();

@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <iterator>
+#include <vector>
 
 namespace {
 const ArchiveDialect kSqlite{"QSQLITE",
@@ -12,14 +14,16 @@ const ArchiveDialect kSqlite{"QSQLITE",
                              "",
                              "PRAGMA foreign_keys = ON;PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL",
                              "BEGIN",
-                             " WITHOUT ROWID"};
+                             " WITHOUT ROWID",
+                             "tremora_fold(%1)"};
 const ArchiveDialect kPostgres{"QPSQL",
                                "BIGSERIAL PRIMARY KEY",
                                "BEGIN",
                                "SELECT pg_advisory_xact_lock(7283027)",
-                               "SET client_min_messages = WARNING",
+                               "SET client_min_messages = WARNING;SET statement_timeout = 60000",
                                "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
-                               ""};
+                               "",
+                               "LOWER(%1)"};
 
 // Version 1. Logs point at the file they were last seen in; appearances remember every file.
 // Version 2 adds the days computed from the logs (one row per employee as stored, mode and
@@ -61,6 +65,25 @@ const char* const kTables[] = {
     " reached INTEGER NOT NULL, PRIMARY KEY (employee, mode, day))%2",
 };
 
+// Version 3: the machines. A copy of what the condition trend reads of each dated machine log
+// (kept in key order, so that a machine's readings are read in date order without a sort),
+// the machine name the user gave a tool and location, and each machine's zone class (row and
+// column of its alarm table; 0 when not chosen) and baseline date. Every statement may run
+// again on an archive that has them.
+const char* const kMachineTables[] = {
+    "CREATE TABLE IF NOT EXISTS archive_machine_logs ("
+    " log_id BIGINT NOT NULL UNIQUE REFERENCES archive_logs(id) ON DELETE CASCADE,"
+    " tool TEXT NOT NULL, location TEXT NOT NULL, start_date TEXT NOT NULL, start_time TEXT NOT NULL,"
+    " application TEXT NOT NULL, units INTEGER NOT NULL, integration INTEGER NOT NULL,"
+    " value DOUBLE PRECISION NOT NULL,"
+    " PRIMARY KEY (tool, location, start_date, start_time, log_id))%2",
+    "CREATE TABLE IF NOT EXISTS archive_machine_names ("
+    " tool TEXT NOT NULL, location TEXT NOT NULL, machine TEXT NOT NULL, PRIMARY KEY (tool, location))",
+    "CREATE TABLE IF NOT EXISTS archive_machines ("
+    " machine TEXT NOT NULL PRIMARY KEY, zone_row INTEGER NOT NULL, zone_col INTEGER NOT NULL,"
+    " baseline_from TEXT)",
+};
+
 bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
     QSqlQuery q(db);
     if (q.exec(sql))
@@ -69,7 +92,7 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
     return false;
 }
 
-// Version 3: the archive keeps what changed in its logs since the stored figures were
+// Version 4: the archive keeps what changed in its logs since the stored figures were
 // computed (archive_changes, written by triggers on archive_logs, so that no writer can
 // forget it), the per-tool sums of the tool statistics (archive_tool_sums, by mode, tool
 // and location as stored), each employee's reached days summed up (archive_reached), the
@@ -192,9 +215,12 @@ bool PrepareNameIndex(QSqlDatabase& db, const ArchiveDialect& dialect, QString& 
                 error);
 }
 
-// The upgrade to version 3, on its own: tables, triggers and the name index. Runs inside
-// the schema's transaction, after the tables of version 2; harmless when run again.
+// The upgrade to version 4, on its own: tables, triggers and the name index. Runs inside
+// the schema's transaction, after the tables of the versions before; harmless when run again.
 bool PrepareTrackedFigures(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error) {
+    // Indexing the logs of a large archive once takes longer than any query may.
+    if (&dialect == &PostgresDialect() && !Exec(db, QStringLiteral("SET LOCAL statement_timeout = 0"), error))
+        return false;
     for (const char* t : kTrackedTables)
         if (!Exec(db, QString::fromLatin1(t).replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId)),
                   error))
@@ -209,14 +235,25 @@ bool PrepareTrackedFigures(QSqlDatabase& db, const ArchiveDialect& dialect, QStr
     return sqlite || PrepareNameIndex(db, dialect, error);
 }
 
-// -1: no schema table; otherwise the stored version (0 when the table is empty).
-int StoredVersion(QSqlDatabase& db) {
+// -1: no schema table; -2: the table cannot be read (why says why); otherwise the stored
+// version (0 when the table is empty).
+int StoredVersion(QSqlDatabase& db, QString& why) {
     if (!db.tables().contains(QStringLiteral("archive_schema")))
         return -1;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT MAX(version) FROM archive_schema")) || !q.next())
-        return -1;
+    if (!q.exec(QStringLiteral("SELECT MAX(version) FROM archive_schema")) || !q.next()) {
+        why = SqlErrorText(q.lastError());
+        return q.lastError().nativeErrorCode() == QLatin1String("42501") ? -2 : -1;
+    }
     return q.value(0).toInt();
+}
+
+// The database user of the connection, as the server knows it.
+QString CurrentUser(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT current_user")) && q.next())
+        return q.value(0).toString();
+    return db.userName();
 }
 } // namespace
 
@@ -242,7 +279,14 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
         error = SqlErrorText(db.lastError());
         return false;
     }
-    const int stored = StoredVersion(db);
+    QString unreadable;
+    const int stored = StoredVersion(db, unreadable);
+    if (stored == -2) {
+        error = QStringLiteral("The database user %1 has no right to read the archive's tables; the database's "
+                               "owner can grant it (%2).")
+                    .arg(CurrentUser(db), unreadable);
+        return false;
+    }
     if (stored > kArchiveSchemaVersion) {
         error =
             QStringLiteral("The archive was written by a newer version of Tremora (archive version %1; this "
@@ -265,7 +309,9 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
         return mayStayOld;
     }
     bool ok = !*dialect.lockSchema || Exec(db, QString::fromLatin1(dialect.lockSchema), why);
-    for (const char* t : kTables) {
+    std::vector<const char*> statements(std::begin(kTables), std::end(kTables));
+    statements.insert(statements.end(), std::begin(kMachineTables), std::end(kMachineTables));
+    for (const char* t : statements) {
         if (!ok)
             break;
         ok = Exec(db,
@@ -300,6 +346,10 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
     return mayStayOld;
 }
 
+bool ArchiveHasMachines(const QSqlDatabase& db) {
+    return db.tables().contains(QStringLiteral("archive_machine_logs"));
+}
+
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
     return db.tables().contains(QStringLiteral("archive_state"));
 }
@@ -309,8 +359,7 @@ bool ArchiveTracksChanges(const QSqlDatabase& db) {
 }
 
 bool ArchiveHasNameTrigrams(const QSqlDatabase& db) {
-    return db.driverName() == QLatin1String("QSQLITE") &&
-           db.tables().contains(QStringLiteral("archive_names"));
+    return db.driverName() == QLatin1String("QSQLITE") && db.tables().contains(QStringLiteral("archive_names"));
 }
 
 bool BumpArchiveRevision(QSqlDatabase& db, QString& error) {

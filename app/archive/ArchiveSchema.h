@@ -7,9 +7,11 @@
 
 // The schema this program writes; an archive with a newer one is refused.
 // 2 added the stored days (archive_days) and the revision they were computed at (archive_state).
-// 3 added the changes of the logs since (archive_changes), the tool sums (archive_tool_sums),
+// 3 added the machines: readings of machine logs, names the user gave, zone classes, baselines.
+// 4 added the changes of the logs since (archive_changes), the tool sums (archive_tool_sums),
+// each employee's reached days summed up (archive_reached),
 // their state (archive_figures) and the trigram index of the names.
-constexpr int kArchiveSchemaVersion = 3;
+constexpr int kArchiveSchemaVersion = 4;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -18,7 +20,8 @@ struct ArchiveDialect {
     const char* lockSchema; // serialises schema creation between clients (inside the transaction)
     const char* onOpen;     // per-connection settings; statements separated by ';'
     const char* readBegin;  // starts a read transaction that sees one snapshot throughout
-    const char* daysTable;  // options of archive_days (SQLite keeps it in key order)
+    const char* daysTable;  // options of a table kept in key order (archive_days, archive_machine_logs)
+    const char* fold;       // a text expression (%1) in lower case, see ArchiveCase.h
 };
 
 const ArchiveDialect& SqliteDialect();
@@ -29,6 +32,9 @@ const ArchiveDialect& PostgresDialect();
 // a newer program, or (empty) cannot be written. An older archive that cannot be upgraded
 // (read-only, locked) is left as it is and still opens: it only lacks the stored days.
 bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error);
+
+// Whether the archive keeps the machines' readings and settings (schema 3 and later).
+bool ArchiveHasMachines(const QSqlDatabase& db);
 
 // Whether the archive has the stored days and their revision (schema 2 and later).
 bool ArchiveHasStoredDays(const QSqlDatabase& db);

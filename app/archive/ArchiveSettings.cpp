@@ -2,7 +2,10 @@
 
 #include "core/SettingsStore.h"
 
+#include "archive/Archive.h"
+
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 const QString kSection = QStringLiteral("Preferences");
@@ -12,9 +15,12 @@ QString ArchiveLocationFromPreferences(const SettingsStore& store, QString* warn
     const QString text = store.text(kSection, QStringLiteral("ArchiveUrl")).trimmed();
     if (!text.contains(QLatin1String("://")) || text.startsWith(QLatin1String("file:")))
         return text;
-    const QUrl url(text);
-    if (url.password().isEmpty())
+    if (!ArchiveUrlHasPassword(text))
         return text;
+    QUrl url(text);
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("password"));
+    url.setQuery(query);
     if (warning)
         *warning = QStringLiteral(
             "The archive address in the preferences holds a password, which is not used: put it "

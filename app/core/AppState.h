@@ -20,6 +20,7 @@ enum ViewCode : int16_t {
     ViewTools = 30,    // tool statistics
     ViewPlanner = 31,  // exposure planner
     ViewExposure = 32, // workers' days and weeks, surveillance
+    ViewMachines = 33, // machine condition trends
 };
 
 struct AppState {

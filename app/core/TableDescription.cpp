@@ -10,6 +10,7 @@ bool IsFigure(ColumnKind kind) {
     case ColumnKind::Text:
     case ColumnKind::Date:
     case ColumnKind::Verdict:
+    case ColumnKind::Zone:
         break;
     }
     return false;

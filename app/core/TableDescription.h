@@ -25,6 +25,7 @@ enum class ColumnKind : uint8_t {
     Date,     // year first
     Points,   // exposure points: a whole number, the column a row's band colours
     Verdict,  // the value reached: "", "action", "limit"
+    Zone,     // a machine's zone, "A" to "D": the column a row's band colours
 };
 
 // Figures (numbers, durations, clock times, points) rather than words.
@@ -42,7 +43,7 @@ constexpr Qt::Alignment kAlignName = Qt::AlignLeft | Qt::AlignVCenter;
 
 // How a row stands out on the screen.
 struct RowLook {
-    std::optional<QRgb> band; // background of the row's Points cells
+    std::optional<QRgb> band; // background of the row's Points (or Zone) cells
     bool muted = false;       // grey text
     bool bold = false;        // a totals row
     QString tip;              // the row's tooltip

@@ -39,7 +39,7 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
         return int(table_.columns[column].align);
     case Qt::BackgroundRole:
         if (const auto band = table_.look(row).band;
-            band && table_.columns[column].kind == ColumnKind::Points)
+            band && (table_.columns[column].kind == ColumnKind::Points || table_.columns[column].kind == ColumnKind::Zone))
             return QBrush(QColor::fromRgb(*band));
         return {};
     case Qt::ForegroundRole:

@@ -23,6 +23,12 @@ QByteArray ClockText(double days, bool seconds) {
 }
 } // namespace
 
+QString SpreadsheetSafeText(const QString& text) {
+    if (text.isEmpty() || !QStringLiteral("=+-@\t\r").contains(text.front()))
+        return text;
+    return QLatin1Char('\'') + text;
+}
+
 QByteArray CsvCellText(const ExportCell& c) {
     if (c.kind != CellKind::Text && c.kind != CellKind::Empty && !std::isfinite(c.value))
         return {};
@@ -30,7 +36,7 @@ QByteArray CsvCellText(const ExportCell& c) {
     case CellKind::Empty:
         return {};
     case CellKind::Text:
-        return c.text.toUtf8();
+        return SpreadsheetSafeText(c.text).toUtf8();
     case CellKind::Number:
         return NumberText(c.value, c.decimals);
     case CellKind::Date:

@@ -10,7 +10,12 @@
 
 class QIODevice;
 
-// The text of one cell in a CSV field (before quoting).
+// A text as a spreadsheet shows it as text: one that begins with =, +, -, @, TAB or CR (which
+// a spreadsheet would run as a formula) gets an apostrophe in front. Only for text cells:
+// numbers stay numbers.
+QString SpreadsheetSafeText(const QString& text);
+
+// The text of one cell in a CSV field (before quoting); text cells are spreadsheet-safe.
 QByteArray CsvCellText(const ExportCell& c);
 // A field quoted where RFC 4180 asks for it (a comma, quote, CR or LF inside).
 QByteArray CsvField(const QByteArray& text);

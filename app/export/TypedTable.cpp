@@ -43,6 +43,7 @@ FieldKind FieldKindOfColumn(ColumnKind kind) {
         return FieldKind::Date;
     case ColumnKind::Text:
     case ColumnKind::Verdict:
+    case ColumnKind::Zone:
         break;
     }
     return FieldKind::Text;

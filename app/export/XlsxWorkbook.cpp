@@ -162,6 +162,9 @@ private:
             QString s = x.text.left(kMaxCellText);
             if (!s.isEmpty() && s.back().isHighSurrogate())
                 s.chop(1);
+            // The library takes C strings: a NUL would end the cell there. A blank, as the
+            // other control characters of a name.
+            s.replace(QChar(0), QLatin1Char(' '));
             e = worksheet_write_string(ws, r, c, s.toUtf8().constData(), formats_.of(x, bold));
             break;
         }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -112,6 +113,12 @@ bool PlanFromJson(const QByteArray& bytes, ExposurePlan& plan, QString& reason) 
 
 bool ReadPlanFile(const QString& path, ExposurePlan& plan, QString& message) {
     const QString shown = QDir::toNativeSeparators(path);
+    // A FIFO or a device would hold the read for ever, or without end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        message = QStringLiteral("Cannot open %1: it is not a regular file.").arg(shown);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         message = QStringLiteral("Cannot open %1: %2.").arg(shown, file.errorString());

@@ -9,6 +9,7 @@
 
 bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error) {
     out.clear();
+    const ArchiveWait wait(archive.database(), kArchiveAnswerLimitMs);
     QSqlQuery q(archive.database());
     q.setForwardOnly(true);
     // One pass over the employee index; the names come sorted, the empty one first.
@@ -22,7 +23,7 @@ bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error)
     q.addBindValue(int(ModeWBV));
     if (!q.exec()) {
         error = SqlErrorText(q.lastError());
-        return false;
+        return ArchiveQueryFailed(wait, error);
     }
     while (q.next()) {
         const QString stored = q.value(0).toString();
@@ -38,7 +39,7 @@ bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error)
         if (last.isValid() && (!w.last.isValid() || last > w.last))
             w.last = last;
     }
-    return true;
+    return ArchiveRowsEnded(wait, q, error);
 }
 
 ExposurePeriod DefaultWorkerPeriod(const ArchiveWorker& worker, const QDate& today) {

@@ -338,6 +338,7 @@ private slots:
         QTest::addColumn<QStringList>("records");
         QTest::newRow("inside a name, any case") << "ESUT" << QStringList{"R1"};
         QTest::newRow("accents differ") << "Ozil" << QStringList{"R2"};
+        QTest::newRow("an accented letter in any case") << "T öZIL" << QStringList{"R1"};
         QTest::newRow("across a blank") << "e\" d" << QStringList{"R3"};
         QTest::newRow("quotes are characters") << "\"Ace\"" << QStringList{"R3"};
         QTest::newRow("one quote") << "o \"" << QStringList{"R3"};
@@ -460,7 +461,8 @@ private slots:
             // Another program's tables, made through a bare connection of the same driver.
             Archive a;
             openArchive(a, where);
-            for (const char* t : {"archive_appearances", "archive_logs", "archive_files", "archive_schema"})
+            for (const char* t :
+                 {"archive_machine_logs", "archive_appearances", "archive_logs", "archive_files", "archive_schema"})
                 QVERIFY(exec(a, QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(t))));
             QVERIFY(exec(a, QStringLiteral("CREATE TABLE patients (name TEXT)")));
         }
@@ -538,6 +540,69 @@ private slots:
         QCOMPARE(d.isValid(), QDate::isLeapYear(expected));
         m.iStartDay = 28;
         QCOMPARE(CalendarStartDate(m), QDate(expected, 2, 28));
+    }
+
+    // --like folds the case of every letter, not only A to Z, the same on both databases;
+    // a letter without its accent is another letter.
+    void likeFoldsTheCaseOfEveryLetter_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("capitals find small") << "ÖZIL" << QStringList{"ÖZIL", "özil"};
+        QTest::newRow("small find capitals") << "özil" << QStringList{"ÖZIL", "özil"};
+        QTest::newRow("part of the name") << "Öz" << QStringList{"ÖZIL", "özil"};
+        QTest::newRow("no accent is another name") << "Ozil" << QStringList{"Ozil"};
+        QTest::newRow("greek") << "ΣΩΜΑ" << QStringList{"σωμα"};
+    }
+    void likeFoldsTheCaseOfEveryLetter() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        Archive a;
+        openArchive(a, newArchive());
+        Folder f = ArchFolder(QStringLiteral("names"),
+                              {ArchLog("N1", 1, 1, 1, QStringLiteral("ÖZIL")),
+                               ArchLog("N1", 1, 2, 1, QStringLiteral("özil")),
+                               ArchLog("N1", 1, 3, 1, QStringLiteral("Ozil")),
+                               ArchLog("N1", 1, 4, 1, QStringLiteral("σωμα"))});
+        ArchiveAddCounts n;
+        QString error;
+        QVERIFY2(a.addFolders(QStringLiteral("names"), {f}, n, error), qPrintable(error));
+        ArchiveFilter filter;
+        filter.employee = typed;
+        filter.like = true;
+        QStringList got;
+        for (const ArchiveLog& l : all(a, filter))
+            got << l.employee;
+        QCOMPARE(got, found);
+        // The exposure scan reads through the same terms.
+        QStringList scanned;
+        QVERIFY2(ForEachExposureRow(
+                     a, filter, [&](const ArchiveExposureRow& r) { scanned << QString::fromUtf8(r.employee); }, error),
+                 qPrintable(error));
+        QCOMPARE(scanned.size(), found.size());
+    }
+
+    // A NUL in any text (PostgreSQL refuses it in every text column) becomes a blank: the
+    // file's logs all go in, and the same file again leaves them unchanged.
+    void nulInTextsBecomesABlank() {
+        Archive a;
+        openArchive(a, newArchive());
+        const QString nul = QStringLiteral("A") + QChar(0) + QStringLiteral("B");
+        Measurement m = ArchLog(QStringLiteral("S") + QChar(0) + QStringLiteral("1"), 1, 1, 1, nul, nul, nul);
+        m.sNote = nul;
+        Folder f = ArchFolder(nul, {m, ArchLog("N2", 1, 2, 1, "Plain")});
+        ArchiveAddCounts n;
+        QString error;
+        QVERIFY2(a.addFolders(QStringLiteral("nul"), {f}, n, error), qPrintable(error));
+        QCOMPARE(n.added, 2);
+        const QList<ArchiveLog> logs = all(a);
+        QCOMPARE(logs.size(), 2);
+        for (const QString& text : {logs[0].employee, logs[0].tool, logs[0].location, logs[0].note,
+                                    logs[0].folderName, logs[0].groupName})
+            QCOMPARE(text, QStringLiteral("A B"));
+        QCOMPARE(logs[0].serialNo, QStringLiteral("S 1"));
+        ArchiveAddCounts again;
+        QVERIFY2(a.addFolders(QStringLiteral("nul"), {f}, again, error), qPrintable(error));
+        QCOMPARE(again.unchanged, 2);
     }
 };
 

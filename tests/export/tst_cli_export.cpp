@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,6 +106,71 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old"));
+    }
+
+    // A folder export replaces an older one whole: no file of the older export stays
+    // beside the new ones; the folder keeps its mode.
+    void folderExportReplacesAnOlderOne() {
+        const QString folder = out.filePath("swap");
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup);
+        QFile stale(folder + "/Old group.csv");
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("old\r\n");
+        stale.close();
+        const CliRun r = run({data("results.cd5"), "--out", folder});
+        QCOMPARE(r.code, 0);
+        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(!files.contains("Old group.csv") && files.contains("Summary.csv") && files.contains("Drill.csv"),
+                 qPrintable(files.join('|')));
+        QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteGroup),
+                 QFile::Permissions(QFile::ReadGroup));
+        // Nothing left beside it.
+        QCOMPARE(QDir(out.path()).entryList({".swap*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
+    // A folder export that fails (here: files may not grow, as on a full disk) leaves the
+    // old folder as it was, and the message names the target and the system's cause.
+    // A folder that holds more than an export's CSV files is not replaced at all.
+    void failedFolderExportKeepsTheOldFolder_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("file size limit") << "limit" << "Summary.csv: File too large";
+        QTest::newRow("not only CSV files") << "foreign" << "it holds more than CSV files";
+    }
+    void failedFolderExportKeepsTheOldFolder() {
+        QFETCH(QString, how);
+        QFETCH(QString, message);
+        const QString folder = out.filePath("keep-" + how);
+        QVERIFY(QDir().mkpath(folder));
+        const QString kept = folder + (how == "foreign" ? "/notes.txt" : "/Summary.csv");
+        QFile f(kept);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.close();
+        QStringList args{data("results.cd5"), "--out", folder};
+        CliRun r;
+        if (how == "limit") {
+            // bash passes the ignored SIGXFSZ on: writes past the limit fail with EFBIG.
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("XDG_CONFIG_HOME", config.path());
+            p.setProcessEnvironment(env);
+            p.start("bash", QStringList{"-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" export \"$@\"",
+                                        QStringLiteral(TREMORA_CLI)} + args);
+            QVERIFY(p.waitForFinished(60000));
+            r = {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+        } else {
+            r = run(args);
+        }
+        QCOMPARE(r.code, 1);
+        QVERIFY2(QString::fromUtf8(r.err).contains(message) && r.err.contains(folder.toUtf8()), r.err.constData());
+        QVERIFY2(!r.err.contains("/.keep-"), r.err.constData()); // the target, not a temporary folder
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(kept).fileName()});
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(out.path()).entryList({".keep-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
     // The workbook opens in a second spreadsheet program too (when one is installed).

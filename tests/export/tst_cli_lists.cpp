@@ -5,6 +5,8 @@
 #include "ArchiveFixture.h"
 #include "ExportFixture.h"
 
+#include "archive/Archive.h"
+
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -184,6 +186,61 @@ private slots:
         // The inputs are as they were.
         QCOMPARE(TsvRows(run({"archive", "list", "--archive", m_archive}).out).size(), 5);
         QCOMPARE(TsvRows(run({"tools", m_file}).out).size(), 3);
+    }
+
+    // Names an unlucky or hostile user typed: TAB, CR or LF inside, a NUL, or a leading
+    // character a spreadsheet runs as a formula. The TSV keeps every row's columns, the
+    // CSV and TSV show formulas as text (numbers stay numbers), the workbook keeps the
+    // whole name.
+    void hostileNamesKeepTheirCells() {
+        const QStringList typed{QStringLiteral("Tab\tName"), QStringLiteral("Line\nBreak"),
+                                QStringLiteral("Carriage\rReturn"), QStringLiteral("Nul") + QChar(0) + QStringLiteral("Name"),
+                                QStringLiteral("=1+2"), QStringLiteral("-3"), QStringLiteral("@SUM(A1)"),
+                                QStringLiteral("+x")};
+        const QStringList shown{"Tab Name", "Line Break", "Carriage Return", "Nul Name",
+                                "'=1+2",    "'-3",        "'@SUM(A1)",       "'+x"};
+        QList<Measurement> logs;
+        for (int i = 0; i < typed.size(); ++i)
+            logs << ArchLog(QStringLiteral("H1"), 2, 8 + i, 3.0, typed[i]);
+        const QString archive = m_dir.filePath(QStringLiteral("hostile.sqlite"));
+        {
+            Archive a;
+            QString error;
+            QVERIFY2(a.open(archive, error), qPrintable(error));
+            ArchiveAddCounts n;
+            QVERIFY2(a.addFolders(QStringLiteral("hostile"), {ArchFolder(QStringLiteral("H"), logs)}, n, error),
+                     qPrintable(error));
+        }
+        const CliRun tsv = run({"archive", "list", "--archive", archive});
+        QCOMPARE(tsv.code, 0);
+        const QList<QStringList> rows = TsvRows(tsv.out);
+        QCOMPARE(rows.size(), typed.size() + 1);
+        const int employee = int(rows[0].indexOf(QStringLiteral("Employee")));
+        const int x = int(rows[0].indexOf(QStringLiteral("X")));
+        for (int i = 0; i < typed.size(); ++i) {
+            QCOMPARE(rows[i + 1].size(), rows[0].size());
+            QCOMPARE(rows[i + 1][employee], shown[i]);
+            QCOMPARE(rows[i + 1][x], QStringLiteral("3.00"));
+        }
+
+        const QString csv = m_dir.filePath(QStringLiteral("hostile.csv"));
+        const QString book = m_dir.filePath(QStringLiteral("hostile.xlsx"));
+        QCOMPARE(run({"archive", "list", "--archive", archive, "--csv", csv, "--xlsx", book}).code, 0);
+        const QJsonArray csvRows =
+            ReadExported({csv})[QStringLiteral("files")].toArray()[0].toObject()[QStringLiteral("rows")].toArray();
+        QCOMPARE(csvRows.size(), typed.size() + 1);
+        for (int i = 0; i < typed.size(); ++i) {
+            const QJsonArray row = csvRows[i + 1].toArray();
+            const QString name = row[employee].toString();
+            // CSV quotes TAB and line ends; only the formula starts get the apostrophe.
+            QCOMPARE(name, i < 4 ? QString(typed[i]).replace(QChar(0), QLatin1Char(' ')) : shown[i]);
+            QCOMPARE(row[x].toString(), QStringLiteral("3.00"));
+        }
+        const QJsonArray sheet = ReadExported({book})[QStringLiteral("sheets")]
+                                     .toArray()[0]
+                                     .toObject()[QStringLiteral("rows")]
+                                     .toArray();
+        QCOMPARE(sheet[4].toArray()[employee].toObject()[QStringLiteral("v")].toString(), QStringLiteral("Nul Name"));
     }
 };
 

@@ -290,6 +290,27 @@ private slots:
         QCOMPARE(CsvField(text), field);
     }
 
+    // A text cell a spreadsheet would run as a formula shows as text; numbers stay numbers.
+    void csvTextCellsAreNoFormulas_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("=") << "=HYPERLINK(\"http://x\")" << QByteArray("'=HYPERLINK(\"http://x\")");
+        QTest::newRow("+") << "+1" << QByteArray("'+1");
+        QTest::newRow("-") << "-2+3" << QByteArray("'-2+3");
+        QTest::newRow("@") << "@SUM(A1)" << QByteArray("'@SUM(A1)");
+        QTest::newRow("TAB") << "\t=1" << QByteArray("'\t=1");
+        QTest::newRow("CR") << "\r=1" << QByteArray("'\r=1");
+        QTest::newRow("inside only") << "a=b-c" << QByteArray("a=b-c");
+        QTest::newRow("plain") << "Drill" << QByteArray("Drill");
+        QTest::newRow("empty") << "" << QByteArray();
+    }
+    void csvTextCellsAreNoFormulas() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, written);
+        QCOMPARE(CsvCellText(ExportCell::Text(text)), written);
+        QCOMPARE(CsvCellText(ExportCell::Number(-2.5, 1)), QByteArray("-2.5"));
+    }
+
     void csvCellTexts() {
         QCOMPARE(CsvCellText(ExportCell::Number(1234.5, 2)), QByteArray("1234.50"));
         QCOMPARE(CsvCellText(ExportCell::Number(std::nan(""), 2)), QByteArray());

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,7 +58,7 @@ public:
             !run(QStringLiteral("initdb"),
                  {QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("trust"),
                   QStringLiteral("-U"), QStringLiteral("tremora"), QStringLiteral("-E"),
-                  QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
+                  QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")},
                  error))
             return false;
         const QString options =
@@ -103,7 +104,31 @@ public:
 
     QString socketDir() const { return path(); }
 
-private:
+    // Stops (true) or continues the server and all its processes, as SIGSTOP and SIGCONT
+    // do: a server that is there but answers nothing.
+    void pause(bool stopped) {
+        QFile pidFile(m_dir.filePath(QStringLiteral("data/postmaster.pid")));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return;
+        const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toInt());
+        if (postmaster <= 0)
+            return;
+        QList<pid_t> pids{postmaster};
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // pid (comm) state ppid ...: the parent comes after the closing parenthesis.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (rest.size() > 1 && rest[1].toInt() == postmaster)
+                pids << pid_t(entry.toInt());
+        }
+        for (pid_t pid : pids)
+            ::kill(pid, stopped ? SIGSTOP : SIGCONT);
+    }
+
+    // Runs statements as the server's owner on a database; the first failure in *error.
     void adminExec(const QString& database, const QStringList& statements, QString* error) {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pg-admin"));
@@ -122,6 +147,7 @@ private:
         QSqlDatabase::removeDatabase(QStringLiteral("pg-admin"));
     }
 
+private:
     bool run(const QString& tool, const QStringList& args, QString* error) {
         QProcess p;
         QStringList all = args;

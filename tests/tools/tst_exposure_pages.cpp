@@ -125,14 +125,15 @@ private slots:
     }
 
     // The three added tiles fill a row under the five, in line with the first row's
-    // columns, and never lie on top of another tile.
+    // columns, the fourth (Machines) goes on a row of its own, and no tile lies on top of
+    // another.
     void tilesDoNotOverlap() {
         frmMain w;
         w.resize(1400, 900);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const auto tiles = w.LogoBox->findChildren<HomeTileWidget*>();
-        QCOMPARE(tiles.size(), 8);
+        QCOMPARE(tiles.size(), 9);
         for (auto* a : tiles)
             for (auto* b : tiles)
                 QVERIFY(a == b || !a->geometry().intersects(b->geometry()));
@@ -144,6 +145,9 @@ private slots:
         QCOMPARE(tools->x(), download->x());
         QCOMPARE(exposure->x(), settings->x());
         QVERIFY(tools->y() > manual->geometry().bottom());
+        auto* machines = w.LogoBox->findChild<HomeTileWidget*>("imgMachines");
+        QVERIFY(machines);
+        QVERIFY(machines->y() > tools->geometry().bottom());
     }
 
     void toolsFromTheOpenFolders() {

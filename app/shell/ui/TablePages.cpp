@@ -1,6 +1,7 @@
 #include "shell/ui/TablePages.h"
 
 #include "core/AppState.h"
+#include "machines/ui/MachinesPage.h"
 #include "pages/ui/TablePages.h"
 #include "planner/ui/PlannerPage.h"
 #include "tools/ui/ToolsPage.h"
@@ -15,5 +16,7 @@ void InstallExposurePages(WindowView& w) {
                 QStringLiteral("Planner"), QStringLiteral("How long each tool may be used")},
                {ViewExposure, new ExposurePage, "mnuViewExposure", QStringLiteral("&Exposure"),
                 QStringLiteral("Exposure"), QStringLiteral("Workers' days and weeks from the archive")},
+               {ViewMachines, new MachinesPage, "mnuViewMachines", QStringLiteral("&Machines"),
+                QStringLiteral("Machines"), QStringLiteral("Machine condition trends and forecasts")},
            });
 }
