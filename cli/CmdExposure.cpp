@@ -6,6 +6,7 @@
 #include "CliTable.h"
 
 #include "analysis/Calculations.h"
+#include "analysis/Judgement.h"
 #include "archive/Archive.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
@@ -14,16 +15,19 @@
 #include "worker/WorkerTables.h"
 
 #include <QHash>
+#include <QTime>
 #include <cstdio>
 
 namespace {
 const char* const kExposureUsage =
     "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
-    "                            [--weekly [--week-start monday..sunday]] [--archive URL|PATH]\n"
+    "                            [--weekly [--week-start monday..sunday]] [--day-start HH:MM] [--archive "
+    "URL|PATH]\n"
     "                            [--xlsx OUT] [--csv OUT]\n";
-const char* const kSurveillanceUsage = "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
-                                       "YYYY-MM-DD] [--mode hav|wbv] [--archive URL|PATH]\n"
-                                       "                                 [--xlsx OUT] [--csv OUT]\n";
+const char* const kSurveillanceUsage =
+    "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
+    "YYYY-MM-DD] [--mode hav|wbv] [--day-start HH:MM] [--archive URL|PATH]\n"
+    "                                 [--xlsx OUT] [--csv OUT]\n";
 
 struct Options {
     QHash<QString, QString> values;
@@ -52,7 +56,21 @@ bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Opti
     return true;
 }
 
-// The period and mode options; false on a bad value (message on stderr).
+// --day-start HH:MM, when given; false on a bad value (message on stderr).
+bool DayStart(const Options& o, ExposurePeriod& p) {
+    const QString key = QStringLiteral("--day-start");
+    if (!o.values.contains(key))
+        return true;
+    const QTime t = QTime::fromString(o.values.value(key).trimmed(), QStringLiteral("H:mm"));
+    if (!t.isValid()) {
+        std::fprintf(stderr, "--day-start must be a time of day, HH:MM\n");
+        return false;
+    }
+    p.dayStart = t.hour() * 60 + t.minute();
+    return true;
+}
+
+// The period, mode and day-start options; false on a bad value (message on stderr).
 bool Period(const Options& o, ExposurePeriod& p) {
     for (const char* name : {"--from", "--to"}) {
         const QString key = QString::fromLatin1(name);
@@ -64,8 +82,10 @@ bool Period(const Options& o, ExposurePeriod& p) {
         return false;
     const QString mode = o.values.value(QStringLiteral("--mode"));
     if (mode.isEmpty() && !o.values.contains(QStringLiteral("--mode")))
-        return true;
+        return DayStart(o, p);
     p.mode = mode == QLatin1String("hav") ? ModeHAV : mode == QLatin1String("wbv") ? ModeWBV : -1;
+    if (p.mode > 0 && !DayStart(o, p))
+        return false;
     if (p.mode < 0)
         std::fprintf(stderr, "--mode must be hav or wbv\n");
     return p.mode > 0;
@@ -76,9 +96,10 @@ std::optional<QString> ArchiveOption(const Options& o) {
     return o.values.contains(key) ? std::optional<QString>(o.values.value(key)) : std::nullopt;
 }
 
-void Note(const ExposureNotes& notes) {
-    const QString note = UndatedNote(notes);
-    if (!note.isEmpty())
+void Note(const ExposureNotes& notes, const ExposurePeriod& period) {
+    if (period.dayStart > 0)
+        std::fprintf(stderr, "note: %s\n", qPrintable(WorkingDayRule(period.dayStart)));
+    for (const QString& note : LeftOutNotes(notes))
         std::fprintf(stderr, "note: %s\n", qPrintable(note));
 }
 
@@ -86,7 +107,8 @@ int CmdExposure(const QStringList& args) {
     Options o;
     if (!Parse(args,
                {QStringLiteral("--employee"), QStringLiteral("--from"), QStringLiteral("--to"),
-                QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--archive")},
+                QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--day-start"),
+                QStringLiteral("--archive")},
                true, o) ||
         !o.values.contains(QStringLiteral("--employee"))) {
         std::fprintf(stderr, "%s", kExposureUsage);
@@ -126,7 +148,7 @@ int CmdExposure(const QStringList& args) {
     const int code = EmitTable(o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria))
                                         : WorkerDaysTypedTable(days, true),
                                o.outputs, {}, &archive);
-    Note(notes);
+    Note(notes, period);
     return code;
 }
 
@@ -135,7 +157,7 @@ int CmdSurveillance(const QStringList& args) {
     ExposurePeriod period;
     if (!Parse(args,
                {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--mode"),
-                QStringLiteral("--archive")},
+                QStringLiteral("--day-start"), QStringLiteral("--archive")},
                false, o)) {
         std::fprintf(stderr, "%s", kSurveillanceUsage);
         return 2;
@@ -151,7 +173,7 @@ int CmdSurveillance(const QStringList& args) {
     if (!SurveillanceList(archive, period, Criteria::FromPreferences(gPrefs), rows, notes, error))
         return CliFail(error);
     const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {}, &archive);
-    Note(notes);
+    Note(notes, period);
     return code;
 }
 

@@ -73,7 +73,7 @@ int CmdTools(QStringList args) {
     }
 
     QVector<ToolStats> rows;
-    int failed = 0;
+    int failed = 0, unusable = 0;
     Archive archive;
     if (files.isEmpty()) {
         if (!OpenCliArchive(archivePath, archive))
@@ -83,17 +83,23 @@ int CmdTools(QStringList args) {
         if (!ArchiveToolSumsOf(archive, sums, error))
             return CliFail(error);
         rows = ToolStatisticsOfSums(sums, mode, byLocation);
+        unusable = UnusableToolSums(sums, mode);
     } else {
         QVector<ToolLog> logs;
         if (!FileLogs(files, logs, failed))
             return kExitFailed;
         rows = ComputeToolStatistics(logs, mode, byLocation);
+        unusable = UnusableToolLogs(logs, mode);
     }
     const Criteria criteria = Criteria::FromPreferences(gPrefs);
     // Files get '.' decimals whatever the locale, so that numbers stay numbers.
     const QLocale locale = outputs.any() ? ExportLocale() : DisplayNumberLocale();
     const int code = EmitTable(ToolStatisticsTable(rows, byLocation, criteria, locale), outputs, files,
                                archive.isOpen() ? &archive : nullptr);
+    if (unusable > 0)
+        std::fprintf(stderr, "note: %d log(s) with unusable values left out\n", unusable);
+    for (const QString& merged : MergedToolNotes(rows))
+        std::fprintf(stderr, "note: spellings merged: %s\n", qPrintable(merged));
     return code ? code : failed ? kExitFailed : kExitOk;
 }
 

@@ -57,11 +57,15 @@ int64_t RoundPointsUp(double p) {
     return static_cast<int64_t>(up);
 }
 
-int64_t PointsFor(double magnitude, double reference, double hours) {
+double ExactPoints(double magnitude, double reference, double hours) {
     if (reference == 0)
-        return magnitude == 0 ? 0 : INT64_MAX;
+        return magnitude == 0 ? 0 : std::numeric_limits<double>::infinity();
     const double ratio = magnitude / reference;
-    return RoundPointsUp(ratio * ratio * (hours / 8.0) * 100.0);
+    return ratio * ratio * (hours / 8.0) * 100.0;
+}
+
+int64_t PointsFor(double magnitude, double reference, double hours) {
+    return RoundPointsUp(ExactPoints(magnitude, reference, hours));
 }
 
 double HoursForPoints(double magnitude, double reference, double points) {
@@ -102,10 +106,10 @@ std::optional<int64_t> ExposurePoints(const Measurement& m, int mode, PointsSpan
     // a magnitude beyond the range of numbers.
     if ((reference == 0 && magnitude != 0) || hours < 0 || !std::isfinite(magnitude) || !std::isfinite(hours))
         return std::nullopt;
-    const int64_t p = PointsFor(magnitude, reference, hours);
+    const double exact = ExactPoints(magnitude, reference, hours);
     if (span == PointsSpan::Exposure && totals && IsIncluded(m))
-        totals->addPoints(p);
-    return p;
+        totals->gSumPoints += exact;
+    return RoundPointsUp(exact);
 }
 
 double ExtrapolateVdv(double vdv, double measuredSeconds, double exposureSeconds) {

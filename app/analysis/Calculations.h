@@ -28,11 +28,9 @@ struct Criteria {
 struct GroupTotals {
     double gSumA8Squares = 0; // sum of Ai(8)² over included measurements
     double gSumVdv4 = 0;      // sum of (shift VDV)⁴ over included measurements
-    int64_t gTotalPoints = 0; // sum of exposure points of included measurements
+    double gSumPoints = 0;    // exact (unrounded) sum of exposure points of included measurements
     void reset() { *this = GroupTotals{}; }
-    // Saturates rather than wrapping round on absurd values.
-    void addPoints(int64_t p) { gTotalPoints = p > INT64_MAX - gTotalPoints ? INT64_MAX : gTotalPoints + p; }
-    bool anyPositive() const { return gTotalPoints > 0 || gSumA8Squares > 0 || gSumVdv4 > 0; }
+    bool anyPositive() const { return gSumPoints > 0 || gSumA8Squares > 0 || gSumVdv4 > 0; }
 };
 
 // The totals of the results table being built (reset by every build).
@@ -55,13 +53,16 @@ enum class PointsSpan { Exposure, Minutes15, Hour1 };
 // Exposure points of a measurement; nullopt for modes without points and, in HAV and
 // WBV, when they are undefined (a zero action value against non-zero vibration, a
 // negative exposure time, a magnitude beyond the range of numbers). Only
-// the exposure-time points of an included measurement add to the totals.
+// the exposure-time points of an included measurement add to the totals, unrounded: a
+// total is rounded up once (SummedPoints).
 std::optional<int64_t> ExposurePoints(const Measurement& m, int mode, PointsSpan span, const Criteria& c,
                                       GroupTotals* totals);
 // The rounding of points: the smallest whole number not below p, after p is rounded to
 // 9 decimal places so that binary noise cannot move a whole result; 0 stays 0.
 int64_t RoundPointsUp(double p);
-// p = (magnitude / reference)² × hours / 8 × 100, rounded up as above.
+// p = (magnitude / reference)² × hours / 8 × 100, before rounding.
+double ExactPoints(double magnitude, double reference, double hours);
+// The same rounded up as above.
 int64_t PointsFor(double magnitude, double reference, double hours);
 // The inverse of the points before rounding: the hours a magnitude takes to gather the
 // points against the reference (infinite for no magnitude).

@@ -1,5 +1,6 @@
 #include "analysis/FieldValue.h"
 
+#include "analysis/Judgement.h"
 #include "analysis/RangeTables.h"
 #include "core/Format.h"
 #include "core/Identity.h"
@@ -192,7 +193,7 @@ QString TotalText(const FieldContext& ctx, const QString& header, const GroupTot
     if (header == QLatin1String("Shift VDV"))
         return totals.gSumVdv4 > 0 ? FormatValue(TotalShiftVdv(totals), 2, 2, ctx.units, {}, ctx.locale) : QString();
     if (header == QLatin1String("Exposure Points"))
-        return totals.gTotalPoints >= 1 ? QString::number(totals.gTotalPoints) : QString();
+        return TotalPoints(totals) >= 1 ? QString::number(TotalPoints(totals)) : QString();
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "archive/Archive.h"
 
+#include "archive/ArchiveAppearances.h"
 #include "archive/ArchiveCase.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveSqliteHandle.h"
@@ -443,6 +444,21 @@ bool Archive::files(QList<ArchiveFile>& out, QString& error) {
     return true;
 }
 
+QString Archive::DownloadSource(const QString& folderName) {
+    return QStringLiteral("(unsaved) %1").arg(folderName);
+}
+
+bool Archive::forgetIfKnown(const QString& source, QString& error) {
+    QList<ArchiveFile> known;
+    if (!files(known, error))
+        return false;
+    int removed = 0;
+    for (const ArchiveFile& f : known)
+        if (f.path == source)
+            return forget(source, removed, error);
+    return true;
+}
+
 bool Archive::forget(const QString& path, int& removed, QString& error) {
     removed = 0;
     QSqlDatabase db = database();
@@ -467,34 +483,18 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
                 return false;
             }
             const qint64 file = q.value(0).toLongLong();
-            // Logs another file also holds stay, pointing at the newest of those files.
-            const char* const steps[] = {
-                "DELETE FROM archive_appearances WHERE file_id = ?",
-                "DELETE FROM archive_logs WHERE file_id = ? AND NOT EXISTS "
-                "(SELECT 1 FROM archive_appearances a WHERE a.log_id = archive_logs.id)",
-                "UPDATE archive_logs SET"
-                " folder_no = (SELECT a.folder_no FROM archive_appearances a WHERE a.log_id = archive_logs.id"
-                " ORDER BY a.file_id DESC LIMIT 1),"
-                " group_no = (SELECT a.group_no FROM archive_appearances a WHERE a.log_id = archive_logs.id"
-                " ORDER BY a.file_id DESC LIMIT 1),"
-                " log_no = (SELECT a.log_no FROM archive_appearances a WHERE a.log_id = archive_logs.id"
-                " ORDER BY a.file_id DESC LIMIT 1),"
-                " file_id = (SELECT MAX(a.file_id) FROM archive_appearances a WHERE a.log_id = "
-                "archive_logs.id)"
-                " WHERE file_id = ?",
-                "DELETE FROM archive_files WHERE id = ?",
-            };
-            for (const char* s : steps) {
-                step.prepare(QString::fromLatin1(s));
-                step.addBindValue(file);
-                if (!step.exec()) {
-                    err = SqlErrorText(step.lastError());
-                    return false;
-                }
-                if (s == steps[1])
-                    removed = step.numRowsAffected();
+            // Logs another file also holds stay, with the place and fields of the newest of
+            // those files.
+            int changed = 0;
+            if (!LeaveFile(step, file, {}, removed, changed, err))
+                return false;
+            step.prepare(QStringLiteral("DELETE FROM archive_files WHERE id = ?"));
+            step.addBindValue(file);
+            if (!step.exec()) {
+                err = SqlErrorText(step.lastError());
+                return false;
             }
-            return removed == 0 || BumpArchiveRevision(db, err);
+            return removed + changed == 0 || BumpArchiveRevision(db, err);
         },
         error);
 }

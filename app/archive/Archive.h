@@ -73,6 +73,8 @@ public:
     // Removes the file and every log no other file holds; *removed counts those logs.
     // False with a message when the archive does not know the file.
     bool forget(const QString& path, int& removed, QString& error);
+    // The same for a source kept under exactly this name, if the archive has it.
+    bool forgetIfKnown(const QString& source, QString& error);
 
     // The connection, for queries of the areas above (on this object's thread only).
     QSqlDatabase database() const;
@@ -97,6 +99,8 @@ public:
 
     // The path the archive keeps for a data file: absolute, with symbolic links resolved.
     static QString SourcePath(const QString& path);
+    // The name under which the archive keeps a download not saved yet.
+    static QString DownloadSource(const QString& folderName);
 
 private:
     QString m_connection;

@@ -1,5 +1,6 @@
 #include "archive/ArchiveDays.h"
 
+#include "analysis/Calculations.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveChanges.h"
 #include "archive/ArchiveColumns.h"
@@ -12,7 +13,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
-#include <map>
 #include <tuple>
 
 namespace {
@@ -50,16 +50,9 @@ bool WriteStamp(const QSqlDatabase& db, const QString& stamp, qint64 revision, Q
     return q.exec() || Fail(q, error);
 }
 
-constexpr int kDayColumnCount = 8;
+constexpr int kDayColumnCount = 10;
 constexpr int kRowsPerInsert = 100; // few statements, well below every bound-value limit
 
-// n copies of term joined by sep.
-QString Marks(qsizetype n, const QString& term, const QString& sep = QStringLiteral(", ")) {
-    QStringList all;
-    for (qsizetype i = 0; i < n; ++i)
-        all << term;
-    return all.join(sep);
-}
 
 QString InsertSql(int rows) {
     QString row = QStringLiteral("(?");
@@ -69,9 +62,10 @@ QString InsertSql(int rows) {
     QStringList all;
     for (int r = 0; r < rows; ++r)
         all << row;
-    return QStringLiteral(
-               "INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached) "
-               "VALUES ") +
+    return QStringLiteral("INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, "
+                          "reached, points_sum, "
+                          "unusable) "
+                          "VALUES ") +
            all.join(QStringLiteral(", "));
 }
 
@@ -95,8 +89,10 @@ bool InsertSqlite(sqlite3* db, const std::vector<ArchiveDay>& days, QString& err
         sqlite3_bind_int(st, 4, d.logs);
         sqlite3_bind_double(st, 5, d.a8Squares);
         sqlite3_bind_double(st, 6, d.vdv4);
-        sqlite3_bind_int64(st, 7, d.points);
+        sqlite3_bind_int64(st, 7, RoundPointsUp(d.points));
         sqlite3_bind_int(st, 8, d.reached);
+        sqlite3_bind_double(st, 9, d.points);
+        sqlite3_bind_int(st, 10, d.unusable);
         rc = sqlite3_step(st) == SQLITE_DONE ? sqlite3_reset(st) : SQLITE_ERROR;
     }
     if (rc != SQLITE_OK)
@@ -123,11 +119,13 @@ bool CopyDays(PGconn* conn, const std::vector<ArchiveDay>& days, QString& error)
         rows += QByteArray::number(d.mode) + '\t' + QByteArray::number(d.logs) + '\t';
         // Shortest texts that read back as the same doubles.
         rows += QByteArray::number(d.a8Squares, 'g', 17) + '\t' + QByteArray::number(d.vdv4, 'g', 17) + '\t';
-        rows += QByteArray::number(qint64(d.points)) + '\t' + QByteArray::number(d.reached) + '\n';
+        rows += QByteArray::number(qint64(RoundPointsUp(d.points))) + '\t' + QByteArray::number(d.reached) + '\t';
+        rows += QByteArray::number(d.points, 'g', 17) + '\t' + QByteArray::number(d.unusable) + '\n';
     }
-    return PgCopyIn(
-        conn, "COPY archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached) FROM STDIN",
-        rows, error);
+    return PgCopyIn(conn,
+                    "COPY archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached, points_sum, "
+                    "unusable) FROM STDIN",
+                    rows, error);
 }
 
 bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QString& error) {
@@ -152,8 +150,10 @@ bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QSt
             insert.addBindValue(d.logs);
             insert.addBindValue(d.a8Squares);
             insert.addBindValue(d.vdv4);
-            insert.addBindValue(qint64(d.points));
+            insert.addBindValue(qint64(RoundPointsUp(d.points)));
             insert.addBindValue(d.reached);
+            insert.addBindValue(d.points);
+            insert.addBindValue(d.unusable);
         }
         if (!insert.exec())
             return Fail(insert, error);
@@ -161,34 +161,18 @@ bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QSt
     return true;
 }
 
-// Sums up the reached days of the employees (as stored), or of all when employees is null,
-// into archive_reached; nothing to do in an archive without it.
-bool SumReached(const QSqlDatabase& db, const QStringList* employees, QString& error) {
+// Sums up every employee's reached days into archive_reached; nothing to do in an archive
+// without it.
+bool SumReached(const QSqlDatabase& db, QString& error) {
     if (!ArchiveTracksChanges(db))
         return true;
-    const QString insert = QStringLiteral(
-        "INSERT INTO archive_reached (employee, mode, days, highest_a8_squares, highest_points, last_day, "
-        "highest_reached) SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points), MAX(day), "
-        "MAX(reached) "
-        "FROM archive_days WHERE reached > 0%1 GROUP BY employee, mode");
     QSqlQuery q(db);
-    if (!employees)
-        return (q.exec(QStringLiteral("DELETE FROM archive_reached")) && q.exec(insert.arg(QString()))) ||
-               Fail(q, error);
-    for (qsizetype at = 0; at < employees->size(); at += kRowsPerInsert) {
-        const QStringList some = employees->mid(at, kRowsPerInsert);
-        const QString in = QStringLiteral("employee IN (%1)").arg(Marks(some.size(), QStringLiteral("?")));
-        for (const QString& sql : {QStringLiteral("DELETE FROM archive_reached WHERE ") + in,
-                                   insert.arg(QStringLiteral(" AND ") + in)}) {
-            if (!q.prepare(sql))
-                return Fail(q, error);
-            for (const QString& name : some)
-                q.addBindValue(ArchiveText(name));
-            if (!q.exec())
-                return Fail(q, error);
-        }
-    }
-    return true;
+    return (q.exec(QStringLiteral("DELETE FROM archive_reached")) &&
+            q.exec(QStringLiteral(
+                "INSERT INTO archive_reached (employee, mode, days, highest_a8_squares, highest_points, last_day, "
+                "highest_reached) SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points_sum), MAX(day), "
+                "MAX(reached) FROM archive_days WHERE reached > 0 GROUP BY employee, mode"))) ||
+           Fail(q, error);
 }
 
 bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, QString& error) {
@@ -199,81 +183,23 @@ bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, QString& e
     std::sort(days.begin(), days.end(), [](const ArchiveDay& a, const ArchiveDay& b) {
         return std::tie(a.employee, a.mode, a.date) < std::tie(b.employee, b.mode, b.date);
     });
-    return InsertDays(db, days, error) && SumReached(db, nullptr, error);
+    return InsertDays(db, days, error) && SumReached(db, error);
 }
 
-// Replaces the stored days of the ranges by days (computed for exactly those ranges).
-bool ReplaceDays(const QSqlDatabase& db, const std::vector<ArchiveDayRange>& ranges,
-                 const std::vector<ArchiveDay>& days, QString& error) {
-    QSqlQuery remove(db);
-    QStringList employees;
-    for (size_t at = 0; at < ranges.size(); at += kRowsPerInsert) {
-        const size_t n = std::min(ranges.size() - at, size_t(kRowsPerInsert));
-        if (!remove.prepare(QStringLiteral("DELETE FROM archive_days WHERE ") +
-                            Marks(qsizetype(n), QStringLiteral("(employee = ? AND day >= ? AND day <= ?)"),
-                                  QStringLiteral(" OR "))))
-            return Fail(remove, error);
-        for (size_t k = at; k < at + n; ++k) {
-            const ArchiveDayRange& r = ranges[k];
-            remove.addBindValue(ArchiveText(r.employee));
-            remove.addBindValue(r.from.toString(Qt::ISODate));
-            remove.addBindValue(r.to.toString(Qt::ISODate));
-            employees << r.employee;
-        }
-        if (!remove.exec())
-            return Fail(remove, error);
-    }
-    return InsertDays(db, days, error) && SumReached(db, &employees, error);
-}
-
-// The days the changes not yet taken touch: per employee (as stored), from its first to its
-// last changed date. Undated logs have no day.
-bool TakeDayRanges(const QSqlDatabase& db, std::vector<ArchiveDayRange>& out, QString& error) {
-    std::map<QString, ArchiveDayRange> ranges;
-    if (!TakeChanges(
-            db, ChangeTaker::Days,
-            [&](const ArchiveChange& c) {
-                const QDate d = QDate::fromString(c.row.date, Qt::ISODate);
-                if (!d.isValid())
-                    return;
-                auto [it, added] = ranges.try_emplace(c.employee, ArchiveDayRange{c.employee, d, d});
-                if (!added) {
-                    it->second.from = std::min(it->second.from, d);
-                    it->second.to = std::max(it->second.to, d);
-                }
-            },
-            error))
-        return false;
-    out.clear();
-    for (auto& [name, r] : ranges)
-        out.push_back(r);
-    return true;
-}
-
-// Computes the stale days and stores them: only those the recorded changes touch when the
-// days were computed under the same criteria at a revision whose changes are all recorded,
-// else every day.
-bool BringDaysUpToDate(const QSqlDatabase& db, const DaysState& s, const QString& stamp,
+// Computes every day and stores them. The days are kept by workers' normalised names,
+// which a change of one log's spelling does not tell all of, so every day is computed
+// again; the changes recorded meanwhile are marked taken (the tool sums take theirs).
+bool BringDaysUpToDate(const QSqlDatabase& db,
                        const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
-                       const ArchiveDaysOfRanges& computeSome, QString& error) {
+                       QString& error) {
     std::vector<ArchiveDay> days;
+    if (!compute(days, error) || !StoreDays(db, days, error))
+        return false;
     if (!ArchiveTracksChanges(db))
-        return compute(days, error) && StoreDays(db, days, error);
+        return true;
     ArchiveFiguresState f;
-    qint64 pending = 0;
-    if (!ReadFiguresState(db, f, error) || !CountChanges(db, ChangeTaker::Days, pending, error))
+    if (!ReadFiguresState(db, f, error) || !TakeAllChanges(db, ChangeTaker::Days, error))
         return false;
-    const bool incremental = computeSome && s.stamp == stamp && s.daysRevision >= f.changesSince &&
-                             s.daysRevision > 0 && pending <= kMostChangesTaken;
-    if (incremental) {
-        std::vector<ArchiveDayRange> ranges;
-        if (!TakeDayRanges(db, ranges, error) || !computeSome(ranges, days, error) ||
-            !ReplaceDays(db, ranges, days, error))
-            return false;
-    } else if (!compute(days, error) || !StoreDays(db, days, error) ||
-               !TakeAllChanges(db, ChangeTaker::Days, error)) {
-        return false;
-    }
     // Tool sums never computed, or due in full anyway, need none of the changes.
     if ((f.toolsRevision < 0 || f.toolsRevision < f.changesSince) &&
         !TakeAllChanges(db, ChangeTaker::Tools, error))
@@ -308,7 +234,7 @@ constexpr int kStoreDaysLimitMs = 5 * kArchiveAnswerLimitMs;
 
 StoredDays UseStoredDays(Archive& archive, const QString& stamp,
                          const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
-                         const ArchiveDaysOfRanges& computeSome, const std::function<bool(QString&)>& read,
+                         const std::function<bool(QString&)>& read,
                          QString& error) {
     const QSqlDatabase db = archive.database();
     if (!archive.isOpen() || !ArchiveHasStoredDays(db))
@@ -339,7 +265,7 @@ StoredDays UseStoredDays(Archive& archive, const QString& stamp,
             DaysState s;
             if (!ReadState(db, s, err))
                 return false;
-            if (!s.fresh(stamp) && (!BringDaysUpToDate(db, s, stamp, compute, computeSome, err) ||
+            if (!s.fresh(stamp) && (!BringDaysUpToDate(db, compute, err) ||
                                     !WriteStamp(db, stamp, s.revision, err)))
                 return false;
             return read(err);
@@ -358,8 +284,9 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
-            QStringLiteral("SELECT employee, day, mode, logs, a8_squares, vdv4, points, reached "
-                           "FROM archive_days") +
+            QStringLiteral(
+                "SELECT employee, day, mode, logs, a8_squares, vdv4, points_sum, reached, unusable "
+                "FROM archive_days") +
                 ArchiveWhereClause(where) + QStringLiteral(" ORDER BY day, mode, employee"),
             values, error))
         return ArchiveQueryFailed(wait, error);
@@ -371,8 +298,9 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
         d.logs = q.value(3).toInt();
         d.a8Squares = q.value(4).toDouble();
         d.vdv4 = q.value(5).toDouble();
-        d.points = q.value(6).toLongLong();
+        d.points = q.value(6).toDouble();
         d.reached = q.value(7).toInt();
+        d.unusable = q.value(8).toInt();
         each(d);
     }
     return ArchiveRowsEnded(wait, q, error);
@@ -405,7 +333,7 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
                 ? QStringLiteral("SELECT employee, mode, days, highest_a8_squares, highest_points, last_day, "
                                  "highest_reached FROM archive_reached") +
                       ArchiveWhereClause(where)
-                : QStringLiteral("SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points), MAX(day), "
+                : QStringLiteral("SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points_sum), MAX(day), "
                                  "MAX(reached) FROM archive_days") +
                       ArchiveWhereClause(where) + QStringLiteral(" GROUP BY employee, mode"),
             values, error))
@@ -416,10 +344,25 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
         r.mode = q.value(1).toInt();
         r.days = q.value(2).toInt();
         r.highestA8Squares = q.value(3).toDouble();
-        r.highestPoints = q.value(4).toLongLong();
+        r.highestPoints = q.value(4).toDouble();
         r.last = QDate::fromString(q.value(5).toString(), Qt::ISODate);
         r.highestReached = q.value(6).toInt();
         each(r);
     }
     return ArchiveRowsEnded(wait, q, error);
+}
+
+bool SumStoredUnusable(Archive& archive, const ArchiveDayFilter& filter, int& unusable, QString& error) {
+    ArchiveDayFilter f = filter;
+    f.employee.reset();
+    QStringList where;
+    QVariantList values;
+    DayTerms(f, where, values);
+    QSqlQuery q(archive.database());
+    if (!ExecArchiveQuery(
+            q, QStringLiteral("SELECT SUM(unusable) FROM archive_days") + ArchiveWhereClause(where), values,
+            error))
+        return false;
+    unusable = q.next() ? q.value(0).toInt() : 0;
+    return true;
 }

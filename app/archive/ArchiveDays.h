@@ -16,18 +16,19 @@
 class Archive;
 
 struct ArchiveDay {
-    QString employee; // as stored: empty for logs without one
+    QString employee; // the employee's NormalisedName: empty for logs without one
     QDate date;
     int mode = 0;
     int logs = 0;
     double a8Squares = 0; // Σ Ai(8)²
     double vdv4 = 0;      // Σ shift VDV⁴
-    int64_t points = 0;
-    int reached = 0; // Reached of the day under the stamp's criteria
+    double points = 0;    // Σ exact (unrounded) exposure points
+    int reached = 0;      // the day's verdict under the stamp's criteria (StoredVerdict)
+    int unusable = 0;     // logs left out as unusable
 };
 
 struct ArchiveDayFilter {
-    std::optional<QString> employee; // as stored
+    std::optional<QString> employee; // as ArchiveDay::employee
     std::optional<QDate> from, to;
     int mode = 0; // 0: any
 };
@@ -38,24 +39,13 @@ enum class StoredDays {
     Failed,    // read failed; error says why
 };
 
-// The days of one employee (as stored) from one date to another, both included.
-struct ArchiveDayRange {
-    QString employee;
-    QDate from, to;
-};
-// Gives every day in the ranges (each employee's once).
-using ArchiveDaysOfRanges =
-    std::function<bool(const std::vector<ArchiveDayRange>&, std::vector<ArchiveDay>&, QString&)>;
-
 // Has read() read the stored days computed under stamp, computing and storing them first
-// when they are stale, all in one transaction: read() sees days and logs as they were
-// together. The days are computed and stored at most once per change of the logs or the
-// criteria: after a change of logs the archive recorded, only the days it touched
-// (computeSome()), else every day (compute()).
+// (compute() gives every day) when they are stale, all in one transaction: read() sees
+// days and logs as they were together. The days are computed and stored at most once per
+// change of the logs or the criteria.
 StoredDays UseStoredDays(Archive& archive, const QString& stamp,
                          const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
-                         const ArchiveDaysOfRanges& computeSome, const std::function<bool(QString&)>& read,
-                         QString& error);
+                         const std::function<bool(QString&)>& read, QString& error);
 
 // The stored days the filter selects, by date, mode and employee (inside read()).
 bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
@@ -68,9 +58,12 @@ struct ArchiveReachedDays {
     int mode = 0;
     int days = 0;
     double highestA8Squares = 0;
-    int64_t highestPoints = 0;
+    double highestPoints = 0; // exact
     QDate last;
     int highestReached = 0;
 };
 bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, const QStringList& skip,
                             const std::function<void(const ArchiveReachedDays&)>& each, QString& error);
+
+// The unusable logs of the stored days the filter selects (its employee is ignored).
+bool SumStoredUnusable(Archive& archive, const ArchiveDayFilter& filter, int& unusable, QString& error);

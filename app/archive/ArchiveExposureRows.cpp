@@ -16,7 +16,20 @@
 namespace {
 // In this order in both scans.
 const char* const kColumns = "l.employee, l.mode, l.start_date, l.x, l.y, l.z, l.vdv_x, l.vdv_y, l.vdv_z, "
-                             "l.dur_hours, l.dur_minutes, l.dur_seconds, l.exp_hours, l.exp_minutes, l.inc";
+                             "l.dur_hours, l.dur_minutes, l.dur_seconds, l.exp_hours, l.exp_minutes, l.inc, "
+                             "l.start_time";
+
+// Minutes of the day of an "HH:MM[:SS]" time; -1 for anything else.
+int MinuteOf(QByteArrayView text) {
+    const char* p = text.data();
+    if (text.size() < 5 || p[2] != ':')
+        return -1;
+    for (int i : {0, 1, 3, 4})
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+    const int h = (p[0] - '0') * 10 + (p[1] - '0'), m = (p[3] - '0') * 10 + (p[4] - '0');
+    return h < 24 && m < 60 ? h * 60 + m : -1;
+}
 
 // One row of kColumns, each column read by the scan's own accessor.
 template <typename Text, typename Whole, typename Number>
@@ -34,6 +47,7 @@ void FillRow(ArchiveExposureRow& r, const Text& text, const Whole& whole, const 
     r.expHours = whole(12);
     r.expMinutes = whole(13);
     r.included = text(14) == QByteArrayView("Y");
+    r.startMinute = MinuteOf(text(15));
 }
 
 bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
@@ -140,6 +154,7 @@ bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& v
         r.expHours = q.value(12).toInt();
         r.expMinutes = q.value(13).toInt();
         r.included = q.value(14).toString() == QLatin1String("Y");
+        r.startMinute = MinuteOf(q.value(15).toString().toUtf8());
         each(r);
     }
     return ArchiveRowsEnded(wait, q, error);

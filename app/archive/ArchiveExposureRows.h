@@ -15,7 +15,8 @@ class Archive;
 struct ArchiveExposureRow {
     QByteArrayView employee; // UTF-8; valid only during the call it is handed to
     int mode = 0;
-    QDate startDate; // null when the log has no valid date
+    QDate startDate;      // null when the log has no valid date
+    int startMinute = -1; // minutes of the day it started at; -1 when not known
     bool included = false;
     std::array<double, 3> rms{}, vdv{};
     int durHours = 0, durMinutes = 0, durSeconds = 0;

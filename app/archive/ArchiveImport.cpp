@@ -2,6 +2,7 @@
 // there (same identity) takes the user's fields of the newer import.
 #include "analysis/MachineAlarms.h"
 #include "archive/Archive.h"
+#include "archive/ArchiveAppearances.h"
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/LogIdentity.h"
@@ -12,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <set>
 #include <optional>
 
 namespace {
@@ -19,10 +21,11 @@ namespace {
 constexpr int kMsPerLog = 20;
 
 struct Statements {
-    QSqlQuery insertLog, findLog, updateUser, updatePlace, appearance, machineLog, source;
+    QSqlQuery insertLog, findLog, updateUser, updatePlace, appearance, machineLog, source, leaving;
     bool machines = false; // the archive keeps machine readings (schema 3)
     explicit Statements(const QSqlDatabase& db)
         : insertLog(db), findLog(db), updateUser(db), updatePlace(db), appearance(db), machineLog(db), source(db),
+          leaving(db),
           machines(ArchiveHasMachines(db)) {}
 };
 
@@ -58,11 +61,21 @@ bool Prepare(Statements& s, QString& error) {
             QStringLiteral("UPDATE archive_logs SET file_id = ?, folder_no = ?, folder_name = ?, "
                            "group_no = ?, group_name = ?, log_no = ? WHERE id = ?")))
         return Fail(s.updatePlace, error);
+    // Each appearance keeps the user's fields of its file, for the day that file goes.
+    QStringList fields, fieldMarks, fieldSets;
+    for (const char* c : kAppearanceFields) {
+        fields << QString::fromLatin1(c);
+        fieldMarks << QStringLiteral("?");
+        fieldSets << QStringLiteral("%1 = excluded.%1").arg(QString::fromLatin1(c));
+    }
     if (!s.appearance.prepare(
-            QStringLiteral("INSERT INTO archive_appearances (log_id, file_id, folder_no, group_no, log_no) "
-                           "VALUES (?, ?, ?, ?, ?) "
-                           "ON CONFLICT (log_id, file_id) DO UPDATE SET folder_no = excluded.folder_no, "
-                           "group_no = excluded.group_no, log_no = excluded.log_no")))
+            QStringLiteral(
+                "INSERT INTO archive_appearances (log_id, file_id, folder_no, group_no, log_no, %1) "
+                "VALUES (?, ?, ?, ?, ?, %2) "
+                "ON CONFLICT (log_id, file_id) DO UPDATE SET folder_no = excluded.folder_no, "
+                "group_no = excluded.group_no, log_no = excluded.log_no, %3")
+                .arg(fields.join(QStringLiteral(", ")), fieldMarks.join(QStringLiteral(", ")),
+                     fieldSets.join(QStringLiteral(", ")))))
         return Fail(s.appearance, error);
     // Every addition writes it again, so that logs added before the archive kept machines
     // come in when their file is added again, and a changed tool or location moves them.
@@ -117,9 +130,9 @@ void BindPlace(QSqlQuery& q, qint64 file, const Folder& f, const MeasurementGrou
     q.addBindValue(p.logNo);
 }
 
-// Adds or updates one log; counts it and returns its row id in *id.
+// Adds or updates one log; counts it and returns its row id in id.
 bool AddLog(Statements& s, qint64 file, const Folder& f, const MeasurementGroup& g, const Measurement& m,
-            const LogPlace& place, ArchiveAddCounts& counts, QString& error) {
+            const LogPlace& place, ArchiveAddCounts& counts, qint64& id, QString& error) {
     const QString key = ArchiveTextOf(LogIdentityKey(m, g.iMode, place));
     const ArchiveLog log = ArchiveLogOf(m, g.iMode);
     s.insertLog.addBindValue(key);
@@ -127,7 +140,7 @@ bool AddLog(Statements& s, qint64 file, const Folder& f, const MeasurementGroup&
     BindArchiveLogValues(s.insertLog, log);
     if (!s.insertLog.exec())
         return Fail(s.insertLog, error);
-    qint64 id = 0;
+    id = 0;
     if (s.insertLog.next()) {
         id = s.insertLog.value(0).toLongLong();
         ++counts.added;
@@ -167,12 +180,41 @@ bool AddLog(Statements& s, qint64 file, const Folder& f, const MeasurementGroup&
         }
     }
     s.insertLog.finish();
-    for (const QVariant& v : {QVariant(id), QVariant(file), QVariant(place.folderNo), QVariant(place.groupNo),
-                              QVariant(place.logNo)})
+    for (const QVariant& v :
+         {QVariant(id), QVariant(file), QVariant(place.folderNo), QVariant(place.groupNo),
+          QVariant(place.logNo), ArchiveText(log.employee), ArchiveText(log.tool), ArchiveText(log.location),
+          ArchiveText(log.note), ArchiveText(log.include), QVariant(log.expHours), QVariant(log.expMinutes),
+          ArchiveText(f.sName), ArchiveText(g.sName)})
         s.appearance.addBindValue(v);
     if (!s.appearance.exec())
         return Fail(s.appearance, error);
     return AddMachineLog(s, id, g, m, log, error);
+}
+
+// The logs known by their content that this file held at its last addition and holds no
+// more (a field of one was edited, which makes it another log): they leave the file.
+bool LeaveEditedContentLogs(QSqlQuery& q, qint64 file, const std::set<qint64>& seen, int& changed,
+                            QString& error) {
+    changed = 0;
+    q.prepare(QStringLiteral("SELECT a.log_id FROM archive_appearances a JOIN archive_logs l ON l.id = a.log_id "
+                             "WHERE a.file_id = ? AND ") +
+              QString::fromLatin1(kContentKeyedLogs));
+    q.addBindValue(file);
+    if (!q.exec())
+        return Fail(q, error);
+    QStringList gone;
+    while (q.next())
+        if (!seen.count(q.value(0).toLongLong()))
+            gone << QString::number(q.value(0).toLongLong());
+    if (gone.isEmpty())
+        return true;
+    int removed = 0;
+    q.finish();
+    if (!LeaveFile(q, file, QStringLiteral("l.id IN (%1)").arg(gone.join(QLatin1Char(','))), removed,
+                   changed, error))
+        return false;
+    changed += removed;
+    return true;
 }
 
 int LogCount(const std::vector<Folder>& folders) {
@@ -198,6 +240,7 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
             if (!Prepare(s, err) || !SourceFileId(s.source, source, file, err))
                 return false;
             int done = 0;
+            std::set<qint64> seen;
             for (size_t fi = 0; fi < folders.size(); ++fi) {
                 const Folder& f = folders[fi];
                 for (int gi = 1; gi <= f.iGroupCount(); ++gi) {
@@ -207,8 +250,11 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
                         // Marked deleted: the next save leaves it out, so the archive does too.
                         const bool deleted =
                             g.sDeleted == QLatin1String("D") || m.sDeleted == QLatin1String("D");
-                        if (!deleted && !AddLog(s, file, f, g, m, {source, int(fi) + 1, gi, mi}, these, err))
+                        qint64 id = 0;
+                        if (!deleted &&
+                            !AddLog(s, file, f, g, m, {source, int(fi) + 1, gi, mi}, these, id, err))
                             return false;
+                        seen.insert(id);
                         if (progress.cancel && progress.cancel->load()) {
                             err = QStringLiteral("Adding to the archive was cancelled.");
                             return false;
@@ -218,9 +264,12 @@ bool Archive::addFolders(const QString& source, const std::vector<Folder>& folde
                     }
                 }
             }
-            // Unchanged logs (a file saved again) leave the stored days as they are.
             QSqlDatabase db = database();
-            return these.added + these.updated == 0 || BumpArchiveRevision(db, err);
+            int left = 0;
+            if (!LeaveEditedContentLogs(s.leaving, file, seen, left, err))
+                return false;
+            // Unchanged logs (a file saved again) leave the stored days as they are.
+            return these.added + these.updated + left == 0 || BumpArchiveRevision(db, err);
         },
         error, kArchiveAnswerLimitMs + total * kMsPerLog);
     if (ok)

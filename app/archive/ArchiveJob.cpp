@@ -49,6 +49,8 @@ void ArchiveJob::run() {
         progress.step = [this, before](int done, int) { m_done = before + done; };
         if (!archive.addFolders(item.source, item.folders, m_counts, error, progress))
             m_errors << QStringLiteral("%1: %2").arg(item.source, error);
+        else if (!item.replaces.isEmpty() && !archive.forgetIfKnown(item.replaces, error))
+            m_errors << QStringLiteral("%1: %2").arg(item.replaces, error);
         for (const Folder& f : item.folders)
             for (const MeasurementGroup& g : f.aGroups)
                 before += g.iMeasurementCount();

@@ -18,6 +18,9 @@ class QThread;
 struct ArchiveJobItem {
     QString source; // a data file's path, or a download's name
     std::vector<Folder> folders;
+    // A download's name this file now stands for (the download saved under a name): once
+    // the file is added, the archive forgets the download, whose logs the file holds.
+    QString replaces;
 };
 
 class ArchiveJob : public QObject {

@@ -20,7 +20,7 @@ Measurement ArchiveLog::toMeasurement() const {
     if (startDate.isValid()) {
         m.iStartDay = int16_t(startDate.day());
         m.iStartMonth = int16_t(startDate.month());
-        m.iStartYear = int16_t(startDate.year() % 100);
+        m.iStartYear = int16_t(startDate.year()); // the full year: CalendarYear keeps it
         m.iStartHour = int16_t(startTime.hour());
         m.iStartMinute = int16_t(startTime.minute());
         m.iStartSecond = int16_t(startTime.second());

@@ -57,6 +57,7 @@ struct ArchiveLog {
 // What archive queries select; empty or unset members select everything.
 struct ArchiveFilter {
     QString employee, tool, location;
+    QStringList employees;         // any of these exact names (the spellings of one worker), when given
     bool like = false;             // case-insensitive SQL patterns (% and _) instead of exact text
     std::optional<QDate> from, to; // start dates, both ends included
     int mode = 0;                  // 0: every mode
@@ -64,7 +65,6 @@ struct ArchiveFilter {
     bool noEmployee = false;       // only logs without an employee
     bool undatedOnly = false;      // only logs without a valid start date
     qint64 id = 0;                 // only the log of that row (ArchiveLog::id); 0: any
-    QStringList employees;         // when given, only the logs of these employees (as stored)
 };
 
 // One file (or download) the archive has read, with the number of logs seen in it.

@@ -58,6 +58,14 @@ void AddText(const ArchiveDialect& dialect, QStringList& where, QVariantList& va
 void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& f, QStringList& where,
                         QVariantList& values, bool nameTrigrams) {
     AddText(dialect, where, values, "employee", f.employee, f.like, nameTrigrams);
+    if (!f.employees.isEmpty()) {
+        QStringList marks;
+        for (const QString& name : f.employees) {
+            marks << QStringLiteral("?");
+            values << name;
+        }
+        where << QStringLiteral("l.employee IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    }
     AddText(dialect, where, values, "tool", f.tool, f.like, nameTrigrams);
     AddText(dialect, where, values, "location", f.location, f.like, nameTrigrams);
     if (f.from) {
@@ -81,14 +89,6 @@ void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& f, Q
     if (f.id) {
         where << QStringLiteral("l.id = ?");
         values << f.id;
-    }
-    if (!f.employees.isEmpty()) {
-        QStringList marks;
-        for (const QString& name : f.employees) {
-            marks << QStringLiteral("?");
-            values << ArchiveText(name);
-        }
-        where << QStringLiteral("l.employee IN (%1)").arg(marks.join(QStringLiteral(", ")));
     }
 }
 

@@ -1,9 +1,14 @@
 #include "archive/ArchiveSchema.h"
 
+#include "archive/ArchiveColumns.h"
+#include "archive/LogIdentity.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -92,7 +97,99 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
     return false;
 }
 
-// Version 4: the archive keeps what changed in its logs since the stored figures were
+// The columns of a table that are missing, added with their types.
+bool AddMissingColumns(QSqlDatabase& db, const QString& table,
+                       std::initializer_list<std::pair<const char*, const char*>> columns, QString& why) {
+    const QSqlRecord have = db.record(table);
+    for (const auto& [name, type] : columns)
+        if (!have.contains(QString::fromLatin1(name)) &&
+            !Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, name, type), why))
+            return false;
+    return true;
+}
+
+// Logs without the instrument's identity, once keyed on their file and place, keyed on
+// their content: copies of one file become one log, with the appearances of all.
+bool KeyLogsByContent(QSqlDatabase& db, QString& why) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT l.id, l.ident, %1 FROM archive_logs l WHERE %2 ORDER BY l.id")
+                    .arg(QString::fromLatin1(kArchiveLogColumns), QString::fromLatin1(kContentKeyedLogs)))) {
+        why = SqlErrorText(q.lastError());
+        return false;
+    }
+    std::vector<std::pair<qint64, QString>> rekey; // (id, new key)
+    while (q.next()) {
+        ArchiveLog log;
+        ReadArchiveLogValues(q, 2, log);
+        const QString key = LogIdentityKey(log.toMeasurement(), log.mode);
+        if (key != q.value(1).toString())
+            rekey.push_back({q.value(0).toLongLong(), key});
+    }
+    q.finish();
+    QSqlQuery find(db), move(db), drop(db), set(db);
+    if (!find.prepare(QStringLiteral("SELECT id FROM archive_logs WHERE ident = ?")) ||
+        !move.prepare(
+            QStringLiteral("UPDATE archive_appearances SET log_id = ? WHERE log_id = ? AND file_id NOT IN "
+                           "(SELECT file_id FROM archive_appearances WHERE log_id = ?)")) ||
+        !drop.prepare(QStringLiteral("DELETE FROM archive_logs WHERE id = ?")) ||
+        !set.prepare(QStringLiteral("UPDATE archive_logs SET ident = ? WHERE id = ?"))) {
+        why = SqlErrorText(db.lastError());
+        return false;
+    }
+    const auto run = [&why](QSqlQuery& s, std::initializer_list<QVariant> values) {
+        for (const QVariant& v : values)
+            s.addBindValue(v);
+        if (s.exec())
+            return true;
+        why = SqlErrorText(s.lastError());
+        return false;
+    };
+    for (const auto& [id, key] : rekey) {
+        if (!run(find, {key}))
+            return false;
+        if (find.next()) {
+            const qint64 keep = find.value(0).toLongLong();
+            find.finish();
+            if (!run(move, {keep, id, keep}) || !run(drop, {id}))
+                return false;
+        } else {
+            find.finish();
+            if (!run(set, {key, id}))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Version 4: a day keeps the exact sum of its logs' points (points_sum), rounded up once
+// where it is shown (the old rounded column stays), and the count of its logs left out as
+// unusable; an appearance keeps the user's fields of its file (NULL for the appearances of
+// before: the log's own stand for them); logs without the instrument's identity are keyed
+// on their content. Each part does only what is not done yet, so the step can run on an
+// archive of any earlier version, once or again. The stored days are computed again
+// anyway: their stamp changes with the way they are summed.
+bool UpgradeToVersion4(QSqlDatabase& db, QString& why) {
+    return AddMissingColumns(db, QStringLiteral("archive_days"),
+                             {{"points_sum", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+                              {"unusable", "INTEGER NOT NULL DEFAULT 0"}},
+                             why) &&
+           AddMissingColumns(db, QStringLiteral("archive_appearances"),
+                             {{"employee", "TEXT"},
+                              {"tool", "TEXT"},
+                              {"location", "TEXT"},
+                              {"note", "TEXT"},
+                              {"inc", "TEXT"},
+                              {"exp_hours", "INTEGER"},
+                              {"exp_minutes", "INTEGER"},
+                              {"folder_name", "TEXT"},
+                              {"group_name", "TEXT"}},
+                             why) &&
+           KeyLogsByContent(db, why) &&
+           Exec(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1"), why);
+}
+
+// Version 5: the archive keeps what changed in its logs since the stored figures were
 // computed (archive_changes, written by triggers on archive_logs, so that no writer can
 // forget it), the per-tool sums of the tool statistics (archive_tool_sums, by mode, tool
 // and location as stored), each employee's reached days summed up (archive_reached), the
@@ -113,15 +210,17 @@ const char* const kTrackedTables[] = {
     " n BIGINT NOT NULL, sum_a DOUBLE PRECISION NOT NULL, sum_a_low DOUBLE PRECISION NOT NULL,"
     " sum_a2 DOUBLE PRECISION NOT NULL, sum_a2_low DOUBLE PRECISION NOT NULL,"
     " min_a DOUBLE PRECISION NOT NULL, max_a DOUBLE PRECISION NOT NULL, first_day TEXT, last_day TEXT,"
+    " unusable BIGINT NOT NULL,"
     " PRIMARY KEY (mode, tool, location))",
     // Per employee (as stored) and mode, over all their stored days that reached a level:
     // the surveillance list of the whole archive, kept with the days.
     "CREATE TABLE IF NOT EXISTS archive_reached ("
     " employee TEXT NOT NULL, mode INTEGER NOT NULL, days BIGINT NOT NULL,"
-    " highest_a8_squares DOUBLE PRECISION NOT NULL, highest_points BIGINT NOT NULL, last_day TEXT NOT NULL,"
+    " highest_a8_squares DOUBLE PRECISION NOT NULL, highest_points DOUBLE PRECISION NOT NULL,"
+    " last_day TEXT NOT NULL,"
     " highest_reached INTEGER NOT NULL, PRIMARY KEY (employee, mode))",
     "INSERT INTO archive_reached (employee, mode, days, highest_a8_squares, highest_points, last_day, "
-    "highest_reached) SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points), MAX(day), MAX(reached) "
+    "highest_reached) SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points_sum), MAX(day), MAX(reached) "
     "FROM archive_days WHERE reached > 0 AND NOT EXISTS (SELECT 1 FROM archive_reached) GROUP BY employee, "
     "mode",
     // changes_since: the revision from which every change is in archive_changes (the
@@ -215,7 +314,7 @@ bool PrepareNameIndex(QSqlDatabase& db, const ArchiveDialect& dialect, QString& 
                 error);
 }
 
-// The upgrade to version 4, on its own: tables, triggers and the name index. Runs inside
+// The upgrade to version 5, on its own: tables, triggers and the name index. Runs inside
 // the schema's transaction, after the tables of the versions before; harmless when run again.
 bool PrepareTrackedFigures(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error) {
     // Indexing the logs of a large archive once takes longer than any query may.
@@ -320,6 +419,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
                       .replace(QLatin1String("%2"), QString::fromLatin1(dialect.daysTable)),
                   why);
     }
+    ok = ok && UpgradeToVersion4(db, why);
     ok = ok && PrepareTrackedFigures(db, dialect, why);
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
@@ -351,7 +451,9 @@ bool ArchiveHasMachines(const QSqlDatabase& db) {
 }
 
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
-    return db.tables().contains(QStringLiteral("archive_state"));
+    // An archive of before version 4 that could not be upgraded has days without their exact points.
+    return db.tables().contains(QStringLiteral("archive_state")) &&
+           db.record(QStringLiteral("archive_days")).contains(QStringLiteral("unusable"));
 }
 
 bool ArchiveTracksChanges(const QSqlDatabase& db) {

@@ -8,10 +8,12 @@
 // The schema this program writes; an archive with a newer one is refused.
 // 2 added the stored days (archive_days) and the revision they were computed at (archive_state).
 // 3 added the machines: readings of machine logs, names the user gave, zone classes, baselines.
-// 4 added the changes of the logs since (archive_changes), the tool sums (archive_tool_sums),
+// 4 the days' exact sums of points and unusable counts, the appearances' user fields, and the
+// logs without a serial number keyed on their content.
+// 5 added the changes of the logs since (archive_changes), the tool sums (archive_tool_sums),
 // each employee's reached days summed up (archive_reached),
 // their state (archive_figures) and the trigram index of the names.
-constexpr int kArchiveSchemaVersion = 4;
+constexpr int kArchiveSchemaVersion = 5;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -36,7 +38,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
 // Whether the archive keeps the machines' readings and settings (schema 3 and later).
 bool ArchiveHasMachines(const QSqlDatabase& db);
 
-// Whether the archive has the stored days and their revision (schema 2 and later).
+// Whether the archive has the stored days and their revision (schema 4 and later).
 bool ArchiveHasStoredDays(const QSqlDatabase& db);
 
 // Whether the archive records the changes of its logs and keeps tool sums (schema 3 and later).

@@ -113,7 +113,7 @@ bool ReadSums(const QSqlDatabase& db, Sums& sums, QString& error) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT mode, tool, location, logs, n, sum_a, sum_a_low, sum_a2, sum_a2_low, "
-                               "min_a, max_a, first_day, last_day FROM archive_tool_sums")))
+                               "min_a, max_a, first_day, last_day, unusable FROM archive_tool_sums")))
         return Fail(q, error);
     while (q.next()) {
         ArchiveToolSum& s = SumOf(sums, q.value(0).toInt(), q.value(1).toString(), q.value(2).toString());
@@ -125,6 +125,7 @@ bool ReadSums(const QSqlDatabase& db, Sums& sums, QString& error) {
         s.maxA = q.value(10).toDouble();
         s.first = q.value(11).toString();
         s.last = q.value(12).toString();
+        s.unusable = q.value(13).toLongLong();
     }
     return q.lastError().type() == QSqlError::NoError || Fail(q, error);
 }
@@ -142,7 +143,7 @@ bool WriteSums(const QSqlDatabase& db, const Sums& sums, const std::set<Key>* ke
     if (!insert.prepare(QStringLiteral(
             "INSERT INTO archive_tool_sums (mode, tool, location, logs, n, sum_a, sum_a_low, sum_a2, "
             "sum_a2_low, "
-            "min_a, max_a, first_day, last_day) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+            "min_a, max_a, first_day, last_day, unusable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
         return Fail(insert, error);
     auto write = [&](const ArchiveToolSum& s) {
         if (s.logs <= 0)
@@ -151,7 +152,7 @@ bool WriteSums(const QSqlDatabase& db, const Sums& sums, const std::set<Key>* ke
              {QVariant(s.mode), ArchiveText(s.tool), ArchiveText(s.location), QVariant(s.logs), QVariant(s.n),
               QVariant(s.sumA.high), QVariant(s.sumA.low), QVariant(s.sumA2.high), QVariant(s.sumA2.low),
               QVariant(s.minA), QVariant(s.maxA), s.first.isEmpty() ? QVariant() : QVariant(s.first),
-              s.last.isEmpty() ? QVariant() : QVariant(s.last)})
+              s.last.isEmpty() ? QVariant() : QVariant(s.last), QVariant(s.unusable)})
             insert.addBindValue(v);
         return insert.exec() || Fail(insert, error);
     };

@@ -24,6 +24,7 @@ struct ArchiveToolSum {
     QString tool, location; // as stored
     qint64 logs = 0;        // logs counted (those with no magnitude too)
     qint64 n = 0;           // logs with a magnitude
+    qint64 unusable = 0;    // logs of a magnitude that cannot be judged (left out)
     ArchiveExactSum sumA, sumA2;
     double minA = 0, maxA = 0;
     QString first, last; // ISO dates of the logs with a magnitude and a date; empty when none

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 
 namespace {
-const QString kUnsaved = QStringLiteral("(unsaved) ");
+const QString kUnsaved = Archive::DownloadSource(QString());
 
 struct Place {
     int folder = 0, group = 0, measurement = 0; // indices in gWorkspace, 1-based; 0: not found

@@ -274,6 +274,8 @@ void ApplyOptions(OptionsEditor& editor, const OptionsValues& values, Preference
     editor.writeFieldIds(prefs);
     prefs.gUse3D = false;
     prefs.gLineWidth = values.lineWidth;
+    if (values.workingDayStart >= 0 && values.workingDayStart < 24 * 60)
+        prefs.gWorkingDayStart = values.workingDayStart;
     if (!values.displayUnits.isEmpty()) // no entry selected: the stored text stays
         prefs.gDisplayUnits = values.displayUnits;
     if (!values.dbReference.isEmpty())

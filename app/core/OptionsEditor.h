@@ -85,6 +85,7 @@ struct OptionsValues {
     std::optional<int16_t> serialPort; // item data of the selected entry; none selected keeps it
     int16_t wbvExpPoints = 0;
     int16_t lineWidth = 1;
+    int16_t workingDayStart = 0;       // minutes after midnight
     QString displayUnits, dbReference; // selected entries' texts
 };
 

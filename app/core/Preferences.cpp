@@ -1,5 +1,7 @@
 #include "core/Preferences.h"
 
+#include <QTime>
+
 #include "core/FieldCatalogue.h"
 #include "core/SettingsStore.h"
 
@@ -99,6 +101,7 @@ void Preferences::reset() {
     gDefaultIntegration = QStringLiteral("2");
     gUse3D = false;
     gLineWidth = 1;
+    gWorkingDayStart = 0;
     for (int k = 0; k < kCriteriaCount; ++k) {
         gActionValue[static_cast<size_t>(k)] = kCriteriaActionDefaults[k];
         gLimitValue[static_cast<size_t>(k)] = kCriteriaLimitDefaults[k];
@@ -145,6 +148,9 @@ void LoadPreferences(const SettingsStore& store, const QString& storedVersion, c
     }
 
     p.gUse3D = store.flag(kPrefs, QStringLiteral("Use3D"), false);
+    const QTime dayStart =
+        QTime::fromString(store.text(kPrefs, QStringLiteral("WorkingDayStart")), QStringLiteral("HH:mm"));
+    p.gWorkingDayStart = int16_t(dayStart.isValid() ? dayStart.hour() * 60 + dayStart.minute() : 0);
     p.gLineWidth = Int16(store, kPrefs, QStringLiteral("LineWidth"), 1);
     if (p.gLineWidth < kLineWidthMin || p.gLineWidth > kLineWidthMax)
         p.gLineWidth = 1;
@@ -190,6 +196,8 @@ void SavePreferences(SettingsStore& store) {
             store.setValue(kFields, FieldListKey(set, output),
                            FieldListText(p.gFieldIds[static_cast<size_t>(set)][static_cast<size_t>(output)]));
     store.setValue(kPrefs, QStringLiteral("LineWidth"), QString::number(p.gLineWidth));
+    store.setValue(kPrefs, QStringLiteral("WorkingDayStart"),
+                   QTime(p.gWorkingDayStart / 60, p.gWorkingDayStart % 60).toString(QStringLiteral("HH:mm")));
     store.setValue(kPrefs, QStringLiteral("Use3D"), p.gUse3D ? QStringLiteral("True") : QStringLiteral("False"));
     for (int k = 0; k < kCriteriaCount; ++k) {
         const auto idx = static_cast<size_t>(k);

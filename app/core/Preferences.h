@@ -37,6 +37,7 @@ struct Preferences {
     QString gDefaultIntegration; // "Default_Integration_Type"; read only; "2" unless numeric
     bool gUse3D = false;         // "Use3D"
     int16_t gLineWidth = 1;      // "LineWidth"
+    int16_t gWorkingDayStart = 0; // "WorkingDayStart" (HH:MM): minutes after midnight a working day starts
     std::array<double, kCriteriaCount> gActionValue{}; // in m/s² (stored ×100)
     std::array<double, kCriteriaCount> gLimitValue{};
     int16_t gWbvExpPoints = 0;   // 1: WBV exposure points from the vector sum

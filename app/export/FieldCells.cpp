@@ -72,7 +72,7 @@ ExportCell DateCell(const QString& text) {
     if (!ReadParts(text, QLatin1Char('/'), 3, 3, v, &n))
         return ExportCell::Text(text);
     const QString year = text.section(QLatin1Char('/'), 2);
-    const ExportCell c = ExportCell::Date(year.size() <= 2 ? FullYear(v[2]) : v[2], v[1], v[0]);
+    const ExportCell c = ExportCell::Date(year.size() <= 2 ? TreeYear(v[2]) : v[2], v[1], v[0]);
     return c.kind == CellKind::Date ? c : ExportCell::Text(text);
 }
 } // namespace

@@ -134,23 +134,26 @@ void RemoveReading(SurveyLocation& location, int index) {
         location.aReadings.removeAt(index, [](LocationReading& r, int16_t pos) { r.iNo = pos; });
 }
 
-int FullYear(int year) {
+int TreeYear(int year) {
     if (year >= 0 && year < 30)
         return 2000 + year;
     return year >= 30 && year < 100 ? 1900 + year : year;
 }
 
+int CalendarYear(int year) {
+    if (year >= 0 && year < 80)
+        return 2000 + year;
+    return year >= 80 && year < 100 ? 1900 + year : year;
+}
+
 QDate CalendarStartDate(const Measurement& m) {
-    int year = m.iStartYear;
-    if (year < 0)
+    if (m.iStartYear < 0)
         return {};
-    if (year < 100)
-        year += year < 80 ? 2000 : 1900;
-    return QDate(year, m.iStartMonth, m.iStartDay);
+    return QDate(CalendarYear(m.iStartYear), m.iStartMonth, m.iStartDay);
 }
 
 int64_t StartSortKey(const Measurement& m) {
-    int64_t key = FullYear(m.iStartYear);
+    int64_t key = TreeYear(m.iStartYear);
     key = key * 100 + m.iStartMonth;
     key = key * 100 + m.iStartDay;
     key = key * 100 + m.iStartHour;

@@ -56,13 +56,18 @@ int16_t AppendMeasurement(MeasurementGroup& group, Measurement measurement);
 void RemoveMeasurement(MeasurementGroup& group, int index);
 void RemoveReading(SurveyLocation& location, int index);
 
-// The year of a two-digit year: 0..29 are 2000..2029, 30..99 are 1930..1999; others stay.
-int FullYear(int year);
-// The start date with a four-digit year, as the archive and the exposure figures date a log:
-// two-digit years are 1980..2079 (a year of 100 or more stays); invalid for a negative year
-// or a day that does not exist.
+// A file's two-digit year is read two ways, each kept where it has always held:
+// - TreeYear, the tree's and the results grid's (the order of logs by start, the dates of
+//   their exports): 0..29 are 2000..2029, 30..99 are 1930..1999;
+// - CalendarYear, the archive's and the exposure pages' (worker days, tools, planner):
+//   0..79 are 2000..2079, 80..99 are 1980..1999.
+// Under both a year of 100 or more (or a negative one) stays as it is.
+int TreeYear(int year);
+int CalendarYear(int year);
+// The start date with its CalendarYear, as the archive and the exposure figures date a log;
+// invalid for a negative year or a day that does not exist.
 QDate CalendarStartDate(const Measurement& m);
-// Sort key of a log's start, with its year as FullYear reads it.
+// Sort key of a log's start, with its year as TreeYear reads it.
 int64_t StartSortKey(const Measurement& m);
 // Chronological order of start, stable for equal starts; renumbers iNo.
 void SortGroupByTime(MeasurementGroup& group);

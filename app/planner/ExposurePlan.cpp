@@ -12,16 +12,9 @@ double Hours(int minutes) {
     return minutes / 60.0;
 }
 
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-    return b > std::numeric_limits<int64_t>::max() - a ? std::numeric_limits<int64_t>::max() : a + b;
-}
-
-// More hours of a task until the day's points reach the threshold, given the others' points.
-double HoursLeft(const PlanTask& t, int64_t threshold, int64_t others, double reference) {
-    const int64_t room = threshold - others;
-    if (room <= 0)
-        return 0;
-    return HoursForPoints(t.magnitude, reference, static_cast<double>(room)) - Hours(t.minutes);
+// Ai(8)² of a task, in full precision.
+double TaskA8Square(const PlanTask& t) {
+    return t.magnitude * t.magnitude * Hours(t.minutes) / 8.0;
 }
 } // namespace
 
@@ -48,13 +41,14 @@ std::optional<double> ParseMagnitude(const QString& text, const QLocale& locale)
     double v = QLocale::c().toDouble(t, &ok);
     if (!ok)
         v = locale.toDouble(t, &ok);
-    if (!ok || !std::isfinite(v) || !(v > 0))
+    if (!ok || !UsableMagnitude(v) || !(v > 0))
         return std::nullopt;
     return v;
 }
 
 QString MagnitudeError(const QString& text) {
-    return QStringLiteral("\"%1\" is not a magnitude: type a positive number of m/s\u00B2.").arg(text);
+    return QStringLiteral("\"%1\" is not a magnitude: type a positive number of m/s\u00B2, up to %2.")
+        .arg(text, QString::number(kMaxUsableMagnitude));
 }
 
 QString PlannedTimeError(const QString& text) {
@@ -70,55 +64,32 @@ PlanFigures EvaluatePlan(const ExposurePlan& plan, const Criteria& criteria) {
         PlanRowFigures r;
         r.a8 = PartialA8(log, plan.mode, &totals);
         r.points = ExposurePoints(log, plan.mode, PointsSpan::Exposure, criteria, &totals);
+        r.reached = ReachedLevel(r.a8, ActionValue(plan.mode, criteria), LimitValue(plan.mode, criteria));
         r.actionAlone = MaxDurationText(log, plan.mode, QLatin1Char('A'), QStringLiteral("rms"), criteria);
         r.limitAlone = MaxDurationText(log, plan.mode, QLatin1Char('L'), QStringLiteral("rms"), criteria);
         f.rows.append(r);
         f.minutes += t.minutes;
     }
     f.a8 = TotalA8(totals);
-    f.points = totals.gTotalPoints;
-    f.band = ExposurePointsBand(static_cast<double>(f.points), PointsLimitThreshold(plan.mode));
-    f.reached = ReachedByPoints(f.points, plan.mode, criteria);
+    f.points = TotalPoints(totals);
+    f.reached = ReachedLevel(f.a8, ActionValue(plan.mode, criteria), LimitValue(plan.mode, criteria));
+    f.band = VerdictColour(f.reached);
 
-    const double reference = ActionValue(plan.mode, criteria);
-    const int64_t actionPoints = ActionPoints(plan.mode, criteria);
-    const int64_t limitPoints = LimitPoints(plan.mode, criteria);
+    double squares = 0;
+    for (const PlanTask& t : plan.tasks)
+        squares += TaskA8Square(t);
     for (int i = 0; i < plan.tasks.size(); ++i) {
         PlanRowFigures& r = f.rows[i];
-        const int64_t others = f.points - r.points.value_or(0);
-        r.actionLeftHours = HoursLeft(plan.tasks[i], actionPoints, others, reference);
-        r.limitLeftHours = HoursLeft(plan.tasks[i], limitPoints, others, reference);
+        const PlanTask& t = plan.tasks[i];
+        const double others = std::max(0.0, squares - TaskA8Square(t));
+        r.actionLeftHours =
+            HoursLeftToReach(t.magnitude, Hours(t.minutes), others, ActionValue(plan.mode, criteria));
+        r.limitLeftHours =
+            HoursLeftToReach(t.magnitude, Hours(t.minutes), others, LimitValue(plan.mode, criteria));
         r.actionLeft = DurationHoursText(r.actionLeftHours);
         r.limitLeft = DurationHoursText(r.limitLeftHours);
     }
-    f.crewAction = CrewSize(plan, actionPoints, criteria);
-    f.crewLimit = CrewSize(plan, limitPoints, criteria);
+    f.crewAction = CrewSize(squares, ActionValue(plan.mode, criteria));
+    f.crewLimit = CrewSize(squares, LimitValue(plan.mode, criteria));
     return f;
-}
-
-int64_t SharedPoints(const ExposurePlan& plan, int people, const Criteria& criteria) {
-    const double reference = ActionValue(plan.mode, criteria);
-    int64_t points = 0;
-    for (const PlanTask& t : plan.tasks)
-        points = SaturatingAdd(points, PointsFor(t.magnitude, reference, Hours(t.minutes) / people));
-    return points;
-}
-
-int CrewSize(const ExposurePlan& plan, int64_t points, const Criteria& criteria) {
-    if (SharedPoints(plan, 1, criteria) < points)
-        return kCrewNotNeeded;
-    // Shares only shrink as people are added; each task still gives everyone at least a
-    // point, so the largest crew worth trying tells whether any crew will do.
-    constexpr int kLargest = 1 << 30;
-    if (SharedPoints(plan, kLargest, criteria) >= points)
-        return kCrewNever;
-    int reaches = 1, below = kLargest; // SharedPoints(reaches) >= points > SharedPoints(below)
-    while (below - reaches > 1) {
-        const int mid = reaches + (below - reaches) / 2;
-        if (SharedPoints(plan, mid, criteria) >= points)
-            reaches = mid;
-        else
-            below = mid;
-    }
-    return below;
 }

@@ -31,7 +31,8 @@ constexpr int kMaxPlannedMinutes = 24 * 60;
 std::optional<int> ParsePlannedTime(const QString& text);
 // "hh:mm" as the grid shows an exposure time.
 QString PlannedTimeText(int minutes);
-// A magnitude in m/s²: a positive finite number, with "." or the locale's decimal sign.
+// A magnitude in m/s²: a positive number up to kMaxUsableMagnitude, with "." or the
+// locale's decimal sign.
 std::optional<double> ParseMagnitude(const QString& text, const QLocale& locale = DisplayNumberLocale());
 // The messages shown at a field that holds neither.
 QString MagnitudeError(const QString& text);
@@ -40,30 +41,21 @@ QString PlannedTimeError(const QString& text);
 struct PlanRowFigures {
     float a8 = 0;                                   // partial A(8)
     std::optional<int64_t> points;                  // exposure points (none without an action value)
+    Reached reached = Reached::None;                // what the task's Ai(8) alone reaches
     QString actionAlone, limitAlone;                // time the task alone may take, "hh:mm" / ">24 hrs"
     double actionLeftHours = 0, limitLeftHours = 0; // more of this task the day holds
     QString actionLeft, limitLeft;
 };
 
-// Crew sizes: people sharing every task equally so that each stays below the value.
-constexpr int kCrewNotNeeded = 0; // one person already stays below
-constexpr int kCrewNever = -1;    // no number of people does (each share still reaches it)
-
 struct PlanFigures {
     QVector<PlanRowFigures> rows;
     double a8 = 0;      // total A(8)
-    int64_t points = 0; // total exposure points
+    int64_t points = 0; // total exposure points: the tasks' exact points rounded up once
     int minutes = 0;    // total planned time
-    QRgb band = 0;      // the points' band colour, as in the results grid
+    QRgb band = 0;      // the verdict's colour
     Reached reached = Reached::None;
-    int crewAction = kCrewNotNeeded;
+    int crewAction = kCrewNotNeeded; // CrewSize of the day's A(8)
     int crewLimit = kCrewNotNeeded;
 };
 
 PlanFigures EvaluatePlan(const ExposurePlan& plan, const Criteria& criteria);
-
-// The points of one person's day when n people share every task of the plan equally.
-int64_t SharedPoints(const ExposurePlan& plan, int people, const Criteria& criteria);
-// The smallest number of people whose shared day stays below the points; kCrewNotNeeded
-// when one person does, kCrewNever when none does.
-int CrewSize(const ExposurePlan& plan, int64_t points, const Criteria& criteria);

@@ -34,8 +34,9 @@ bool TaskFromJson(const QJsonValue& v, int number, PlanTask& task, QString& reas
         reason = Damaged(which + QStringLiteral(" has no name"));
         return false;
     }
-    if (!magnitude.isDouble() || !std::isfinite(magnitude.toDouble()) || !(magnitude.toDouble() > 0)) {
-        reason = Damaged(which + QStringLiteral(" has no positive magnitude"));
+    if (!magnitude.isDouble() || !UsableMagnitude(magnitude.toDouble()) || !(magnitude.toDouble() > 0)) {
+        reason =
+            Damaged(which + QStringLiteral(" has no positive magnitude up to %1").arg(kMaxUsableMagnitude));
         return false;
     }
     const std::optional<int> minutes = time.isString() ? ParsePlannedTime(time.toString()) : std::nullopt;

@@ -1,6 +1,7 @@
 #include "planner/PlanTableModel.h"
 
 #include "planner/PlanText.h"
+#include "tools/ToolStatistics.h"
 
 #include <QUndoStack>
 
@@ -118,8 +119,8 @@ bool PlanTableModel::setData(const QModelIndex& index, const QVariant& value, in
         task.name = text.trimmed();
         // A tool picked by name brings its energy average; any other name keeps the
         // magnitude typed for it.
-        if (tools_.contains(task.name))
-            task.magnitude = tools_.value(task.name);
+        if (const std::optional<double> known = KnownToolMagnitude(tools_, task.name))
+            task.magnitude = *known;
         break;
     case ColMagnitude:
         if (const auto m = ParseMagnitude(text))

@@ -1,7 +1,5 @@
 #include "planner/PlanText.h"
 
-#include "analysis/ResultsTable.h"
-
 QVector<TableColumn> PlanColumns() {
     // ">24 hrs" in a span stays text in an export.
     return {{QStringLiteral("task"), QStringLiteral("Task"), ColumnKind::Text, kAlignName},
@@ -64,14 +62,12 @@ TextTable PlanTextTable(const ExposurePlan& plan, const PlanFigures& f, const QL
     t.name = QStringLiteral("Plan");
     t.columns = PlanColumns();
     t.cells = PlanCells(plan, f, locale);
-    const auto band = [&plan](std::optional<int64_t> points) -> std::optional<QRgb> {
-        if (!points)
-            return std::nullopt;
-        return ExposurePointsBand(static_cast<double>(*points), PointsLimitThreshold(plan.mode));
-    };
+    // The colours of the verdicts under the criteria in force: a task's of its Ai(8) alone,
+    // the day's of its A(8).
     for (int i = 0; i < plan.tasks.size() && i < f.rows.size(); ++i)
-        t.looks << RowLook{band(f.rows[i].points)};
-    RowLook total{band(f.points)};
+        t.looks << RowLook{f.rows[i].points ? std::optional<QRgb>(VerdictColour(f.rows[i].reached))
+                                            : std::nullopt};
+    RowLook total{f.band};
     total.bold = true;
     t.looks << total;
     return t;
@@ -103,7 +99,7 @@ QString ReachedSentence(Reached r) {
 namespace {
 QString CrewPart(int crew, const QString& value) {
     if (crew == kCrewNever)
-        return QStringLiteral("no crew stays below the %1 (each share of a task still counts)").arg(value);
+        return QStringLiteral("no crew stays below the %1").arg(value);
     return QStringLiteral("%1 people stay below the %2").arg(crew).arg(value);
 }
 } // namespace

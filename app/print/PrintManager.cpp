@@ -4,6 +4,7 @@
 #include "analysis/CumulativeTable.h"
 #include "analysis/FieldValue.h"
 #include "analysis/HistoryCharts.h"
+#include "analysis/Judgement.h"
 #include "analysis/MachineAlarms.h"
 #include "analysis/ResultTabs.h"
 #include "analysis/SummaryText.h"
@@ -578,8 +579,8 @@ void PrintManager::printGroupReport() {
             if (totals.gSumA8Squares > 0)
                 totalLine(QStringLiteral("Total A(8): ") +
                           FormatValue(std::sqrt(totals.gSumA8Squares), 2, 2, units, QString(), ctx.locale));
-            if (totals.gTotalPoints > 0)
-                totalLine(QStringLiteral("Tot Exposure Points: ") + QString::number(totals.gTotalPoints));
+            if (TotalPoints(totals) > 0)
+                totalLine(QStringLiteral("Tot Exposure Points: ") + QString::number(TotalPoints(totals)));
         } else if (tab == TabVdvCalculator && totals.gSumVdv4 > 0) {
             totalLine(QStringLiteral("Total VDV: ") +
                       FormatValue(std::pow(totals.gSumVdv4, 0.25), 2, 2, units, QString(), ctx.locale));

@@ -13,26 +13,50 @@ namespace {
 const QString kNoTool = QStringLiteral("(no tool)");
 const QString kNoLocation = QStringLiteral("(no location)");
 
+// Tools and locations match by NormalisedName: "Saw", "saw " and "SAW" are one tool.
 struct Key {
     int mode;
-    QString tool, location;
+    QString tool, location; // NormalisedName
     bool operator<(const Key& o) const {
-        if (mode != o.mode)
-            return mode < o.mode;
-        if (const int c = tool.compare(o.tool, Qt::CaseInsensitive))
-            return c < 0;
-        if (const int c = tool.compare(o.tool))
-            return c < 0;
-        if (const int c = location.compare(o.location, Qt::CaseInsensitive))
-            return c < 0;
-        return location.compare(o.location) < 0;
+        return std::tie(mode, tool, location) < std::tie(o.mode, o.tool, o.location);
     }
 };
 
+// A row's sums, and its logs by spelling.
+struct Gathered {
+    ArchiveToolSum sum;
+    QMap<QString, int> tools, locations;
+};
+
+// The spelling of the most logs (ties: the first in name order).
+QString MostUsed(const QMap<QString, int>& spellings) {
+    QString best;
+    int most = -1;
+    for (auto it = spellings.cbegin(); it != spellings.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+bool CountedMode(int logMode, int mode) {
+    return (logMode == ModeHAV || logMode == ModeWBV) && (mode == 0 || logMode == mode);
+}
+
+bool Counted(const ToolLog& log, int mode) {
+    return log.included && CountedMode(log.mode, mode);
+}
+
 // Adds a log's magnitude (sign +1) or takes it away (-1); false when what is left needs
-// the group's other logs (its minimum, maximum or dates were this log's).
+// the group's other logs (its minimum, maximum or dates were this log's). A magnitude that
+// cannot be judged counts as unusable; none (0) does not count.
 bool CountMagnitude(ArchiveToolSum& s, double a, const QString& date, int sign) {
-    if (!(a > 0) || !std::isfinite(a))
+    if (!UsableMagnitude(a)) {
+        s.unusable += sign;
+        return true;
+    }
+    if (!(a > 0))
         return true;
     // a² exactly, as the rounded product and its rounding error.
     const double square = a * a, squareError = std::fma(a, a, -square);
@@ -66,12 +90,9 @@ bool CountMagnitude(ArchiveToolSum& s, double a, const QString& date, int sign) 
     return a != s.minA && a != s.maxA && (date.isEmpty() || (date != s.first && date != s.last));
 }
 
-bool Counted(int mode) {
-    return mode == ModeHAV || mode == ModeWBV;
-}
-
 void Merge(ArchiveToolSum& into, const ArchiveToolSum& s) {
     into.logs += s.logs;
+    into.unusable += s.unusable;
     if (s.n == 0)
         return;
     into.minA = into.n == 0 ? s.minA : std::min(into.minA, s.minA);
@@ -87,21 +108,26 @@ void Merge(ArchiveToolSum& into, const ArchiveToolSum& s) {
         into.last = s.last;
 }
 
-Key KeyOf(int mode, const QString& tool, const QString& location, bool byLocation) {
-    Key k{mode, tool.trimmed().isEmpty() ? kNoTool : tool.trimmed(), QString()};
+// The row a log of that tool and location goes to; its spellings as shown.
+Gathered& GroupOf(QMap<Key, Gathered>& groups, int mode, const QString& rawTool, const QString& rawLocation,
+                  bool byLocation, QString& tool, QString& location) {
+    tool = rawTool.simplified().isEmpty() ? kNoTool : rawTool.simplified();
+    location.clear();
     if (byLocation)
-        k.location = location.trimmed().isEmpty() ? kNoLocation : location.trimmed();
-    return k;
+        location = rawLocation.simplified().isEmpty() ? kNoLocation : rawLocation.simplified();
+    return groups[Key{mode, NormalisedName(tool), NormalisedName(location)}];
 }
 
 // The statistics from a group's sums: mean and energy average from Σa and Σa², the sample
 // SD from Σa² - (Σa)²/n, worked out in extended precision so that nothing of the exact
 // sums is lost to the difference.
-ToolStats Summarise(const Key& key, const ArchiveToolSum& g) {
+ToolStats Summarise(const Key& key, const Gathered& gathered) {
+    const ArchiveToolSum& g = gathered.sum;
     ToolStats s;
     s.mode = key.mode;
-    s.tool = key.tool;
-    s.location = key.location;
+    s.tool = MostUsed(gathered.tools);
+    s.toolSpellings = gathered.tools.keys();
+    s.location = MostUsed(gathered.locations);
     s.n = static_cast<int>(g.n);
     const long double sum = static_cast<long double>(g.sumA.high) + g.sumA.low;
     const long double squares = static_cast<long double>(g.sumA2.high) + g.sumA2.low;
@@ -118,11 +144,11 @@ ToolStats Summarise(const Key& key, const ArchiveToolSum& g) {
     return s;
 }
 
-QVector<ToolStats> RowsOf(const QMap<Key, ArchiveToolSum>& groups) {
+QVector<ToolStats> RowsOf(const QMap<Key, Gathered>& groups) {
     QVector<ToolStats> rows;
     rows.reserve(groups.size());
     for (auto it = groups.cbegin(); it != groups.cend(); ++it)
-        if (it.value().n > 0)
+        if (it.value().sum.n > 0)
             rows.append(Summarise(it.key(), it.value()));
     return rows;
 }
@@ -145,31 +171,54 @@ double TimeHours(double magnitude, int mode, bool action, const Criteria& c) {
 }
 } // namespace
 
+int UnusableToolLogs(const QVector<ToolLog>& logs, int mode) {
+    int n = 0;
+    for (const ToolLog& log : logs)
+        n += Counted(log, mode) && !UsableMagnitude(log.magnitude) ? 1 : 0;
+    return n;
+}
+
+int UnusableToolSums(const std::vector<ArchiveToolSum>& sums, int mode) {
+    qint64 n = 0;
+    for (const ArchiveToolSum& s : sums)
+        n += CountedMode(s.mode, mode) ? s.unusable : 0;
+    return static_cast<int>(n);
+}
+
 QVector<ToolStats> ComputeToolStatistics(const QVector<ToolLog>& logs, int mode, bool byLocation) {
-    QMap<Key, ArchiveToolSum> groups;
+    QMap<Key, Gathered> groups;
+    QString tool, location;
     for (const ToolLog& log : logs) {
-        if (!log.included || !Counted(log.mode) || (mode != 0 && log.mode != mode))
+        if (!Counted(log, mode) || !(log.magnitude > 0) || !UsableMagnitude(log.magnitude))
             continue;
-        CountMagnitude(groups[KeyOf(log.mode, log.tool, log.location, byLocation)], log.magnitude,
-                       log.date.isValid() ? log.date.toString(Qt::ISODate) : QString(), 1);
+        Gathered& g = GroupOf(groups, log.mode, log.tool, log.location, byLocation, tool, location);
+        ++g.tools[tool];
+        ++g.locations[location];
+        CountMagnitude(g.sum, log.magnitude, log.date.isValid() ? log.date.toString(Qt::ISODate) : QString(), 1);
     }
     return RowsOf(groups);
 }
 
 bool CountToolRow(const ArchiveToolRow& row, int sign, ArchiveToolSum& sum) {
-    if (!row.included || !Counted(row.mode))
+    if (!row.included || !CountedMode(row.mode, 0))
         return true;
     sum.logs += sign;
-    Measurement m;
+    Measurement m; // the magnitude needs the axes only
     m.dX = row.x, m.dY = row.y, m.dZ = row.z;
     return CountMagnitude(sum, ExposureMagnitude(m, row.mode), row.date, sign);
 }
 
 QVector<ToolStats> ToolStatisticsOfSums(const std::vector<ArchiveToolSum>& sums, int mode, bool byLocation) {
-    QMap<Key, ArchiveToolSum> groups;
-    for (const ArchiveToolSum& s : sums)
-        if (Counted(s.mode) && (mode == 0 || s.mode == mode))
-            Merge(groups[KeyOf(s.mode, s.tool, s.location, byLocation)], s);
+    QMap<Key, Gathered> groups;
+    QString tool, location;
+    for (const ArchiveToolSum& s : sums) {
+        if (!CountedMode(s.mode, mode) || s.n == 0)
+            continue;
+        Gathered& g = GroupOf(groups, s.mode, s.tool, s.location, byLocation, tool, location);
+        g.tools[tool] += static_cast<int>(s.n);
+        g.locations[location] += static_cast<int>(s.n);
+        Merge(g.sum, s);
+    }
     return RowsOf(groups);
 }
 
@@ -385,6 +434,23 @@ TextTable ToolStatisticsTextTable(const QVector<ToolStats>& rows, bool byLocatio
         t.looks << look;
     }
     return t;
+}
+
+std::optional<double> KnownToolMagnitude(const QMap<QString, double>& tools, const QString& name) {
+    const QString key = NormalisedName(name);
+    for (auto it = tools.cbegin(); it != tools.cend(); ++it)
+        if (NormalisedName(it.key()) == key)
+            return it.value();
+    return std::nullopt;
+}
+
+QStringList MergedToolNotes(const QVector<ToolStats>& rows) {
+    QStringList notes;
+    for (const ToolStats& s : rows)
+        if (s.toolSpellings.size() > 1)
+            notes << QStringLiteral("%1: %2").arg(s.tool, s.toolSpellings.join(QStringLiteral(", ")));
+    notes.removeDuplicates();
+    return notes;
 }
 
 QStringList ToolStatisticsHeaders(bool byLocation) {

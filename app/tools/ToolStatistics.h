@@ -6,19 +6,23 @@
 
 #include "analysis/Calculations.h"
 #include "archive/ArchiveToolSums.h"
+#include "analysis/Judgement.h"
 #include "core/TableDescription.h"
 #include "export/TypedTable.h"
 #include "tools/ToolLogs.h"
 
 #include <QLocale>
+#include <QMap>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <vector>
+#include <optional>
 
 struct ToolStats {
     int mode = ModeHAV;
-    QString tool;     // "(no tool)" for logs without one
+    QString tool;              // "(no tool)" for logs without one; the spelling of the most logs
+    QStringList toolSpellings; // every spelling of the tool taken as one (by NormalisedName)
     QString location; // per-location rows only ("(no location)" for logs without one)
     int n = 0;
     double energyAverage = 0;
@@ -33,8 +37,9 @@ struct ToolStats {
     static constexpr int kEnoughLogs = 4;
 };
 
-// mode: ModeHAV, ModeWBV or 0 for both. Rows by mode, then tool and location names
-// (ignoring case).
+// mode: ModeHAV, ModeWBV or 0 for both. Tools and locations match by NormalisedName;
+// logs of magnitudes that cannot be judged (UsableMagnitude) are left out. Rows by mode,
+// then tool and location names.
 QVector<ToolStats> ComputeToolStatistics(const QVector<ToolLog>& logs, int mode, bool byLocation);
 
 // The same from the sums the archive keeps (ArchiveToolSumsOf).
@@ -45,6 +50,14 @@ bool ArchiveToolSumsOf(Archive& archive, std::vector<ArchiveToolSum>& sums, QStr
 // What a log of the archive adds to its sum (the rows the statistics count, the results
 // grid's magnitude), as the archive's sums are kept with.
 bool CountToolRow(const ArchiveToolRow& row, int sign, ArchiveToolSum& sum);
+// The energy average of a tool of the planner's picker, the name matched by NormalisedName.
+std::optional<double> KnownToolMagnitude(const QMap<QString, double>& tools, const QString& name);
+// The included logs of the mode(s) that ComputeToolStatistics leaves out as unusable.
+int UnusableToolLogs(const QVector<ToolLog>& logs, int mode);
+// The same of the archive's sums.
+int UnusableToolSums(const std::vector<ArchiveToolSum>& sums, int mode);
+// "Saw: SAW, Saw, saw" per row whose tool was spelt more than one way.
+QStringList MergedToolNotes(const QVector<ToolStats>& rows);
 
 // The columns of the table; Location only in per-location tables.
 enum class ToolColumn {

@@ -3,6 +3,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveDays.h"
 #include "archive/ArchiveExposureRows.h"
+#include "worker/WorkerList.h"
 
 #include <algorithm>
 #include <map>
@@ -15,18 +16,17 @@ bool Counted(int mode) {
     return mode == ModeHAV || mode == ModeWBV;
 }
 
-// The employees a scan met, each once: under the name the lists show (logs without one,
-// and any text that shows the same, share one), or as stored.
+// The employees a scan met, each once under their NormalisedName (logs without one, and
+// any text of blanks only, under the empty name).
 class EmployeeNames {
 public:
-    explicit EmployeeNames(bool shown) : shown_(shown) {}
     int index(QByteArrayView utf8) {
         if (last_ >= 0 && utf8 == QByteArrayView(lastText_))
             return last_;
         lastText_.assign(utf8.data(), size_t(utf8.size()));
         auto it = byText_.find(lastText_);
         if (it == byText_.end()) {
-            const QString name = utf8.isEmpty() && shown_ ? NoEmployeeLabel() : QString::fromUtf8(utf8);
+            const QString name = NormalisedName(QString::fromUtf8(utf8));
             const auto named = byName_.try_emplace(name, int(names_.size()));
             if (named.second)
                 names_.push_back(name);
@@ -48,7 +48,6 @@ public:
     }
 
 private:
-    bool shown_;
     std::unordered_map<std::string, int> byText_;
     std::map<QString, int> byName_;
     std::vector<QString> names_;
@@ -70,29 +69,38 @@ struct DayKeyHash {
 };
 using DayMap = std::unordered_map<DayKey, DayAccumulator, DayKeyHash>;
 
-// Adds every dated HAV and WBV log of the filter to the day dayOf(row) gives (a scratch
-// measurement takes each row's values).
+// Adds every dated HAV and WBV log of the filter to the day dayOf(row, working day) gives
+// (a scratch measurement takes each row's values). Logs belong to the working day they
+// start in: with days that start after midnight, the filter's last day reaches into the
+// next date, and a log of before the start on its first date is the day before's.
 template <typename DayOf>
-bool ScanDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria, QString& error,
-              DayOf dayOf) {
+bool ScanDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria, int dayStart,
+              QString& error, DayOf dayOf) {
     Measurement scratch;
+    ArchiveFilter wide = f;
+    if (dayStart > 0 && wide.to)
+        wide.to = wide.to->addDays(1);
     return ForEachExposureRow(
-        archive, f,
+        archive, wide,
         [&](const ArchiveExposureRow& r) {
             if (!r.startDate.isValid() || !Counted(r.mode))
                 return;
+            const QDate day = WorkingDay(r.startDate, r.startMinute, dayStart);
+            if ((f.from && day < *f.from) || (f.to && day > *f.to))
+                return;
             r.fill(scratch);
-            dayOf(r).add(scratch, r.mode, criteria);
+            dayOf(r, day).add(scratch, r.mode, criteria);
         },
         error);
 }
 
 // Every employee's days, employees by the names gives them.
-bool ScanAllDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria, EmployeeNames& names,
-                 DayMap& days, QString& error) {
-    return ScanDays(archive, f, criteria, error, [&](const ArchiveExposureRow& r) -> DayAccumulator& {
-        return days[{names.index(r.employee), r.mode, r.startDate.toJulianDay()}];
-    });
+bool ScanAllDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria, int dayStart,
+                 EmployeeNames& names, DayMap& days, QString& error) {
+    return ScanDays(archive, f, criteria, dayStart, error,
+                    [&](const ArchiveExposureRow& r, const QDate& day) -> DayAccumulator& {
+                        return days[{names.index(r.employee), r.mode, day.toJulianDay()}];
+                    });
 }
 } // namespace
 
@@ -106,12 +114,13 @@ bool CountUndated(Archive& archive, ArchiveFilter f, int& undated, QString& erro
 }
 
 bool ScannedWorkerDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
-                       QList<ExposureDay>& out, QString& error) {
+                       QList<ExposureDay>& out, QString& error, int dayStart) {
     out.clear();
     std::map<std::pair<qint64, int>, DayAccumulator> days; // (Julian day, mode)
-    if (!ScanDays(archive, f, criteria, error, [&days](const ArchiveExposureRow& r) -> DayAccumulator& {
-            return days[{r.startDate.toJulianDay(), r.mode}];
-        }))
+    if (!ScanDays(archive, f, criteria, dayStart, error,
+                  [&days](const ArchiveExposureRow& r, const QDate& day) -> DayAccumulator& {
+                      return days[{day.toJulianDay(), r.mode}];
+                  }))
         return false;
     for (const auto& [key, day] : days)
         out.append(day.finish(QDate::fromJulianDay(key.first), key.second, criteria));
@@ -130,16 +139,21 @@ void CountReachedDay(QList<SurveillanceRow>& rows, const QString& employee, cons
     r.highestA8 = std::max(r.highestA8, d.a8);
     r.highestPoints = std::max(r.highestPoints, d.points);
     r.last = d.date; // days come in date order
-    r.reached = std::max(r.reached, d.reached);
+    if (StoredVerdict(d.verdict) > StoredVerdict(r.verdict))
+        r.verdict = d.verdict;
 }
 
 bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
-                         QList<SurveillanceRow>& out, QString& error) {
+                         QList<SurveillanceRow>& out, int& unusable, QString& error, int dayStart) {
     out.clear();
-    EmployeeNames names(true);
+    unusable = 0;
+    EmployeeNames names;
     DayMap days;
-    if (!ScanAllDays(archive, f, criteria, names, days, error))
+    QList<ArchiveWorker> workers;
+    if (!ScanAllDays(archive, f, criteria, dayStart, names, days, error) ||
+        !ArchiveWorkers(archive, workers, error))
         return false;
+    const QHash<QString, QString> shown = WorkerNames(workers);
     // By name, mode and date, as the list shows them.
     const std::vector<int> rank = names.ranks();
     std::vector<std::pair<DayKey, const DayAccumulator*>> sorted;
@@ -152,25 +166,26 @@ bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteri
     });
     for (const auto& [key, day] : sorted) {
         const ExposureDay d = day->finish(QDate::fromJulianDay(key.day), key.mode, criteria);
-        if (d.reached != Reached::None)
-            CountReachedDay(out, names.name(key.employee), d);
+        unusable += d.unusable;
+        const QString& name = names.name(key.employee);
+        if (d.verdict.level != Reached::None && !name.isEmpty())
+            CountReachedDay(out, shown.value(name, name), d);
     }
+    // By the names shown, as the list shows them.
+    std::stable_sort(out.begin(), out.end(), [](const SurveillanceRow& a, const SurveillanceRow& b) {
+        return std::pair(a.employee.toCaseFolded(), a.mode) < std::pair(b.employee.toCaseFolded(), b.mode);
+    });
     return true;
 }
 
 bool ScannedArchiveDays(Archive& archive, const Criteria& criteria, std::vector<ArchiveDay>& out,
-                        QString& error) {
+                        QString& error, int dayStart) {
     out.clear();
     ArchiveFilter f;
     f.includedOnly = true;
-    return ScannedArchiveDaysOf(archive, f, criteria, out, error);
-}
-
-bool ScannedArchiveDaysOf(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
-                          std::vector<ArchiveDay>& out, QString& error) {
-    EmployeeNames names(false);
+    EmployeeNames names;
     DayMap days;
-    if (!ScanAllDays(archive, f, criteria, names, days, error))
+    if (!ScanAllDays(archive, f, criteria, dayStart, names, days, error))
         return false;
     out.reserve(out.size() + days.size());
     for (const auto& [key, day] : days) {
@@ -179,7 +194,7 @@ bool ScannedArchiveDaysOf(Archive& archive, const ArchiveFilter& f, const Criter
         d.date = QDate::fromJulianDay(key.day);
         d.mode = key.mode;
         day.store(d);
-        d.reached = int(day.finish(d.date, d.mode, criteria).reached);
+        d.reached = StoredVerdict(day.finish(d.date, d.mode, criteria).verdict);
         out.push_back(d);
     }
     return true;

@@ -12,21 +12,20 @@ struct ArchiveFilter;
 // Included logs of the filter's employee and modes that have no date.
 bool CountUndated(Archive& archive, ArchiveFilter f, int& undated, QString& error);
 
-// The days of the filter's logs (one employee), by date then mode.
+// The days of the filter's logs (one employee), by date then mode: working days that start
+// dayStart minutes after midnight (WorkingDay), those of the filter's period.
 bool ScannedWorkerDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
-                       QList<ExposureDay>& out, QString& error);
+                       QList<ExposureDay>& out, QString& error, int dayStart = 0);
 
-// The surveillance list of the filter's logs, employees by their shown name.
+// The surveillance list of the filter's logs, employees by their shown name; the unusable
+// logs of its days counted into unusable.
 bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
-                         QList<SurveillanceRow>& out, QString& error);
+                         QList<SurveillanceRow>& out, int& unusable, QString& error, int dayStart = 0);
 
-// Every day of every employee (as stored) in the archive's included HAV and WBV logs.
+// Every day of every employee (by NormalisedName; empty for logs without one) in the
+// archive's included HAV and WBV logs.
 bool ScannedArchiveDays(Archive& archive, const Criteria& criteria, std::vector<ArchiveDay>& out,
-                        QString& error);
-
-// The same for the included logs of the filter, added to out.
-bool ScannedArchiveDaysOf(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
-                          std::vector<ArchiveDay>& out, QString& error);
+                        QString& error, int dayStart = 0);
 
 // Adds a day that reached a level to the list: to its last row when that is the same
 // employee and mode, else as a new row (days come by employee, mode, then date).

@@ -6,14 +6,14 @@
 #include "archive/ArchiveDays.h"
 #include "worker/WorkerExposure.h"
 
-// The criteria as the stamp of days computed under them: every value the day sums and
-// levels depend on.
-QString CriteriaStamp(const Criteria& criteria);
+// The criteria (and the working day's start) as the stamp of days computed under them:
+// every value the day sums and levels depend on.
+QString CriteriaStamp(const Criteria& criteria, int dayStart = 0);
 
-// The days of an employee as stored (empty: logs without one), by date then mode.
+// The days of an employee by NormalisedName, by date then mode.
 StoredDays StoredWorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
                             const Criteria& criteria, QList<ExposureDay>& out, QString& error);
 
-// The surveillance list, as SurveillanceList gives it.
+// The surveillance list, as SurveillanceList gives it, and the unusable logs of the period.
 StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, const Criteria& criteria,
-                              QList<SurveillanceRow>& out, QString& error);
+                              QList<SurveillanceRow>& out, int& unusable, QString& error);

@@ -3,7 +3,7 @@
 #include "analysis/ResultsTable.h"
 
 QRgb DayBand(const ExposureDay& day) {
-    return ExposurePointsBand(double(day.points), PointsLimitThreshold(day.mode));
+    return VerdictColour(day.verdict.level);
 }
 
 QDate WorkerCalendar::dateAt(int row, int column) const {

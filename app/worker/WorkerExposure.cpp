@@ -4,15 +4,12 @@
 #include "archive/ArchiveDays.h"
 #include "worker/ExposureDayScan.h"
 #include "worker/StoredExposureDays.h"
+#include "worker/WorkerList.h"
 
 #include <QMap>
 #include <cmath>
 
 namespace {
-int CriterionOf(int mode) {
-    return mode == ModeWBV ? CritWbvRms : CritHav;
-}
-
 ArchiveFilter PeriodFilter(const ExposurePeriod& period) {
     ArchiveFilter f;
     f.from = period.from;
@@ -28,26 +25,41 @@ template <typename Scan> bool ReadOrScanned(StoredDays stored, Scan scan) {
     return stored == StoredDays::Read || (stored == StoredDays::NotStored && scan());
 }
 
-void SetEmployee(ArchiveFilter& f, const QString& employee) {
-    if (employee == NoEmployeeLabel())
-        f.noEmployee = true;
-    else
-        f.employee = employee;
+// The worker an employee's name is one of the spellings of; false with a message when the
+// archive fails or holds no log of the name.
+bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown,
+                QString& error) {
+    unknown = false;
+    QList<ArchiveWorker> workers;
+    if (!ArchiveWorkers(archive, workers, error))
+        return false;
+    const QString key = NormalisedName(employee);
+    for (const ArchiveWorker& w : workers)
+        if (!key.isEmpty() && NormalisedName(w.name) == key) {
+            out = w;
+            return true;
+        }
+    unknown = true;
+    error = QStringLiteral("The archive holds no log of employee \"%1\".").arg(employee);
+    return false;
 }
 } // namespace
 
-Reached ReachedLevel(double value, double action, double limit) {
-    // As shown, with two decimals: a day shown 2.50 has reached an action value of 2.5.
-    const auto hundredths = [](double v) { return std::llround(v * 100); };
-    if (hundredths(value) >= hundredths(limit))
-        return Reached::Limit;
-    if (hundredths(value) >= hundredths(action))
-        return Reached::Action;
-    return Reached::None;
+int StoredVerdict(const DayVerdict& v) {
+    if (v.level == Reached::None)
+        return 0;
+    return int(v.level) * 2 - (v.byA8 < v.level ? 1 : 0);
 }
 
-QString NoEmployeeLabel() {
-    return QStringLiteral("(no employee)");
+DayVerdict VerdictOfStored(int stored) {
+    DayVerdict v;
+    if (stored <= 0)
+        return v;
+    v.level = Reached(std::min(2, (stored + 1) / 2));
+    const bool vdvOnly = stored % 2 == 1;
+    v.byVdv = v.level;
+    v.byA8 = vdvOnly ? Reached(int(v.level) - 1) : v.level;
+    return v;
 }
 
 void DayAccumulator::add(const ArchiveLog& log, int mode, const Criteria& criteria) {
@@ -60,6 +72,10 @@ void DayAccumulator::add(const ArchiveLog& log, int mode, const Criteria& criter
 void DayAccumulator::add(Measurement& m, int mode, const Criteria& criteria) {
     if (!IsIncluded(m))
         return;
+    if (!UsableLog(m, mode)) {
+        ++unusable_;
+        return;
+    }
     PartialA8(m, mode, &totals_);
     ExposurePoints(m, mode, PointsSpan::Exposure, criteria, &totals_);
     if (mode == ModeWBV)
@@ -73,85 +89,94 @@ ExposureDay DayAccumulator::finish(const QDate& date, int mode, const Criteria& 
     d.mode = mode;
     d.logs = logs_;
     d.a8 = TotalA8(totals_);
-    d.points = totals_.gTotalPoints;
+    d.points = TotalPoints(totals_);
     if (totals_.gSumVdv4 > 0)
         d.vdv = TotalShiftVdv(totals_);
-    const int k = CriterionOf(mode);
-    d.reached = ReachedLevel(d.a8, criteria.action[size_t(k)], criteria.limit[size_t(k)]);
+    d.verdict = JudgeDay(mode, d.a8, d.vdv, criteria);
+    d.unusable = unusable_;
     return d;
 }
 
 void DayAccumulator::store(ArchiveDay& day) const {
     day.logs = logs_;
+    day.unusable = unusable_;
     day.a8Squares = totals_.gSumA8Squares;
     day.vdv4 = totals_.gSumVdv4;
-    day.points = totals_.gTotalPoints;
+    day.points = totals_.gSumPoints;
 }
 
 DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
     DayAccumulator a;
     a.logs_ = day.logs;
+    a.unusable_ = day.unusable;
     a.totals_.gSumA8Squares = day.a8Squares;
     a.totals_.gSumVdv4 = day.vdv4;
-    a.totals_.gTotalPoints = day.points;
+    a.totals_.gSumPoints = day.points;
     return a;
 }
 
 void DayAccumulator::merge(const DayAccumulator& other) {
     logs_ += other.logs_;
+    unusable_ += other.unusable_;
     totals_.gSumA8Squares += other.totals_.gSumA8Squares;
     totals_.gSumVdv4 += other.totals_.gSumVdv4;
-    totals_.addPoints(other.totals_.gTotalPoints);
+    totals_.gSumPoints += other.totals_.gSumPoints;
 }
 
 bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
                 const Criteria& criteria, QList<ExposureDay>& out, ExposureNotes& notes, QString& error,
                 bool* unknown) {
     out.clear();
+    bool notKnown = false;
+    ArchiveWorker worker;
+    const bool found = FindWorker(archive, employee, worker, notKnown, error);
     if (unknown)
-        *unknown = false;
+        *unknown = notKnown;
+    if (!found)
+        return false;
+    notes.spellings = worker.spellings;
     ArchiveFilter f = PeriodFilter(period);
-    SetEmployee(f, employee);
+    f.employees = worker.spellings;
     QList<ExposureDay> days;
     const StoredDays stored =
-        StoredWorkerDays(archive, f.noEmployee ? QString() : employee, period, criteria, days, error);
-    if (!ReadOrScanned(stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error); }) ||
+        StoredWorkerDays(archive, NormalisedName(worker.name), period, criteria, days, error);
+    if (!ReadOrScanned(
+            stored, [&] { return ScannedWorkerDays(archive, f, criteria, days, error, period.dayStart); }) ||
         !CountUndated(archive, f, notes.undated, error))
         return false;
-    if (days.empty()) {
-        // Nothing in the period is fine; an employee the archive has never seen is not.
-        ArchiveFilter any;
-        SetEmployee(any, employee);
-        bool seen = false;
-        if (!archive.forEachLog(
-                any, [&](const ArchiveLog&) { seen = true; }, error, 1))
-            return false;
-        if (!seen) {
-            if (unknown)
-                *unknown = true;
-            error = QStringLiteral("The archive holds no log of employee \"%1\".").arg(employee);
-            return false;
-        }
+    notes.unusable = 0;
+    for (const ExposureDay& d : days) {
+        notes.unusable += d.unusable;
+        if (d.logs > 0)
+            out.append(d);
     }
-    out = days;
     return true;
 }
 
 bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
-                   QString& error) {
+                   QString& error, int dayStart) {
     ExposurePeriod day;
-    day.from = day.to = date;
+    day.from = date;
+    day.to = dayStart > 0 ? date.addDays(1) : date; // a working day reaches into the next date
     day.mode = mode;
     ArchiveFilter f = PeriodFilter(day);
-    SetEmployee(f, employee);
+    ArchiveWorker worker;
+    bool unknown = false;
+    if (!FindWorker(archive, employee, worker, unknown, error))
+        return false;
+    f.employees = worker.spellings;
     bool found = false;
     if (!archive.forEachLog(
             f,
             [&](const ArchiveLog& l) {
-                out = l;
-                found = true;
+                const int minute =
+                    l.startTime.isValid() ? l.startTime.hour() * 60 + l.startTime.minute() : -1;
+                if (!found && WorkingDay(l.startDate, minute, dayStart) == date) {
+                    out = l;
+                    found = true;
+                }
             },
-            error, 1))
+            error))
         return false;
     if (!found)
         error = QStringLiteral("The archive holds no included log of \"%1\" on %2.")
@@ -179,8 +204,7 @@ QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, c
         w.days = it.value().days;
         // The weekly value takes five 8-hour days as its reference, whatever the days worked.
         w.a8 = std::sqrt(it.value().squares / 5);
-        const int k = CriterionOf(w.mode);
-        w.reached = ReachedLevel(w.a8, criteria.action[size_t(k)], criteria.limit[size_t(k)]);
+        w.reached = ReachedLevel(w.a8, ActionValue(w.mode, criteria), LimitValue(w.mode, criteria));
         out.append(w);
     }
     return out;
@@ -190,7 +214,13 @@ bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Crit
                       QList<SurveillanceRow>& out, ExposureNotes& notes, QString& error) {
     out.clear();
     const ArchiveFilter f = PeriodFilter(period);
-    const StoredDays stored = StoredSurveillance(archive, period, criteria, out, error);
-    return ReadOrScanned(stored, [&] { return ScannedSurveillance(archive, f, criteria, out, error); }) &&
-           CountUndated(archive, f, notes.undated, error);
+    QList<ArchiveWorker> workers;
+    const StoredDays stored = StoredSurveillance(archive, period, criteria, out, notes.unusable, error);
+    return ReadOrScanned(stored,
+                         [&] {
+                             return ScannedSurveillance(archive, f, criteria, out, notes.unusable, error,
+                                                        period.dayStart);
+                         }) &&
+           CountUndated(archive, f, notes.undated, error) &&
+           ArchiveWorkers(archive, workers, error, &notes.noEmployee);
 }

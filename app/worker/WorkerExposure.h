@@ -11,14 +11,11 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class Archive;
 struct ArchiveDay;
-
-// Whether a value reached (equalled or passed) the action or the limit value, compared as
-// shown: the value at two decimals against the criterion.
-Reached ReachedLevel(double value, double action, double limit);
 
 // One day of one worker in one mode (HAV or WBV): the included logs that started that day.
 struct ExposureDay {
@@ -26,10 +23,16 @@ struct ExposureDay {
     int mode = ModeHAV;
     int logs = 0;
     double a8 = 0;             // √(Σ Ai(8)²)
-    int64_t points = 0;        // Σ exposure points
+    int64_t points = 0;        // the logs' exact points summed, rounded up once
     std::optional<double> vdv; // (Σ shift VDV⁴)^¼ over logs that have one (WBV)
-    Reached reached = Reached::None;
+    DayVerdict verdict;        // on A(8) and, WBV, on VDV
+    int unusable = 0;          // logs of the day left out as unusable (UsableLog)
 };
+
+// A day's verdict as one stored number that orders as verdicts do (a higher level first,
+// then one its A(8) reached before one only its VDV did), and back.
+int StoredVerdict(const DayVerdict& v);
+DayVerdict VerdictOfStored(int stored);
 
 // Seven consecutive days from start: A(8)week = √(Σ A(8)ⱼ² / 5).
 struct ExposureWeek {
@@ -41,28 +44,39 @@ struct ExposureWeek {
 };
 
 struct ExposurePeriod {
-    std::optional<QDate> from, to;
-    int mode = 0; // 0: HAV and WBV
+    std::optional<QDate> from, to; // working days, both ends included
+    int mode = 0;                  // 0: HAV and WBV
+    int dayStart = 0;              // minutes after midnight at which working days start (WorkingDay)
 };
 
-// What a query also found: included logs without a date, left out of the days.
+// The HAV and WBV logs that name no employee, and the files they were last seen in.
+struct LogsWithoutEmployee {
+    int logs = 0;
+    QStringList files;
+};
+
+// What a query also found: included logs without a date, or with values that cannot be
+// judged, left out of the days; the spellings of the employee that were taken as one; the
+// logs without an employee (surveillance).
 struct ExposureNotes {
     int undated = 0;
+    int unusable = 0;
+    QStringList spellings;
+    LogsWithoutEmployee noEmployee;
 };
 
-// The label of logs without an employee.
-QString NoEmployeeLabel();
-
-// The days of an employee (NoEmployeeLabel() for logs without one), by date then mode.
-// False with a message when the archive fails, or knows no log of the employee (*unknown set).
+// The days of an employee, matched by NormalisedName over every spelling, by date then
+// mode. False with a message when the archive fails, or knows no log of the employee
+// (*unknown set).
 bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
                 const Criteria& criteria, QList<ExposureDay>& out, ExposureNotes& notes, QString& error,
                 bool* unknown = nullptr);
 
-// The first included log (by start time) of an employee on a day in a mode; false with a
+// The first included log (by start time) of an employee on a working day (days starting
+// dayStart minutes after midnight) in a mode; false with a
 // message when the archive fails or holds none.
 bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
-                   QString& error);
+                   QString& error, int dayStart = 0);
 
 // The days summed per mode into the weeks that start on weekStart (1 Monday .. 7 Sunday).
 QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, const Criteria& criteria);
@@ -75,6 +89,7 @@ public:
     // The same for a measurement that holds the log's values (ArchiveExposureRow::fill).
     void add(Measurement& m, int mode, const Criteria& criteria);
     ExposureDay finish(const QDate& date, int mode, const Criteria& criteria) const;
+    int logs() const { return logs_; }
 
     // The sums as the archive stores them (ArchiveDays.h), and back; merge adds another
     // day's sums to these.
@@ -85,6 +100,7 @@ public:
 private:
     GroupTotals totals_;
     int logs_ = 0;
+    int unusable_ = 0;
 };
 
 // One row of the surveillance list: an employee whose daily A(8) in a mode reached the
@@ -95,10 +111,10 @@ struct SurveillanceRow {
     int days = 0;         // days that reached the action or the limit value
     double highestA8 = 0; // over those days
     int64_t highestPoints = 0;
-    QDate last;                      // the last such day
-    Reached reached = Reached::None; // the highest level reached
+    QDate last;         // the last such day
+    DayVerdict verdict; // the highest verdict of those days
 };
 
-// Every employee (NoEmployeeLabel() for logs without one) with such days, by name then mode.
+// Every employee with such days, by name then mode (logs without an employee are no one's).
 bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Criteria& criteria,
                       QList<SurveillanceRow>& out, ExposureNotes& notes, QString& error);

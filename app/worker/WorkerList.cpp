@@ -3,35 +3,82 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveSchema.h"
 
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
-bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error) {
+namespace {
+bool Fail(const QSqlQuery& q, QString& error) {
+    error = SqlErrorText(q.lastError());
+    return false;
+}
+
+// The files the logs of these stored names were last seen in, by path.
+bool FilesOf(Archive& archive, const QStringList& names, QStringList& files, QString& error) {
+    files.clear();
+    if (names.isEmpty())
+        return true;
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q(archive.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(
+            QStringLiteral("SELECT DISTINCT f.path FROM archive_logs l JOIN archive_files f ON "
+                           "f.id = l.file_id WHERE l.mode IN (?, ?) AND l.employee IN (%1) ORDER BY f.path")
+                .arg(marks.join(QStringLiteral(", ")))))
+        return Fail(q, error);
+    q.addBindValue(int(ModeHAV));
+    q.addBindValue(int(ModeWBV));
+    for (const QString& n : names)
+        q.addBindValue(n);
+    if (!q.exec())
+        return Fail(q, error);
+    while (q.next())
+        files << q.value(0).toString();
+    return true;
+}
+} // namespace
+
+bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error, LogsWithoutEmployee* none) {
     out.clear();
     const ArchiveWait wait(archive.database(), kArchiveAnswerLimitMs);
     QSqlQuery q(archive.database());
     q.setForwardOnly(true);
-    // One pass over the employee index; the names come sorted, the empty one first.
+    // One pass over the employee index.
     if (!q.prepare(QStringLiteral("SELECT employee, mode, COUNT(*), MIN(start_date), MAX(start_date) "
                                   "FROM archive_logs WHERE mode IN (?, ?) GROUP BY employee, mode "
-                                  "ORDER BY employee, mode"))) {
-        error = SqlErrorText(q.lastError());
-        return false;
-    }
+                                  "ORDER BY employee, mode")))
+        return Fail(q, error);
     q.addBindValue(int(ModeHAV));
     q.addBindValue(int(ModeWBV));
     if (!q.exec()) {
         error = SqlErrorText(q.lastError());
         return ArchiveQueryFailed(wait, error);
     }
+    struct Person {
+        ArchiveWorker worker;
+        QMap<QString, int> logsBySpelling;
+    };
+    QMap<QString, Person> people; // by NormalisedName
+    QStringList unnamed;
+    int unnamedLogs = 0;
     while (q.next()) {
         const QString stored = q.value(0).toString();
-        const QString name = stored.isEmpty() ? NoEmployeeLabel() : stored;
-        if (out.isEmpty() || out.last().name != name)
-            out.append(ArchiveWorker{name, 0, 0, {}, {}});
-        ArchiveWorker& w = out.last();
-        (q.value(1).toInt() == ModeWBV ? w.wbvLogs : w.havLogs) = q.value(2).toInt();
+        const QString key = NormalisedName(stored);
+        const int logs = q.value(2).toInt();
+        if (key.isEmpty()) {
+            if (!unnamed.contains(stored))
+                unnamed << stored;
+            unnamedLogs += logs;
+            continue;
+        }
+        Person& p = people[key];
+        ArchiveWorker& w = p.worker;
+        p.logsBySpelling[stored] += logs;
+        (q.value(1).toInt() == ModeWBV ? w.wbvLogs : w.havLogs) += logs;
         const QDate first = QDate::fromString(q.value(3).toString(), Qt::ISODate);
         const QDate last = QDate::fromString(q.value(4).toString(), Qt::ISODate);
         if (first.isValid() && (!w.first.isValid() || first < w.first))
@@ -39,7 +86,52 @@ bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error)
         if (last.isValid() && (!w.last.isValid() || last > w.last))
             w.last = last;
     }
-    return ArchiveRowsEnded(wait, q, error);
+    if (!ArchiveRowsEnded(wait, q, error))
+        return false;
+    for (Person& p : people) {
+        int most = -1;
+        for (auto it = p.logsBySpelling.cbegin(); it != p.logsBySpelling.cend(); ++it) {
+            p.worker.spellings << it.key();
+            if (it.value() > most) { // ties: the first spelling in name order
+                most = it.value();
+                p.worker.name = it.key().simplified();
+            }
+        }
+        out.append(p.worker);
+    }
+    std::sort(out.begin(), out.end(), [](const ArchiveWorker& a, const ArchiveWorker& b) {
+        return std::pair(a.name.toCaseFolded(), a.name) < std::pair(b.name.toCaseFolded(), b.name);
+    });
+    if (none) {
+        none->logs = unnamedLogs;
+        if (!FilesOf(archive, unnamed, none->files, error))
+            return false;
+    }
+    return true;
+}
+
+QHash<QString, QString> WorkerNames(const QList<ArchiveWorker>& workers) {
+    QHash<QString, QString> names;
+    for (const ArchiveWorker& w : workers)
+        names.insert(NormalisedName(w.name), w.name);
+    return names;
+}
+
+QString NoEmployeeNote(const LogsWithoutEmployee& none) {
+    if (none.logs <= 0)
+        return {};
+    return QStringLiteral("Logs without an employee: %1, in files %2")
+        .arg(none.logs)
+        .arg(none.files.join(QStringLiteral(", ")));
+}
+
+QString MergedSpellingsNote(const QStringList& spellings) {
+    if (spellings.size() < 2)
+        return {};
+    QStringList quoted;
+    for (const QString& s : spellings)
+        quoted << QLatin1Char('"') + s + QLatin1Char('"');
+    return QStringLiteral("Spellings merged: %1").arg(quoted.join(QStringLiteral(", ")));
 }
 
 ExposurePeriod DefaultWorkerPeriod(const ArchiveWorker& worker, const QDate& today) {

@@ -1,23 +1,38 @@
 #pragma once
 // The employees the archive holds hand-arm or whole-body logs of, counted in the database,
-// and the period the Exposure page opens an employee with.
+// and the period the Exposure page opens an employee with. An employee is one person
+// whatever the spelling: names are matched by NormalisedName, and logs without one are
+// no worker at all.
 
 #include "worker/WorkerExposure.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Archive;
 
 struct ArchiveWorker {
-    QString name; // NoEmployeeLabel() for logs without an employee
+    QString name;          // the spelling of the most logs
+    QStringList spellings; // every spelling stored, by name; one when nothing was merged
     int havLogs = 0, wbvLogs = 0;
     QDate first, last; // of the dated logs; null when none has a date
 };
 
-// Every employee with HAV or WBV logs (included or not), by name, "(no employee)" first.
-bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error);
+// Every employee with HAV or WBV logs (included or not), by name; the logs without an
+// employee into *none when given.
+bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error,
+                    LogsWithoutEmployee* none = nullptr);
+
+// The workers' shown names by their NormalisedName.
+QHash<QString, QString> WorkerNames(const QList<ArchiveWorker>& workers);
+
+// "Logs without an employee: N, in files a, b" (empty for none).
+QString NoEmployeeNote(const LogsWithoutEmployee& none);
+// "Spellings merged: Smith, smith, SMITH" (empty when there was one).
+QString MergedSpellingsNote(const QStringList& spellings);
 
 // The twelve calendar months that end with the month of the worker's last log (with no
 // dated log, the twelve months up to today).

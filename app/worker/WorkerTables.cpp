@@ -3,6 +3,7 @@
 #include "core/Identity.h"
 #include "export/FieldCells.h"
 #include "worker/WorkerCalendar.h"
+#include "worker/WorkerList.h"
 
 namespace {
 QString DateText(const QDate& d) {
@@ -45,8 +46,8 @@ TableDescription<ExposureDay> WorkerDayColumns(bool withVdv) {
             [](const D& d) { return QVariant(d.vdv ? *d.vdv : -1.0); });
     c << Column<D>(
         "reached", "Reached", ColumnKind::Verdict,
-        [](const D& d, const QLocale&) { return ReachedWord(d.reached); },
-        [](const D& d) { return QVariant(int(d.reached)); });
+        [](const D& d, const QLocale&) { return VerdictText(d.verdict); },
+        [](const D& d) { return QVariant(StoredVerdict(d.verdict)); });
     return c;
 }
 
@@ -99,8 +100,8 @@ TableDescription<SurveillanceRow> SurveillanceColumns() {
             [](const S& r) { return QVariant(r.last); }),
         Column<S>(
             "reached", "Reached", ColumnKind::Verdict,
-            [](const S& r, const QLocale&) { return ReachedWord(r.reached); },
-            [](const S& r) { return QVariant(int(r.reached)); }),
+            [](const S& r, const QLocale&) { return VerdictText(r.verdict); },
+            [](const S& r) { return QVariant(StoredVerdict(r.verdict)); }),
     };
 }
 
@@ -119,15 +120,28 @@ TextTable SurveillanceTable(const QList<SurveillanceRow>& rows, const QLocale& l
     return DescribedTable(QStringLiteral("Surveillance"), SurveillanceColumns(), rows, locale);
 }
 
-QString UndatedNote(const ExposureNotes& notes) {
-    if (notes.undated <= 0)
-        return {};
-    return QStringLiteral("%1 log(s) without a date left out").arg(notes.undated);
+QStringList LeftOutNotes(const ExposureNotes& notes) {
+    QStringList out;
+    if (notes.undated > 0)
+        out << QStringLiteral("%1 log(s) without a date left out").arg(notes.undated);
+    if (notes.unusable > 0)
+        out << QStringLiteral(
+                   "%1 log(s) with unusable values (a magnitude not a number, negative or above %2 "
+                   "m/s\u00B2, or a negative exposure time) left out")
+                   .arg(notes.unusable)
+                   .arg(kMaxUsableMagnitude);
+    if (const QString merged = MergedSpellingsNote(notes.spellings); !merged.isEmpty())
+        out << merged;
+    if (const QString none = NoEmployeeNote(notes.noEmployee); !none.isEmpty())
+        out << none + QStringLiteral(" (not counted as anyone's)");
+    return out;
 }
 
-QString NoteLine(const ExposureNotes& notes, const QString& otherwise) {
-    const QString undated = UndatedNote(notes);
-    return undated.isEmpty() ? otherwise : undated + QLatin1Char('.');
+QString NoteLine(const ExposureNotes& notes, const QString& rule) {
+    QStringList sentences{rule};
+    for (const QString& s : LeftOutNotes(notes))
+        sentences << s + QLatin1Char('.');
+    return sentences.join(QLatin1Char(' ')).trimmed();
 }
 
 TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv) {

@@ -34,7 +34,9 @@ TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv);
 TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks);
 TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows);
 
-// "N log(s) without a date left out", or empty when every log had a date.
-QString UndatedNote(const ExposureNotes& notes);
-// The note line under a table: the undated note with a full stop, else otherwise.
-QString NoteLine(const ExposureNotes& notes, const QString& otherwise);
+// What a list left out or took as one, one sentence each without its full stop: "N log(s)
+// without a date left out", "N log(s) with unusable values ... left out", the spellings
+// merged, the logs without an employee; empty when there is nothing to say.
+QStringList LeftOutNotes(const ExposureNotes& notes);
+// The note line under a table: rule, then LeftOutNotes, each ended by a full stop.
+QString NoteLine(const ExposureNotes& notes, const QString& rule);

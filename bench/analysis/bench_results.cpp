@@ -3,6 +3,7 @@
 // measurement). Prints the medians and their ratio; target: within 1.1x.
 #include "../BenchData.h"
 #include "analysis/Calculations.h"
+#include "analysis/Judgement.h"
 #include "analysis/ui/ResultsTableModel.h"
 #include "analysis/ui/ResultsView.h"
 #include "core/Preferences.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
             ShiftVdv(m, &totals);
             ExposurePoints(m, g.iMode, PointsSpan::Exposure, criteria, &totals);
         }
-        sink = sink + totals.gSumA8Squares + double(totals.gTotalPoints);
+        sink = sink + totals.gSumA8Squares + double(TotalPoints(totals));
         baseline.push_back(double(t.nsecsElapsed()) / 1e6);
 
         // Building: every tab's table, the totals, the models behind the grids.

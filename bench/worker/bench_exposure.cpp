@@ -250,7 +250,8 @@ int main(int argc, char** argv) {
         t.restart();
         ArchiveFilter all;
         all.includedOnly = true;
-        if (!ScannedSurveillance(archive, all, current, scanned, error)) {
+        int unusable = 0;
+        if (!ScannedSurveillance(archive, all, current, scanned, unusable, error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
@@ -261,7 +262,7 @@ int main(int argc, char** argv) {
                    list[i].mode == scanned[i].mode && list[i].days == scanned[i].days &&
                    list[i].highestA8 == scanned[i].highestA8 &&
                    list[i].highestPoints == scanned[i].highestPoints && list[i].last == scanned[i].last &&
-                   list[i].reached == scanned[i].reached;
+                   list[i].verdict == scanned[i].verdict;
         same = same && list.size() == scanned.size();
         t.restart();
         BareRows(archive.database(), QStringLiteral("inc = 'Y'"), {});

@@ -2,6 +2,7 @@
 // action/limit values, and unit conversion of displayed values.
 #include "analysis/Calculations.h"
 #include "analysis/FieldValue.h"
+#include "analysis/Judgement.h"
 
 #include <QTest>
 
@@ -86,7 +87,7 @@ private slots:
         if (p) {
             QCOMPARE(*p, points);
             // Only the exposure-time points add to the total.
-            QCOMPARE(totals.gTotalPoints, span == 0 ? points : qint64(0));
+            QCOMPARE(TotalPoints(totals), span == 0 ? points : qint64(0));
         }
     }
 
@@ -106,7 +107,7 @@ private slots:
         QCOMPARE(*ExposurePoints(m, ModeHAV, PointsSpan::Exposure, Defaults(), &t), qint64(100));
         QCOMPARE(PartialA8(m, ModeHAV, &t), 2.5f);
         QVERIFY(ShiftVdv(m, &t).has_value());
-        QCOMPARE(t.gTotalPoints, qint64(0));
+        QCOMPARE(TotalPoints(t), qint64(0));
         QCOMPARE(t.gSumA8Squares, 0.0);
         QCOMPARE(t.gSumVdv4, 0.0);
         QVERIFY(!t.anyPositive());
@@ -334,7 +335,7 @@ private slots:
         const Measurement m = Axes(1, 0, 0);
         QCOMPARE(*ExposurePoints(m, ModeHAV, PointsSpan::Exposure, c, &t), std::numeric_limits<int64_t>::max());
         ExposurePoints(m, ModeHAV, PointsSpan::Exposure, c, &t);
-        QCOMPARE(t.gTotalPoints, std::numeric_limits<int64_t>::max());
+        QCOMPARE(TotalPoints(t), std::numeric_limits<int64_t>::max());
     }
 
     void zeroActionValueLeavesPointsUndefined() {
@@ -342,7 +343,7 @@ private slots:
         c.action[CritHav] = 0;
         GroupTotals t;
         QVERIFY(!ExposurePoints(Axes(1, 0, 0), ModeHAV, PointsSpan::Exposure, c, &t).has_value());
-        QCOMPARE(t.gTotalPoints, int64_t(0));
+        QCOMPARE(TotalPoints(t), int64_t(0));
         // No vibration at all still gives 0 points.
         QCOMPARE(*ExposurePoints(Axes(0, 0, 0), ModeHAV, PointsSpan::Exposure, c, &t), int64_t(0));
     }

@@ -1,9 +1,11 @@
 // The field catalogue and its default lists, and the text of every field.
 #include "analysis/FieldValue.h"
+#include "analysis/Judgement.h"
 #include "core/ScriptedPrompter.h"
 #include "model/FolderTable.h"
 
 #include <QTest>
+#include <cmath>
 
 namespace {
 Measurement Sample() {
@@ -219,9 +221,24 @@ private slots:
         QCOMPARE(t.gSumA8Squares, 25.0);
         FieldValueOf(c, "Exposure Points", m);
         FieldValueOf(c, "Points [1h]", m);
-        QCOMPARE(t.gTotalPoints, qint64(400));
+        QCOMPARE(TotalPoints(t), qint64(400));
         FieldValueOf(c, "X", m); // plain fields add nothing
         QCOMPARE(t.gSumVdv4, 0.0);
+    }
+
+    // The totals line's points are the rows' exact points summed, rounded up once: three
+    // rows of 33.3 points each show 34 and total 100, not 102.
+    void totalPointsAreRoundedOnce() {
+        GroupTotals t;
+        FieldContext c = Context(SetHARM, ModeHAV);
+        c.totals = &t;
+        for (int i = 0; i < 3; ++i) {
+            Measurement m = Sample();
+            m.dX = 2.5 / std::sqrt(3.0), m.dY = m.dZ = 0;
+            m.lExpHours = 8, m.lExpMinutes = 0;
+            QCOMPARE(FieldValueOf(c, "Exposure Points", m).text, QString("34"));
+        }
+        QCOMPARE(TotalText(c, "Exposure Points", t), QString("100"));
     }
 
     void zeroActionValueMakesPointsAFieldError() {
@@ -233,7 +250,7 @@ private slots:
         const FieldText points = FieldValueOf(c, "Exposure Points", m);
         QVERIFY(points.error);
         QCOMPARE(points.text, QString());
-        QCOMPARE(t.gTotalPoints, qint64(0));
+        QCOMPARE(TotalPoints(t), qint64(0));
     }
 
     void outOfTableIndexIsAFieldError_data() {
@@ -275,7 +292,7 @@ private slots:
         QCOMPARE(FieldValue(SetHARM, OutputScreen, sensSlot, 1), QString());
         QCOMPARE(p.messages(), QStringList{"Error. Error Occured displaying field Sensitivity"});
         QCOMPARE(FieldValue(SetHARM, OutputScreen, FieldSlot(SetHARM, "Exposure Points"), 1), QString("400"));
-        QCOMPARE(gGroupTotals.gTotalPoints, qint64(400));
+        QCOMPARE(TotalPoints(gGroupTotals), qint64(400));
         QCOMPARE(FieldValue(SetHARM, OutputScreen, 0, 2), QString()); // no such measurement
         QCOMPARE(MaxDurationText(1, "L", "rms"), QString("08:00"));
         setPrompter(nullptr);

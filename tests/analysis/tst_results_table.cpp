@@ -1,6 +1,7 @@
 // Results tables of a group: totals row, exposure-points band, and clipboard text.
 #include "Builders.h"
 
+#include "analysis/Judgement.h"
 #include "analysis/MachineAlarms.h"
 #include "analysis/ResultsTable.h"
 
@@ -61,7 +62,7 @@ private slots:
         QCOMPARE(ResultsCellText(t, g, 1, 0).text, QString()); // other totals cells are empty
         for (int row = 0; row < 2; ++row)
             QCOMPARE(ExposurePointsBandOfText(ResultsCellText(t, g, row, 15).text, t.limitThreshold), kColourOrange);
-        QCOMPARE(gGroupTotals.gTotalPoints, qint64(100)); // the build leaves the totals readable
+        QCOMPARE(TotalPoints(gGroupTotals), qint64(100)); // the build leaves the totals readable
     }
 
     void bandColours_data() {

@@ -4,7 +4,9 @@
 #include "ScratchArchives.h"
 
 #include "analysis/Calculations.h"
+#include "analysis/Judgement.h"
 #include "archive/Archive.h"
+#include "archive/ArchiveColumns.h"
 #include "archive/ArchiveExposureRows.h"
 #include "archive/ArchiveTable.h"
 #include "core/Preferences.h"
@@ -155,19 +157,73 @@ private slots:
         QCOMPARE(add(a, pathB).unchanged, 2);
     }
 
-    void logsWithoutIdentityStayApart() {
+    // A log without a serial number is known by its content, not by its file: a copy of the
+    // file holds the same log; an edited field makes it another log, and the file added
+    // again holds only that one.
+    void logsWithoutIdentityKnownByContent_data() {
+        QTest::addColumn<bool>("dated");
+        QTest::newRow("dated") << true;
+        QTest::newRow("no date") << false;
+    }
+    void logsWithoutIdentityKnownByContent() {
+        QFETCH(bool, dated);
         Archive a;
         openArchive(a, newArchive());
-        Measurement bare = ArchLog(QString(), 0, 0, 1.0, "Lee");
-        bare.iStartDay = 0; // no serial number and no date: told apart by file and place
-        const QString p1 = file(QStringLiteral("bare1.cd5"), ArchFolder(QStringLiteral("one"), {bare}));
-        const QString p2 = file(QStringLiteral("bare2.cd5"), ArchFolder(QStringLiteral("two"), {bare}));
+        Measurement bare = ArchLog(QString(), 2, 9, 1.0, "Lee");
+        if (!dated)
+            bare.iStartDay = 0;
+        const QString p1 = file(QStringLiteral("survey.cd5"), ArchFolder(QStringLiteral("one"), {bare}));
+        const QString p2 =
+            file(QStringLiteral("survey (copy).cd5"), ArchFolder(QStringLiteral("two"), {bare}));
         QCOMPARE(add(a, p1).added, 1);
-        QCOMPARE(add(a, p2).added, 1);
+        const ArchiveAddCounts copy = add(a, p2);
+        QCOMPARE(copy.added, 0);
+        QCOMPARE(copy.unchanged, 1);
         QCOMPARE(add(a, p1).unchanged, 1);
-        const QList<ArchiveLog> logs = all(a);
+        QCOMPARE(all(a).size(), 1);
+        QCOMPARE(all(a)[0].startDate.isValid(), dated);
+
+        Measurement edited = bare;
+        edited.lExpHours = 3;
+        file(QStringLiteral("survey.cd5"), ArchFolder(QStringLiteral("one"), {edited}));
+        QCOMPARE(add(a, p1).added, 1);
+        QList<ArchiveLog> logs = all(a);
+        QCOMPARE(logs.size(), 2); // the copy still holds the log as it was
+        int removed = 0;
+        QString error;
+        QVERIFY2(a.forget(p2, removed, error), qPrintable(error));
+        QCOMPARE(removed, 1);
+        logs = all(a);
+        QCOMPARE(logs.size(), 1);
+        QCOMPARE(logs[0].expHours, 3);
+    }
+
+    // A file forgotten takes its values with it: the log another file still holds goes back
+    // to that file's employee and exposure time.
+    void forgetRestoresTheOtherFilesValues() {
+        Archive a;
+        openArchive(a, newArchive());
+        const QString pathA = fileA(), pathB = fileB(QStringLiteral("Temp"));
+        add(a, pathA);
+        add(a, pathB);
+        ArchiveFilter smith;
+        smith.employee = QStringLiteral("Smith");
+        QCOMPARE(all(a, smith).size(), 1);
+        int removed = -1;
+        QString error;
+        QVERIFY2(a.forget(pathB, removed, error), qPrintable(error));
+        QCOMPARE(removed, 1); // Brown's
+        const QList<ArchiveLog> logs = all(a, smith);
         QCOMPARE(logs.size(), 2);
-        QVERIFY(!logs[0].startDate.isValid());
+        QCOMPARE(logs[0].expHours, 1);
+        QCOMPARE(logs[0].expMinutes, 0);
+        QVERIFY(logs[0].included());
+        QCOMPARE(logs[0].note, QString());
+        QCOMPARE(logs[0].file, Archive::SourcePath(pathA));
+        QCOMPARE(logs[0].folderName, QStringLiteral("A"));
+        ArchiveFilter temp;
+        temp.employee = QStringLiteral("Temp");
+        QVERIFY(all(a, temp).isEmpty());
     }
 
     void forgetKeepsSharedLogs() {
@@ -298,7 +354,7 @@ private slots:
                 .arg(points.value_or(-1))
                 .arg(vdv.value_or(-1))
                 .arg(t.gSumA8Squares)
-                .arg(t.gTotalPoints);
+                .arg(TotalPoints(t));
         };
         QStringList expected, got;
         for (const ArchiveLog& l : all(*m_filtered, f)) {
@@ -523,6 +579,7 @@ private slots:
         QTest::newRow("80") << 80 << 1980;
         QTest::newRow("99") << 99 << 1999;
         QTest::newRow("four digits") << 2031 << 2031;
+        QTest::newRow("four digits past 2079") << 2088 << 2088;
         QTest::newRow("no year") << -1 << 0;
     }
     void startDateYears() {
@@ -540,6 +597,27 @@ private slots:
         QCOMPARE(d.isValid(), QDate::isLeapYear(expected));
         m.iStartDay = 28;
         QCOMPARE(CalendarStartDate(m), QDate(expected, 2, 28));
+        // The archive's log keeps its full date, whatever the year.
+        QCOMPARE(CalendarStartDate(ArchiveLogOf(m, ModeHAV).toMeasurement()), QDate(expected, 2, 28));
+    }
+
+    // The two readings of a two-digit year side by side: the tree's order and the calendar's.
+    void twoDigitYears_data() {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("tree");
+        QTest::addColumn<int>("calendar");
+        QTest::newRow("29") << 29 << 2029 << 2029;
+        QTest::newRow("30") << 30 << 1930 << 2030;
+        QTest::newRow("79") << 79 << 1979 << 2079;
+        QTest::newRow("80") << 80 << 1980 << 1980;
+        QTest::newRow("four digits") << 2085 << 2085 << 2085;
+    }
+    void twoDigitYears() {
+        QFETCH(int, year);
+        QFETCH(int, tree);
+        QFETCH(int, calendar);
+        QCOMPARE(TreeYear(year), tree);
+        QCOMPARE(CalendarYear(year), calendar);
     }
 
     // --like folds the case of every letter, not only A to Z, the same on both databases;

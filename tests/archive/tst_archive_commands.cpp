@@ -3,8 +3,11 @@
 #include "DemoFolders.h"
 
 #include "archive/Archive.h"
+#include "archive/UnsavedFolders.h"
 #include "core/ScriptedPrompter.h"
+#include "core/Shell.h"
 #include "shell/ui/frmMain.h"
+#include "worker/ui/ExposurePage.h"
 
 #include <QAction>
 #include <QLabel>
@@ -91,6 +94,60 @@ private slots:
         add->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(logCount() > before, 60000);
         QTRY_VERIFY_WITH_TIMEOUT(counted() > shown, 60000);
+    }
+
+    // A download the archive kept under its name gives way to the file it is saved as: the
+    // file holds its logs, and the download is no longer listed.
+    void savedDownloadReplacesItsName() {
+        frmMain w;
+        demo::LoadDemoFolders();
+        auto* add = w.findChild<QAction*>("mnuFileAddToArchive");
+        auto* busy = w.findChild<QLabel*>("ArchiveStatus");
+        gWorkspace.gCurFolder = 1;
+        Folder& f = gWorkspace.gFolders.at(1);
+        f.sFileName.clear();
+        add->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(busy->isHidden(), 60000);
+        const auto sources = [] {
+            Archive archive;
+            QString error;
+            QList<ArchiveFile> files;
+            QStringList out;
+            if (archive.open(QString(), error) && archive.files(files, error))
+                for (const ArchiveFile& a : files)
+                    out << a.path;
+            return out;
+        };
+        const QString download = Archive::DownloadSource(f.sName);
+        QVERIFY(sources().contains(download));
+        const int logs = logCount();
+        f.sFileName = m_dir.filePath("saved.cd5");
+        f.bSaved = true;
+        gShell.folderSaved(1);
+        QTRY_VERIFY_WITH_TIMEOUT(sources().contains(Archive::SourcePath(f.sFileName)), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(busy->isHidden(), 60000);
+        QVERIFY(!sources().contains(download));
+        QCOMPARE(logCount(), logs);
+    }
+
+    // The pages over the archive say which open folders have changes it does not hold yet.
+    void unsavedChangesAreNamed() {
+        frmMain w;
+        demo::LoadDemoFolders();
+        for (Folder& f : gWorkspace.gFolders)
+            f.bSaved = true;
+        QCOMPARE(UnsavedFoldersNote(), QString());
+        gWorkspace.gFolders.at(1).bSaved = false;
+        const QString note = UnsavedFoldersNote();
+        QCOMPARE(note,
+                 gWorkspace.gFolders.at(1).sName + " has unsaved changes: its logs show here as last saved.");
+        w.findChild<QAction*>("mnuViewExposure")->trigger();
+        auto* page = w.findChild<ExposurePage*>();
+        QVERIFY(page);
+        auto* unsaved = page->findChild<QLabel*>("lblUnsaved");
+        QVERIFY(unsaved);
+        QTRY_COMPARE(unsaved->text(), note);
+        QVERIFY(!unsaved->isHidden());
     }
 };
 

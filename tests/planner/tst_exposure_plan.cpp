@@ -7,6 +7,7 @@
 #include "planner/PlanText.h"
 
 #include <QTest>
+#include <cmath>
 
 namespace {
 Criteria Defaults() {
@@ -96,24 +97,95 @@ private slots:
         QCOMPARE(all.mid(3), texts);
     }
 
-    // The crew shares every task: each person's points are those of the grid for the
-    // shared time of each task.
-    void sharedPoints() {
-        const ExposurePlan p = Plan("12@3:00");
-        QCOMPARE(SharedPoints(p, 9, Defaults()), qint64(96));
-        QCOMPARE(SharedPoints(p, 8, Defaults()), qint64(108));
+    // The crew shares every task: the smallest n for which A(8)² / n stays below V².
+    void crew_data() {
+        QTest::addColumn<QString>("tasks");
+        QTest::addColumn<int>("crewAction");
+        QTest::addColumn<int>("crewLimit");
+        // A(8)² = 385.4 m²/s⁴, 61.7 times 2.5²: 62 people, not the 63 whole points asked for.
+        QTest::newRow("saw and needle gun") << "7.36@0:08,22.58@6:02" << 62 << 16;
+        // 100 tasks of 3 m/s² for 1 h: A(8)² = 112.5 = 18 × 2.5², so 18 people just reach it.
+        QTest::newRow("many tasks, exact share") << QString("3@1:00,").repeated(100) << 19 << 5;
+    }
+    void crew() {
+        QFETCH(QString, tasks);
+        QFETCH(int, crewAction);
+        QFETCH(int, crewLimit);
+        const PlanFigures f = EvaluatePlan(Plan(tasks), Defaults());
+        QCOMPARE(f.crewAction, crewAction);
+        QCOMPARE(f.crewLimit, crewLimit);
     }
 
-    // Every share of a task still counts a whole point, so 100 tasks can never be shared
-    // below the action value.
-    void crewNever() {
+    // 100 tasks of 0.25 m/s² for 0:50 stay below the action value: no crew, not 208333334.
+    void manySmallTasksNeedNoCrew() {
+        const PlanFigures f = EvaluatePlan(Plan(QString("0.25@0:50,").repeated(100)), Defaults());
+        QCOMPARE(f.reached, Reached::None);
+        QCOMPARE(f.crewAction, kCrewNotNeeded);
+        QCOMPARE(f.crewLimit, kCrewNotNeeded);
+        QCOMPARE(CrewSentence(f), QString("Crew: one person stays below the action value."));
+    }
+
+    // The time left is where the day's A(8) reaches the value, from the exact criteria: a
+    // minute of 2 m/s² leaves 12:29 (8 h × 2.5² / 2² − 0:01), not the 12:21 of whole points.
+    void timeLeft_data() {
+        QTest::addColumn<QString>("tasks");
+        QTest::addColumn<double>("action");
+        QTest::addColumn<double>("limit");
+        QTest::addColumn<QString>("actionLeft");
+        QTest::addColumn<QString>("limitLeft");
+        QTest::newRow("a minute of 2") << "2@0:01" << 2.5 << 5.0 << "12:29"
+                                       << ">24 hrs";
+        // With 0.45 / 0.80 the rounded-up limit points passed the row's own maximum duration.
+        QTest::newRow("low criteria") << "0.5@1:00" << 0.45 << 0.80 << "05:29"
+                                      << "19:29";
+    }
+    void timeLeft() {
+        QFETCH(QString, tasks);
+        QFETCH(double, action);
+        QFETCH(double, limit);
+        QFETCH(QString, actionLeft);
+        QFETCH(QString, limitLeft);
+        Criteria c = Defaults();
+        c.action[CritHav] = action;
+        c.limit[CritHav] = limit;
+        const ExposurePlan p = Plan(tasks);
+        const PlanFigures f = EvaluatePlan(p, c);
+        QCOMPARE(f.rows[0].actionLeft, actionLeft);
+        QCOMPARE(f.rows[0].limitLeft, limitLeft);
+        // A task alone never has more left than its maximum duration less its planned time.
+        const double planned = p.tasks[0].minutes / 60.0;
+        QVERIFY(f.rows[0].limitLeftHours <= HoursToReach(p.tasks[0].magnitude, limit) - planned + 1e-9);
+    }
+
+    // Three tasks of A(8) 2.4977 together: 99.8 points, shown as 100 once rounded up (not 102
+    // from rounding each task), and the day has not reached the action value.
+    void pointsAddUpBeforeRounding() {
+        const double a = 2.4977 / std::sqrt(3.0); // each for 8 h
         ExposurePlan p;
-        for (int i = 0; i < 100; ++i)
-            p.tasks.append({"t", 3.0, 60});
+        for (int i = 0; i < 3; ++i)
+            p.tasks.append({"t", a, 480});
         const PlanFigures f = EvaluatePlan(p, Defaults());
-        QCOMPARE(f.crewAction, kCrewNever);
-        QVERIFY(f.crewLimit > 1);
-        QVERIFY(CrewSentence(f).contains("no crew stays below the action value"));
+        QCOMPARE(f.points, qint64(100));
+        QCOMPARE(f.reached, Reached::None);
+        QCOMPARE(BandName(f.band), QString("green"));
+    }
+
+    // The colour follows the verdict under the criteria in force, not the fixed bands.
+    void colourFollowsTheVerdict() {
+        Criteria c = Defaults();
+        c.action[CritHav] = 2.0;
+        c.limit[CritHav] = 4.5;
+        const PlanFigures f = EvaluatePlan(Plan("3@8:00"), c);
+        QCOMPARE(f.reached, Reached::Action);
+        QCOMPARE(BandName(f.band), QString("orange"));
+        QVERIFY(PlanText(Plan("3@8:00"), f, "\n").contains("Band\torange\nReached\taction\n"));
+        // 4.4 m/s² for 8 h is 484 points, red by the grid's fixed bands, yet below the limit
+        // value of 4.5: the plan's Points cells take the verdicts' colours.
+        const PlanFigures high = EvaluatePlan(Plan("4.4@8:00"), c);
+        QCOMPARE(high.points, qint64(484));
+        const TextTable t = PlanTextTable(Plan("4.4@8:00"), high, QLocale::c());
+        QCOMPARE(t.looks.last().band.value_or(0), QRgb(kColourOrange));
+        QCOMPARE(t.looks.first().band.value_or(0), QRgb(kColourOrange));
     }
 
     void criteriaFollowThePreferences() {
@@ -187,6 +259,10 @@ private slots:
                              << "en_GB" << 0.0;
         QTest::newRow("overflow") << "1e400"
                                   << "en_GB" << 0.0;
+        QTest::newRow("1000 m/s2") << "1000"
+                                   << "en_GB" << 1000.0;
+        QTest::newRow("above 1000 m/s2") << "1000.5"
+                                         << "en_GB" << 0.0;
         QTest::newRow("empty") << ""
                                << "en_GB" << 0.0;
         QTest::newRow("unit typed") << "3 m/s2"

@@ -58,10 +58,16 @@ private slots:
                                   << "the plan is damaged (no mode HAV or WBV)";
         QTest::newRow("tasks not a list") << head + "{}}"
                                           << "the plan is damaged (no list of tasks)";
-        QTest::newRow("zero magnitude") << head + R"([{"name":"a","magnitude":0,"time":"1:00"}]})"
-                                        << "the plan is damaged (task 1 has no positive magnitude)";
-        QTest::newRow("magnitude as text") << head + R"([{"name":"a","magnitude":"2","time":"1:00"}]})"
-                                           << "the plan is damaged (task 1 has no positive magnitude)";
+        QTest::newRow("zero magnitude")
+            << head + R"([{"name":"a","magnitude":0,"time":"1:00"}]})"
+            << "the plan is damaged (task 1 has no positive magnitude up to 1000)";
+        QTest::newRow("magnitude as text")
+            << head + R"([{"name":"a","magnitude":"2","time":"1:00"}]})"
+            << "the plan is damaged (task 1 has no positive magnitude up to 1000)";
+        // An absurd magnitude is refused, not judged as a day of 0 points.
+        QTest::newRow("absurd magnitude")
+            << head + R"([{"name":"a","magnitude":1e300,"time":"1:00"}]})"
+            << "the plan is damaged (task 1 has no positive magnitude up to 1000)";
         QTest::newRow("time past 24:00")
             << head +
                    R"([{"name":"a","magnitude":2,"time":"1:00"},{"name":"b","magnitude":2,"time":"24:30"}]})"

@@ -2,6 +2,7 @@
 // The recording printer's text is 0.02 cm wide per point and character and 0.04 cm high
 // per point, so a 10-point line is 0.4 cm.
 #include "analysis/Calculations.h"
+#include "analysis/Judgement.h"
 #include "analysis/ResultTabs.h"
 #include "core/AppState.h"
 #include "core/FieldCatalogue.h"
@@ -301,8 +302,8 @@ private slots:
         for (const Entry& e : body)
             if (e.text.startsWith("Tot Exposure Points: ")) {
                 pointsLine = true;
-                QCOMPARE(e.text, "Tot Exposure Points: " + QString::number(gGroupTotals.gTotalPoints));
-                QVERIFY(gGroupTotals.gTotalPoints > 0);
+                QCOMPARE(e.text, "Tot Exposure Points: " + QString::number(TotalPoints(gGroupTotals)));
+                QVERIFY(TotalPoints(gGroupTotals) > 0);
             }
         QCOMPARE(pointsLine, withPoints);
     }

@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QByteArray("Task\tMagnitude\tTime\tAi(8)\tExposure Points\tMax Dur(AV)\tMax Dur(LV)\t"
                                    "Left to AV\tLeft to LV\n"
-                                   "Drill\t2.00\t00:15\t0.35\t2\t12:30\t>24 hrs\t03:08\t>24 hrs\n"
+                                   "Drill\t2.00\t00:15\t0.35\t2\t12:30\t>24 hrs\t03:09\t>24 hrs\n"
                                    "Chipper\t6.00\t00:30\t1.50\t36\t01:23\t05:33\t00:21\t04:31\n"
                                    "Grinder\t3.50\t01:30\t1.52\t37\t04:05\t16:20\t01:02\t13:17\n"
                                    "Total\t\t02:15\t2.16\t75\t\t\t\t\n"
@@ -183,7 +183,14 @@ private slots:
                                       << QByteArray("task 1: \"Drill@1:00\" is not NAME=MAG@H:MM");
         QTest::newRow("zero magnitude")
             << QStringList{"plan", "a=1@1:00", "b=0@1:00"} << 1
-            << QByteArray("task 2: \"0\" is not a magnitude: type a positive number of m/s\xC2\xB2.");
+            << QByteArray(
+                   "task 2: \"0\" is not a magnitude: type a positive number of m/s\xC2\xB2, up to 1000.");
+        QTest::newRow("absurd magnitude")
+            << QStringList{"plan", "a=1e6@1:00"} << 1
+            << QByteArray(
+                   "task 1: \"1e6\" is not a magnitude: type a positive number of m/s\xC2\xB2, up to 1000.");
+        QTest::newRow("not a number")
+            << QStringList{"plan", "a=nan@1:00"} << 1 << QByteArray("task 1: \"nan\" is not a magnitude");
         QTest::newRow("time past a day")
             << QStringList{"plan", "a=1@24:30"} << 1
             << QByteArray("task 1: \"24:30\" is not a planned time: type h:mm, from 0:00 to 24:00.");

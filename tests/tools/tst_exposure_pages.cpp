@@ -4,6 +4,7 @@
 #include "Widgets.h"
 
 #include "archive/Archive.h"
+#include "archive/UnsavedFolders.h"
 #include "core/ScriptedPrompter.h"
 #include "planner/PlanFile.h"
 #include "planner/PlanTableModel.h"
@@ -201,7 +202,9 @@ private slots:
         QCOMPARE(Child<QComboBox>(page, "cbSource")->count(), 4);
         QCOMPARE(Child<QComboBox>(page, "cbSource")->currentText(), QString("Exposure archive"));
         const QStringList fromArchive = Column(Child<QTableView>(page, "gridTools"), 1);
-        QCOMPARE(Child<QLabel>(page, "lblSource")->text(), QString("Source: the exposure archive (3 logs)"));
+        // The open folders not saved are named: the archive shows their logs as last saved.
+        QCOMPARE(Child<QLabel>(page, "lblSource")->text(),
+                 "Source: the exposure archive (3 logs). " + UnsavedFoldersNote());
         Child<QComboBox>(page, "cbSource")
             ->setCurrentIndex(Child<QComboBox>(page, "cbSource")->findText("Foundry survey"));
         QCOMPARE(Column(Child<QTableView>(page, "gridTools"), 1), fromArchive);
@@ -431,7 +434,8 @@ private slots:
         f.close();
         QVERIFY(!page->openPlan(bad));
         QCOMPARE(prompts.messages().last(),
-                 "Cannot open " + bad + ": the plan is damaged (task 1 has no positive magnitude).");
+                 "Cannot open " + bad +
+                     ": the plan is damaged (task 1 has no positive magnitude up to 1000).");
         QCOMPARE(page->model().plan(), plan);
 
         Action(w, "tbCopy")->trigger();

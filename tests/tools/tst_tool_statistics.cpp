@@ -102,6 +102,27 @@ private slots:
         QCOMPARE(got, rows);
     }
 
+    // A tool spelt several ways is one tool, shown with the spelling of the most logs; the
+    // planner's picker finds it by any of them. An absurd magnitude is no log of it.
+    void spellingsAreOneTool() {
+        const QVector<ToolLog> logs = {Log("Saw", 3),      Log("saw ", 4),   Log("SAW", 5),
+                                       Log("Saw", 6),      Log("Saw", 5000), Log("Chain  saw", 2),
+                                       Log("chain saw", 2)};
+        const QVector<ToolStats> rows = ComputeToolStatistics(logs, 0, false);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].tool, QString("Chain saw")); // a tie: the first in name order
+        QCOMPARE(rows[0].n, 2);
+        QCOMPARE(rows[1].tool, QString("Saw"));
+        QCOMPARE(rows[1].n, 4);
+        QCOMPARE(rows[1].max, 6.0);
+        QCOMPARE(UnusableToolLogs(logs, 0), 1);
+        QCOMPARE(MergedToolNotes(rows),
+                 QStringList({"Chain saw: Chain saw, chain saw", "Saw: SAW, Saw, saw"}));
+        QMap<QString, double> picker{{rows[1].tool, rows[1].energyAverage}};
+        QCOMPARE(KnownToolMagnitude(picker, " sAw").value_or(0), rows[1].energyAverage);
+        QVERIFY(!KnownToolMagnitude(picker, "Saws"));
+    }
+
     // The grid's magnitude: the vector sum of an HAV log, the dominant axis of a WBV log;
     // Single and Custom groups and deleted logs stay out.
     void folderLogsTakeTheGridsMagnitude() {

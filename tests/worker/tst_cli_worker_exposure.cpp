@@ -43,6 +43,21 @@ private slots:
         QVERIFY2(r.err.contains("1 log(s) without a date"), r.err.constData());
     }
 
+    // Working days from 12:00: the morning logs belong to the day before, and the note says so.
+    void dayStart() {
+        const CliRun r = run({QStringLiteral("exposure"), QStringLiteral("--employee"), QStringLiteral("Ada"),
+                              QStringLiteral("--day-start"), QStringLiteral("12:00")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(lines(r.out),
+                 (QStringList{"Date\tLogs\tA(8)\tPoints\tVDV\tReached", "2026-03-01\t3\t2.16\t75\t\t",
+                              "2026-03-02\t1\t2.50\t100\t\taction", "2026-03-07\t1\t1.00\t16\t\t"}));
+        QVERIFY2(r.err.contains("note: Working days start at 12:00"), r.err.constData());
+        const CliRun s =
+            run({QStringLiteral("surveillance"), QStringLiteral("--day-start"), QStringLiteral("12:00")});
+        QCOMPARE(s.code, 0);
+        QVERIFY(s.out.contains("Ada\tHAV\t1\t2.50\t100\t2026-03-02\taction"));
+    }
+
     void weeklyTable() {
         CliRun r = run({QStringLiteral("exposure"), QStringLiteral("--employee"), QStringLiteral("Ada"),
                         QStringLiteral("--weekly")});
@@ -72,6 +87,7 @@ private slots:
         QTest::newRow("bad week start")
             << QStringList{"exposure", "--employee", "Ada", "--week-start", "someday"} << 2;
         QTest::newRow("bad date") << QStringList{"surveillance", "--from", "2026-02-30"} << 2;
+        QTest::newRow("bad day start") << QStringList{"surveillance", "--day-start", "25:00"} << 2;
     }
     void errors() {
         QFETCH(QStringList, args);

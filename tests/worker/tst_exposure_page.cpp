@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(Column(days, 2), QStringList({"2.16", "2.00", "6.00"}));
         QCOMPARE(Column(days, 3), QStringList({"75", "64", "576"}));
         QCOMPARE(Column(days, 4), QStringList({"", "", "limit"}));
-        QCOMPARE(Child<QLabel>(page, "lblNote")->text(), QString("1 log(s) without a date left out."));
+        QVERIFY(Child<QLabel>(page, "lblNote")->text().endsWith(" 1 log(s) without a date left out."));
 
         const WorkerCalendar& cal = Child<WorkerCalendarView>(page, "calWorker")->calendar();
         QCOMPARE(cal.months.size(), 12);
@@ -177,7 +177,8 @@ private slots:
         QCOMPARE(report.rows.first(), QStringList({"2026-03-04", "1", "6.00", "576", "limit"}));
         QCOMPARE(report.figures,
                  QVector<bool>({false, true, true, true, false})); // printed against the right
-        QCOMPARE(report.notes, QStringList({"1 log(s) without a date left out."}));
+        QCOMPARE(report.notes, QStringList({Child<QLabel>(page, "lblNote")->text()}));
+        QVERIFY(report.notes.first().endsWith(" 1 log(s) without a date left out."));
         // Under the days, the weeks whose A(8)week the chart draws as steps.
         QCOMPARE(report.sections.size(), 1);
         QCOMPARE(report.sections[0].heading, QString("Weeks"));

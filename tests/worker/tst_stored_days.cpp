@@ -6,6 +6,7 @@
 #include "ScratchArchives.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveColumns.h"
 #include "archive/ArchiveLog.h"
 #include "archive/ArchiveSchema.h"
 #include "core/Preferences.h"
@@ -13,7 +14,9 @@
 #include "tools/ToolStatistics.h"
 #include "worker/ExposureDayScan.h"
 #include "worker/StoredExposureDays.h"
+#include "worker/WorkerList.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,7 +36,7 @@ QStringList Text(const QList<SurveillanceRow>& rows) {
                    .arg(Number(r.highestA8))
                    .arg(r.highestPoints)
                    .arg(r.last.toString(Qt::ISODate))
-                   .arg(int(r.reached));
+                   .arg(StoredVerdict(r.verdict));
     return out;
 }
 
@@ -47,7 +50,7 @@ QStringList Text(const QList<ExposureDay>& days) {
                    .arg(Number(d.a8))
                    .arg(d.points)
                    .arg(d.vdv ? Number(*d.vdv) : QStringLiteral("-"))
-                   .arg(int(d.reached));
+                   .arg(StoredVerdict(d.verdict));
     return out;
 }
 
@@ -94,6 +97,7 @@ QList<Measurement> HavLogs() {
             ArchHav("Cal", 4, 2.5, 8, 0),
             ArchHav("Cal", 5, 1.0, 1, 0),
             ArchHav("Ann", 10, 0.0, 0, 0),
+            ArchHav(" ann", 4, 2.0, 4, 0), // one worker with Ann
             nameless,
             namedLikeNameless,
             ArchHav("", 4, 1.0, 8, 0)};
@@ -173,12 +177,15 @@ class TestStoredDays : public QObject {
         ArchiveFilter f;
         f.includedOnly = true;
         f.from = period.from, f.to = period.to, f.mode = period.mode;
-        if (!ScannedSurveillance(a, f, c, rows, error))
+        int unusable = 0;
+        if (!ScannedSurveillance(a, f, c, rows, unusable, error))
             qWarning("%s", qPrintable(error));
-        if (who == NoEmployeeLabel())
-            f.noEmployee = true;
-        else
-            f.employee = who;
+        QList<ArchiveWorker> workers;
+        if (!ArchiveWorkers(a, workers, error))
+            qWarning("%s", qPrintable(error));
+        for (const ArchiveWorker& w : workers)
+            if (NormalisedName(w.name) == NormalisedName(who))
+                f.employees = w.spellings;
         if (!ScannedWorkerDays(a, f, c, days, error))
             qWarning("%s", qPrintable(error));
         out.scannedList = Text(rows);
@@ -228,8 +235,8 @@ private slots:
                                   << "2026-03-04" << 0 << "Ann";
         QTest::newRow("whole-body") << ""
                                     << "" << int(ModeWBV) << "Ann";
-        QTest::newRow("hand-arm, no employee") << ""
-                                               << "" << int(ModeHAV) << NoEmployeeLabel();
+        QTest::newRow("hand-arm, another spelling") << ""
+                                                    << "" << int(ModeHAV) << "ANN ";
     }
     void storedDaysAnswerAsTheScan() {
         QFETCH(QString, from);
@@ -388,31 +395,23 @@ private slots:
         QCOMPARE(Count(*a, QStringLiteral("SELECT COUNT(*) FROM archive_changes")), 0);
     }
 
-    // A change of logs computes only the days and tool sums it touches: figures stored for
-    // other workers and tools stay as they were (here made wrong on purpose, to show it);
-    // a change of the criteria computes every day again.
+    // A change of logs brings only the tool sums it touches up to date: sums stored for
+    // other tools stay as they were (here made wrong on purpose, to show it), and the lists
+    // still answer as the logs do.
     void onlyTouchedFiguresAreComputed() {
         auto a = filled();
         QVERIFY(Add(*a, QStringLiteral("tools"), ToolLogs()));
         Ask(*a, m_criteria);
         ToolsText(*a, false);
         QSqlQuery q(a->database());
-        QVERIFY(q.exec(QStringLiteral("UPDATE archive_days SET logs = 99 WHERE employee = 'Cal'")));
         QVERIFY(q.exec(QStringLiteral("UPDATE archive_tool_sums SET n = 99 WHERE tool = 'Saw'")));
         Measurement m = ArchHav("Ann", 3, 2.0, 8, 0, 16); // Drill, Bay 1
         QVERIFY(Add(*a, QStringLiteral("more"), {m}));
         const Answer got = Ask(*a, m_criteria);
         QCOMPARE(got.days, got.scannedDays); // Ann's days, the 3rd with the new log
+        QCOMPARE(got.list, got.scannedList);
         ToolsText(*a, false);
-        const QString cal = QStringLiteral("SELECT COUNT(*) FROM archive_days WHERE employee = 'Cal' AND "
-                                           "logs = 99");
-        QVERIFY(Count(*a, cal) > 0);
         QCOMPARE(Count(*a, QStringLiteral("SELECT MIN(n) FROM archive_tool_sums WHERE tool = 'Saw'")), 99);
-        Criteria other = m_criteria;
-        other.action[CritHav] = 2.0;
-        const Answer all = Ask(*a, other);
-        QCOMPARE(all.list, all.scannedList);
-        QCOMPARE(Count(*a, cal), 0);
     }
 
     // An archive of the version before (no recorded changes, tool sums or name index) gets
@@ -438,14 +437,13 @@ private slots:
                 QVERIFY2(q.exec(QString::fromLatin1(s)), s);
             for (const char* s :
                  {"DROP TABLE archive_changes", "DROP TABLE archive_tool_sums", "DROP TABLE archive_reached",
-                  "DROP TABLE archive_figures", "UPDATE archive_schema SET version = 2"})
+                  "DROP TABLE archive_figures", "UPDATE archive_schema SET version = 4"})
                 QVERIFY2(q.exec(QString::fromLatin1(s)), s);
         }
         Archive a;
         QString error;
         QVERIFY2(a.open(url, error), qPrintable(error));
         QCOMPARE(Count(a, QStringLiteral("SELECT MAX(version) FROM archive_schema")), kArchiveSchemaVersion);
-        QVERIFY(StoredFor(a, m_criteria)); // the days stored before still count
         QCOMPARE(ToolsText(a, true), ScannedToolsText(a, true));
         ArchiveFilter like;
         like.employee = QStringLiteral("nn");
@@ -477,6 +475,53 @@ private slots:
         QCOMPARE(got.list, got.scannedList);
         QVERIFY(!got.list.isEmpty());
         QVERIFY(StoredFor(a, m_criteria));
+    }
+
+    // An archive of before version 4 kept a log without a serial number once per file: the upgrade
+    // makes the copies one log held by both files, and running it again changes nothing.
+    void upgradeKeysCopiesByContent() {
+        const QString url = m_archives.next();
+        Measurement bare = ArchHav("Ivo", 2, 3.0, 4, 0);
+        bare.sSerialNo.clear();
+        for (int round = 0; round < 2; ++round) {
+            Archive a;
+            QString error;
+            QVERIFY2(a.open(url, error), qPrintable(error));
+            if (round == 0) {
+                QVERIFY(Add(a, QStringLiteral("survey"), {bare}));
+                QVERIFY(Add(a, QStringLiteral("survey (copy)"), {bare}));
+                // As version 3 left them: one row per file, keyed on the place.
+                QSqlQuery q(a.database());
+                const QString columns =
+                    QStringLiteral("file_id, folder_no, folder_name, group_no, group_name, log_no, ") +
+                    QString::fromLatin1(kArchiveLogColumns);
+                for (const QString& s :
+                     {QStringLiteral("UPDATE archive_logs SET ident = 'place 1'"),
+                      QStringLiteral(
+                          "INSERT INTO archive_logs (ident, %1) SELECT 'place 2', %1 FROM archive_logs")
+                          .arg(columns),
+                      QStringLiteral(
+                          "UPDATE archive_appearances SET log_id = (SELECT id FROM archive_logs WHERE "
+                          "ident = 'place 2') WHERE file_id = (SELECT MAX(id) FROM archive_files)")})
+                    QVERIFY2(q.exec(s), qPrintable(q.lastError().text()));
+            }
+            QVERIFY(QSqlQuery(a.database()).exec(QStringLiteral("UPDATE archive_schema SET version = 3")));
+            a.close();
+            QVERIFY2(a.open(url, error), qPrintable(error));
+            QSqlQuery q(a.database());
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*), MIN(ident) FROM archive_logs")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+            QVERIFY(q.value(1).toString() != QLatin1String("place 1"));
+            q.finish();
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM archive_appearances")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 2);
+            q.finish();
+            QList<ExposureDay> days;
+            ExposureNotes notes;
+            QVERIFY2(WorkerDays(a, "Ivo", {}, m_criteria, days, notes, error), qPrintable(error));
+            QCOMPARE(days.size(), 1);
+            QCOMPARE(days[0].logs, 1);
+        }
     }
 
 #ifdef TREMORA_ARCHIVE_PG

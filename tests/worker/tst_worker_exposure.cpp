@@ -4,7 +4,11 @@
 
 #include "archive/Archive.h"
 #include "core/Preferences.h"
+#include "planner/ExposurePlan.h"
+#include "worker/WorkerCalendar.h"
 #include "worker/WorkerExposure.h"
+#include "worker/WorkerList.h"
+#include "worker/WorkerTables.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -56,7 +60,7 @@ private slots:
         QCOMPARE(d[0].logs, 3);
         QCOMPARE(QString::number(d[0].a8, 'f', 2), QStringLiteral("2.16"));
         QCOMPARE(d[0].points, int64_t(75)); // 2 + 36 + 37
-        QCOMPARE(d[0].reached, Reached::None);
+        QCOMPARE(d[0].verdict.level, Reached::None);
     }
 
     void reachedMeansEqualOrAbove_data() {
@@ -73,7 +77,7 @@ private slots:
         auto ar = archiveOf({ArchHav("Bo", 3, a, 8, 0)});
         const QList<ExposureDay> d = days(*ar, "Bo");
         QCOMPARE(d.size(), 1);
-        QCOMPARE(int(d[0].reached), reached);
+        QCOMPARE(int(d[0].verdict.level), reached);
     }
 
     void knownWeek() {
@@ -160,8 +164,9 @@ private slots:
         QVERIFY(!WorkerDays(*a, "Ivy", {}, m_criteria, out, notes, error, &unknown));
         QVERIFY(unknown);
         QVERIFY2(error.contains(QLatin1String("Ivy")), qPrintable(error));
-        QVERIFY(WorkerDays(*a, NoEmployeeLabel(), {}, m_criteria, out, notes, error));
-        QCOMPARE(out.size(), 1);
+        // Logs without an employee are no worker.
+        QVERIFY(!WorkerDays(*a, "", {}, m_criteria, out, notes, error, &unknown));
+        QVERIFY(unknown);
         QVERIFY(WorkerDays(*a, "Hal", {}, m_criteria, out, notes, error));
         QCOMPARE(out.size(), 1);
         QCOMPARE(notes.undated, 1);
@@ -175,21 +180,197 @@ private slots:
         ExposureNotes notes;
         QString error;
         QVERIFY2(SurveillanceList(*a, {}, m_criteria, rows, notes, error), qPrintable(error));
-        QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[0].employee, NoEmployeeLabel());
-        QCOMPARE(rows[0].reached, Reached::Limit);
-        QCOMPARE(rows[1].employee, QStringLiteral("Kim"));
-        QCOMPARE(rows[1].days, 2);
-        QCOMPARE(rows[1].highestA8, 3.0);
-        QCOMPARE(rows[1].highestPoints, int64_t(144));
-        QCOMPARE(rows[1].last, QDate(2026, 3, 3));
-        QCOMPARE(rows[1].reached, Reached::Action);
-        QCOMPARE(rows[2].employee, QStringLiteral("Max"));
+        // The day of 6 m/s² without an employee is no one's: it never enters the list.
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].employee, QStringLiteral("Kim"));
+        QCOMPARE(rows[0].days, 2);
+        QCOMPARE(rows[0].highestA8, 3.0);
+        QCOMPARE(rows[0].highestPoints, int64_t(144));
+        QCOMPARE(rows[0].last, QDate(2026, 3, 3));
+        QCOMPARE(rows[0].verdict.level, Reached::Action);
+        QCOMPARE(rows[1].employee, QStringLiteral("Max"));
         ExposurePeriod march2;
         march2.from = march2.to = QDate(2026, 3, 2);
         QVERIFY(SurveillanceList(*a, march2, m_criteria, rows, notes, error));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].days, 1);
+        QCOMPARE(rows[0].employee, QStringLiteral("Kim"));
+    }
+
+    // The same logs get the same verdict and points on every list: the worker's days, a week
+    // of five such days, the surveillance list and the planner (a task of the magnitude).
+    void sameVerdictEverywhere_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("vdv"); // measured over the 8 h; 0: none
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<qint64>("points");
+        QTest::newRow("2.4951 for 8 h") << int(ModeHAV) << 2.4951 << 0.0 << "" << qint64(100);
+        QTest::newRow("2.5 for 8 h") << int(ModeHAV) << 2.5 << 0.0 << "action" << qint64(100);
+        QTest::newRow("4.9951 for 8 h") << int(ModeHAV) << 4.9951 << 0.0 << "action" << qint64(400);
+        QTest::newRow("WBV 0.40 with VDV 9.45")
+            << int(ModeWBV) << 0.40 << 9.45 << "action (VDV)" << qint64(64);
+    }
+    void sameVerdictEverywhere() {
+        QFETCH(int, mode);
+        QFETCH(double, a);
+        QFETCH(double, vdv);
+        QFETCH(QString, verdict);
+        QFETCH(qint64, points);
+        QList<Measurement> logs;
+        for (int day = 2; day <= 6; ++day) { // Monday to Friday
+            Measurement m = ArchHav("Una", day, a, 8, 0);
+            m.dVdvX = vdv;
+            m.iDurHours = 8, m.iDurMinutes = 0;
+            logs << m;
+        }
+        auto ar = mode == ModeWBV ? archiveOf({}, logs) : archiveOf(logs);
+        const QList<ExposureDay> d = days(*ar, "Una", mode);
+        QCOMPARE(d.size(), 5);
+        QCOMPARE(VerdictText(d[0].verdict), verdict);
+        QCOMPARE(d[0].points, int64_t(points));
+        // Weeks are judged on A(8)week alone: five equal days give the day's A(8).
+        const QList<ExposureWeek> w = WorkerWeeks(d, 1, m_criteria);
+        QCOMPARE(w.size(), 1);
+        if (vdv == 0)
+            QCOMPARE(ReachedWord(w[0].reached), verdict);
+        QList<SurveillanceRow> rows;
+        ExposureNotes notes;
+        QString error;
+        QVERIFY2(SurveillanceList(*ar, {}, m_criteria, rows, notes, error), qPrintable(error));
+        if (verdict.isEmpty()) {
+            QVERIFY(rows.isEmpty());
+        } else {
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(VerdictText(rows[0].verdict), verdict);
+            QCOMPARE(rows[0].highestPoints, int64_t(points));
+            QCOMPARE(rows[0].days, 5);
+        }
+        if (vdv == 0) {
+            ExposurePlan plan;
+            plan.mode = mode;
+            plan.tasks = {{"task", a, 480}};
+            const PlanFigures f = EvaluatePlan(plan, m_criteria);
+            QCOMPARE(ReachedWord(f.reached), verdict);
+            QCOMPARE(f.points, int64_t(points));
+            QCOMPARE(f.band, DayBand(d[0]));
+        }
+    }
+
+    // 120 one-minute logs of 0.5 m/s²: one point of exposure, not 120.
+    void shortLogsAddUpToOnePoint() {
+        QList<Measurement> logs;
+        for (int i = 0; i < 120; ++i) {
+            Measurement m = ArchHav("Ola", 2, 0.5, 0, 1, 8 + i / 60);
+            m.iStartMinute = int16_t(i % 60);
+            logs << m;
+        }
+        auto ar = archiveOf(logs);
+        const QList<ExposureDay> d = days(*ar, "Ola");
+        QCOMPARE(d.size(), 1);
+        QCOMPARE(d[0].logs, 120);
+        QCOMPARE(d[0].points, int64_t(1));
+    }
+
+    // Four spellings of one name are one worker at A(8) 3.54, who has reached the action
+    // value (not four at 1.77 who have not).
+    void spellingsAreOneWorker() {
+        Measurement again = ArchHav("Smith", 3, 2.5, 4, 0);
+        auto ar = archiveOf({ArchHav("Smith", 2, 2.5, 4, 0, 8), ArchHav("smith", 2, 2.5, 4, 0, 10),
+                             ArchHav("Smith ", 2, 2.5, 4, 0, 12), ArchHav("SMITH", 2, 2.5, 4, 0, 14), again});
+        QList<ArchiveWorker> workers;
+        QString error;
+        QVERIFY2(ArchiveWorkers(*ar, workers, error), qPrintable(error));
+        QCOMPARE(workers.size(), 1);
+        QCOMPARE(workers[0].name, QString("Smith")); // the spelling of the most logs
+        QCOMPARE(workers[0].spellings, QStringList({"SMITH", "Smith", "Smith ", "smith"}));
+        QCOMPARE(workers[0].havLogs, 5);
+        for (const char* who : {"smith", " SMITH  "}) {
+            QList<ExposureDay> out;
+            ExposureNotes notes;
+            QVERIFY2(WorkerDays(*ar, who, {}, m_criteria, out, notes, error), qPrintable(error));
+            QCOMPARE(out.size(), 2);
+            QCOMPARE(MagnitudeText(out[0].a8), QString("3.54"));
+            QCOMPARE(out[0].verdict.level, Reached::Action);
+            QVERIFY(LeftOutNotes(notes).contains(
+                "Spellings merged: \"SMITH\", \"Smith\", \"Smith \", \"smith\""));
+        }
+        QList<SurveillanceRow> rows;
+        ExposureNotes notes;
+        QVERIFY2(SurveillanceList(*ar, {}, m_criteria, rows, notes, error), qPrintable(error));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].employee, QString("Smith"));
+        QCOMPARE(rows[0].days, 1);
+    }
+
+    // A log of an absurd magnitude or a negative exposure time is left out of the sums and
+    // counted, not taken as 0 points.
+    void unusableLogsAreLeftOut_data() {
+        QTest::addColumn<double>("a");
+        QTest::addColumn<int>("hours");
+        QTest::newRow("above 1000 m/s2") << 5000.0 << 1;
+        QTest::newRow("negative exposure time") << 3.0 << -2;
+    }
+    void unusableLogsAreLeftOut() {
+        QFETCH(double, a);
+        QFETCH(int, hours);
+        Measurement bad = ArchHav("Pia", 2, a, hours, 0, 12);
+        auto ar = archiveOf({ArchHav("Pia", 2, 2.5, 8, 0), bad, ArchHav("Pia", 3, 1.0, 1, 0)});
+        QList<ExposureDay> out;
+        ExposureNotes notes;
+        QString error;
+        QVERIFY2(WorkerDays(*ar, "Pia", {}, m_criteria, out, notes, error), qPrintable(error));
+        QCOMPARE(out.size(), 2);
+        QCOMPARE(out[0].logs, 1);
+        QCOMPARE(out[0].points, int64_t(100));
+        QCOMPARE(notes.unusable, 1);
+        QVERIFY(LeftOutNotes(notes).join(' ').contains("1 log(s) with unusable values"));
+        QList<SurveillanceRow> rows;
+        QVERIFY2(SurveillanceList(*ar, {}, m_criteria, rows, notes, error), qPrintable(error));
+        QCOMPARE(notes.unusable, 1);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].highestPoints, int64_t(100));
+    }
+
+    // A night shift is one working day: with days starting at 06:00 the logs of 22:00 on
+    // the 2nd and 02:00 on the 3rd are the 2nd's; at midnight they are two days.
+    void nightShiftIsOneWorkingDay_data() {
+        QTest::addColumn<int>("dayStart");
+        QTest::addColumn<QStringList>("days"); // date:logs
+        QTest::newRow("midnight") << 0 << QStringList{"2026-03-02:1", "2026-03-03:2"};
+        QTest::newRow("06:00") << 6 * 60 << QStringList{"2026-03-02:2", "2026-03-03:1"};
+    }
+    void nightShiftIsOneWorkingDay() {
+        QFETCH(int, dayStart);
+        QFETCH(QStringList, days);
+        auto ar = archiveOf({ArchHav("Nia", 2, 3.0, 4, 0, 22), ArchHav("Nia", 3, 3.0, 4, 0, 2),
+                             ArchHav("Nia", 3, 1.0, 1, 0, 7)});
+        ExposurePeriod p;
+        p.dayStart = dayStart;
+        for (int pass = 0; pass < 2; ++pass) { // the days computed and stored, then read
+            QList<ExposureDay> out;
+            ExposureNotes notes;
+            QString error;
+            QVERIFY2(WorkerDays(*ar, "Nia", p, m_criteria, out, notes, error), qPrintable(error));
+            QStringList got;
+            for (const ExposureDay& d : out)
+                got << QStringLiteral("%1:%2").arg(d.date.toString(Qt::ISODate)).arg(d.logs);
+            QCOMPARE(got, days);
+        }
+        // A period of the 2nd alone holds that working day whole.
+        p.from = p.to = QDate(2026, 3, 2);
+        QList<ExposureDay> out;
+        ExposureNotes notes;
+        QString error;
+        QVERIFY2(WorkerDays(*ar, "Nia", p, m_criteria, out, notes, error), qPrintable(error));
+        QCOMPARE(out.size(), 1);
+        QCOMPARE(out[0].logs, dayStart > 0 ? 2 : 1);
+        ArchiveLog first;
+        QVERIFY2(FirstLogOfDay(*ar, "Nia", QDate(2026, 3, 3), ModeHAV, first, error, dayStart),
+                 qPrintable(error));
+        QCOMPARE(first.startTime.hour(), dayStart > 0 ? 7 : 2);
+        QVERIFY(WorkingDayRule(dayStart).startsWith(dayStart > 0 ? "Working days start at 06:00"
+                                                                 : "Working days start at 00:00"));
     }
 };
 

@@ -94,28 +94,25 @@ private slots:
         QCOMPARE(Column(proxy, 3), QStringList({"64", "81", "200"}));
     }
 
-    // The grid's bands: green below 100, orange from 100, red from 400 (HAV) or 529 (WBV).
+    // The calendar's colours are the days' verdicts, under the criteria in force.
     void calendarBands_data() {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("level");
         QTest::addColumn<uint>("band");
-        QTest::newRow("HAV 99") << int(ModeHAV) << 99 << uint(kColourGreen);
-        QTest::newRow("HAV 100") << int(ModeHAV) << 100 << uint(kColourOrange);
-        QTest::newRow("HAV 399") << int(ModeHAV) << 399 << uint(kColourOrange);
-        QTest::newRow("HAV 400") << int(ModeHAV) << 400 << uint(kColourRed);
-        QTest::newRow("WBV 528") << int(ModeWBV) << 528 << uint(kColourOrange);
-        QTest::newRow("WBV 529") << int(ModeWBV) << 529 << uint(kColourRed);
-        QTest::newRow("zero exposure") << int(ModeHAV) << 0 << uint(kColourGreen);
+        QTest::newRow("none") << int(ModeHAV) << int(Reached::None) << uint(kColourGreen);
+        QTest::newRow("action") << int(ModeHAV) << int(Reached::Action) << uint(kColourOrange);
+        QTest::newRow("limit") << int(ModeHAV) << int(Reached::Limit) << uint(kColourRed);
+        QTest::newRow("WBV action") << int(ModeWBV) << int(Reached::Action) << uint(kColourOrange);
     }
     void calendarBands() {
         QFETCH(int, mode);
-        QFETCH(int, points);
+        QFETCH(int, level);
         QFETCH(uint, band);
         ExposureDay d;
         d.date = QDate(2026, 2, 10);
         d.mode = mode;
         d.logs = 1;
-        d.points = points;
+        d.verdict = VerdictOfA8(Reached(level));
         QCOMPARE(DayBand(d), QRgb(band));
         const WorkerCalendar c = BuildWorkerCalendar({d}, mode, QDate(2026, 2, 1), QDate(2026, 2, 28));
         QCOMPARE(c.bandOf(d.date).value_or(0), QRgb(band));
@@ -191,7 +188,7 @@ private slots:
                       Reached r) {
             SurveillanceRow s;
             s.employee = who, s.mode = mode, s.days = days, s.highestA8 = a8, s.highestPoints = points;
-            s.last = last, s.reached = r;
+            s.last = last, s.verdict = VerdictOfA8(r);
             return s;
         };
         TextTableModel model;
@@ -221,8 +218,8 @@ private slots:
     }
 
     void undatedNote() {
-        QCOMPARE(UndatedNote({}), QString());
-        QCOMPARE(UndatedNote({3}), QString("3 log(s) without a date left out"));
+        QCOMPARE(LeftOutNotes({}), QStringList());
+        QCOMPARE(LeftOutNotes({3}), QStringList("3 log(s) without a date left out"));
     }
 
     void workersOfTheArchive() {
@@ -239,22 +236,24 @@ private slots:
         ArchiveAddCounts n;
         QVERIFY2(a.addFolders("test", folders, n, error), qPrintable(error));
         QList<ArchiveWorker> workers;
-        QVERIFY2(ArchiveWorkers(a, workers, error), qPrintable(error));
-        QCOMPARE(workers.size(), 2); // Yan has single-axis logs only
-        QCOMPARE(workers[0].name, NoEmployeeLabel());
-        QCOMPARE(workers[1].name, QString("Zoe"));
-        QCOMPARE(workers[1].havLogs, 2);
-        QCOMPARE(workers[1].wbvLogs, 1);
-        QCOMPARE(workers[1].first, QDate(2026, 3, 2));
-        QCOMPARE(workers[1].last, QDate(2026, 3, 9));
+        LogsWithoutEmployee none;
+        QVERIFY2(ArchiveWorkers(a, workers, error, &none), qPrintable(error));
+        QCOMPARE(workers.size(), 1); // Yan has single-axis logs only; the nameless log is no one
+        QCOMPARE(workers[0].name, QString("Zoe"));
+        QCOMPARE(workers[0].havLogs, 2);
+        QCOMPARE(workers[0].wbvLogs, 1);
+        QCOMPARE(workers[0].first, QDate(2026, 3, 2));
+        QCOMPARE(workers[0].last, QDate(2026, 3, 9));
+        QCOMPARE(none.logs, 1);
+        QCOMPARE(NoEmployeeNote(none), QString("Logs without an employee: 1, in files test"));
 
-        const ExposurePeriod p = DefaultWorkerPeriod(workers[1], QDate(2030, 1, 1));
+        const ExposurePeriod p = DefaultWorkerPeriod(workers[0], QDate(2030, 1, 1));
         QCOMPARE(*p.from, QDate(2025, 4, 1));
         QCOMPARE(*p.to, QDate(2026, 3, 31));
         QCOMPARE(p.mode, int(ModeHAV));
-        ArchiveWorker none;
-        none.wbvLogs = 1;
-        const ExposurePeriod q = DefaultWorkerPeriod(none, QDate(2030, 1, 15));
+        ArchiveWorker wbvOnly;
+        wbvOnly.wbvLogs = 1;
+        const ExposurePeriod q = DefaultWorkerPeriod(wbvOnly, QDate(2030, 1, 15));
         QCOMPARE(*q.from, QDate(2029, 2, 1));
         QCOMPARE(*q.to, QDate(2030, 1, 31));
         QCOMPARE(q.mode, int(ModeWBV));

@@ -24,8 +24,7 @@ namespace {
 // while it has none (a download not saved yet).
 ArchiveJobItem ItemOf(const Folder& f) {
     ArchiveJobItem item;
-    item.source = f.sFileName.isEmpty() ? QStringLiteral("(unsaved) %1").arg(f.sName)
-                                        : Archive::SourcePath(f.sFileName);
+    item.source = f.sFileName.isEmpty() ? Archive::DownloadSource(f.sName) : Archive::SourcePath(f.sFileName);
     item.folders.push_back(f);
     return item;
 }
@@ -129,11 +128,15 @@ private:
     bool m_interactive = false;
 };
 
-void AddAutomatically(ArchiveRunner* runner, int folderIndex) {
+// saved: the folder was just saved, so a download of it the archive kept under its name
+// gives way to the file.
+void AddAutomatically(ArchiveRunner* runner, int folderIndex, bool saved = false) {
     if (!gWorkspace.gFolders.valid(folderIndex) || !ArchiveDownloadsPreference(IniSettingsStore()))
         return;
     std::vector<ArchiveJobItem> items;
     items.push_back(ItemOf(gWorkspace.gFolders.at(folderIndex)));
+    if (saved)
+        items.back().replaces = Archive::DownloadSource(gWorkspace.gFolders.at(folderIndex).sName);
     runner->add(std::move(items), false);
 }
 } // namespace
@@ -182,5 +185,5 @@ void InstallArchiveCommands(WindowView& w) {
         automatic->setChecked(ArchiveDownloadsPreference(IniSettingsStore()));
     });
     gShell.folderDownloaded = [runner](int index) { AddAutomatically(runner, index); };
-    gShell.folderSaved = [runner](int index) { AddAutomatically(runner, index); };
+    gShell.folderSaved = [runner](int index) { AddAutomatically(runner, index, true); };
 }

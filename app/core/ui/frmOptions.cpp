@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -120,6 +121,14 @@ QWidget* frmOptions::buildGeneral() {
     txtImageDir->installEventFilter(this);
     connect(cmdBrowse2, &QPushButton::clicked, this, &frmOptions::browseFolder);
     v->addWidget(folders);
+
+    auto* days = Named(new QGroupBox(QStringLiteral("Worker Exposure"), page), "frameDays");
+    auto* df = new QFormLayout(days);
+    tmDayStart = Named(new QTimeEdit(days), "tmDayStart");
+    tmDayStart->setDisplayFormat(QStringLiteral("HH:mm"));
+    tmDayStart->setToolTip(QStringLiteral("A log belongs to the working day it starts in (night shifts)"));
+    df->addRow(QStringLiteral("Working day starts at:"), tmDayStart);
+    v->addWidget(days);
 
     // The serial port is found by the search; the choice stays for the preference only.
     frameComm = Named(new QGroupBox(QStringLiteral("Communication Options"), page), "frameComm");
@@ -251,6 +260,7 @@ void frmOptions::loadValues() {
     txtDataDir->setText(p.gDataPath);
     txtImageDir->setText(p.gImagePath);
     cbSerial->setCurrentIndex(p.gSerialPort <= 0 ? 0 : p.gSerialPort <= 4 ? p.gSerialPort - 1 : -1);
+    tmDayStart->setTime(QTime(p.gWorkingDayStart / 60, p.gWorkingDayStart % 60));
 
     editor_.load(p);
     cbMode->setCurrentIndex(editor_.mode);
@@ -393,6 +403,7 @@ void frmOptions::pressOK() {
         v.serialPort = static_cast<int16_t>(cbSerial->currentData().toInt());
     v.wbvExpPoints = chkVS->isChecked() ? 1 : 0;
     v.lineWidth = static_cast<int16_t>(sliderWidth->value());
+    v.workingDayStart = static_cast<int16_t>(tmDayStart->time().hour() * 60 + tmDayStart->time().minute());
     v.displayUnits = cbDisplayUnits->currentText();
     v.dbReference = cbdBReferenceValue->currentText();
     ApplyOptions(editor_, v, gPrefs);

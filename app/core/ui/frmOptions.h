@@ -18,6 +18,8 @@ class QPushButton;
 class QSlider;
 class QTabWidget;
 
+class QTimeEdit;
+
 class frmOptions : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +35,7 @@ public:
     QPushButton* cmdBrowse2 = nullptr;
     QGroupBox* frameComm = nullptr;
     QComboBox* cbSerial = nullptr;
+    QTimeEdit* tmDayStart = nullptr; // when a working day starts (the exposure lists)
     QComboBox* cbMode = nullptr;
     QComboBox* cbFormat = nullptr;
     QListWidget* listAvailable = nullptr;

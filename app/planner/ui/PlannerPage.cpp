@@ -1,6 +1,7 @@
 #include "planner/ui/PlannerPage.h"
 
 #include "archive/ArchiveQueryJob.h"
+#include "archive/UnsavedFolders.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
@@ -113,6 +114,10 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     crew_ = new QLabel(this);
     crew_->setObjectName(QStringLiteral("lblCrew"));
     crew_->setWordWrap(true);
+    unsaved_ = new QLabel(this);
+    unsaved_->setObjectName(QStringLiteral("lblUnsaved"));
+    unsaved_->setWordWrap(true);
+    unsaved_->hide();
     auto* hint =
         new QLabel(tr("Type a task's name, or pick a tool of the tool statistics (the exposure archive, or "
                       "the open folders when it holds no log) to fill in its energy average; magnitudes in "
@@ -127,6 +132,7 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(day_);
     lay->addWidget(reached_);
     lay->addWidget(crew_);
+    lay->addWidget(unsaved_);
     lay->addWidget(hint);
     lay->addLayout(buttons);
 
@@ -179,6 +185,9 @@ void PlannerPage::pickTools() {
     // The tool statistics over the archive, or over the open folders when it holds no log.
     QMap<QString, double> tools;
     const int mode = model_->plan().mode;
+    // The tools come from the archive: an open folder's unsaved changes are not in it.
+    unsaved_->setText(archiveSums_.empty() ? QString() : UnsavedFoldersNote());
+    unsaved_->setHidden(unsaved_->text().isEmpty());
     for (const ToolStats& s : archiveSums_.empty() ? ComputeToolStatistics(OpenFolderToolLogs(0), mode, false)
                                                    : ToolStatisticsOfSums(archiveSums_, mode, false))
         tools.insert(s.tool, s.energyAverage);

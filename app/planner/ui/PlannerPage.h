@@ -57,6 +57,7 @@ private:
     QLabel* day_ = nullptr;
     QLabel* reached_ = nullptr;
     QLabel* crew_ = nullptr;
+    QLabel* unsaved_ = nullptr; // the open folders whose unsaved changes the archive lacks
     QLabel* message_ = nullptr; // why the last edit was refused
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "analysis/ExposureFigures.h"
 #include "archive/ArchiveQueryJob.h"
+#include "archive/UnsavedFolders.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/TextTableModel.h"
@@ -159,8 +160,9 @@ void ToolsPage::recompute() {
     const bool fromArchive = source == kArchiveSource;
     shownByLocation_ = byLocation_->isChecked();
     criteria_ = Criteria::FromPreferences(gPrefs);
+    const QVector<ToolLog> folderLogs = fromArchive ? QVector<ToolLog>() : OpenFolderToolLogs(source);
     rows_ = fromArchive ? ToolStatisticsOfSums(archive_.sums, mode(), shownByLocation_)
-                        : ComputeToolStatistics(OpenFolderToolLogs(source), mode(), shownByLocation_);
+                        : ComputeToolStatistics(folderLogs, mode(), shownByLocation_);
     model_->setTable(ToolStatisticsTextTable(rows_, shownByLocation_, criteria_));
     int counted = 0;
     for (const ToolStats& s : rows_)
@@ -168,8 +170,20 @@ void ToolsPage::recompute() {
     const QString where = fromArchive  ? tr("the exposure archive")
                           : source > 0 ? source_->currentText()
                                        : tr("the open folders");
-    sourceNote_->setText(
-        tr("Source: %1 (%2 %3)").arg(where).arg(counted).arg(counted == 1 ? tr("log") : tr("logs")));
+    QString sourceText =
+        tr("Source: %1 (%2 %3)").arg(where).arg(counted).arg(counted == 1 ? tr("log") : tr("logs"));
+    if (const QStringList merged = MergedToolNotes(rows_); !merged.isEmpty())
+        sourceText += tr(". Spellings merged: %1").arg(merged.join(QStringLiteral("; ")));
+    const int unusable =
+        fromArchive ? UnusableToolSums(archive_.sums, mode()) : UnusableToolLogs(folderLogs, mode());
+    if (unusable > 0)
+        sourceText += tr(". %1 log(s) with unusable values (a magnitude not a number, negative or above %2 "
+                         "m/s\u00B2) left out")
+                          .arg(unusable)
+                          .arg(kMaxUsableMagnitude);
+    if (const QString unsaved = UnsavedFoldersNote(); fromArchive && !unsaved.isEmpty())
+        sourceText += QStringLiteral(". ") + unsaved;
+    sourceNote_->setText(sourceText);
     sourceNote_->setToolTip(fromArchive ? archive_.description : QString());
     if (!fromArchive && gWorkspace.gFolders.count() == 0)
         note_->setText(tr("No folder is open: open a data file or download logs, and the tools measured in "

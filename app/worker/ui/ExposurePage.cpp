@@ -4,6 +4,7 @@
 #include "archive/ArchiveQueryJob.h"
 #include "archive/ArchiveSettings.h"
 #include "archive/OpenArchivedLog.h"
+#include "archive/UnsavedFolders.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
 #include "core/SettingsStore.h"
@@ -38,6 +39,10 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     message_->setWordWrap(true);
     message_->setStyleSheet(QStringLiteral("color: rgb(190, 0, 0);"));
     message_->hide();
+    unsaved_ = new QLabel(this);
+    unsaved_->setObjectName(QStringLiteral("lblUnsaved"));
+    unsaved_->setWordWrap(true);
+    unsaved_->hide();
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabExposure"));
@@ -56,6 +61,7 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(message_);
+    lay->addWidget(unsaved_);
     lay->addWidget(tabs_, 1);
     lay->addLayout(buttons);
     connect(refreshButton_, &QPushButton::clicked, this, &ExposurePage::refresh);
@@ -77,6 +83,11 @@ QWidget* ExposurePage::makeWorkerTab() {
     left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(filter_);
     left->addWidget(workerList_, 1);
+    noEmployee_ = new QLabel(tab);
+    noEmployee_->setObjectName(QStringLiteral("lblNoEmployee"));
+    noEmployee_->setWordWrap(true);
+    noEmployee_->setHidden(true);
+    left->addWidget(noEmployee_);
 
     period_ = MakePeriodChoice(tab);
     AddModeChoices(period_.mode);
@@ -169,6 +180,8 @@ void ExposurePage::showFailure(const QString& error) {
 
 void ExposurePage::refresh() {
     criteria_ = Criteria::FromPreferences(gPrefs);
+    unsaved_->setText(UnsavedFoldersNote());
+    unsaved_->setHidden(unsaved_->text().isEmpty());
     QString warning;
     archive_ = ArchiveLocationFromPreferences(IniSettingsStore(), &warning);
     archiveThere_ = ArchiveExists(archive_);
@@ -185,17 +198,21 @@ void ExposurePage::refresh() {
     }
     showFailure(warning);
     auto workers = std::make_shared<QList<ArchiveWorker>>();
+    auto none = std::make_shared<LogsWithoutEmployee>();
     queries(WorkerQueries)
         .run(
-            archive_, [workers](Archive& a, QString& error) { return ArchiveWorkers(a, *workers, error); },
-            [this, workers](bool ok, const QString& error) {
+            archive_,
+            [workers, none](Archive& a, QString& error) {
+                return ArchiveWorkers(a, *workers, error, none.get());
+            },
+            [this, workers, none](bool ok, const QString& error) {
                 if (!ok) {
                     showWorkers({});
                     showFailure(tr("The exposure archive cannot be read. %1").arg(error));
                     checkSettled();
                     return;
                 }
-                showWorkers(*workers);
+                showWorkers(*workers, *none);
                 surveillance_->proposePeriod(*workers);
                 surveillance_->query(archive_, criteria_);
                 queryDays();
@@ -203,18 +220,24 @@ void ExposurePage::refresh() {
             });
 }
 
-void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers) {
+void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers, const LogsWithoutEmployee& none) {
     const QString chosen = currentWorker();
     workers_ = workers;
+    noEmployee_->setText(NoEmployeeNote(none));
+    noEmployee_->setToolTip(none.files.join(QLatin1Char('\n')));
+    noEmployee_->setHidden(none.logs == 0);
     {
         const QSignalBlocker quiet(workerList_);
         workerList_->clear();
         for (const ArchiveWorker& w : workers_) {
             auto* item = new QListWidgetItem(w.name, workerList_);
-            item->setToolTip(tr("%1 hand-arm and %2 whole-body logs, %3 to %4")
-                                 .arg(w.havLogs)
-                                 .arg(w.wbvLogs)
-                                 .arg(w.first.toString(Qt::ISODate), w.last.toString(Qt::ISODate)));
+            QString tip = tr("%1 hand-arm and %2 whole-body logs, %3 to %4")
+                              .arg(w.havLogs)
+                              .arg(w.wbvLogs)
+                              .arg(w.first.toString(Qt::ISODate), w.last.toString(Qt::ISODate));
+            if (const QString merged = MergedSpellingsNote(w.spellings); !merged.isEmpty())
+                tip += QLatin1Char('\n') + merged;
+            item->setToolTip(tip);
         }
     }
     filterWorkers();
@@ -262,7 +285,8 @@ void ExposurePage::workerChosen() {
 }
 
 ExposurePeriod ExposurePage::workerPeriod() const {
-    return ExposurePeriod{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt()};
+    return ExposurePeriod{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt(),
+                          gPrefs.gWorkingDayStart};
 }
 
 void ExposurePage::setWorkerPeriod(const ExposurePeriod& p) {
@@ -309,7 +333,8 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     note_->setText(NoteLine(
         notes,
         tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
-           "when its A(8) equals or passes it.")));
+           "when its A(8) (whole-body: or VDV) equals or passes it.") +
+            (p.dayStart > 0 ? QLatin1Char(' ') + WorkingDayRule(p.dayStart) : QString())));
 }
 
 // A year shows whole where there is room for it; a longer period, or a short window, scrolls.
@@ -360,7 +385,9 @@ void ExposurePage::openDay(const QDate& date) {
     queries(OpenQueries)
         .run(
             archive_,
-            [=](Archive& a, QString& error) { return FirstLogOfDay(a, name, date, mode, *log, error); },
+            [=, dayStart = gPrefs.gWorkingDayStart](Archive& a, QString& error) {
+                return FirstLogOfDay(a, name, date, mode, *log, error, dayStart);
+            },
             [this, log](bool ok, const QString& error) {
                 if (!ok)
                     ShowMessage(error, Prompter::Icon::Exclamation);

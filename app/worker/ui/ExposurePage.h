@@ -56,7 +56,7 @@ signals:
 
 private:
     QWidget* makeWorkerTab();
-    void showWorkers(const QList<ArchiveWorker>& workers);
+    void showWorkers(const QList<ArchiveWorker>& workers, const LogsWithoutEmployee& none = {});
     void filterWorkers();
     void workerChosen();
     void queryDays();
@@ -91,6 +91,8 @@ private:
     QLabel* message_ = nullptr; // no archive, or why it cannot be read
     QLineEdit* filter_ = nullptr;
     QListWidget* workerList_ = nullptr;
+    QLabel* noEmployee_ = nullptr; // the logs without an employee, which are no worker
+    QLabel* unsaved_ = nullptr;    // the open folders whose unsaved changes the archive lacks
     PeriodChoice period_;
     WorkerCalendarView* calendar_ = nullptr;
     QCustomPlot* chart_ = nullptr;

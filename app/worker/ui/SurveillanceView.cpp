@@ -62,7 +62,8 @@ void SurveillanceView::query(const QString& archive, const Criteria& criteria) {
 void SurveillanceView::requery() {
     if (!queried_)
         return;
-    const ExposurePeriod p{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt()};
+    const ExposurePeriod p{period_.from->date(), period_.to->date(), period_.mode->currentData().toInt(),
+                           gPrefs.gWorkingDayStart};
     struct Result {
         QList<SurveillanceRow> rows;
         ExposureNotes notes;
@@ -86,8 +87,11 @@ void SurveillanceView::showList(const QList<SurveillanceRow>& rows, const Exposu
     rows_ = rows;
     model_->setTable(SurveillanceTable(rows));
     note_->setText(NoteLine(
-        notes, rows.isEmpty() ? tr("No employee's daily A(8) reached the action value in this period.")
-                              : tr("Days: the days whose A(8) reached the action or the limit value.")));
+        notes,
+        (rows.isEmpty() ? tr("No employee's daily A(8) or VDV reached the action value in this period.")
+                        : tr("Days: the days whose A(8) or VDV reached the action or the limit value.")) +
+            (gPrefs.gWorkingDayStart > 0 ? QLatin1Char(' ') + WorkingDayRule(gPrefs.gWorkingDayStart)
+                                         : QString())));
 }
 
 TextTable SurveillanceView::shownTable() const {
