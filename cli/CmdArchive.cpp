@@ -1,4 +1,4 @@
-// tremora-cli archive add|list|files|forget: the exposure archive from the command line.
+// tremora-cli archive add|list|files|forget|time-source: the exposure archive from the command line.
 // Every subcommand takes --archive URL|PATH; without it the preferences' "ArchiveUrl", or
 // the default file in the user's data folder.
 #include "CliArchive.h"
@@ -7,7 +7,10 @@
 #include "CliTable.h"
 
 #include "archive/Archive.h"
+#include "analysis/Uncertainty.h"
 #include "archive/ArchiveTable.h"
+#include "archive/ArchiveTimeSource.h"
+#include "files/FileManager.h"
 #include "core/Preferences.h"
 #include "export/TypedTable.h"
 
@@ -20,7 +23,9 @@ const char* const kUsage =
     "                                [--to YYYY-MM-DD] [--mode hav|wbv|single|custom] [--archive URL|PATH]\n"
     "                                [--xlsx OUT] [--csv OUT]\n"
     "       tremora-cli archive files [--archive URL|PATH]\n"
-    "       tremora-cli archive forget FILE [--archive URL|PATH]\n";
+    "       tremora-cli archive forget FILE [--archive URL|PATH]\n"
+    "       tremora-cli archive time-source FILE [--log N] measured|observed|estimated|questionnaire\n"
+    "                                       [--archive URL|PATH]\n";
 
 int Usage() {
     std::fprintf(stderr, "%s", kUsage);
@@ -164,6 +169,62 @@ int Forget(const QStringList& args) {
     return 0;
 }
 
+// The place of the file's log n (from 1, in the order dump lists them); false with a message.
+bool PlaceOfLog(const QString& file, int n, ArchiveLogPlace& place) {
+    DataFileContents contents;
+    if (!LoadDataFileForCli(file, contents))
+        return false;
+    int seen = 0;
+    for (size_t fi = 0; fi < contents.folders.size(); ++fi) {
+        const Folder& f = contents.folders[fi];
+        for (int gi = 1; gi <= f.iGroupCount(); ++gi) {
+            const MeasurementGroup& g = f.aGroups.at(gi);
+            for (int mi = 1; mi <= g.iMeasurementCount(); ++mi)
+                if (++seen == n) {
+                    place = {int(fi) + 1, gi, mi};
+                    return true;
+                }
+        }
+    }
+    std::fprintf(stderr, "%s holds %d log(s); there is no log %d\n", qPrintable(file), seen, n);
+    return false;
+}
+
+int SetTimeSource(const QStringList& args) {
+    ArchiveArgs a;
+    if (!Parse(args, {QStringLiteral("--log")}, false, a) || a.files.size() != 2)
+        return Usage();
+    const QString& file = a.files[0];
+    const QString& source = a.files[1];
+    if (!TimeSourceFromText(source)) {
+        std::fprintf(stderr, "the time source must be one of %s\n",
+                     qPrintable(TimeSourceTexts().join(QStringLiteral(", "))));
+        return Usage();
+    }
+    QList<ArchiveLogPlace> places;
+    if (a.values.contains(QStringLiteral("--log"))) {
+        bool ok = false;
+        const int n = a.values.value(QStringLiteral("--log")).toInt(&ok);
+        if (!ok || n < 1) {
+            std::fprintf(stderr, "--log must be a log number from 1\n");
+            return Usage();
+        }
+        ArchiveLogPlace place;
+        if (!PlaceOfLog(file, n, place))
+            return 1;
+        places << place;
+    }
+    Archive archive;
+    if (!OpenArchive(a, archive))
+        return 1;
+    int changed = 0;
+    QString error;
+    if (!SetArchiveTimeSource(archive, file, places, source, changed, error))
+        return CliFail(error);
+    WriteOut(QStringLiteral("%1: time source %2, changed %3\n").arg(file, source.toLower()).arg(changed));
+    return 0;
+}
+
 int CmdArchive(const QStringList& args) {
     if (args.isEmpty())
         return Usage();
@@ -177,9 +238,12 @@ int CmdArchive(const QStringList& args) {
         return Files(rest);
     if (sub == QLatin1String("forget"))
         return Forget(rest);
+    if (sub == QLatin1String("time-source"))
+        return SetTimeSource(rest);
     return Usage();
 }
 
-CliRegistrar reg({"archive", "archive add|list|files|forget ... [--archive URL|PATH]  the exposure archive",
+CliRegistrar reg({"archive",
+                  "archive add|list|files|forget|time-source ... [--archive URL|PATH]  the exposure archive",
                   &CmdArchive});
 } // namespace

@@ -4,6 +4,7 @@
 #include "CliCommand.h"
 #include "CliSelection.h"
 #include "CliTable.h"
+#include "CliUncertainty.h"
 
 #include "analysis/Calculations.h"
 #include "analysis/Judgement.h"
@@ -23,20 +24,27 @@ const char* const kExposureUsage =
     "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
     "                            [--weekly [--week-start monday..sunday]] [--day-start HH:MM] [--archive "
     "URL|PATH]\n"
-    "                            [--xlsx OUT] [--csv OUT]\n";
+    "                            [--uncertainty] [--rule simple|protect|prove] [--u-magnitude PCT]\n"
+    "                            [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT]\n";
 const char* const kSurveillanceUsage =
     "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
     "YYYY-MM-DD] [--mode hav|wbv] [--day-start HH:MM] [--archive URL|PATH]\n"
-    "                                 [--xlsx OUT] [--csv OUT]\n";
+    "                                 [--rule simple|protect|prove] [--u-magnitude PCT]\n"
+    "                                 [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT]\n";
 
 struct Options {
     QHash<QString, QString> values;
     bool weekly = false;
+    bool uncertainty = false;
+    Criteria criteria; // the preferences', with the options over them
     TableOutputs outputs;
 };
 
 bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Options& out) {
-    if (!TakeTableOutputs(args, out.outputs))
+    LoadCliPreferences();
+    out.criteria = Criteria::FromPreferences(gPrefs);
+    if (!TakeTableOutputs(args, out.outputs) ||
+        !TakeUncertaintyOptions(args, out.criteria, weeklyAllowed ? &out.uncertainty : nullptr))
         return false;
     CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
@@ -138,17 +146,23 @@ int CmdExposure(const QStringList& args) {
     Archive archive;
     if (!OpenCliArchive(ArchiveOption(o), archive))
         return 1;
-    const Criteria criteria = Criteria::FromPreferences(gPrefs);
+    const Criteria& criteria = o.criteria;
     QList<ExposureDay> days;
     ExposureNotes notes;
     QString error;
     if (!WorkerDays(archive, o.values.value(QStringLiteral("--employee")), period, criteria, days, notes,
                     error))
         return CliFail(error);
-    const int code = EmitTable(o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria))
-                                        : WorkerDaysTypedTable(days, true),
-                               o.outputs, {}, &archive);
+    const Criteria* shown = o.uncertainty ? &criteria : nullptr;
+    TypedTable table = o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria), shown)
+                                : WorkerDaysTypedTable(days, true, shown);
+    const bool judged = o.uncertainty || criteria.rule != DecisionRule::Simple;
+    if (judged)
+        table.notes = JudgementLines(criteria, o.uncertainty);
+    const int code = EmitTable(table, o.outputs, {}, &archive);
     Note(notes, period);
+    if (judged)
+        NoteJudgement(table.notes);
     return code;
 }
 
@@ -170,10 +184,12 @@ int CmdSurveillance(const QStringList& args) {
     QList<SurveillanceRow> rows;
     ExposureNotes notes;
     QString error;
-    if (!SurveillanceList(archive, period, Criteria::FromPreferences(gPrefs), rows, notes, error))
+    if (!SurveillanceList(archive, period, o.criteria, rows, notes, error))
         return CliFail(error);
     const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {}, &archive);
     Note(notes, period);
+    if (o.criteria.rule != DecisionRule::Simple)
+        NoteJudgement(JudgementLines(o.criteria, false));
     return code;
 }
 

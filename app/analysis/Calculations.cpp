@@ -16,6 +16,11 @@ Criteria Criteria::FromPreferences(const Preferences& p) {
     c.action = p.gActionValue;
     c.limit = p.gLimitValue;
     c.wbvExpPointsFromVectorSum = p.gWbvExpPoints != 0;
+    c.rule = DecisionRule(std::clamp<int>(p.gDecisionRule, 0, 2));
+    c.uncertainty.magnitude = p.gUncertainty[0] / 100;
+    for (int i = 0; i < kTimeSourceCount; ++i)
+        c.uncertainty.time[size_t(i)] = p.gUncertainty[size_t(1 + i)] / 100;
+    c.uncertainty.instrument = p.gUncertainty[5] / 100;
     return c;
 }
 

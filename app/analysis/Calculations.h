@@ -4,6 +4,7 @@
 // conversion and formatting of every displayed quantity. Pure functions: the caller
 // passes the group's mode and display unit, the criteria and a totals accumulator.
 
+#include "analysis/Uncertainty.h"
 #include "core/Format.h"
 #include "core/Preferences.h"
 #include "model/Records.h"
@@ -21,6 +22,9 @@ struct Criteria {
     std::array<double, kCriteriaCount> action{};
     std::array<double, kCriteriaCount> limit{};
     bool wbvExpPointsFromVectorSum = false; // gWbvExpPoints
+    // How sure a day's value is, and which of its figures a verdict judges.
+    DecisionRule rule = DecisionRule::Simple; // gDecisionRule
+    UncertaintyInputs uncertainty;           // gUncertainty
     static Criteria FromPreferences(const Preferences& p);
 };
 

@@ -51,13 +51,24 @@ double LimitValue(int mode, const Criteria& c) {
     return c.limit[size_t(RmsCriterion(mode))];
 }
 
-DayVerdict JudgeDay(int mode, double a8, std::optional<double> vdv, const Criteria& c) {
+Reached ReachedUnder(const UncertainValue& value, double action, double limit, DecisionRule rule) {
+    return ReachedLevel(DecisionValue(rule, value), action, limit);
+}
+
+DayVerdict JudgeDay(int mode, const UncertainValue& a8, const std::optional<UncertainValue>& vdv,
+                    const Criteria& c) {
     DayVerdict v;
-    v.byA8 = ReachedLevel(a8, ActionValue(mode, c), LimitValue(mode, c));
+    v.byA8 = ReachedUnder(a8, ActionValue(mode, c), LimitValue(mode, c), c.rule);
     if (mode == ModeWBV && vdv)
-        v.byVdv = ReachedLevel(*vdv, c.action[CritWbvVdv], c.limit[CritWbvVdv]);
+        v.byVdv = ReachedUnder(*vdv, c.action[CritWbvVdv], c.limit[CritWbvVdv], c.rule);
     v.level = std::max(v.byA8, v.byVdv);
     return v;
+}
+
+DayVerdict JudgeDay(int mode, double a8, std::optional<double> vdv, const Criteria& c) {
+    // Figures of no stated uncertainty: every rule judges the value itself.
+    return JudgeDay(mode, UncertainValue{a8, 0},
+                    vdv ? std::optional<UncertainValue>(UncertainValue{*vdv, 0}) : std::nullopt, c);
 }
 
 DayVerdict VerdictOfA8(Reached byA8) {
@@ -125,6 +136,14 @@ bool UsableLog(const Measurement& m, int mode) {
         if (!UsableMagnitude(axis))
             return false;
     return UsableMagnitude(ExposureMagnitude(m, mode)) && m.lExpHours >= 0 && m.lExpMinutes >= 0;
+}
+
+QStringList JudgementLines(const Criteria& criteria, bool uncertaintyShown) {
+    QStringList lines{DecisionRuleSentence(criteria.rule)};
+    if (uncertaintyShown || criteria.rule != DecisionRule::Simple)
+        lines << criteria.uncertainty.text() +
+                     QStringLiteral("; bounds one-sided 95 % (k = %1)").arg(kOneSidedCoverage);
+    return lines;
 }
 
 QDate WorkingDay(const QDate& date, int startMinute, int dayStartMinutes) {

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -43,6 +44,15 @@ struct DayVerdict {
     bool operator==(const DayVerdict&) const = default;
 };
 DayVerdict JudgeDay(int mode, double a8, std::optional<double> vdv, const Criteria& c);
+// The same for values known to their uncertainty, under the criteria's decision rule: the
+// figure the rule picks of each (the value, its upper or its lower bound) is judged.
+DayVerdict JudgeDay(int mode, const UncertainValue& a8, const std::optional<UncertainValue>& vdv,
+                    const Criteria& c);
+// What a table or a plan was judged by, for notes and report headers: the decision rule's
+// sentence and, with uncertainty shown or a rule that uses it, the uncertainty inputs.
+QStringList JudgementLines(const Criteria& criteria, bool uncertaintyShown);
+// The level a value known to its uncertainty reached under a decision rule (weeks, plans).
+Reached ReachedUnder(const UncertainValue& value, double action, double limit, DecisionRule rule);
 // A verdict from its level alone (weeks and plans, which are judged on A(8) only).
 DayVerdict VerdictOfA8(Reached byA8);
 // The verdict as the tables print it: ReachedWord of its level, followed by " (VDV)" when

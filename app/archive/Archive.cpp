@@ -374,6 +374,7 @@ bool Archive::open(const QString& urlOrPath, QString& error, Access access) {
     }
     m_dialect = dialect;
     m_nameTrigrams = ArchiveHasNameTrigrams(db);
+    m_timeSources = ArchiveHasTimeSources(db);
     return true;
 }
 
@@ -444,6 +445,25 @@ bool Archive::files(QList<ArchiveFile>& out, QString& error) {
     return true;
 }
 
+bool Archive::fileId(const QString& path, qint64& id, QString& error) {
+    // The file as the archive keeps it, or the text as given (a download, a moved file).
+    QSqlQuery q(database());
+    for (const QString& p : {SourcePath(path), path}) {
+        q.prepare(QStringLiteral("SELECT id FROM archive_files WHERE path = ?"));
+        q.addBindValue(p);
+        if (!q.exec()) {
+            error = SqlErrorText(q.lastError());
+            return false;
+        }
+        if (q.next()) {
+            id = q.value(0).toLongLong();
+            return true;
+        }
+    }
+    error = QStringLiteral("The archive holds nothing of %1.").arg(path);
+    return false;
+}
+
 QString Archive::DownloadSource(const QString& folderName) {
     return QStringLiteral("(unsaved) %1").arg(folderName);
 }
@@ -466,23 +486,9 @@ bool Archive::forget(const QString& path, int& removed, QString& error) {
     QSqlQuery q(db), step(db);
     return inTransaction(
         [&](QString& err) {
-            // The file as the archive keeps it, or the text as given (a download, a moved file).
-            bool found = false;
-            for (const QString& p : {SourcePath(path), path}) {
-                q.prepare(QStringLiteral("SELECT id FROM archive_files WHERE path = ?"));
-                q.addBindValue(p);
-                if (!q.exec()) {
-                    err = SqlErrorText(q.lastError());
-                    return false;
-                }
-                if ((found = q.next()))
-                    break;
-            }
-            if (!found) {
-                err = QStringLiteral("The archive holds nothing of %1.").arg(path);
+            qint64 file = 0;
+            if (!fileId(path, file, err))
                 return false;
-            }
-            const qint64 file = q.value(0).toLongLong();
             // Logs another file also holds stay, with the place and fields of the newest of
             // those files.
             int changed = 0;

@@ -73,6 +73,13 @@ public:
     // Removes the file and every log no other file holds; *removed counts those logs.
     // False with a message when the archive does not know the file.
     bool forget(const QString& path, int& removed, QString& error);
+    // The archive's row of a file (by its kept path, or the text as given); false with a
+    // message when the archive does not know it.
+    bool fileId(const QString& path, qint64& id, QString& error);
+
+    // Whether the logs keep their time sources (ArchiveTimeSource.h); an older archive that
+    // could not be upgraded reads every log's as unset.
+    bool hasTimeSources() const { return m_timeSources; }
     // The same for a source kept under exactly this name, if the archive has it.
     bool forgetIfKnown(const QString& source, QString& error);
 
@@ -107,6 +114,7 @@ private:
     QString m_description;
     const ArchiveDialect* m_dialect = nullptr;
     bool m_nameTrigrams = false;
+    bool m_timeSources = false;
 };
 
 // Whether an archive address carries a password (after the user's name or as ?password=),

@@ -5,7 +5,6 @@
 #include "archive/ArchiveChanges.h"
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveFilterSql.h"
-#include "archive/ArchivePgHandle.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveSqliteHandle.h"
 
@@ -50,7 +49,11 @@ bool WriteStamp(const QSqlDatabase& db, const QString& stamp, qint64 revision, Q
     return q.exec() || Fail(q, error);
 }
 
-constexpr int kDayColumnCount = 10;
+constexpr int kDayColumnCount = 18;
+// The uncertainty sums of a day, per time source: Ai(8)⁴ then VDV⁸.
+const char* const kSpreadColumns =
+    "a8_spread_measured, a8_spread_observed, a8_spread_estimated, a8_spread_questionnaire, vdv_spread_measured,"
+    " vdv_spread_observed, vdv_spread_estimated, vdv_spread_questionnaire";
 constexpr int kRowsPerInsert = 100; // few statements, well below every bound-value limit
 
 
@@ -62,10 +65,9 @@ QString InsertSql(int rows) {
     QStringList all;
     for (int r = 0; r < rows; ++r)
         all << row;
-    return QStringLiteral("INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, "
-                          "reached, points_sum, "
-                          "unusable) "
-                          "VALUES ") +
+    return QStringLiteral("INSERT INTO archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached, "
+                          "points_sum, unusable, %1) VALUES ")
+               .arg(QLatin1String(kSpreadColumns)) +
            all.join(QStringLiteral(", "));
 }
 
@@ -93,6 +95,10 @@ bool InsertSqlite(sqlite3* db, const std::vector<ArchiveDay>& days, QString& err
         sqlite3_bind_int(st, 8, d.reached);
         sqlite3_bind_double(st, 9, d.points);
         sqlite3_bind_int(st, 10, d.unusable);
+        int c = 11;
+        for (const SpreadSums* sums : {&d.a8Spread, &d.vdvSpread})
+            for (double v : sums->bySource)
+                sqlite3_bind_double(st, c++, v);
         rc = sqlite3_step(st) == SQLITE_DONE ? sqlite3_reset(st) : SQLITE_ERROR;
     }
     if (rc != SQLITE_OK)
@@ -101,38 +107,9 @@ bool InsertSqlite(sqlite3* db, const std::vector<ArchiveDay>& days, QString& err
     return rc == SQLITE_OK;
 }
 
-// The same rows through one COPY into a PostgreSQL archive.
-bool CopyDays(PGconn* conn, const std::vector<ArchiveDay>& days, QString& error) {
-    QByteArray rows, employee;
-    rows.reserve(qsizetype(days.size()) * 64);
-    const QString* last = nullptr;
-    for (const ArchiveDay& d : days) {
-        if (!last || d.employee != *last) {
-            employee.clear();
-            AppendCopyText(employee, d.employee.toUtf8());
-            last = &d.employee;
-        }
-        rows += employee;
-        rows += '\t';
-        rows += d.date.toString(Qt::ISODate).toLatin1();
-        rows += '\t';
-        rows += QByteArray::number(d.mode) + '\t' + QByteArray::number(d.logs) + '\t';
-        // Shortest texts that read back as the same doubles.
-        rows += QByteArray::number(d.a8Squares, 'g', 17) + '\t' + QByteArray::number(d.vdv4, 'g', 17) + '\t';
-        rows += QByteArray::number(qint64(RoundPointsUp(d.points))) + '\t' + QByteArray::number(d.reached) + '\t';
-        rows += QByteArray::number(d.points, 'g', 17) + '\t' + QByteArray::number(d.unusable) + '\n';
-    }
-    return PgCopyIn(conn,
-                    "COPY archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached, points_sum, "
-                    "unusable) FROM STDIN",
-                    rows, error);
-}
-
 bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QString& error) {
     if (sqlite3* handle = SqliteHandle(db))
         return InsertSqlite(handle, days, error);
-    if (PGconn* conn = PgHandle(db))
-        return days.empty() || CopyDays(conn, days, error);
     QSqlQuery insert(db);
     int prepared = 0;
     for (size_t i = 0; i < days.size(); i += kRowsPerInsert) {
@@ -154,6 +131,9 @@ bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QSt
             insert.addBindValue(d.reached);
             insert.addBindValue(d.points);
             insert.addBindValue(d.unusable);
+            for (const SpreadSums* sums : {&d.a8Spread, &d.vdvSpread})
+                for (double v : sums->bySource)
+                    insert.addBindValue(v);
         }
         if (!insert.exec())
             return Fail(insert, error);
@@ -284,9 +264,9 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
-            QStringLiteral(
-                "SELECT employee, day, mode, logs, a8_squares, vdv4, points_sum, reached, unusable "
-                "FROM archive_days") +
+            QStringLiteral("SELECT employee, day, mode, logs, a8_squares, vdv4, points_sum, reached, unusable, %1 "
+                           "FROM archive_days")
+                    .arg(QLatin1String(kSpreadColumns)) +
                 ArchiveWhereClause(where) + QStringLiteral(" ORDER BY day, mode, employee"),
             values, error))
         return ArchiveQueryFailed(wait, error);
@@ -301,6 +281,10 @@ bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,
         d.points = q.value(6).toDouble();
         d.reached = q.value(7).toInt();
         d.unusable = q.value(8).toInt();
+        int c = 9;
+        for (SpreadSums* sums : {&d.a8Spread, &d.vdvSpread})
+            for (double& v : sums->bySource)
+                v = q.value(c++).toDouble();
         each(d);
     }
     return ArchiveRowsEnded(wait, q, error);

@@ -5,6 +5,8 @@
 // stamp they were computed at; a query at any other finds them stale and computes them
 // again first (UseStoredDays), so nothing shown is ever stale.
 
+#include "analysis/Uncertainty.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -22,9 +24,10 @@ struct ArchiveDay {
     int logs = 0;
     double a8Squares = 0; // Σ Ai(8)²
     double vdv4 = 0;      // Σ shift VDV⁴
-    double points = 0;    // Σ exact (unrounded) exposure points
-    int reached = 0;      // the day's verdict under the stamp's criteria (StoredVerdict)
-    int unusable = 0;     // logs left out as unusable
+    double points = 0; // Σ exact (unrounded) exposure points
+    int reached = 0;   // the day's verdict under the stamp's criteria (StoredVerdict)
+    int unusable = 0;  // logs left out as unusable
+    SpreadSums a8Spread, vdvSpread; // per time source: Σ Ai(8)⁴, Σ VDV⁸ (Uncertainty.h)
 };
 
 struct ArchiveDayFilter {

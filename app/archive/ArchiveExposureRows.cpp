@@ -2,7 +2,6 @@
 
 #include "archive/Archive.h"
 #include "archive/ArchiveFilterSql.h"
-#include "archive/ArchivePgHandle.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveSqliteHandle.h"
 
@@ -10,14 +9,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-#include <charconv>
 #include <sqlite3.h>
 
 namespace {
 // In this order in both scans.
 const char* const kColumns = "l.employee, l.mode, l.start_date, l.x, l.y, l.z, l.vdv_x, l.vdv_y, l.vdv_z, "
                              "l.dur_hours, l.dur_minutes, l.dur_seconds, l.exp_hours, l.exp_minutes, l.inc, "
-                             "l.start_time";
+                             "l.start_time, %1";
 
 // Minutes of the day of an "HH:MM[:SS]" time; -1 for anything else.
 int MinuteOf(QByteArrayView text) {
@@ -31,23 +29,10 @@ int MinuteOf(QByteArrayView text) {
     return h < 24 && m < 60 ? h * 60 + m : -1;
 }
 
-// One row of kColumns, each column read by the scan's own accessor.
-template <typename Text, typename Whole, typename Number>
-void FillRow(ArchiveExposureRow& r, const Text& text, const Whole& whole, const Number& number) {
-    r.employee = text(0);
-    r.mode = whole(1);
-    r.startDate = ArchiveDateOfText(text(2));
-    for (int i = 0; i < 3; ++i) {
-        r.rms[size_t(i)] = number(3 + i);
-        r.vdv[size_t(i)] = number(6 + i);
-    }
-    r.durHours = whole(9);
-    r.durMinutes = whole(10);
-    r.durSeconds = whole(11);
-    r.expHours = whole(12);
-    r.expMinutes = whole(13);
-    r.included = text(14) == QByteArrayView("Y");
-    r.startMinute = MinuteOf(text(15));
+TimeSource SourceOf(QByteArrayView stored, const ArchiveExposureRow& r) {
+    // Most logs have none set: tell it from the times without making a string.
+    return EffectiveTimeSource(stored.isEmpty() ? QString() : QString::fromUtf8(stored), r.expHours, r.expMinutes,
+                               r.durHours, r.durMinutes, r.durSeconds);
 }
 
 bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
@@ -75,61 +60,27 @@ bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
     ArchiveExposureRow r;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        FillRow(
-            r, textOf, [st](int c) { return sqlite3_column_int(st, c); },
-            [st](int c) { return sqlite3_column_double(st, c); });
+        r.employee = textOf(0);
+        r.mode = sqlite3_column_int(st, 1);
+        r.startDate = ArchiveDateOfText(textOf(2));
+        for (int i = 0; i < 3; ++i) {
+            r.rms[size_t(i)] = sqlite3_column_double(st, 3 + i);
+            r.vdv[size_t(i)] = sqlite3_column_double(st, 6 + i);
+        }
+        r.durHours = sqlite3_column_int(st, 9);
+        r.durMinutes = sqlite3_column_int(st, 10);
+        r.durSeconds = sqlite3_column_int(st, 11);
+        r.expHours = sqlite3_column_int(st, 12);
+        r.expMinutes = sqlite3_column_int(st, 13);
+        r.included = textOf(14) == QByteArrayView("Y");
+        r.startMinute = MinuteOf(textOf(15));
+        r.timeSource = SourceOf(textOf(16), r);
         each(r);
     }
     if (rc != SQLITE_DONE)
         error = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(st);
     return rc == SQLITE_DONE;
-}
-
-// A scan without bound values straight through libpq, one row at a time: the full scans
-// that compute every day read every log, and most of their time went to making a QVariant
-// of each value.
-bool ScanPostgres(PGconn* conn, const QString& sql,
-                  const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
-    if (!PQsendQuery(conn, sql.toUtf8().constData()) || !PQsetSingleRowMode(conn)) {
-        error = QString::fromUtf8(PQerrorMessage(conn)).simplified();
-        while (PGresult* r = PQgetResult(conn))
-            PQclear(r);
-        return false;
-    }
-    ArchiveExposureRow r;
-    bool ok = true;
-    // Whatever the C locale's decimal separator: the server writes '.'.
-    const auto number = [](PGresult* res, int c) {
-        const char* p = PQgetvalue(res, 0, c);
-        double v = 0;
-        std::from_chars(p, p + PQgetlength(res, 0, c), v);
-        return v;
-    };
-    const auto whole = [](PGresult* res, int c) {
-        const char* p = PQgetvalue(res, 0, c);
-        int v = 0;
-        std::from_chars(p, p + PQgetlength(res, 0, c), v);
-        return v;
-    };
-    while (PGresult* res = PQgetResult(conn)) {
-        const ExecStatusType status = PQresultStatus(res);
-        if (status == PGRES_SINGLE_TUPLE) {
-            if (ok) {
-                // A NULL comes as an empty text: no date.
-                FillRow(
-                    r, [res](int c) { return QByteArrayView(PQgetvalue(res, 0, c), PQgetlength(res, 0, c)); },
-                    [&](int c) { return whole(res, c); }, [&](int c) { return number(res, c); });
-                each(r);
-            }
-        } else if (status != PGRES_TUPLES_OK) {
-            if (ok)
-                error = QString::fromUtf8(PQresultErrorMessage(res)).simplified();
-            ok = false;
-        }
-        PQclear(res);
-    }
-    return ok;
 }
 
 bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
@@ -155,6 +106,7 @@ bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& v
         r.expMinutes = q.value(13).toInt();
         r.included = q.value(14).toString() == QLatin1String("Y");
         r.startMinute = MinuteOf(q.value(15).toString().toUtf8());
+        r.timeSource = SourceOf(q.value(16).toString().toUtf8(), r);
         each(r);
     }
     return ArchiveRowsEnded(wait, q, error);
@@ -198,12 +150,11 @@ bool ForEachExposureRow(Archive& archive, const ArchiveFilter& filter,
     QStringList where;
     QVariantList values;
     ArchiveFilterTerms(*archive.dialect(), filter, where, values, archive.searchesNameTrigrams());
-    const QString sql = QStringLiteral("SELECT %1 FROM archive_logs l").arg(QLatin1String(kColumns)) +
+    const QString sql = QStringLiteral("SELECT %1 FROM archive_logs l")
+                            .arg(QString::fromLatin1(kColumns).arg(TimeSourceColumn(archive))) +
                         ArchiveWhereClause(where);
     const QSqlDatabase db = archive.database();
     if (sqlite3* handle = SqliteHandle(db))
         return ScanSqlite(handle, sql, values, each, error);
-    if (PGconn* conn = PgHandle(db); conn && values.isEmpty())
-        return ScanPostgres(conn, sql, each, error);
     return ScanQuery(db, sql, values, each, error);
 }

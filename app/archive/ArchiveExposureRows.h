@@ -3,6 +3,7 @@
 // points, shift VDV): the worker's days and the surveillance list. Reading these few
 // columns straight from the driver is several times faster than whole ArchiveLog rows.
 
+#include "analysis/Uncertainty.h"
 #include "archive/ArchiveLog.h"
 
 #include <QByteArrayView>
@@ -21,6 +22,7 @@ struct ArchiveExposureRow {
     std::array<double, 3> rms{}, vdv{};
     int durHours = 0, durMinutes = 0, durSeconds = 0;
     int expHours = 0, expMinutes = 0;
+    TimeSource timeSource = TimeSource::Estimated; // as set, or as the times tell
 
     // Sets what the exposure calculations read of a measurement (the others stay as they
     // are), so that one scratch measurement serves every row.

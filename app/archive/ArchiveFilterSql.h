@@ -13,6 +13,8 @@ struct ArchiveDialect;
 // has the trigram table of the names to look them up in first (Archive::searchesNameTrigrams).
 void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& filter, QStringList& where,
                         QVariantList& values, bool nameTrigrams = false);
+// The logs' time source column, or '' in an older archive that has none.
+QString TimeSourceColumn(const class Archive& archive);
 // " WHERE a AND b", or nothing for no terms.
 QString ArchiveWhereClause(const QStringList& where);
 // Prepares sql forward-only, binds the values and runs it; false with a message on failure.

@@ -49,6 +49,10 @@ struct ArchiveLog {
     QString include = QStringLiteral("Y");                          // sInclude as the file gave it
     bool included() const { return include == QLatin1String("Y"); } // counts in totals
     int expHours = 0, expMinutes = 0;
+    // Where the exposure time comes from, as the user set it in the archive ("measured",
+    // "observed", "estimated", "questionnaire"), or empty to let the program tell. Kept by
+    // the archive alone: the data files have no such field, and adding a file again keeps it.
+    QString timeSource;
 
     // A measurement with these values, for the analysis code (FieldValueOf, PartialA8, ...).
     Measurement toMeasurement() const;

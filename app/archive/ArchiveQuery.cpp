@@ -92,6 +92,10 @@ void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& f, Q
     }
 }
 
+QString TimeSourceColumn(const Archive& archive) {
+    return archive.hasTimeSources() ? QStringLiteral("l.time_source") : QStringLiteral("''");
+}
+
 QString ArchiveWhereClause(const QStringList& where) {
     return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
 }
@@ -126,10 +130,11 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
     }
     ArchiveFilterTerms(*m_dialect, f, where, values, searchesNameTrigrams());
     QString sql = QStringLiteral("SELECT l.id, p.path, l.folder_no, l.folder_name, l.group_no, l.group_name, "
-                                 "l.log_no, %1 FROM archive_logs l JOIN archive_files p ON p.id = l.file_id")
+                                 "l.log_no, %1, %2 FROM archive_logs l JOIN archive_files p ON p.id = l.file_id")
                       .arg(QString::fromLatin1(kArchiveLogColumns)
                                .replace(QLatin1String(", "), QLatin1String(", l."))
-                               .prepend(QLatin1String("l.")));
+                               .prepend(QLatin1String("l.")),
+                           TimeSourceColumn(*this));
     sql += ArchiveWhereClause(where);
     // Logs without a date last, in both dialects.
     sql += QStringLiteral(
@@ -154,6 +159,7 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
         l.groupName = q.value(5).toString();
         l.logNo = q.value(6).toInt();
         ReadArchiveLogValues(q, 7, l);
+        l.timeSource = q.value(7 + kArchiveLogColumnCount).toString();
         each(l);
     }
     if (wait.expired() || q.lastError().isValid()) {

@@ -97,6 +97,39 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
     return false;
 }
 
+bool HasColumn(const QSqlDatabase& db, const char* table, const char* column) {
+    return db.record(QString::fromLatin1(table)).contains(QString::fromLatin1(column));
+}
+
+// Version 5: where each log's exposure time comes from (set by the user; '' lets the
+// program tell), and per day the sums its uncertainty is worked out from (per time source,
+// the fourth powers of the logs' Ai(8) and the eighth powers of their VDV). Adds only the
+// columns that are missing, so it may run over any archive of version 2 or later.
+const char* const kTimeSourceColumns[][3] = {
+    {"archive_logs", "time_source", "TEXT NOT NULL DEFAULT ''"},
+    {"archive_days", "a8_spread_measured", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_observed", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_estimated", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "a8_spread_questionnaire", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_measured", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_observed", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_estimated", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+    {"archive_days", "vdv_spread_questionnaire", "DOUBLE PRECISION NOT NULL DEFAULT 0"},
+};
+
+bool AddTimeSources(QSqlDatabase& db, QString& error) {
+    bool daysWidened = false;
+    for (const auto& c : kTimeSourceColumns) {
+        if (HasColumn(db, c[0], c[1]))
+            continue;
+        if (!Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(c[0], c[1], c[2]), error))
+            return false;
+        daysWidened = daysWidened || QLatin1String(c[0]) == QLatin1String("archive_days");
+    }
+    // Days stored before hold no sums in the new columns: the next query computes them again.
+    return !daysWidened || Exec(db, QStringLiteral("UPDATE archive_state SET days_stamp = ''"), error);
+}
+
 // The columns of a table that are missing, added with their types.
 bool AddMissingColumns(QSqlDatabase& db, const QString& table,
                        std::initializer_list<std::pair<const char*, const char*>> columns, QString& why) {
@@ -189,7 +222,7 @@ bool UpgradeToVersion4(QSqlDatabase& db, QString& why) {
            Exec(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1"), why);
 }
 
-// Version 5: the archive keeps what changed in its logs since the stored figures were
+// Version 6: the archive keeps what changed in its logs since the stored figures were
 // computed (archive_changes, written by triggers on archive_logs, so that no writer can
 // forget it), the per-tool sums of the tool statistics (archive_tool_sums, by mode, tool
 // and location as stored), each employee's reached days summed up (archive_reached), the
@@ -314,7 +347,7 @@ bool PrepareNameIndex(QSqlDatabase& db, const ArchiveDialect& dialect, QString& 
                 error);
 }
 
-// The upgrade to version 5, on its own: tables, triggers and the name index. Runs inside
+// The upgrade to version 6, on its own: tables, triggers and the name index. Runs inside
 // the schema's transaction, after the tables of the versions before; harmless when run again.
 bool PrepareTrackedFigures(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error) {
     // Indexing the logs of a large archive once takes longer than any query may.
@@ -420,6 +453,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
                   why);
     }
     ok = ok && UpgradeToVersion4(db, why);
+    ok = ok && AddTimeSources(db, why);
     ok = ok && PrepareTrackedFigures(db, dialect, why);
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
@@ -451,9 +485,14 @@ bool ArchiveHasMachines(const QSqlDatabase& db) {
 }
 
 bool ArchiveHasStoredDays(const QSqlDatabase& db) {
-    // An archive of before version 4 that could not be upgraded has days without their exact points.
-    return db.tables().contains(QStringLiteral("archive_state")) &&
-           db.record(QStringLiteral("archive_days")).contains(QStringLiteral("unusable"));
+    // An archive of an older version that could not be upgraded has days without their
+    // exact points or uncertainty sums.
+    return db.tables().contains(QStringLiteral("archive_state")) && HasColumn(db, "archive_days", "unusable") &&
+           HasColumn(db, "archive_days", "a8_spread_measured");
+}
+
+bool ArchiveHasTimeSources(const QSqlDatabase& db) {
+    return HasColumn(db, "archive_logs", "time_source");
 }
 
 bool ArchiveTracksChanges(const QSqlDatabase& db) {

@@ -9,11 +9,12 @@
 // 2 added the stored days (archive_days) and the revision they were computed at (archive_state).
 // 3 added the machines: readings of machine logs, names the user gave, zone classes, baselines.
 // 4 the days' exact sums of points and unusable counts, the appearances' user fields, and the
-// logs without a serial number keyed on their content.
-// 5 added the changes of the logs since (archive_changes), the tool sums (archive_tool_sums),
+// logs without a serial number keyed on their content. 5 the logs' time sources and the days'
+// uncertainty sums.
+// 6 added the changes of the logs since (archive_changes), the tool sums (archive_tool_sums),
 // each employee's reached days summed up (archive_reached),
 // their state (archive_figures) and the trigram index of the names.
-constexpr int kArchiveSchemaVersion = 5;
+constexpr int kArchiveSchemaVersion = 6;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -38,8 +39,11 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
 // Whether the archive keeps the machines' readings and settings (schema 3 and later).
 bool ArchiveHasMachines(const QSqlDatabase& db);
 
-// Whether the archive has the stored days and their revision (schema 4 and later).
+// Whether the archive has the stored days, their revision and uncertainty sums (schema 5 and later).
 bool ArchiveHasStoredDays(const QSqlDatabase& db);
+// Whether the logs keep their time sources (schema 5 and later; an older archive that could
+// not be upgraded has every log's source unset).
+bool ArchiveHasTimeSources(const QSqlDatabase& db);
 
 // Whether the archive records the changes of its logs and keeps tool sums (schema 3 and later).
 bool ArchiveTracksChanges(const QSqlDatabase& db);

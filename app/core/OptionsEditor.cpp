@@ -284,4 +284,10 @@ void ApplyOptions(OptionsEditor& editor, const OptionsValues& values, Preference
         prefs.gActionValue[size_t(k)] = editor.criteria[size_t(2 * k)];
         prefs.gLimitValue[size_t(k)] = editor.criteria[size_t(2 * k + 1)];
     }
+    if (values.decisionRule && *values.decisionRule >= 0 && *values.decisionRule <= 2)
+        prefs.gDecisionRule = *values.decisionRule;
+    if (values.uncertainty)
+        for (int k = 0; k < kUncertaintyCount; ++k)
+            if (UncertaintyInRange((*values.uncertainty)[size_t(k)]))
+                prefs.gUncertainty[size_t(k)] = (*values.uncertainty)[size_t(k)];
 }

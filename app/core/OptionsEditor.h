@@ -87,6 +87,9 @@ struct OptionsValues {
     int16_t lineWidth = 1;
     int16_t workingDayStart = 0;       // minutes after midnight
     QString displayUnits, dbReference; // selected entries' texts
+    // Unset ones keep what the preferences hold.
+    std::optional<int16_t> decisionRule;                                // 0 simple, 1 protect, 2 prove
+    std::optional<std::array<double, kUncertaintyCount>> uncertainty; // percent, as gUncertainty
 };
 
 // OK: writes the dialog's values and the editor's lists and criteria into prefs.

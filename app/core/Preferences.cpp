@@ -18,6 +18,10 @@ Preferences gPrefs;
 
 const char* const kCriteriaActionNames[kCriteriaCount] = {"MaxDuration", "WBV_RMS_ActionValue", "WBV_VDV_ActionValue",
                                                           "Custom_RMS_ActionValue", "Custom_VDV_ActionValue"};
+const char* const kUncertaintyNames[kUncertaintyCount] = {
+    "Uncertainty_Magnitude",       "Uncertainty_Time_Measured",     "Uncertainty_Time_Observed",
+    "Uncertainty_Time_Estimated",  "Uncertainty_Time_Questionnaire", "Uncertainty_Instrument"};
+const double kUncertaintyDefaults[kUncertaintyCount] = {20, 5, 15, 30, 50, 4};
 const char* const kCriteriaLimitNames[kCriteriaCount] = {"HAV_LimitValue", "WBV_RMS_LimitValue", "WBV_VDV_LimitValue",
                                                          "Custom_RMS_LimitValue", "Custom_VDV_LimitValue"};
 const double kCriteriaActionDefaults[kCriteriaCount] = {2.5, 0.5, 9.1, 0.5, 9.1};
@@ -107,6 +111,8 @@ void Preferences::reset() {
         gLimitValue[static_cast<size_t>(k)] = kCriteriaLimitDefaults[k];
     }
     gWbvExpPoints = 0;
+    gDecisionRule = 0;
+    std::copy(std::begin(kUncertaintyDefaults), std::end(kUncertaintyDefaults), gUncertainty.begin());
     gUseMeter = 3;
     gOndrixLogPath.clear();
     gOndrixSimPath.clear();
@@ -170,6 +176,16 @@ void LoadPreferences(const SettingsStore& store, const QString& storedVersion, c
         p.gActionValue[idx] = action;
         p.gLimitValue[idx] = limit;
     }
+    const int16_t rule = Int16(store, kPrefs, QStringLiteral("DecisionRule"), 0);
+    p.gDecisionRule = rule >= 0 && rule <= 2 ? rule : 0;
+    for (int k = 0; k < kUncertaintyCount; ++k) {
+        const double v = store.number(kPrefs, QString::fromLatin1(kUncertaintyNames[k]), kUncertaintyDefaults[k]);
+        p.gUncertainty[size_t(k)] = UncertaintyInRange(v) ? v : kUncertaintyDefaults[k];
+    }
+}
+
+bool UncertaintyInRange(double percent) {
+    return std::isfinite(percent) && percent >= 0 && percent <= 100;
 }
 
 bool CriterionInRange(double value) {
@@ -204,6 +220,9 @@ void SavePreferences(SettingsStore& store) {
         store.setValue(kPrefs, QString::fromLatin1(kCriteriaActionNames[k]), StoreNumberText(ToStored(p.gActionValue[idx])));
         store.setValue(kPrefs, QString::fromLatin1(kCriteriaLimitNames[k]), StoreNumberText(ToStored(p.gLimitValue[idx])));
     }
+    store.setValue(kPrefs, QStringLiteral("DecisionRule"), QString::number(p.gDecisionRule));
+    for (int k = 0; k < kUncertaintyCount; ++k)
+        store.setValue(kPrefs, QString::fromLatin1(kUncertaintyNames[k]), StoreNumberText(p.gUncertainty[size_t(k)]));
     store.sync();
 }
 

@@ -14,7 +14,10 @@ class SettingsStore;
 constexpr int kFieldSetCount = 5;    // HARM, WBV, SingleAxis, Custom, VDV
 constexpr int kFieldOutputCount = 3; // Screen, Clipboard, Print
 constexpr int kMaxFieldSlots = 32;   // the largest catalogue (HARM)
-constexpr int kCriteriaCount = 5;    // hand-arm, WBV rms, WBV vdv, custom rms, custom vdv
+constexpr int kCriteriaCount = 5;
+// Relative uncertainties in percent: magnitude; exposure time measured, observed, estimated,
+// questionnaire; instrument.
+constexpr int kUncertaintyCount = 6;    // hand-arm, WBV rms, WBV vdv, custom rms, custom vdv
 
 using FieldIdList = std::array<int16_t, kMaxFieldSlots>;
 
@@ -41,6 +44,8 @@ struct Preferences {
     std::array<double, kCriteriaCount> gActionValue{}; // in m/s² (stored ×100)
     std::array<double, kCriteriaCount> gLimitValue{};
     int16_t gWbvExpPoints = 0;   // 1: WBV exposure points from the vector sum
+    int16_t gDecisionRule = 0;   // "DecisionRule": 0 simple, 1 protect, 2 prove
+    std::array<double, kUncertaintyCount> gUncertainty{}; // percent, by kUncertaintyNames
     int16_t gUseMeter = 3;       // 2 USB instrument, 3 serial meter
     QString gOndrixLogPath;      // read only
     QString gOndrixSimPath;      // read only
@@ -87,6 +92,10 @@ extern const char* const kCriteriaActionNames[kCriteriaCount];
 extern const char* const kCriteriaLimitNames[kCriteriaCount];
 extern const double kCriteriaActionDefaults[kCriteriaCount];
 extern const double kCriteriaLimitDefaults[kCriteriaCount];
+extern const char* const kUncertaintyNames[kUncertaintyCount];
+extern const double kUncertaintyDefaults[kUncertaintyCount];
+// An uncertainty the settings and the store accept: 0 to 100 %.
+bool UncertaintyInRange(double percent);
 
 // Reads "Preferences" and "Preferences\Fields" into gPrefs. storedVersion is the
 // "Version" the main window read from "Settings"; when it differs from runningVersion

@@ -88,8 +88,16 @@ bool WriteTypedTable(const TypedTable& table, ExportFormat format, const QString
         p.title = table.name;
         p.program = gAppName;
         p.version = ProgramVersion();
+        QVector<ExportTable> sheets{t};
+        if (!table.notes.isEmpty()) {
+            QVector<ExportRow> lines;
+            for (const QString& note : table.notes)
+                lines << ExportRow{ExportCell::Text(note)};
+            sheets << ExportTable::FromRows(QStringLiteral("Notes"), {ExportColumn{QStringLiteral("Note"), {}, 0}},
+                                            std::move(lines));
+        }
         return SaveFileSafelyByName(
-            out, [&](const QString& temp, QString& why) { return WriteXlsxWorkbook(temp, {t}, p, {}, why); },
+            out, [&](const QString& temp, QString& why) { return WriteXlsxWorkbook(temp, sheets, p, {}, why); },
             error);
     }
     int64_t done = 0;

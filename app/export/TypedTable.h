@@ -18,6 +18,9 @@ struct TypedTable {
     QStringList headers;
     QVector<FieldKind> kinds; // one per header; missing ones are text
     QVector<QStringList> rows;
+    // What the table was judged by (a decision rule, uncertainty inputs): a workbook keeps
+    // them on a sheet "Notes" after the table's; a CSV file holds the table alone.
+    QStringList notes;
 
     // Kinds by the results grid's field names ("X" a number, "Exp" a duration, ...).
     static QVector<FieldKind> KindsOfFields(const QStringList& headers);

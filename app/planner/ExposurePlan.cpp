@@ -16,7 +16,45 @@ double Hours(int minutes) {
 double TaskA8Square(const PlanTask& t) {
     return t.magnitude * t.magnitude * Hours(t.minutes) / 8.0;
 }
+
+// The day's A(8) with its uncertainty, task i held extraHours longer.
+UncertainValue DayWith(const ExposurePlan& plan, int i, double extraHours, const Criteria& c) {
+    QList<UncertainPart> parts;
+    double squares = 0;
+    for (int k = 0; k < plan.tasks.size(); ++k) {
+        const PlanTask& t = plan.tasks[k];
+        const double hours = Hours(t.minutes) + (k == i ? extraHours : 0);
+        const double part = t.magnitude * t.magnitude * hours / 8.0;
+        squares += part;
+        parts.append({part, t.uMagnitude.value_or(c.uncertainty.magnitude), c.uncertainty.timeOf(TimeSource::Estimated)});
+    }
+    return {std::sqrt(squares), WithInstrument(UncertaintyWithoutInstrument(parts), c.uncertainty)};
+}
+
+// Under protect or prove: the hours more of task i until the figure the rule judges reaches
+// the criterion (the uncertainty changes with the task's share, so it is found by halving).
+double HoursLeftUnderRule(const ExposurePlan& plan, int i, double criterion, const Criteria& c) {
+    const auto reaches = [&](double h) { return HasReached(DecisionValue(c.rule, DayWith(plan, i, h, c)), criterion); };
+    if (reaches(0))
+        return 0;
+    double hi = 1;
+    while (!reaches(hi)) {
+        hi *= 2;
+        if (hi > 1e6) // the lower bound never gets there (u_r ≥ 1 / 1.65)
+            return std::numeric_limits<double>::infinity();
+    }
+    double lo = 0;
+    for (int k = 0; k < 60; ++k)
+        (reaches((lo + hi) / 2) ? hi : lo) = (lo + hi) / 2;
+    return hi;
+}
 } // namespace
+
+std::optional<double> ToolRelativeSd(int n, double mean, double sd) {
+    if (n < 3 || !(mean > 0))
+        return std::nullopt;
+    return sd / mean;
+}
 
 std::optional<int> ParsePlannedTime(const QString& text) {
     static const QRegularExpression kTime(QStringLiteral("^(\\d{1,2}):(\\d\\d)$"));
@@ -72,7 +110,11 @@ PlanFigures EvaluatePlan(const ExposurePlan& plan, const Criteria& criteria) {
     }
     f.a8 = TotalA8(totals);
     f.points = TotalPoints(totals);
-    f.reached = ReachedLevel(f.a8, ActionValue(plan.mode, criteria), LimitValue(plan.mode, criteria));
+    f.u = DayWith(plan, -1, 0, criteria).u;
+    f.pAction = ProbabilityReached(f.a8Uncertain(), ActionValue(plan.mode, criteria));
+    f.pLimit = ProbabilityReached(f.a8Uncertain(), LimitValue(plan.mode, criteria));
+    f.reached = ReachedUnder(f.a8Uncertain(), ActionValue(plan.mode, criteria), LimitValue(plan.mode, criteria),
+                             criteria.rule);
     f.band = VerdictColour(f.reached);
 
     double squares = 0;
@@ -82,10 +124,13 @@ PlanFigures EvaluatePlan(const ExposurePlan& plan, const Criteria& criteria) {
         PlanRowFigures& r = f.rows[i];
         const PlanTask& t = plan.tasks[i];
         const double others = std::max(0.0, squares - TaskA8Square(t));
-        r.actionLeftHours =
-            HoursLeftToReach(t.magnitude, Hours(t.minutes), others, ActionValue(plan.mode, criteria));
-        r.limitLeftHours =
-            HoursLeftToReach(t.magnitude, Hours(t.minutes), others, LimitValue(plan.mode, criteria));
+        if (criteria.rule == DecisionRule::Simple) {
+            r.actionLeftHours = HoursLeftToReach(t.magnitude, Hours(t.minutes), others, ActionValue(plan.mode, criteria));
+            r.limitLeftHours = HoursLeftToReach(t.magnitude, Hours(t.minutes), others, LimitValue(plan.mode, criteria));
+        } else {
+            r.actionLeftHours = HoursLeftUnderRule(plan, i, ActionValue(plan.mode, criteria), criteria);
+            r.limitLeftHours = HoursLeftUnderRule(plan, i, LimitValue(plan.mode, criteria), criteria);
+        }
         r.actionLeft = DurationHoursText(r.actionLeftHours);
         r.limitLeft = DurationHoursText(r.limitLeftHours);
     }

@@ -16,6 +16,9 @@ struct PlanTask {
     QString name;
     double magnitude = 0; // m/s², positive
     int minutes = 0;      // planned time, 0 to 24:00
+    // The relative standard uncertainty of the magnitude: a tool's relative SD over its
+    // logs (3 or more) when the task is that tool; unset, the criteria's default. Not saved.
+    std::optional<double> uMagnitude = std::nullopt;
     bool operator==(const PlanTask&) const = default;
 };
 
@@ -56,6 +59,15 @@ struct PlanFigures {
     Reached reached = Reached::None;
     int crewAction = kCrewNotNeeded; // CrewSize of the day's A(8)
     int crewLimit = kCrewNotNeeded;
+    // How sure the day's A(8) is (planned times count as estimated), and the probabilities
+    // of the action and limit values; reached and the time left follow the decision rule.
+    double u = 0;
+    double pAction = 0, pLimit = 0;
+    UncertainValue a8Uncertain() const { return {a8, u}; }
 };
+
+// The relative SD of a tool's logs as the planner takes it for a task's magnitude: with 3 or
+// more logs (and a mean above 0), else nothing.
+std::optional<double> ToolRelativeSd(int n, double mean, double sd);
 
 PlanFigures EvaluatePlan(const ExposurePlan& plan, const Criteria& criteria);

@@ -121,6 +121,8 @@ bool PlanTableModel::setData(const QModelIndex& index, const QVariant& value, in
         // magnitude typed for it.
         if (const std::optional<double> known = KnownToolMagnitude(tools_, task.name))
             task.magnitude = *known;
+        // Its spread over the tool's logs is the magnitude's uncertainty; else the default.
+        task.uMagnitude = KnownToolMagnitude(toolU_, task.name);
         break;
     case ColMagnitude:
         if (const auto m = ParseMagnitude(text))

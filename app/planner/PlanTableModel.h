@@ -27,6 +27,8 @@ public:
     void setCriteria(const Criteria& criteria);
     // Tools that can be picked by name, with the magnitude a pick fills in.
     void setKnownTools(const QMap<QString, double>& energyAverages) { tools_ = energyAverages; }
+    // The relative SD of the tools' magnitudes (tools of 3 or more logs), for a picked task's uncertainty.
+    void setToolUncertainties(const QMap<QString, double>& relativeSds) { toolU_ = relativeSds; }
     const QMap<QString, double>& knownTools() const { return tools_; }
 
     void addTask(const PlanTask& task);
@@ -57,5 +59,6 @@ private:
     Criteria criteria_;
     PlanFigures figures_ = EvaluatePlan(plan_, criteria_);
     QMap<QString, double> tools_;
+    QMap<QString, double> toolU_;
     QUndoStack* undo_ = nullptr;
 };

@@ -115,3 +115,12 @@ QString CrewSentence(const PlanFigures& f) {
         s += QStringLiteral(", ") + CrewPart(f.crewLimit, QStringLiteral("limit value")) + QLatin1Char('.');
     return s;
 }
+
+QString PlanUncertaintySentence(const PlanFigures& f, const Criteria& criteria, const QLocale& locale) {
+    const UncertainValue v = f.a8Uncertain();
+    return QStringLiteral("A(8) %1 m/s\u00B2 \u00B1 %2 % (one-sided 95 %: %3 to %4); P(\u2265 action value) %5, "
+                          "P(\u2265 limit value) %6; decision rule: %7.")
+        .arg(MagnitudeText(v.value, locale), locale.toString(v.u * 100, 'f', 1), MagnitudeText(v.lower(), locale),
+             MagnitudeText(v.upper(), locale), ProbabilityText(f.pAction), ProbabilityText(f.pLimit),
+             DecisionRuleText(criteria.rule));
+}

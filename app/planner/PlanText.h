@@ -49,5 +49,9 @@ QString PlanText(const ExposurePlan& plan, const PlanFigures& f, const QString& 
 
 // "Reaches neither value.", "Reaches the action value." or "Reaches the limit value."
 QString ReachedSentence(Reached r);
+// How sure the day is, in a sentence: "A(8) 3.61 m/s² ± 14.7 % (one-sided 95 %: 2.73 to 4.49);
+// P(≥ action value) 98 %, P(≥ limit value) <1 %; decision rule: simple."
+QString PlanUncertaintySentence(const PlanFigures& f, const Criteria& criteria,
+                                const QLocale& locale = DisplayNumberLocale());
 // What the crew rule gives, in a sentence.
 QString CrewSentence(const PlanFigures& f);

@@ -89,7 +89,7 @@ bool ScanDays(Archive& archive, const ArchiveFilter& f, const Criteria& criteria
             if ((f.from && day < *f.from) || (f.to && day > *f.to))
                 return;
             r.fill(scratch);
-            dayOf(r, day).add(scratch, r.mode, criteria);
+            dayOf(r, day).add(scratch, r.mode, criteria, r.timeSource);
         },
         error);
 }

@@ -36,6 +36,16 @@ QString CriteriaStamp(const Criteria& c, int dayStart) {
         parts << QString::number(c.action[i], 'g', 17) + QLatin1Char('/') +
                      QString::number(c.limit[i], 'g', 17);
     parts << QStringLiteral("wbv points %1").arg(c.wbvExpPointsFromVectorSum ? 1 : 0);
+    // The days' verdicts follow the decision rule; under the others the uncertainty decides too.
+    parts << QStringLiteral("rule ") + DecisionRuleText(c.rule);
+    if (c.rule != DecisionRule::Simple) {
+        const UncertaintyInputs& u = c.uncertainty;
+        QStringList inputs;
+        for (double v : {u.magnitude, u.instrument, u.timeForAll.value_or(-1), u.time[0], u.time[1], u.time[2],
+                         u.time[3]})
+            inputs << QString::number(v, 'g', 17);
+        parts << QStringLiteral("uncertainty ") + inputs.join(QLatin1Char('/'));
+    }
     if (dayStart > 0)
         parts << QStringLiteral("day start %1").arg(dayStart);
     return parts.join(QLatin1Char(';'));

@@ -66,20 +66,27 @@ void DayAccumulator::add(const ArchiveLog& log, int mode, const Criteria& criter
     if (!log.included())
         return;
     Measurement m = log.toMeasurement();
-    add(m, mode, criteria);
+    add(m, mode, criteria,
+        EffectiveTimeSource(log.timeSource, log.expHours, log.expMinutes, log.durHours, log.durMinutes,
+                            log.durSeconds));
 }
 
-void DayAccumulator::add(Measurement& m, int mode, const Criteria& criteria) {
+void DayAccumulator::add(Measurement& m, int mode, const Criteria& criteria, TimeSource source) {
     if (!IsIncluded(m))
         return;
     if (!UsableLog(m, mode)) {
         ++unusable_;
         return;
     }
-    PartialA8(m, mode, &totals_);
+    const double a8 = PartialA8(m, mode, &totals_);
+    if (std::isfinite(a8)) // as the totals take it
+        a8Spread_.add(a8 * a8, source);
     ExposurePoints(m, mode, PointsSpan::Exposure, criteria, &totals_);
     if (mode == ModeWBV)
-        ShiftVdv(m, &totals_);
+        if (const auto vdv = ShiftVdv(m, &totals_)) {
+            const double v = *vdv;
+            vdvSpread_.add(v * v * v * v, source);
+        }
     ++logs_;
 }
 
@@ -90,9 +97,16 @@ ExposureDay DayAccumulator::finish(const QDate& date, int mode, const Criteria& 
     d.logs = logs_;
     d.a8 = TotalA8(totals_);
     d.points = TotalPoints(totals_);
-    if (totals_.gSumVdv4 > 0)
+    const UncertaintyInputs& in = criteria.uncertainty;
+    d.uWithoutInstrument = DayUncertaintyWithoutInstrument(a8Spread_, totals_.gSumA8Squares, in);
+    d.u = WithInstrument(d.uWithoutInstrument, in);
+    std::optional<UncertainValue> vdv;
+    if (totals_.gSumVdv4 > 0) {
         d.vdv = TotalShiftVdv(totals_);
-    d.verdict = JudgeDay(mode, d.a8, d.vdv, criteria);
+        d.vdvU = WithInstrument(DayUncertaintyWithoutInstrument(vdvSpread_, totals_.gSumVdv4, in, true), in);
+        vdv = UncertainValue{*d.vdv, *d.vdvU};
+    }
+    d.verdict = JudgeDay(mode, d.a8Uncertain(), vdv, criteria);
     d.unusable = unusable_;
     return d;
 }
@@ -103,6 +117,8 @@ void DayAccumulator::store(ArchiveDay& day) const {
     day.a8Squares = totals_.gSumA8Squares;
     day.vdv4 = totals_.gSumVdv4;
     day.points = totals_.gSumPoints;
+    day.a8Spread = a8Spread_;
+    day.vdvSpread = vdvSpread_;
 }
 
 DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
@@ -112,6 +128,8 @@ DayAccumulator DayAccumulator::Stored(const ArchiveDay& day) {
     a.totals_.gSumA8Squares = day.a8Squares;
     a.totals_.gSumVdv4 = day.vdv4;
     a.totals_.gSumPoints = day.points;
+    a.a8Spread_ = day.a8Spread;
+    a.vdvSpread_ = day.vdvSpread;
     return a;
 }
 
@@ -121,6 +139,8 @@ void DayAccumulator::merge(const DayAccumulator& other) {
     totals_.gSumA8Squares += other.totals_.gSumA8Squares;
     totals_.gSumVdv4 += other.totals_.gSumVdv4;
     totals_.gSumPoints += other.totals_.gSumPoints;
+    a8Spread_.merge(other.a8Spread_);
+    vdvSpread_.merge(other.vdvSpread_);
 }
 
 bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod& period,
@@ -153,8 +173,9 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
     return true;
 }
 
-bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
-                   QString& error, int dayStart) {
+bool LogsOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, QList<ArchiveLog>& out,
+               QString& error, int dayStart, int limit) {
+    out.clear();
     ExposurePeriod day;
     day.from = date;
     day.to = dayStart > 0 ? date.addDays(1) : date; // a working day reaches into the next date
@@ -165,29 +186,48 @@ bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date,
     if (!FindWorker(archive, employee, worker, unknown, error))
         return false;
     f.employees = worker.spellings;
-    bool found = false;
     if (!archive.forEachLog(
             f,
             [&](const ArchiveLog& l) {
                 const int minute =
                     l.startTime.isValid() ? l.startTime.hour() * 60 + l.startTime.minute() : -1;
-                if (!found && WorkingDay(l.startDate, minute, dayStart) == date) {
-                    out = l;
-                    found = true;
-                }
+                if ((limit <= 0 || out.size() < limit) && WorkingDay(l.startDate, minute, dayStart) == date)
+                    out.append(l);
             },
             error))
         return false;
-    if (!found)
+    if (out.isEmpty())
         error = QStringLiteral("The archive holds no included log of \"%1\" on %2.")
                     .arg(employee, date.toString(Qt::ISODate));
-    return found;
+    return !out.isEmpty();
+}
+
+bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
+                   QString& error, int dayStart) {
+    QList<ArchiveLog> logs;
+    if (!LogsOfDay(archive, employee, date, mode, logs, error, dayStart, 1))
+        return false;
+    out = logs.first();
+    return true;
+}
+
+QStringList DayLogTexts(const ArchiveLog& log) {
+    Measurement m = log.toMeasurement();
+    const TimeSource effective = EffectiveTimeSource(log.timeSource, log.expHours, log.expMinutes, log.durHours,
+                                                     log.durMinutes, log.durSeconds);
+    return {log.startTime.toString(QStringLiteral("HH:mm")),
+            log.tool,
+            MagnitudeText(ExposureMagnitude(m, log.mode)),
+            FormatHoursMinutes(log.expHours, log.expMinutes),
+            log.timeSource.isEmpty() ? TimeSourceText(effective) + QStringLiteral(" (as told by the times)")
+                                     : TimeSourceText(effective)};
 }
 
 QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, const Criteria& criteria) {
     struct Sum {
         double squares = 0;
         int days = 0;
+        QList<DayShare> shares;
     };
     QMap<std::pair<QDate, int>, Sum> weeks;
     for (const ExposureDay& d : days) {
@@ -195,6 +235,7 @@ QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, c
         Sum& s = weeks[{start, d.mode}];
         s.squares += d.a8 * d.a8;
         ++s.days;
+        s.shares.append({d.a8 * d.a8, d.uWithoutInstrument});
     }
     QList<ExposureWeek> out;
     for (auto it = weeks.cbegin(); it != weeks.cend(); ++it) {
@@ -204,7 +245,9 @@ QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, c
         w.days = it.value().days;
         // The weekly value takes five 8-hour days as its reference, whatever the days worked.
         w.a8 = std::sqrt(it.value().squares / 5);
-        w.reached = ReachedLevel(w.a8, ActionValue(w.mode, criteria), LimitValue(w.mode, criteria));
+        w.u = WeekUncertainty(it.value().shares, criteria.uncertainty);
+        w.reached = ReachedUnder(w.a8Uncertain(), ActionValue(w.mode, criteria), LimitValue(w.mode, criteria),
+                                 criteria.rule);
         out.append(w);
     }
     return out;

@@ -25,8 +25,13 @@ struct ExposureDay {
     double a8 = 0;             // √(Σ Ai(8)²)
     int64_t points = 0;        // the logs' exact points summed, rounded up once
     std::optional<double> vdv; // (Σ shift VDV⁴)^¼ over logs that have one (WBV)
-    DayVerdict verdict;        // on A(8) and, WBV, on VDV
+    DayVerdict verdict;        // on A(8) and, WBV, on VDV, under the criteria's decision rule
     int unusable = 0;          // logs of the day left out as unusable (UsableLog)
+    // Relative standard uncertainties of A(8) (with the instrument term, and without it for
+    // the week) and of the VDV, under the criteria's uncertainty inputs.
+    double u = 0, uWithoutInstrument = 0;
+    std::optional<double> vdvU;
+    UncertainValue a8Uncertain() const { return {a8, u}; }
 };
 
 // A day's verdict as one stored number that orders as verdicts do (a higher level first,
@@ -40,7 +45,9 @@ struct ExposureWeek {
     int mode = ModeHAV;
     int days = 0; // days with logs
     double a8 = 0;
-    Reached reached = Reached::None;
+    Reached reached = Reached::None; // under the criteria's decision rule
+    double u = 0;                    // relative standard uncertainty of A(8)week
+    UncertainValue a8Uncertain() const { return {a8, u}; }
 };
 
 struct ExposurePeriod {
@@ -72,11 +79,17 @@ bool WorkerDays(Archive& archive, const QString& employee, const ExposurePeriod&
                 const Criteria& criteria, QList<ExposureDay>& out, ExposureNotes& notes, QString& error,
                 bool* unknown = nullptr);
 
-// The first included log (by start time) of an employee on a working day (days starting
-// dayStart minutes after midnight) in a mode; false with a
-// message when the archive fails or holds none.
+// The included logs (by start time, at most limit when above 0) of an employee on a working
+// day (days starting dayStart minutes after midnight) in a mode; false with a message when
+// the archive fails or holds none.
+bool LogsOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, QList<ArchiveLog>& out,
+               QString& error, int dayStart = 0, int limit = 0);
+// The first of them.
 bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date, int mode, ArchiveLog& out,
                    QString& error, int dayStart = 0);
+// A log of the day as the time-source list shows it: start, tool, magnitude, exposure time
+// and its time source (as set, or as the program tells it from the times).
+QStringList DayLogTexts(const ArchiveLog& log);
 
 // The days summed per mode into the weeks that start on weekStart (1 Monday .. 7 Sunday).
 QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, const Criteria& criteria);
@@ -86,8 +99,9 @@ QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, c
 class DayAccumulator {
 public:
     void add(const ArchiveLog& log, int mode, const Criteria& criteria);
-    // The same for a measurement that holds the log's values (ArchiveExposureRow::fill).
-    void add(Measurement& m, int mode, const Criteria& criteria);
+    // The same for a measurement that holds the log's values (ArchiveExposureRow::fill),
+    // whose exposure time comes from source.
+    void add(Measurement& m, int mode, const Criteria& criteria, TimeSource source);
     ExposureDay finish(const QDate& date, int mode, const Criteria& criteria) const;
     int logs() const { return logs_; }
 
@@ -99,6 +113,7 @@ public:
 
 private:
     GroupTotals totals_;
+    SpreadSums a8Spread_, vdvSpread_; // per time source: Σ Ai(8)⁴, Σ VDV⁸
     int logs_ = 0;
     int unusable_ = 0;
 };

@@ -18,9 +18,66 @@ ColumnOf<Row> Column(const char* id, const char* header, ColumnKind kind,
             std::move(text),
             std::move(sortKey)};
 }
+
+// A probability as a whole number of percent; "<1" and ">99" at the ends, as shown.
+QString PercentCell(double p) {
+    return ProbabilityText(p).remove(QStringLiteral(" %"));
+}
+
+// The uncertainty columns of rows whose A(8) is value(row), in mode(row).
+template <class Row>
+TableDescription<Row> UncertaintyOf(const Criteria& c, UncertaintyColumns u,
+                                    std::function<UncertainValue(const Row&)> value,
+                                    std::function<int(const Row&)> mode) {
+    TableDescription<Row> out;
+    if (u == UncertaintyColumns::None)
+        return out;
+    const auto pAction = [=](const Row& r) { return ProbabilityReached(value(r), ActionValue(mode(r), c)); };
+    const auto pLimit = [=](const Row& r) { return ProbabilityReached(value(r), LimitValue(mode(r), c)); };
+    if (u == UncertaintyColumns::Compact) {
+        out << Column<Row>(
+            "bounds", "bounds", ColumnKind::Text,
+            [=](const Row& r, const QLocale& l) {
+                const UncertainValue v = value(r);
+                return MagnitudeText(v.lower(), l) + QStringLiteral("\u2013") + MagnitudeText(v.upper(), l);
+            },
+            [=](const Row& r) { return QVariant(value(r).upper()); });
+    } else {
+        out << Column<Row>(
+                   "lower", "lower", ColumnKind::Number,
+                   [=](const Row& r, const QLocale& l) { return MagnitudeText(value(r).lower(), l); },
+                   [=](const Row& r) { return QVariant(value(r).lower()); })
+            << Column<Row>(
+                   "upper", "upper", ColumnKind::Number,
+                   [=](const Row& r, const QLocale& l) { return MagnitudeText(value(r).upper(), l); },
+                   [=](const Row& r) { return QVariant(value(r).upper()); })
+            << Column<Row>(
+                   "ur", "u_r %", ColumnKind::Number,
+                   [=](const Row& r, const QLocale& l) { return l.toString(value(r).u * 100, 'f', 1); },
+                   [=](const Row& r) { return QVariant(value(r).u); });
+    }
+    out << Column<Row>(
+               "pAction", "P(AV) %", ColumnKind::Number,
+               [=](const Row& r, const QLocale&) { return PercentCell(pAction(r)); },
+               [=](const Row& r) { return QVariant(pAction(r)); })
+        << Column<Row>(
+               "pLimit", "P(LV) %", ColumnKind::Number,
+               [=](const Row& r, const QLocale&) { return PercentCell(pLimit(r)); },
+               [=](const Row& r) { return QVariant(pLimit(r)); });
+    return out;
+}
 } // namespace
 
-TableDescription<ExposureDay> WorkerDayColumns(bool withVdv) {
+QStringList UncertaintyHeaders() {
+    QStringList out;
+    for (const auto& c : UncertaintyOf<ExposureDay>(
+             {}, UncertaintyColumns::Full, [](const ExposureDay& d) { return d.a8Uncertain(); },
+             [](const ExposureDay& d) { return d.mode; }))
+        out << c.column.header;
+    return out;
+}
+
+TableDescription<ExposureDay> WorkerDayColumns(bool withVdv, const Criteria& criteria, UncertaintyColumns u) {
     using D = ExposureDay;
     TableDescription<D> c{
         Column<D>(
@@ -34,11 +91,13 @@ TableDescription<ExposureDay> WorkerDayColumns(bool withVdv) {
             "a8", "A(8)", ColumnKind::Number,
             [](const D& d, const QLocale& l) { return MagnitudeText(d.a8, l); },
             [](const D& d) { return QVariant(d.a8); }),
-        Column<D>(
-            "points", "Points", ColumnKind::Points,
-            [](const D& d, const QLocale&) { return QString::number(d.points); },
-            [](const D& d) { return QVariant(qlonglong(d.points)); }),
     };
+    c << UncertaintyOf<D>(
+        criteria, u, [](const D& d) { return d.a8Uncertain(); }, [](const D& d) { return d.mode; });
+    c << Column<D>(
+        "points", "Points", ColumnKind::Points,
+        [](const D& d, const QLocale&) { return QString::number(d.points); },
+        [](const D& d) { return QVariant(qlonglong(d.points)); });
     if (withVdv)
         c << Column<D>(
             "vdv", "VDV", ColumnKind::Number,
@@ -51,9 +110,9 @@ TableDescription<ExposureDay> WorkerDayColumns(bool withVdv) {
     return c;
 }
 
-TableDescription<ExposureWeek> WorkerWeekColumns() {
+TableDescription<ExposureWeek> WorkerWeekColumns(const Criteria& criteria, UncertaintyColumns u) {
     using W = ExposureWeek;
-    return {
+    TableDescription<W> c{
         Column<W>(
             "start", "Week Start", ColumnKind::Date,
             [](const W& w, const QLocale&) { return DateText(w.start); },
@@ -66,11 +125,14 @@ TableDescription<ExposureWeek> WorkerWeekColumns() {
             "a8week", "A(8)week", ColumnKind::Number,
             [](const W& w, const QLocale& l) { return MagnitudeText(w.a8, l); },
             [](const W& w) { return QVariant(w.a8); }),
-        Column<W>(
-            "reached", "Reached", ColumnKind::Verdict,
-            [](const W& w, const QLocale&) { return ReachedWord(w.reached); },
-            [](const W& w) { return QVariant(int(w.reached)); }),
     };
+    c << UncertaintyOf<W>(
+        criteria, u, [](const W& w) { return w.a8Uncertain(); }, [](const W& w) { return w.mode; });
+    c << Column<W>(
+        "reached", "Reached", ColumnKind::Verdict,
+        [](const W& w, const QLocale&) { return VerdictText(VerdictOfA8(w.reached)); },
+        [](const W& w) { return QVariant(int(w.reached)); });
+    return c;
 }
 
 TableDescription<SurveillanceRow> SurveillanceColumns() {
@@ -105,15 +167,23 @@ TableDescription<SurveillanceRow> SurveillanceColumns() {
     };
 }
 
-TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QLocale& locale) {
-    TextTable t = DescribedTable(QStringLiteral("Days"), WorkerDayColumns(withVdv), days, locale);
+TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QLocale& locale,
+                          const Criteria* uncertainty, UncertaintyColumns u) {
+    TextTable t = DescribedTable(
+        QStringLiteral("Days"),
+        WorkerDayColumns(withVdv, uncertainty ? *uncertainty : Criteria{},
+                         uncertainty ? u : UncertaintyColumns::None),
+        days, locale);
     for (const ExposureDay& d : days)
         t.looks << RowLook{DayBand(d)};
     return t;
 }
 
-TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale) {
-    return DescribedTable(QStringLiteral("Weeks"), WorkerWeekColumns(), weeks, locale);
+TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale, const Criteria* uncertainty) {
+    return DescribedTable(QStringLiteral("Weeks"),
+                          WorkerWeekColumns(uncertainty ? *uncertainty : Criteria{},
+                                            uncertainty ? UncertaintyColumns::Full : UncertaintyColumns::None),
+                          weeks, locale);
 }
 
 TextTable SurveillanceTable(const QList<SurveillanceRow>& rows, const QLocale& locale) {
@@ -144,12 +214,12 @@ QString NoteLine(const ExposureNotes& notes, const QString& rule) {
     return sentences.join(QLatin1Char(' ')).trimmed();
 }
 
-TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv) {
-    return TypedTableOf(WorkerDaysTable(days, withVdv, ExportLocale()));
+TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv, const Criteria* uncertainty) {
+    return TypedTableOf(WorkerDaysTable(days, withVdv, ExportLocale(), uncertainty));
 }
 
-TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks) {
-    return TypedTableOf(WorkerWeeksTable(weeks, ExportLocale()));
+TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks, const Criteria* uncertainty) {
+    return TypedTableOf(WorkerWeeksTable(weeks, ExportLocale(), uncertainty));
 }
 
 TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows) {

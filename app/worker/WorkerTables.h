@@ -1,7 +1,8 @@
 #pragma once
 // A worker's days and weeks and the surveillance list as described tables, for the
-// Exposure page (screen, clipboard, print, export) and tremora-cli: A(8) and VDV as the
-// results grid shows its totals (two decimals), points as whole numbers, dates year first.
+// Exposure page (screen, clipboard, print, export) and tremora-cli: A(8) and VDV as the results
+// grid shows its totals (two decimals), points as whole numbers, dates year first; with the
+// uncertainty when asked for, after A(8).
 
 #include "core/TableDescription.h"
 #include "worker/WorkerExposure.h"
@@ -14,24 +15,38 @@
 #include <QVariantList>
 #include <QVector>
 
-// The columns of each table: Date, Logs, A(8), Points, [VDV,] Reached per day; Week Start,
-// Days, A(8)week, Reached per week; Employee, Mode, Days, Highest A(8), Highest Points, Last
-// Date, Reached per employee.
-TableDescription<ExposureDay> WorkerDayColumns(bool withVdv);
-TableDescription<ExposureWeek> WorkerWeekColumns();
+// How a table shows the uncertainty of its A(8): not at all; as lower, upper (one-sided 95 %
+// bounds), u_r % (relative standard uncertainty), P(AV) %, P(LV) % (the probabilities that
+// the action and the limit value have been reached); or, for a narrow screen, as bounds
+// (lower–upper), P(AV) %, P(LV) %.
+enum class UncertaintyColumns { None, Full, Compact };
+QStringList UncertaintyHeaders();
+
+// The columns of each table: Date, Logs, A(8), [uncertainty,] Points, [VDV,] Reached per day;
+// Week Start, Days, A(8)week, [uncertainty,] Reached per week; Employee, Mode, Days, Highest
+// A(8), Highest Points, Last Date, Reached per employee. The uncertainty's probabilities are
+// of the criteria's action and limit values.
+TableDescription<ExposureDay> WorkerDayColumns(bool withVdv, const Criteria& criteria = {},
+                                               UncertaintyColumns u = UncertaintyColumns::None);
+TableDescription<ExposureWeek> WorkerWeekColumns(const Criteria& criteria = {},
+                                                 UncertaintyColumns u = UncertaintyColumns::None);
 TableDescription<SurveillanceRow> SurveillanceColumns();
 
 // The tables of texts, one row per day, week or employee. A day's row carries its band.
+// With uncertainty (the criteria in force), its columns.
 TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv,
-                          const QLocale& locale = DisplayNumberLocale());
-TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale = DisplayNumberLocale());
+                          const QLocale& locale = DisplayNumberLocale(), const Criteria* uncertainty = nullptr,
+                          UncertaintyColumns u = UncertaintyColumns::Full);
+TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& locale = DisplayNumberLocale(),
+                           const Criteria* uncertainty = nullptr);
 TextTable SurveillanceTable(const QList<SurveillanceRow>& rows,
                             const QLocale& locale = DisplayNumberLocale());
 
 // The same tables for a workbook or a CSV file (and the command line's TSV): texts in
 // ExportLocale(), each column of its kind.
-TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv);
-TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks);
+TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv,
+                                const Criteria* uncertainty = nullptr);
+TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks, const Criteria* uncertainty = nullptr);
 TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows);
 
 // What a list left out or took as one, one sentence each without its full stop: "N log(s)

@@ -3,17 +3,24 @@
 // Each against a baseline that only reads the same logs' rows with a bare query; and the
 // whole tremora-cli command's wall time (start-up, archive opening and output included).
 // The lists read the days the archive stores: the surveillance list is timed warm (days
-// stored) and as the first query after a change of the criteria (which computes and stores
-// every day again; a change of logs computes only the days it touches, see bench_scale),
-// and the scan of the logs that computes them is timed on its own.
+// stored) and as the first query after the logs changed (which computes and stores every
+// day again), and the scan of the logs that computes them is timed on its own. With the
+// uncertainty: the busy worker's weeks with their bounds and probabilities against the same
+// weeks without them, and the compliance statistics of 1,000 workers of 250 days each
+// against reading the same workers' days.
 //   bench_exposure [rounds [archive]]  (an archive path given is made once and then reused)
+//   bench_exposure --uncertainty ARCHIVE WORKER [rounds]  only the uncertainty figures: WORKER's
+//   weeks and the statistics of every other worker; an ARCHIVE not there yet is made with 100
+//   workers of 250 days (100,000 logs) and "Busy Worker" of 10,000 logs.
 #include "../BenchClock.h"
 #include "analysis/Calculations.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveSchema.h"
 #include "core/Preferences.h"
 #include "worker/ExposureDayScan.h"
+#include "worker/GroupStatistics.h"
 #include "worker/WorkerExposure.h"
+#include "worker/WorkerTables.h"
 #include "model/FolderTable.h"
 
 #include <QCoreApplication>
@@ -166,6 +173,92 @@ bool Fill(Archive& archive, const QString& busy) {
     return true;
 }
 
+void RatioLine(const char* what, const std::vector<double>& with, const std::vector<double>& without,
+               const std::vector<double>& cpuWith, const std::vector<double>& cpuWithout) {
+    std::printf("%s: %.1f ms against %.1f ms without (CPU %.1f against %.1f ms); ratio %.2f (target <= 1.2)\n",
+                what, Median(with), Median(without), Median(cpuWith), Median(cpuWithout),
+                Median(with) / Median(without));
+}
+
+// The weekly table with and without its uncertainty, and the statistics of every worker of
+// 250 days (each on their own) against reading their days.
+int Uncertainty(Archive& archive, const QString& path, const QString& busy, const Criteria& criteria,
+                int rounds) {
+    QStringList workers;
+    QSqlQuery q(archive.database());
+    q.exec(QStringLiteral("SELECT DISTINCT employee FROM archive_logs ORDER BY employee"));
+    while (q.next())
+        if (q.value(0).toString() != busy)
+            workers << q.value(0).toString();
+    std::vector<double> weekWith, weekWithout, weekCpuWith, weekCpuWithout, statWith, statWithout, statCpuWith,
+        statCpuWithout, cliWith, cliWithout;
+    QString error;
+    ExposurePeriod period;
+    period.mode = ModeHAV;
+    QElapsedTimer t;
+    int rows = 0, days = 0;
+    for (int r = 0; r < rounds; ++r) {
+        for (bool with : {false, true}) {
+            const double cpu = CpuMs();
+            t.restart();
+            QList<ExposureDay> list;
+            ExposureNotes notes;
+            if (!WorkerDays(archive, busy, period, criteria, list, notes, error)) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return 1;
+            }
+            const TypedTable table = WorkerWeeksTypedTable(WorkerWeeks(list, 1, criteria), with ? &criteria : nullptr);
+            rows = int(table.rows.size());
+            (with ? weekWith : weekWithout).push_back(Ms(t));
+            (with ? weekCpuWith : weekCpuWithout).push_back(CpuMs() - cpu);
+        }
+        for (bool with : {false, true}) {
+            const double cpu = CpuMs();
+            t.restart();
+            days = 0;
+            for (const QString& w : workers) {
+                ExposureNotes notes;
+                if (with) {
+                    GroupStatistics stats;
+                    if (!GroupStatisticsOf(archive, {{w}, {}}, period, criteria, stats, notes, error)) {
+                        std::fprintf(stderr, "%s\n", qPrintable(error));
+                        return 1;
+                    }
+                    days += stats.figures.n;
+                } else {
+                    QList<ExposureDay> list;
+                    if (!WorkerDays(archive, w, period, criteria, list, notes, error)) {
+                        std::fprintf(stderr, "%s\n", qPrintable(error));
+                        return 1;
+                    }
+                    days += int(list.size());
+                }
+            }
+            (with ? statWith : statWithout).push_back(Ms(t));
+            (with ? statCpuWith : statCpuWithout).push_back(CpuMs() - cpu);
+        }
+        QByteArray out;
+        for (bool with : {false, true}) {
+            QStringList args{QStringLiteral("exposure"), QStringLiteral("--employee"), busy, QStringLiteral("--weekly"),
+                             QStringLiteral("--archive"), path};
+            if (with)
+                args << QStringLiteral("--uncertainty");
+            (with ? cliWith : cliWithout).push_back(CliMs(args, &out));
+        }
+    }
+    std::printf("%d weeks of %s; %lld workers, %d worker-days\n", rows, qPrintable(busy), qlonglong(workers.size()),
+                days);
+    RatioLine("exposure --uncertainty --weekly (in process)", weekWith, weekWithout, weekCpuWith,
+              weekCpuWithout);
+    if (Median(cliWith) >= 0)
+        std::printf("exposure --uncertainty --weekly, whole tremora-cli command: %.0f ms against %.0f ms; ratio "
+                    "%.2f\n",
+                    Median(cliWith), Median(cliWithout), Median(cliWith) / Median(cliWithout));
+    RatioLine("statistics of every worker, each on their own (against reading their days)",
+              statWith, statWithout, statCpuWith, statCpuWithout);
+    return 0;
+}
+
 // target: the quality bar the figure is held to, if any.
 void Report(const char* what, bool target, const std::vector<double>& run, const std::vector<double>& cpu,
             const std::vector<double>& base, const std::vector<double>& cli) {
@@ -180,6 +273,25 @@ void Report(const char* what, bool target, const std::vector<double>& run, const
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 3 && QByteArray(argv[1]) == "--uncertainty") {
+        const QString path = QString::fromLocal8Bit(argv[2]);
+        const bool made = QFileInfo::exists(path);
+        Archive archive;
+        QString error;
+        if (!archive.open(path, error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        for (int k = 0; !made && k < kFiles; ++k)
+            if (!Add(archive, QStringLiteral("survey/%1.cd5").arg(k), MakeFolder(k, kWorkers, 4, "Worker")))
+                return 1;
+        for (int k = 0; !made && k < kBusyLogs / kLogs; ++k)
+            if (!Add(archive, QStringLiteral("busy/%1.cd5").arg(k), MakeFolder(k, 1, 40, "Busy Worker")))
+                return 1;
+        gPrefs.reset();
+        return Uncertainty(archive, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                           Criteria::FromPreferences(gPrefs), argc > 4 ? std::max(3, std::atoi(argv[4])) : 5);
+    }
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 5;
     QTemporaryDir dir;
     // The command-line runs read default preferences from here, not the user's.
@@ -228,16 +340,17 @@ int main(int argc, char** argv) {
                  {busy, int(ModeHAV)});
         weeklyBase.push_back(Ms(t));
 
-        // The first query after a change of the criteria computes and stores every day again
-        // (every other round under an action value a little off the default).
-        Criteria current = criteria;
-        if (r % 2 == 0)
-            current.action[CritHav] += 0.01;
+        // The first query after a change of the logs computes and stores every day again.
+        QSqlDatabase db = archive.database();
+        if (!BumpArchiveRevision(db, error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
         QList<SurveillanceRow> list, scanned;
         for (auto* figures : {&fresh, &surv}) {
             cpu = CpuMs();
             t.restart();
-            if (!SurveillanceList(archive, {}, current, list, notes, error)) {
+            if (!SurveillanceList(archive, {}, criteria, list, notes, error)) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));
                 return 1;
             }
@@ -251,7 +364,7 @@ int main(int argc, char** argv) {
         ArchiveFilter all;
         all.includedOnly = true;
         int unusable = 0;
-        if (!ScannedSurveillance(archive, all, current, scanned, unusable, error)) {
+        if (!ScannedSurveillance(archive, all, criteria, scanned, unusable, error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
@@ -268,12 +381,6 @@ int main(int argc, char** argv) {
         BareRows(archive.database(), QStringLiteral("inc = 'Y'"), {});
         survBase.push_back(Ms(t));
 
-        // The commands run under the default criteria: the days stored under them first.
-        if (current.action[CritHav] != criteria.action[CritHav] &&
-            !SurveillanceList(archive, {}, criteria, list, notes, error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
         QByteArray out;
         weeklyCli.push_back(CliMs({QStringLiteral("exposure"), QStringLiteral("--employee"), busy,
                                    QStringLiteral("--weekly"), QStringLiteral("--archive"), path},
@@ -285,10 +392,10 @@ int main(int argc, char** argv) {
            weeklyBase, weeklyCli);
     Report("surveillance, 1,000 workers with 1,000,000 logs (SurveillanceList, days stored)", true, surv,
            survCpu, survBase, survCli);
-    Report("surveillance, first query after a change of the criteria (computes and stores every day)", false, fresh,
+    Report("surveillance, first query after the logs changed (computes and stores every day)", false, fresh,
            freshCpu, survBase, {});
     Report("surveillance computed from the logs alone (no stored days, as a read-only archive)", false, scan,
            scanCpu, survBase, {});
     std::printf("stored days give the same rows as the scan of the logs: %s\n", same ? "yes" : "NO");
-    return 0;
+    return Uncertainty(archive, path, busy, criteria, rounds);
 }

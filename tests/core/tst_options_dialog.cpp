@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -91,9 +92,16 @@ private slots:
         d.txtCriteria[0]->selectAll();
         QTest::keyClicks(d.txtCriteria[0], QStringLiteral("3.1"));
         d.sliderWidth->setValue(6);
+        QCOMPARE(d.cbDecisionRule->currentText(), QStringLiteral("simple"));
+        QCOMPARE(d.txtUncertainty[3]->value(), 30.0); // estimated times
+        d.cbDecisionRule->setCurrentText(QStringLiteral("protect"));
+        d.txtUncertainty[5]->setValue(2.5); // the instrument
         d.cmdOK->click();
 
         QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(gPrefs.gDecisionRule, int16_t(1));
+        QCOMPARE(gPrefs.gUncertainty[5], 2.5);
+        QCOMPARE(gPrefs.gUncertainty[0], 20.0);
         QVERIFY(prompter_.messages().isEmpty());
         QCOMPARE(gPrefs.gDefaultGroupBy, QStringLiteral("Date"));
         QCOMPARE(gPrefs.gCompany, QStringLiteral("Norvane Test Lab"));

@@ -19,6 +19,46 @@ using fixture::Plan;
 class TestExposurePlan : public QObject {
     Q_OBJECT
 private slots:
+    // The plan's A(8) with its uncertainty (planned times as estimated, no instrument term
+    // here), its probabilities, and the time left under each decision rule: 2.0 m/s² for
+    // 4:00 is A(8) 1.41 ± 25 %; its upper bound reaches 2.5 at A(8) 1.770 (6:16 in all),
+    // its lower bound at 4.26 (36 h).
+    void uncertaintyAndRules_data() {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QString>("actionLeft");
+        QTest::newRow("simple") << int(DecisionRule::Simple) << "08:30";
+        QTest::newRow("protect") << int(DecisionRule::Protect) << "02:16";
+        QTest::newRow("prove") << int(DecisionRule::Prove) << ">24 hrs";
+    }
+    void uncertaintyAndRules() {
+        QFETCH(int, rule);
+        Criteria c = Defaults();
+        c.uncertainty.instrument = 0;
+        c.rule = DecisionRule(rule);
+        const PlanFigures f = EvaluatePlan(Plan("2.0@4:00"), c);
+        QCOMPARE(QString::number(f.u * 100, 'f', 1), QStringLiteral("25.0"));
+        QCOMPARE(ProbabilityText(f.pAction), QStringLiteral("<1 %")); // z = 3.07
+        QTEST(f.rows[0].actionLeft, "actionLeft");
+        QVERIFY(PlanUncertaintySentence(f, c).startsWith(
+            QStringLiteral("A(8) 1.41 m/s\u00B2 \u00B1 25.0 % (one-sided 95 %: 0.83 to 2.00)")));
+        // The three tools of the known day: 3.61 ± 14.7 %, P(≥ 2.5) 98 %; reached under every rule.
+        const PlanFigures known = EvaluatePlan(Plan("4.6@2:00,6.0@1:00,3.6@2:00"), c);
+        QCOMPARE(QString::number(known.u * 100, 'f', 1), QStringLiteral("14.7"));
+        QCOMPARE(ProbabilityText(known.pAction), QStringLiteral("98 %"));
+        QCOMPARE(known.reached, Reached::Action);
+    }
+
+    // A tool of known spread brings its own magnitude uncertainty.
+    void toolSpread() {
+        QVERIFY(!ToolRelativeSd(2, 3.0, 0.3));
+        QCOMPARE(*ToolRelativeSd(3, 3.0, 0.3), 0.1);
+        Criteria c = Defaults();
+        c.uncertainty.instrument = 0;
+        ExposurePlan p = Plan("2.0@4:00");
+        p.tasks[0].uMagnitude = 0.05;
+        QCOMPARE(QString::number(EvaluatePlan(p, c).u * 100, 'f', 1), QStringLiteral("15.8")); // √(.0025 + .0225)
+    }
+
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
 
     void day_data() {
@@ -163,7 +203,7 @@ private slots:
         const double a = 2.4977 / std::sqrt(3.0); // each for 8 h
         ExposurePlan p;
         for (int i = 0; i < 3; ++i)
-            p.tasks.append({"t", a, 480});
+            p.tasks.append({"t", a, 480, {}});
         const PlanFigures f = EvaluatePlan(p, Defaults());
         QCOMPARE(f.points, qint64(100));
         QCOMPARE(f.reached, Reached::None);

@@ -15,6 +15,8 @@
 #include "worker/ui/ExposurePage.h"
 #include "worker/ui/SurveillanceView.h"
 #include "worker/ui/WorkerCalendarView.h"
+#include "worker/ui/TimeSourcesDialog.h"
+#include "archive/ArchiveTimeSource.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,6 +48,14 @@ QStringList Column(const QAbstractItemModel* m, int column) {
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, column).data().toString();
     return out;
+}
+
+// The column under that header.
+QStringList Column(const QAbstractItemModel* m, const char* header) {
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String(header))
+            return Column(m, c);
+    return {QStringLiteral("(no column %1)").arg(QLatin1String(header))};
 }
 
 // A known day (2, 6 and 3.5 m/s² for 0:15, 0:30, 1:30: A(8) 2.16, 75 points), a day of 2.0
@@ -145,10 +155,15 @@ private slots:
         QCOMPARE(Child<QDateEdit>(page, "dtTo")->date(), QDate(2026, 3, 31));
         const QAbstractItemModel* days = Child<QTableView>(page, "gridDays")->model();
         QCOMPARE(Column(days, 0), QStringList({"2026-03-02", "2026-03-03", "2026-03-04"}));
-        QCOMPARE(Column(days, 2), QStringList({"2.16", "2.00", "6.00"}));
-        QCOMPARE(Column(days, 3), QStringList({"75", "64", "576"}));
-        QCOMPARE(Column(days, 4), QStringList({"", "", "limit"}));
+        QCOMPARE(Column(days, "A(8)"), QStringList({"2.16", "2.00", "6.00"}));
+        QCOMPARE(Column(days, "Points"), QStringList({"75", "64", "576"}));
+        QCOMPARE(Column(days, "Reached"), QStringList({"", "", "limit"}));
+        // Each day with its bounds and probabilities (u_c 4 %): 2.0 for 8 h is ± 25.3 %.
+        QCOMPARE(Column(days, "bounds"), QStringList({"1.53\u20132.79", "1.16\u20132.84", "3.49\u20138.51"}));
+        QCOMPARE(Column(days, "P(AV) %"), QStringList({"19", "16", "99"}));
         QVERIFY(Child<QLabel>(page, "lblNote")->text().endsWith(" 1 log(s) without a date left out."));
+        QVERIFY2(Child<QLabel>(page, "lblStatistics")->text().startsWith("Repeated days: 3\nGM "), qPrintable(Child<QLabel>(page, "lblStatistics")->text()));
+        QVERIFY(Child<QLabel>(page, "lblStatistics")->text().contains("Decision rule: simple"));
 
         const WorkerCalendar& cal = Child<WorkerCalendarView>(page, "calWorker")->calendar();
         QCOMPARE(cal.months.size(), 12);
@@ -165,25 +180,33 @@ private slots:
             QString::number(Child<QCustomPlot>(page, "chartWorker")->graph(0)->data()->at(0)->value, 'f', 2),
             QString("2.99"));
 
-        Child<QTableView>(page, "gridDays")->sortByColumn(3, Qt::DescendingOrder);
+        Child<QTableView>(page, "gridDays")->sortByColumn(6, Qt::DescendingOrder); // Points
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
-        QCOMPARE(QApplication::clipboard()->text(), QString("Date\tLogs\tA(8)\tPoints\tReached\r\n"
-                                                            "2026-03-04\t1\t6.00\t576\tlimit\r\n"
-                                                            "2026-03-02\t3\t2.16\t75\t\r\n"
-                                                            "2026-03-03\t1\t2.00\t64\t\r\n"));
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString("Date\tLogs\tA(8)\tlower\tupper\tu_r %\tP(AV) %\tP(LV) %\tPoints\tReached\r\n"
+                         "2026-03-04\t1\t6.00\t3.49\t8.51\t25.3\t99\t74\t576\tlimit\r\n"
+                         "2026-03-02\t3\t2.16\t1.53\t2.79\t17.7\t19\t<1\t75\t\r\n"
+                         "2026-03-03\t1\t2.00\t1.16\t2.84\t25.3\t16\t<1\t64\t\r\n"));
         const TableReport report = page->report();
         QCOMPARE(report.title, QString("Worker Exposure"));
         QCOMPARE(report.heading, QString("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31"));
-        QCOMPARE(report.rows.first(), QStringList({"2026-03-04", "1", "6.00", "576", "limit"}));
-        QCOMPARE(report.figures,
-                 QVector<bool>({false, true, true, true, false})); // printed against the right
-        QCOMPARE(report.notes, QStringList({Child<QLabel>(page, "lblNote")->text()}));
+        QCOMPARE(report.rows.first(),
+                 QStringList({"2026-03-04", "1", "6.00", "3.49", "8.51", "25.3", "99", "74", "576", "limit"}));
+        QCOMPARE(report.figures, QVector<bool>({false, true, true, true, true, true, true, true, true, false}));
+        // The note, then the statistics and what the days were judged by.
+        QCOMPARE(report.notes.first(), Child<QLabel>(page, "lblNote")->text());
         QVERIFY(report.notes.first().endsWith(" 1 log(s) without a date left out."));
-        // Under the days, the weeks whose A(8)week the chart draws as steps.
-        QCOMPARE(report.sections.size(), 1);
+        QVERIFY(report.notes.join('\n').contains("Decision rule: simple (reached when the value is at or above it)"));
+        QVERIFY(report.notes.join('\n').contains("Uncertainty: magnitude 20 %"));
+        // Under the days, the weeks whose A(8)week the chart draws as steps, then the statistics.
+        QCOMPARE(report.sections.size(), 2);
         QCOMPARE(report.sections[0].heading, QString("Weeks"));
-        QCOMPARE(report.sections[0].headers, QStringList({"Week Start", "Days", "A(8)week", "Reached"}));
-        QCOMPARE(report.sections[0].rows, QVector<QStringList>({{"2026-03-02", "3", "2.99", "action"}}));
+        QCOMPARE(report.sections[0].headers,
+                 QStringList({"Week Start", "Days", "A(8)week", "lower", "upper", "u_r %", "P(AV) %", "P(LV) %",
+                              "Reached"}));
+        QCOMPARE(report.sections[0].rows.first().first(), "2026-03-02");
+        QCOMPARE(report.sections[0].rows.first().last(), "action");
+        QCOMPARE(report.sections[1].heading, QString("Repeated days"));
         // The keyboard moves through the days; the calendar follows.
         Child<QTableView>(page, "gridDays")->setFocus();
         Child<QTableView>(page, "gridDays")->setCurrentIndex(days->index(0, 0));
@@ -194,7 +217,7 @@ private slots:
         Child<QComboBox>(page, "cbMode")->setCurrentIndex(1);
         settle(page);
         QCOMPARE(days->rowCount(), 0);
-        QCOMPARE(days->headerData(4, Qt::Horizontal).toString(), QString("VDV"));
+        QVERIFY(Column(days, "VDV").isEmpty()); // the column is there, with no rows
     }
 
     // A year's calendar, the chart and a useful number of days share the height; on a short
@@ -254,7 +277,7 @@ private slots:
         QCOMPARE(Child<QTabWidget>(page, "tabExposure")->currentIndex(), int(ExposurePage::TabWorker));
         QCOMPARE(page->currentWorker(), QString("Bo"));
         QCOMPARE(Child<QComboBox>(page, "cbMode")->currentData().toInt(), int(ModeWBV));
-        QCOMPARE(Column(Child<QTableView>(page, "gridDays")->model(), 4), QStringList({"2.83"})); // VDV
+        QCOMPARE(Column(Child<QTableView>(page, "gridDays")->model(), "VDV"), QStringList({"2.83"}));
     }
 
     // Export writes the table of the tab shown: the worker's days, or the surveillance list.
@@ -272,10 +295,11 @@ private slots:
             QFile f(m_dir.filePath(name));
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(not written)");
         };
-        QCOMPARE(exported(QStringLiteral("days.csv")), QByteArray("Date,Logs,A(8),Points,Reached\r\n"
-                                                                  "2026-03-02,3,2.16,75,\r\n"
-                                                                  "2026-03-03,1,2.00,64,\r\n"
-                                                                  "2026-03-04,1,6.00,576,limit\r\n"));
+        QCOMPARE(exported(QStringLiteral("days.csv")),
+                 QByteArray("Date,Logs,A(8),lower,upper,u_r %,P(AV) %,P(LV) %,Points,Reached\r\n"
+                            "2026-03-02,3,2.16,1.53,2.79,17.7,19,<1,75,\r\n"
+                            "2026-03-03,1,2.00,1.16,2.84,25.3,16,<1,64,\r\n"
+                            "2026-03-04,1,6.00,3.49,8.51,25.3,99,74,576,limit\r\n"));
         Child<QTabWidget>(page, "tabExposure")->setCurrentIndex(ExposurePage::TabSurveillance);
         QCOMPARE(exported(QStringLiteral("surveillance.csv")),
                  QByteArray("Employee,Mode,Days,Highest A(8),Highest Points,Last Date,Reached\r\n"
@@ -338,6 +362,37 @@ private slots:
                  QStringList({"The data file " + m_cy + " that holds this log is no longer there."}));
         QCOMPARE(gWorkspace.gFolderCount(), int16_t(0));
         QVERIFY(QFile::rename(kept, m_cy));
+    }
+
+    // The logs of a day with their time sources: the dialog collects the changed ones, the
+    // archive keeps them, and the day's uncertainty follows (2.0 for 8 h: 25.3 % estimated,
+    // 20.5 % measured).
+    void timeSourcesOfADay() {
+        makeArchive();
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(QString(), error), qPrintable(error));
+        const QDate day(2026, 3, 3);
+        QList<ArchiveLog> logs;
+        QVERIFY2(LogsOfDay(a, "Ada", day, ModeHAV, logs, error), qPrintable(error));
+        QCOMPARE(logs.size(), 1);
+        QCOMPARE(DayLogTexts(logs[0]).last(), QString("estimated (as told by the times)"));
+        TimeSourcesDialog dialog("Time Sources", logs);
+        auto* box = qobject_cast<QComboBox*>(dialog.table->cellWidget(0, 4));
+        QVERIFY(box);
+        QVERIFY(dialog.changes().isEmpty());
+        box->setCurrentIndex(box->findData(QString("measured")));
+        const QHash<qint64, QString> changes = dialog.changes();
+        QCOMPARE(changes.value(logs[0].id), QString("measured"));
+        QVERIFY2(SetArchiveLogTimeSource(a, logs[0].id, changes.value(logs[0].id), error), qPrintable(error));
+        QList<ExposureDay> days;
+        ExposureNotes notes;
+        ExposurePeriod p{day, day, ModeHAV};
+        QVERIFY2(WorkerDays(a, "Ada", p, Criteria::FromPreferences(gPrefs), days, notes, error), qPrintable(error));
+        QCOMPARE(QString::number(days.first().u * 100, 'f', 1), QString("20.5")); // √(.04 + .0025/4 + .0016)
+        QVERIFY2(SetArchiveLogTimeSource(a, logs[0].id, QString(), error), qPrintable(error)); // told again
+        QVERIFY(WorkerDays(a, "Ada", p, Criteria::FromPreferences(gPrefs), days, notes, error));
+        QCOMPARE(QString::number(days.first().u * 100, 'f', 1), QString("25.3"));
     }
 };
 

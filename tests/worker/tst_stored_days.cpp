@@ -9,6 +9,7 @@
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveLog.h"
 #include "archive/ArchiveSchema.h"
+#include "archive/ArchiveTimeSource.h"
 #include "core/Preferences.h"
 #include "tools/ToolLogs.h"
 #include "tools/ToolStatistics.h"
@@ -43,14 +44,16 @@ QStringList Text(const QList<SurveillanceRow>& rows) {
 QStringList Text(const QList<ExposureDay>& days) {
     QStringList out;
     for (const ExposureDay& d : days)
-        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                    .arg(d.date.toString(Qt::ISODate))
                    .arg(d.mode)
                    .arg(d.logs)
                    .arg(Number(d.a8))
                    .arg(d.points)
                    .arg(d.vdv ? Number(*d.vdv) : QStringLiteral("-"))
-                   .arg(StoredVerdict(d.verdict));
+                   .arg(StoredVerdict(d.verdict))
+                   .arg(QString::number(d.u, 'g', 12)) // the sums per time source came through
+                   .arg(d.vdvU ? QString::number(*d.vdvU, 'g', 12) : QStringLiteral("-"));
     return out;
 }
 
@@ -265,6 +268,9 @@ private slots:
         QTest::newRow("hand-arm action value") << "action";
         QTest::newRow("hand-arm limit value") << "limit";
         QTest::newRow("WBV_ExpPoints") << "wbv points";
+        QTest::newRow("decision rule") << "rule";
+        QTest::newRow("uncertainty under a rule") << "uncertainty";
+        QTest::newRow("a time source set") << "time source";
         QTest::newRow("a log added") << "added";
         QTest::newRow("a log excluded") << "excluded";
         QTest::newRow("an employee renamed") << "renamed";
@@ -283,6 +289,21 @@ private slots:
             c.limit[CritHav] = 2.5; // Cal's 2.5 of the 4th reaches it
         else if (change == QLatin1String("wbv points"))
             c.wbvExpPointsFromVectorSum = true; // Bea's points from 0.81 instead of 0.6
+        else if (change == QLatin1String("rule"))
+            c.rule = DecisionRule::Protect; // Ann's 2.2 of the 2nd may have reached 2.5
+        else if (change == QLatin1String("uncertainty")) {
+            c.rule = DecisionRule::Protect;
+            c.uncertainty.magnitude = 0.02; // and then it has not
+            c.uncertainty.timeForAll = 0.02;
+            c.uncertainty.instrument = 0;
+        } else if (change == QLatin1String("time source")) {
+            int changed = 0;
+            QString error;
+            QVERIFY2(SetArchiveTimeSource(*a, QStringLiteral("hav"), {}, QStringLiteral("questionnaire"), changed,
+                                          error),
+                     qPrintable(error));
+            QVERIFY(changed > 0);
+        }
         else if (change == QLatin1String("added"))
             QVERIFY(Add(*a, QStringLiteral("more"), {ArchHav("Ann", 2, 2.0, 8, 0, 14)}));
         else if (change == QLatin1String("excluded") || change == QLatin1String("renamed")) {
@@ -475,6 +496,41 @@ private slots:
         QCOMPARE(got.list, got.scannedList);
         QVERIFY(!got.list.isEmpty());
         QVERIFY(StoredFor(a, m_criteria));
+    }
+
+    // An archive of version 2 gains the time sources and the days' uncertainty sums in one
+    // step that only adds what is missing: opening it again changes nothing.
+    void versionTwoArchiveIsUpgraded() {
+        QString url;
+        {
+            auto a = filled(&url);
+            Ask(*a, m_criteria);
+            QSqlQuery q(a->database());
+            QStringList steps{"ALTER TABLE archive_logs DROP COLUMN time_source",
+                              "UPDATE archive_schema SET version = 2"};
+            for (const char* kind : {"a8", "vdv"})
+                for (const char* source : {"measured", "observed", "estimated", "questionnaire"})
+                    steps.prepend(QStringLiteral("ALTER TABLE archive_days DROP COLUMN %1_spread_%2").arg(kind, source));
+            for (const QString& s : steps)
+                QVERIFY2(q.exec(s), qPrintable(s));
+            QVERIFY(!ArchiveHasTimeSources(a->database()));
+        }
+        for (int open = 0; open < 2; ++open) {
+            Archive a;
+            QString error;
+            QVERIFY2(a.open(url, error), qPrintable(error));
+            QVERIFY(a.hasTimeSources());
+            QVERIFY(ArchiveHasStoredDays(a.database()));
+            QSqlQuery q(a.database());
+            QVERIFY(q.exec(QStringLiteral("SELECT MAX(version), COUNT(*) FROM archive_schema")) && q.next());
+            QCOMPARE(q.value(0).toInt(), kArchiveSchemaVersion);
+            QCOMPARE(q.value(1).toInt(), 1);
+            q.finish();
+            const Answer got = Ask(a, m_criteria);
+            QVERIFY(!got.days.isEmpty());
+            QCOMPARE(got.days, got.scannedDays);
+            QCOMPARE(got.list, got.scannedList);
+        }
     }
 
     // An archive of before version 4 kept a log without a serial number once per file: the upgrade

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -248,8 +249,41 @@ QWidget* frmOptions::buildCriteria() {
             f->addRow(QString::fromLatin1(label), box(next++, frame));
         v->addWidget(frame);
     }
+    v->addWidget(buildUncertainty(page));
     v->addStretch();
     return page;
+}
+
+// How sure the exposure pages are of a day, and which of its figures a verdict judges.
+QGroupBox* frmOptions::buildUncertainty(QWidget* page) {
+    auto* group = Named(new QGroupBox(QStringLiteral("Uncertainty and Decision Rule"), page), "frameUncertainty");
+    auto* g = new QGridLayout(group);
+    cbDecisionRule = Named(new QComboBox(group), "cbDecisionRule");
+    const char* const rules[][2] = {
+        {"simple", "Reached when the value is at or above it"},
+        {"protect", "Reached when the upper bound is at or above it (the worker's side)"},
+        {"prove", "Reached when the lower bound is at or above it (95 % sure)"}};
+    for (const auto& r : rules) {
+        cbDecisionRule->addItem(QString::fromLatin1(r[0]));
+        cbDecisionRule->setItemData(cbDecisionRule->count() - 1, QString::fromLatin1(r[1]), Qt::ToolTipRole);
+    }
+    const char* const labels[kUncertaintyCount] = {"Magnitude:",     "Time measured:",      "Time observed:",
+                                                   "Time estimated:", "Time questionnaire:", "Instrument:"};
+    g->addWidget(new QLabel(QStringLiteral("Decision rule:"), group), 0, 0);
+    g->addWidget(cbDecisionRule, 0, 1);
+    for (int k = 0; k < kUncertaintyCount; ++k) {
+        auto* box = new QDoubleSpinBox(group);
+        box->setObjectName(QStringLiteral("txtUncertainty%1").arg(k));
+        box->setRange(0, 100);
+        box->setDecimals(1);
+        box->setSuffix(QStringLiteral(" %"));
+        txtUncertainty[size_t(k)] = box;
+        // Two columns of label and box after the rule's row.
+        const int row = 1 + k % 3, column = k / 3 * 2;
+        g->addWidget(new QLabel(QString::fromLatin1(labels[k]), group), row, column);
+        g->addWidget(box, row, column + 1);
+    }
+    return group;
 }
 
 void frmOptions::loadValues() {
@@ -274,6 +308,9 @@ void frmOptions::loadValues() {
         cbdBReferenceValue->setCurrentIndex(MatchingEntry(kDbReferenceEntries, 2, p.gDbReference));
     }
     showCriteria();
+    cbDecisionRule->setCurrentIndex(qBound<int>(0, p.gDecisionRule, 2));
+    for (int k = 0; k < kUncertaintyCount; ++k)
+        txtUncertainty[size_t(k)]->setValue(p.gUncertainty[size_t(k)]);
 
     // The editor always works on the hand-arm lists and the criteria in the stored unit.
     cbMode->setEnabled(false);
@@ -406,6 +443,11 @@ void frmOptions::pressOK() {
     v.workingDayStart = static_cast<int16_t>(tmDayStart->time().hour() * 60 + tmDayStart->time().minute());
     v.displayUnits = cbDisplayUnits->currentText();
     v.dbReference = cbdBReferenceValue->currentText();
+    v.decisionRule = static_cast<int16_t>(cbDecisionRule->currentIndex());
+    std::array<double, kUncertaintyCount> uncertainty{};
+    for (int k = 0; k < kUncertaintyCount; ++k)
+        uncertainty[size_t(k)] = txtUncertainty[size_t(k)]->value();
+    v.uncertainty = uncertainty;
     ApplyOptions(editor_, v, gPrefs);
     accept();
 }

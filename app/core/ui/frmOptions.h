@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -51,6 +52,8 @@ public:
     QGroupBox* frameWbv = nullptr;
     QGroupBox* frameCustom = nullptr;
     std::array<QLineEdit*, kCriteriaBoxCount> txtCriteria{};
+    QComboBox* cbDecisionRule = nullptr;
+    std::array<QDoubleSpinBox*, kUncertaintyCount> txtUncertainty{}; // percent, as gUncertainty
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
@@ -64,6 +67,7 @@ private:
     QWidget* buildFields();
     QWidget* buildDisplay();
     QWidget* buildCriteria();
+    QGroupBox* buildUncertainty(QWidget* page);
     void loadValues();
     void showBoxes();          // list boxes from the editor
     void readSelections();     // list box selections into the editor

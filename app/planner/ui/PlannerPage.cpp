@@ -111,6 +111,9 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     day_->setTextFormat(Qt::RichText);
     reached_ = new QLabel(this);
     reached_->setObjectName(QStringLiteral("lblReached"));
+    uncertainty_ = new QLabel(this);
+    uncertainty_->setObjectName(QStringLiteral("lblUncertainty"));
+    uncertainty_->setWordWrap(true);
     crew_ = new QLabel(this);
     crew_->setObjectName(QStringLiteral("lblCrew"));
     crew_->setWordWrap(true);
@@ -131,6 +134,7 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(message_);
     lay->addWidget(day_);
     lay->addWidget(reached_);
+    lay->addWidget(uncertainty_);
     lay->addWidget(crew_);
     lay->addWidget(unsaved_);
     lay->addWidget(hint);
@@ -183,15 +187,19 @@ void PlannerPage::refresh() {
 
 void PlannerPage::pickTools() {
     // The tool statistics over the archive, or over the open folders when it holds no log.
-    QMap<QString, double> tools;
+    QMap<QString, double> tools, spreads;
     const int mode = model_->plan().mode;
     // The tools come from the archive: an open folder's unsaved changes are not in it.
     unsaved_->setText(archiveSums_.empty() ? QString() : UnsavedFoldersNote());
     unsaved_->setHidden(unsaved_->text().isEmpty());
     for (const ToolStats& s : archiveSums_.empty() ? ComputeToolStatistics(OpenFolderToolLogs(0), mode, false)
-                                                   : ToolStatisticsOfSums(archiveSums_, mode, false))
+                                                   : ToolStatisticsOfSums(archiveSums_, mode, false)) {
         tools.insert(s.tool, s.energyAverage);
+        if (const auto u = ToolRelativeSd(s.n, s.mean, s.sd))
+            spreads.insert(s.tool, *u);
+    }
     model_->setKnownTools(tools);
+    model_->setToolUncertainties(spreads);
 }
 
 void PlannerPage::showDay() {
@@ -202,6 +210,7 @@ void PlannerPage::showDay() {
            "exposure points&nbsp;</span>, %4 planned")
             .arg(MagnitudeText(f.a8), band.name(), QString::number(f.points), PlannedTimeText(f.minutes)));
     reached_->setText(ReachedSentence(f.reached));
+    uncertainty_->setText(PlanUncertaintySentence(f, Criteria::FromPreferences(gPrefs)));
     crew_->setText(CrewSentence(f));
     const int mode = model_->plan().mode;
     const QSignalBlocker block(mode_);
@@ -277,7 +286,11 @@ TextTable PlannerPage::shownTable() const {
 }
 
 TypedTable PlannerPage::exportTable() const {
-    return PlanTable(model_->plan(), model_->figures(), ExportLocale());
+    TypedTable t = PlanTable(model_->plan(), model_->figures(), ExportLocale());
+    // What the day's verdict and times left were judged by, on the workbook's Notes sheet.
+    const Criteria criteria = Criteria::FromPreferences(gPrefs);
+    t.notes << PlanUncertaintySentence(model_->figures(), criteria, ExportLocale()) << JudgementLines(criteria, true);
+    return t;
 }
 
 // The table, then the day's band, the value reached and the crew.
@@ -294,6 +307,7 @@ TableReport PlannerPage::report() const {
     const PlanFigures& f = model_->figures();
     r.notes << tr("Day: A(8) %1 m/s\u00B2, %2 exposure points (%3)")
                    .arg(MagnitudeText(f.a8), QString::number(f.points), BandName(f.band))
-            << ReachedSentence(f.reached) << CrewSentence(f);
+            << ReachedSentence(f.reached) << PlanUncertaintySentence(f, Criteria::FromPreferences(gPrefs))
+            << CrewSentence(f) << JudgementLines(Criteria::FromPreferences(gPrefs), true);
     return r;
 }

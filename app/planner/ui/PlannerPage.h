@@ -55,6 +55,7 @@ private:
     QComboBox* mode_ = nullptr;
     QTableView* table_ = nullptr;
     QLabel* day_ = nullptr;
+    QLabel* uncertainty_ = nullptr; // the day's A(8) with its bounds, probabilities and rule
     QLabel* reached_ = nullptr;
     QLabel* crew_ = nullptr;
     QLabel* unsaved_ = nullptr; // the open folders whose unsaved changes the archive lacks

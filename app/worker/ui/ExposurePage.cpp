@@ -10,6 +10,9 @@
 #include "core/SettingsStore.h"
 #include "core/TextTableModel.h"
 #include "worker/WorkerCalendar.h"
+#include "archive/ArchiveTimeSource.h"
+#include "worker/GroupStatistics.h"
+#include "worker/ui/TimeSourcesDialog.h"
 #include "worker/WorkerChart.h"
 #include "worker/WorkerTables.h"
 #include "worker/ui/SurveillanceView.h"
@@ -54,8 +57,12 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     refreshButton_ = new QPushButton(tr("Refresh"), this);
     refreshButton_->setObjectName(QStringLiteral("cmdRefresh"));
     refreshButton_->setToolTip(tr("Read the archive again under the criteria in force"));
+    timeSourcesButton_ = new QPushButton(tr("Time Sources..."), this);
+    timeSourcesButton_->setObjectName(QStringLiteral("cmdTimeSources"));
+    timeSourcesButton_->setToolTip(tr("Where the exposure times of the chosen day's logs come from"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(refreshButton_);
+    buttons->addWidget(timeSourcesButton_);
     buttons->addStretch(1);
     addTableButtons(buttons);
 
@@ -65,6 +72,7 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(tabs_, 1);
     lay->addLayout(buttons);
     connect(refreshButton_, &QPushButton::clicked, this, &ExposurePage::refresh);
+    connect(timeSourcesButton_, &QPushButton::clicked, this, &ExposurePage::editTimeSources);
     connect(surveillance_, &SurveillanceView::workerChosen, this, &ExposurePage::showWorkerOf);
     connect(surveillance_, &SurveillanceView::failed, this, &ExposurePage::showFailure);
     connect(surveillance_, &SurveillanceView::settled, this, &ExposurePage::checkSettled);
@@ -88,6 +96,12 @@ QWidget* ExposurePage::makeWorkerTab() {
     noEmployee_->setWordWrap(true);
     noEmployee_->setHidden(true);
     left->addWidget(noEmployee_);
+    // The period's statistics and what the days are judged by, beside the list of workers.
+    statistics_ = new QLabel(tab);
+    statistics_->setObjectName(QStringLiteral("lblStatistics"));
+    statistics_->setWordWrap(true);
+    statistics_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    left->addWidget(statistics_);
 
     period_ = MakePeriodChoice(tab);
     AddModeChoices(period_.mode);
@@ -324,7 +338,8 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     const ExposurePeriod p = workerPeriod();
     const bool wbv = p.mode == ModeWBV;
     daysWbv_ = wbv;
-    daysModel_->setTable(WorkerDaysTable(days, wbv));
+    // Each day with its bounds and probabilities, narrow enough for a small screen.
+    daysModel_->setTable(WorkerDaysTable(days, wbv, DisplayNumberLocale(), &criteria_, UncertaintyColumns::Compact));
     calendar_->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
     fitCalendar();
     calendar_->setCurrentDate({});
@@ -335,6 +350,10 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
         tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
            "when its A(8) (whole-body: or VDV) equals or passes it.") +
             (p.dayStart > 0 ? QLatin1Char(' ') + WorkingDayRule(p.dayStart) : QString())));
+    const GroupStatistics stats = StatisticsOfDays(days, p.mode, criteria_);
+    statistics_->setText(StatisticsBlock(stats, criteria_));
+    statistics_->setToolTip(StatisticsSentence(stats) + QLatin1Char('\n') +
+                            JudgementLines(criteria_, true).join(QLatin1Char('\n')));
 }
 
 // A year shows whole where there is room for it; a longer period, or a short window, scrolls.
@@ -396,15 +415,82 @@ void ExposurePage::openDay(const QDate& date) {
             });
 }
 
-TextTable ExposurePage::shownTable() const {
-    return tabs_->currentIndex() == TabSurveillance ? surveillance_->shownTable()
-                                                    : ShownTable(*daysProxy_, *daysModel_);
+void ExposurePage::editTimeSources() {
+    const QString name = currentWorker();
+    const QModelIndex current = daysTable_->currentIndex();
+    const QDate date = current.isValid() ? dayOfRow(current.row()) : QDate();
+    if (name.isEmpty() || !date.isValid() || !archiveThere_) {
+        ShowMessage(tr("Choose a day of the worker first."), Prompter::Icon::Information);
+        return;
+    }
+    const int mode = period_.mode->currentData().toInt();
+    const int dayStart = gPrefs.gWorkingDayStart;
+    auto logs = std::make_shared<QList<ArchiveLog>>();
+    queries(OpenQueries)
+        .run(
+            archive_,
+            [=](Archive& a, QString& error) { return LogsOfDay(a, name, date, mode, *logs, error, dayStart); },
+            [this, logs, name, date](bool ok, const QString& error) {
+                checkSettled();
+                if (!ok) {
+                    ShowMessage(error, Prompter::Icon::Exclamation);
+                    return;
+                }
+                TimeSourcesDialog dialog(tr("Time Sources - %1 - %2").arg(name, date.toString(Qt::ISODate)), *logs,
+                                         this);
+                if (dialog.exec() != QDialog::Accepted || dialog.changes().isEmpty())
+                    return;
+                const QHash<qint64, QString> changes = dialog.changes();
+                queries(OpenQueries)
+                    .run(
+                        archive_,
+                        [changes](Archive& a, QString& err) {
+                            for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+                                if (!SetArchiveLogTimeSource(a, it.key(), it.value(), err))
+                                    return false;
+                            return true;
+                        },
+                        [this](bool written, const QString& err) {
+                            if (!written)
+                                ShowMessage(err, Prompter::Icon::Exclamation);
+                            queryDays();
+                            checkSettled();
+                        });
+            });
 }
 
-// The days in the order read (the surveillance list in its own), whatever the sorting shown.
+QStringList ExposurePage::judgementNotes() const {
+    return QStringList{StatisticsSentence(StatisticsOfDays(days_, period_.mode->currentData().toInt(), criteria_))} +
+           JudgementLines(criteria_, true);
+}
+
+// The days in the order shown with every column of their uncertainty, which the screen
+// shows narrower; the surveillance list as shown.
+TextTable ExposurePage::shownTable() const {
+    if (tabs_->currentIndex() == TabSurveillance)
+        return surveillance_->shownTable();
+    const TextTable full = WorkerDaysTable(days_, daysWbv_, DisplayNumberLocale(), &criteria_);
+    TextTable t = full;
+    t.cells.clear();
+    t.sortKeys.clear();
+    t.looks.clear();
+    for (int r = 0; r < daysProxy_->rowCount(); ++r) {
+        const int row = daysProxy_->mapToSource(daysProxy_->index(r, 0)).row();
+        t.cells << full.cells.value(row);
+        t.sortKeys << full.sortKeys.value(row);
+        t.looks << full.look(row);
+    }
+    return t;
+}
+
+// The days in the order read (the surveillance list in its own), whatever the sorting shown,
+// with the statistics, the rule and the uncertainty inputs on the workbook's Notes sheet.
 TypedTable ExposurePage::exportTable() const {
-    return tabs_->currentIndex() == TabSurveillance ? surveillance_->exportTable()
-                                                    : WorkerDaysTypedTable(days_, daysWbv_);
+    if (tabs_->currentIndex() == TabSurveillance)
+        return surveillance_->exportTable();
+    TypedTable t = WorkerDaysTypedTable(days_, daysWbv_, &criteria_);
+    t.notes = judgementNotes();
+    return t;
 }
 
 TableReport ExposurePage::report() const {
@@ -414,9 +500,15 @@ TableReport ExposurePage::report() const {
                                   currentWorker() + QStringLiteral(" - ") + period_.mode->currentText() +
                                       QStringLiteral(" - ") + period_.text(),
                                   shownTable());
-    // The weekly values the chart draws as steps, which the note explains.
-    if (!days_.isEmpty())
-        r.sections.append(TableSectionOf(tr("Weeks"), WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_))));
-    r.notes << note_->text();
+    // The weekly values the chart draws as steps, which the note explains, then the statistics.
+    if (!days_.isEmpty()) {
+        r.sections.append(TableSectionOf(
+            tr("Weeks"), WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_), DisplayNumberLocale(), &criteria_)));
+        r.sections.append(TableSectionOf(
+            tr("Repeated days"),
+            GroupStatisticsTable(StatisticsOfDays(days_, period_.mode->currentData().toInt(), criteria_))));
+    }
+    // The statistics print as their own table above; the rule and its inputs under it.
+    r.notes << note_->text() << JudgementLines(criteria_, true);
     return r;
 }

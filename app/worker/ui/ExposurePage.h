@@ -55,6 +55,10 @@ signals:
     void dayOpened(bool shown);
 
 private:
+    // The period's statistics and the decision rule with its inputs, for prints and exports.
+    QStringList judgementNotes() const;
+    // The chosen day's logs with their time sources; the choices go to the archive.
+    void editTimeSources();
     QWidget* makeWorkerTab();
     void showWorkers(const QList<ArchiveWorker>& workers, const LogsWithoutEmployee& none = {});
     void filterWorkers();
@@ -98,6 +102,8 @@ private:
     QCustomPlot* chart_ = nullptr;
     QTableView* daysTable_ = nullptr;
     QLabel* note_ = nullptr;
+    QLabel* statistics_ = nullptr; // the period's statistics and the decision rule
     SurveillanceView* surveillance_ = nullptr;
     QPushButton* refreshButton_ = nullptr;
+    QPushButton* timeSourcesButton_ = nullptr;
 };
