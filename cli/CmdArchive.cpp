@@ -10,6 +10,7 @@
 #include "analysis/Uncertainty.h"
 #include "archive/ArchiveTable.h"
 #include "archive/ArchiveTimeSource.h"
+#include "archive/ArchiveWorkers.h"
 #include "files/FileManager.h"
 #include "core/Preferences.h"
 #include "export/TypedTable.h"
@@ -25,7 +26,8 @@ const char* const kUsage =
     "       tremora-cli archive files [--archive URL|PATH]\n"
     "       tremora-cli archive forget FILE [--archive URL|PATH]\n"
     "       tremora-cli archive time-source FILE [--log N] measured|observed|estimated|questionnaire\n"
-    "                                       [--archive URL|PATH]\n";
+    "                                       [--archive URL|PATH]\n"
+    "       tremora-cli archive worker NAME [--protected FROM[:TO]] [--clear-protected] [--archive URL|PATH]\n";
 
 int Usage() {
     std::fprintf(stderr, "%s", kUsage);
@@ -225,6 +227,40 @@ int SetTimeSource(const QStringList& args) {
     return 0;
 }
 
+// Marks a worker protected (young or pregnant) from FROM to TO (both YYYY-MM-DD, TO left
+// out: with no end), or clears the marks; then lists the worker's protected periods.
+int Worker(QStringList args) {
+    const bool clear = args.removeAll(QStringLiteral("--clear-protected")) > 0;
+    ArchiveArgs a;
+    if (!Parse(args, {QStringLiteral("--protected")}, false, a) || a.files.size() != 1 ||
+        args.count(QStringLiteral("--protected")) > 1)
+        return Usage();
+    const QString employee = a.files[0];
+    ProtectedPeriod period;
+    period.employee = employee;
+    QString error;
+    const bool adding = a.values.contains(QStringLiteral("--protected"));
+    if (adding && !ParseProtectedPeriod(a.values.value(QStringLiteral("--protected")), period, error)) {
+        std::fprintf(stderr, "--protected: %s\n", qPrintable(error));
+        return kExitUsage;
+    }
+    Archive archive;
+    if (!OpenArchive(a, archive))
+        return 1;
+    int removed = 0;
+    if ((clear && !ClearProtectedPeriods(archive, employee, removed, error)) ||
+        (adding && !SetProtectedPeriod(archive, period, error)))
+        return CliFail(error);
+    QList<ProtectedPeriod> periods;
+    if (!ProtectedPeriods(archive, employee, periods, error))
+        return CliFail(error);
+    QString out = QStringLiteral("Employee\tProtected\n");
+    for (const ProtectedPeriod& p : periods)
+        out += p.employee + QLatin1Char('\t') + ProtectedPeriodText(p) + QLatin1Char('\n');
+    WriteOut(out);
+    return 0;
+}
+
 int CmdArchive(const QStringList& args) {
     if (args.isEmpty())
         return Usage();
@@ -240,10 +276,12 @@ int CmdArchive(const QStringList& args) {
         return Forget(rest);
     if (sub == QLatin1String("time-source"))
         return SetTimeSource(rest);
+    if (sub == QLatin1String("worker"))
+        return Worker(rest);
     return Usage();
 }
 
 CliRegistrar reg({"archive",
-                  "archive add|list|files|forget|time-source ... [--archive URL|PATH]  the exposure archive",
+                  "archive add|list|files|forget|time-source|worker ... [--archive URL|PATH]  the exposure archive",
                   &CmdArchive});
 } // namespace

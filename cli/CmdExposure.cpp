@@ -2,6 +2,7 @@
 // daily A(8) reached the action or limit value, over the exposure archive (TSV).
 #include "CliArchive.h"
 #include "CliCommand.h"
+#include "CliProfiles.h"
 #include "CliSelection.h"
 #include "CliTable.h"
 #include "CliUncertainty.h"
@@ -12,6 +13,8 @@
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "export/TypedTable.h"
+#include "worker/ProfileExposure.h"
+#include "worker/ProfileTables.h"
 #include "worker/WorkerExposure.h"
 #include "worker/WorkerTables.h"
 
@@ -25,12 +28,14 @@ const char* const kExposureUsage =
     "                            [--weekly [--week-start monday..sunday]] [--day-start HH:MM] [--archive "
     "URL|PATH]\n"
     "                            [--uncertainty] [--rule simple|protect|prove] [--u-magnitude PCT]\n"
-    "                            [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT]\n";
+    "                            [--u-time PCT] [--u-instrument PCT] [--profile NAME[,NAME...]]\n"
+    "                            [--xlsx OUT] [--csv OUT]\n";
 const char* const kSurveillanceUsage =
     "usage: tremora-cli surveillance [--from YYYY-MM-DD] [--to "
     "YYYY-MM-DD] [--mode hav|wbv] [--day-start HH:MM] [--archive URL|PATH]\n"
     "                                 [--rule simple|protect|prove] [--u-magnitude PCT]\n"
-    "                                 [--u-time PCT] [--u-instrument PCT] [--xlsx OUT] [--csv OUT]\n";
+    "                                 [--u-time PCT] [--u-instrument PCT] [--profile NAME]\n"
+    "                                 [--xlsx OUT] [--csv OUT]\n";
 
 struct Options {
     QHash<QString, QString> values;
@@ -111,12 +116,19 @@ void Note(const ExposureNotes& notes, const ExposurePeriod& period) {
         std::fprintf(stderr, "note: %s\n", qPrintable(note));
 }
 
+// The profiles of --profile (none without it); false after a usage message naming an
+// unknown one.
+bool Profiles(const Options& o, bool oneOnly, QList<CriteriaProfile>& out) {
+    const QString key = QStringLiteral("--profile");
+    return !o.values.contains(key) || ProfilesOfOption(o.values.value(key), oneOnly, out);
+}
+
 int CmdExposure(const QStringList& args) {
     Options o;
     if (!Parse(args,
                {QStringLiteral("--employee"), QStringLiteral("--from"), QStringLiteral("--to"),
                 QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--day-start"),
-                QStringLiteral("--archive")},
+                QStringLiteral("--archive"), QStringLiteral("--profile")},
                true, o) ||
         !o.values.contains(QStringLiteral("--employee"))) {
         std::fprintf(stderr, "%s", kExposureUsage);
@@ -143,19 +155,42 @@ int CmdExposure(const QStringList& args) {
             return 2;
         }
     }
+    QList<CriteriaProfile> profiles;
+    if (!Profiles(o, false, profiles))
+        return 2;
+    if (!profiles.isEmpty() && o.uncertainty) {
+        std::fprintf(stderr, "--uncertainty does not go with --profile\n");
+        return 2;
+    }
     Archive archive;
     if (!OpenCliArchive(ArchiveOption(o), archive))
         return 1;
     const Criteria& criteria = o.criteria;
+    const QString employee = o.values.value(QStringLiteral("--employee"));
     QList<ExposureDay> days;
     ExposureNotes notes;
     QString error;
-    if (!WorkerDays(archive, o.values.value(QStringLiteral("--employee")), period, criteria, days, notes,
-                    error))
+    if (!WorkerDays(archive, employee, period, criteria, days, notes, error))
         return CliFail(error);
     const Criteria* shown = o.uncertainty ? &criteria : nullptr;
-    TypedTable table = o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria), shown)
-                                : WorkerDaysTypedTable(days, true, shown);
+    TypedTable table;
+    if (profiles.isEmpty()) {
+        table = o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria), shown)
+                         : WorkerDaysTypedTable(days, true, shown);
+    } else {
+        // One column group per profile, each judged from the logs' stored axis values.
+        QList<QList<ProfileDay>> byProfile;
+        if (!WorkerProfileDays(archive, employee, period, profiles, criteria, byProfile, error))
+            return CliFail(error);
+        if (o.weekly) {
+            QList<QList<ProfileWeek>> weeks;
+            for (int i = 0; i < profiles.size(); ++i)
+                weeks << ProfileWeeks(byProfile[i], weekStart, profiles[i], criteria);
+            table = ProfileWeeksTypedTable(profiles, weeks);
+        } else {
+            table = ProfileDaysTypedTable(profiles, byProfile);
+        }
+    }
     const bool judged = o.uncertainty || criteria.rule != DecisionRule::Simple;
     if (judged)
         table.notes = JudgementLines(criteria, o.uncertainty);
@@ -171,12 +206,15 @@ int CmdSurveillance(const QStringList& args) {
     ExposurePeriod period;
     if (!Parse(args,
                {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--mode"),
-                QStringLiteral("--day-start"), QStringLiteral("--archive")},
+                QStringLiteral("--day-start"), QStringLiteral("--archive"), QStringLiteral("--profile")},
                false, o)) {
         std::fprintf(stderr, "%s", kSurveillanceUsage);
         return 2;
     }
     if (!Period(o, period))
+        return 2;
+    QList<CriteriaProfile> profiles;
+    if (!Profiles(o, true, profiles))
         return 2;
     Archive archive;
     if (!OpenCliArchive(ArchiveOption(o), archive))
@@ -184,9 +222,13 @@ int CmdSurveillance(const QStringList& args) {
     QList<SurveillanceRow> rows;
     ExposureNotes notes;
     QString error;
-    if (!SurveillanceList(archive, period, o.criteria, rows, notes, error))
+    if (!SurveillanceList(archive, period, o.criteria, rows, notes, error) ||
+        (!profiles.isEmpty() && !ProfileSurveillanceList(archive, period, profiles[0], o.criteria, rows, error)))
         return CliFail(error);
-    const int code = EmitTable(SurveillanceTypedTable(rows), o.outputs, {}, &archive);
+    TypedTable table = SurveillanceTypedTable(rows);
+    if (!profiles.isEmpty())
+        table.subject = ProfileLegend(profiles).value(0);
+    const int code = EmitTable(table, o.outputs, {}, &archive);
     Note(notes, period);
     if (o.criteria.rule != DecisionRule::Simple)
         NoteJudgement(JudgementLines(o.criteria, false));
@@ -195,11 +237,11 @@ int CmdSurveillance(const QStringList& args) {
 
 CliRegistrar
     regExposure({"exposure",
-                 "exposure --employee NAME [--from D] [--to D] [--mode hav|wbv] [--weekly] [--archive A]  "
+                 "exposure --employee NAME [--from D] [--to D] [--mode hav|wbv] [--weekly] [--profile P,...] [--archive A]  "
                  "a worker's daily or weekly A(8) from the archive",
                  &CmdExposure});
 CliRegistrar regSurveillance({"surveillance",
-                              "surveillance [--from D] [--to D] [--mode hav|wbv] [--archive A]  "
+                              "surveillance [--from D] [--to D] [--mode hav|wbv] [--profile P] [--archive A]  "
                               "employees whose daily A(8) reached the action or limit value",
                               &CmdSurveillance});
 } // namespace

@@ -2,17 +2,19 @@
 // of tasks, the day's totals, band, value reached and crew line (TSV), under the
 // program's criteria. --json reads a saved plan; tasks given on the line are added to it.
 #include "CliCommand.h"
+#include "CliProfiles.h"
 #include "CliSelection.h"
 
 #include "core/Preferences.h"
 #include "planner/PlanFile.h"
 #include "planner/PlanText.h"
+#include "profiles/ProfileCatalogue.h"
 
 #include <cstdio>
 
 namespace {
 int Usage() {
-    std::fprintf(stderr, "usage: tremora-cli plan [--wbv] \"NAME=MAG@H:MM\"... [--json FILE]\n");
+    std::fprintf(stderr, "usage: tremora-cli plan [--wbv] \"NAME=MAG@H:MM\"... [--json FILE] [--profile NAME]\n");
     return 2;
 }
 
@@ -40,7 +42,8 @@ bool ParseTask(const QString& spec, int number, PlanTask& task, QString& error) 
 int CmdPlan(const QStringList& args) {
     ExposurePlan plan;
     bool wbv = false;
-    QString json;
+    QString json, profileName;
+    bool profileGiven = false;
     QStringList specs;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -52,6 +55,11 @@ int CmdPlan(const QStringList& args) {
             if (++i >= args.size() || !json.isEmpty())
                 return Usage();
             json = args[i];
+        } else if (a == QLatin1String("--profile")) {
+            if (++i >= args.size() || profileGiven)
+                return Usage();
+            profileName = args[i];
+            profileGiven = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             return Usage();
         } else {
@@ -60,6 +68,9 @@ int CmdPlan(const QStringList& args) {
     }
     if (specs.isEmpty() && json.isEmpty())
         return Usage();
+    QList<CriteriaProfile> profile;
+    if (profileGiven && !ProfilesOfOption(profileName, true, profile))
+        return kExitUsage;
     QString error;
     if (!json.isEmpty() && !ReadPlanFile(json, plan, error))
         return CliFail(error);
@@ -76,7 +87,10 @@ int CmdPlan(const QStringList& args) {
     }
 
     LoadCliPreferences();
-    const PlanFigures figures = EvaluatePlan(plan, Criteria::FromPreferences(gPrefs));
+    // A profile's values as the Planner page takes them (a planned magnitude has no axis).
+    const PlanFigures figures = EvaluatePlan(
+        plan, PlanningCriteria(profile.isEmpty() ? std::nullopt : std::optional(profile.first()),
+                               Criteria::FromPreferences(gPrefs)));
     WriteOut(PlanText(plan, figures, QStringLiteral("\n")));
     if (figures.minutes > kMaxPlannedMinutes)
         std::fprintf(stderr, "note: the tasks add up to %s of exposure, more than the 24 hours of a day\n",
@@ -84,6 +98,6 @@ int CmdPlan(const QStringList& args) {
     return 0;
 }
 
-CliRegistrar reg({"plan", "plan [--wbv] \"NAME=MAG@H:MM\"... [--json FILE]  an exposure plan's figures (TSV)",
+CliRegistrar reg({"plan", "plan [--wbv] \"NAME=MAG@H:MM\"... [--json FILE] [--profile P]  an exposure plan's figures (TSV)",
                   &CmdPlan});
 } // namespace

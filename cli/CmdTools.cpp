@@ -3,6 +3,7 @@
 // as TSV (header line, one line per tool), under the program's criteria.
 #include "CliArchive.h"
 #include "CliCommand.h"
+#include "CliProfiles.h"
 #include "CliSelection.h"
 #include "CliTable.h"
 
@@ -13,13 +14,14 @@
 #include "analysis/ExposureFigures.h"
 #include "tools/ToolStatistics.h"
 #include "files/FileManager.h"
+#include "profiles/ProfileCatalogue.h"
 
 #include <cstdio>
 
 namespace {
 int Usage() {
     std::fprintf(stderr, "usage: tremora-cli tools [--archive URL|PATH] [--mode hav|wbv] [--by-location] "
-                         "[--xlsx OUT] [--csv OUT] [FILE...]\n");
+                         "[--profile NAME] [--xlsx OUT] [--csv OUT] [FILE...]\n");
     return 2;
 }
 
@@ -43,6 +45,7 @@ int CmdTools(QStringList args) {
     int mode = 0;
     bool byLocation = false;
     std::optional<QString> archivePath;
+    std::optional<QString> profileName;
     QStringList files;
     TableOutputs outputs;
     if (!TakeTableOutputs(args, outputs))
@@ -61,6 +64,10 @@ int CmdTools(QStringList args) {
             if (++i >= args.size())
                 return Usage();
             archivePath = args[i];
+        } else if (a == QLatin1String("--profile")) {
+            if (++i >= args.size())
+                return Usage();
+            profileName = args[i];
         } else if (a.startsWith(QLatin1String("--"))) {
             return Usage();
         } else {
@@ -72,6 +79,9 @@ int CmdTools(QStringList args) {
         return Usage();
     }
 
+    QList<CriteriaProfile> profile;
+    if (profileName && !ProfilesOfOption(*profileName, true, profile))
+        return kExitUsage;
     QVector<ToolStats> rows;
     int failed = 0, unusable = 0;
     Archive archive;
@@ -91,7 +101,9 @@ int CmdTools(QStringList args) {
         rows = ComputeToolStatistics(logs, mode, byLocation);
         unusable = UnusableToolLogs(logs, mode);
     }
-    const Criteria criteria = Criteria::FromPreferences(gPrefs);
+    // A profile's values as the Tools page takes them (a tool's magnitude has no axis).
+    const Criteria criteria = PlanningCriteria(
+        profile.isEmpty() ? std::nullopt : std::optional(profile.first()), Criteria::FromPreferences(gPrefs));
     // Files get '.' decimals whatever the locale, so that numbers stay numbers.
     const QLocale locale = outputs.any() ? ExportLocale() : DisplayNumberLocale();
     const int code = EmitTable(ToolStatisticsTable(rows, byLocation, criteria, locale), outputs, files,
@@ -104,7 +116,7 @@ int CmdTools(QStringList args) {
 }
 
 CliRegistrar reg({"tools",
-                  "tools [--archive A] [--mode hav|wbv] [--by-location] [FILE...]  tool statistics of the "
+                  "tools [--archive A] [--mode hav|wbv] [--by-location] [FILE...] [--profile P]  tool statistics of the "
                   "files' logs, or of the archive without files (TSV)",
                   &CmdTools});
 } // namespace

@@ -70,6 +70,15 @@ const char* const kTables[] = {
     " reached INTEGER NOT NULL, PRIMARY KEY (employee, mode, day))%2",
 };
 
+// Version 6: the periods in which a worker is protected (young or pregnant); to_day is empty
+// for a period without an end. Nothing else refers to them, and the statement may run again
+// on an archive that has them.
+const char* const kWorkerTables[] = {
+    "CREATE TABLE IF NOT EXISTS archive_protected ("
+    " employee TEXT NOT NULL, from_day TEXT NOT NULL, to_day TEXT NOT NULL,"
+    " PRIMARY KEY (employee, from_day))",
+};
+
 // Version 3: the machines. A copy of what the condition trend reads of each dated machine log
 // (kept in key order, so that a machine's readings are read in date order without a sort),
 // the machine name the user gave a tool and location, and each machine's zone class (row and
@@ -222,7 +231,7 @@ bool UpgradeToVersion4(QSqlDatabase& db, QString& why) {
            Exec(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1"), why);
 }
 
-// Version 6: the archive keeps what changed in its logs since the stored figures were
+// Version 7: the archive keeps what changed in its logs since the stored figures were
 // computed (archive_changes, written by triggers on archive_logs, so that no writer can
 // forget it), the per-tool sums of the tool statistics (archive_tool_sums, by mode, tool
 // and location as stored), each employee's reached days summed up (archive_reached), the
@@ -347,7 +356,7 @@ bool PrepareNameIndex(QSqlDatabase& db, const ArchiveDialect& dialect, QString& 
                 error);
 }
 
-// The upgrade to version 6, on its own: tables, triggers and the name index. Runs inside
+// The upgrade to version 7, on its own: tables, triggers and the name index. Runs inside
 // the schema's transaction, after the tables of the versions before; harmless when run again.
 bool PrepareTrackedFigures(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error) {
     // Indexing the logs of a large archive once takes longer than any query may.
@@ -443,6 +452,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
     bool ok = !*dialect.lockSchema || Exec(db, QString::fromLatin1(dialect.lockSchema), why);
     std::vector<const char*> statements(std::begin(kTables), std::end(kTables));
     statements.insert(statements.end(), std::begin(kMachineTables), std::end(kMachineTables));
+    statements.insert(statements.end(), std::begin(kWorkerTables), std::end(kWorkerTables));
     for (const char* t : statements) {
         if (!ok)
             break;

@@ -10,11 +10,11 @@
 // 3 added the machines: readings of machine logs, names the user gave, zone classes, baselines.
 // 4 the days' exact sums of points and unusable counts, the appearances' user fields, and the
 // logs without a serial number keyed on their content. 5 the logs' time sources and the days'
-// uncertainty sums.
-// 6 added the changes of the logs since (archive_changes), the tool sums (archive_tool_sums),
+// uncertainty sums. 6 the protected periods of workers (archive_protected).
+// 7 added the changes of the logs since (archive_changes), the tool sums (archive_tool_sums),
 // each employee's reached days summed up (archive_reached),
 // their state (archive_figures) and the trigram index of the names.
-constexpr int kArchiveSchemaVersion = 6;
+constexpr int kArchiveSchemaVersion = 7;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name

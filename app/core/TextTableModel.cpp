@@ -7,7 +7,13 @@
 void TextTableModel::setTable(const TextTable& table) {
     beginResetModel();
     table_ = table;
+    cellColours_.clear();
     endResetModel();
+}
+
+void TextTableModel::setCellColour(int row, int column, QRgb colour) {
+    cellColours_.insert({row, column}, colour);
+    emit dataChanged(index(row, column), index(row, column), {Qt::BackgroundRole});
 }
 
 void TextTableModel::changeCells(const TextTable& table) {
@@ -38,6 +44,8 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return int(table_.columns[column].align);
     case Qt::BackgroundRole:
+        if (const auto it = cellColours_.constFind({row, column}); it != cellColours_.cend())
+            return QBrush(QColor::fromRgb(*it));
         if (const auto band = table_.look(row).band;
             band && (table_.columns[column].kind == ColumnKind::Points || table_.columns[column].kind == ColumnKind::Zone))
             return QBrush(QColor::fromRgb(*band));

@@ -7,6 +7,7 @@
 #include "core/TableDescription.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSortFilterProxyModel>
 
 class TextTableModel : public QAbstractTableModel {
@@ -17,6 +18,8 @@ public:
 
     void setTable(const TextTable& table);
     const TextTable& table() const { return table_; }
+    // Colours one more cell (a table of several verdict columns); setTable clears them.
+    void setCellColour(int row, int column, QRgb colour);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -31,6 +34,7 @@ protected:
 
 private:
     TextTable table_;
+    QHash<std::pair<int, int>, QRgb> cellColours_;
 };
 
 // A proxy that sorts the model's rows by what their cells sort by.

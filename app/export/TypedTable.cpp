@@ -86,6 +86,7 @@ bool WriteTypedTable(const TypedTable& table, ExportFormat format, const QString
     if (format == ExportFormat::Xlsx) {
         WorkbookProperties p;
         p.title = table.name;
+        p.subject = table.subject;
         p.program = gAppName;
         p.version = ProgramVersion();
         QVector<ExportTable> sheets{t};

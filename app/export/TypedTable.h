@@ -14,7 +14,8 @@
 #include <QVector>
 
 struct TypedTable {
-    QString name; // the sheet's name, and the suggested file name
+    QString name;    // the sheet's name, and the suggested file name
+    QString subject; // a workbook's subject (the criteria profile it was judged under)
     QStringList headers;
     QVector<FieldKind> kinds; // one per header; missing ones are text
     QVector<QStringList> rows;

@@ -9,7 +9,6 @@
 #include <QMap>
 #include <cmath>
 
-namespace {
 ArchiveFilter PeriodFilter(const ExposurePeriod& period) {
     ArchiveFilter f;
     f.from = period.from;
@@ -19,14 +18,14 @@ ArchiveFilter PeriodFilter(const ExposurePeriod& period) {
     return f;
 }
 
+namespace {
 // Whether the stored days answered, or else (an archive that cannot store them) the scan
 // of the logs did.
 template <typename Scan> bool ReadOrScanned(StoredDays stored, Scan scan) {
     return stored == StoredDays::Read || (stored == StoredDays::NotStored && scan());
 }
+} // namespace
 
-// The worker an employee's name is one of the spellings of; false with a message when the
-// archive fails or holds no log of the name.
 bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown,
                 QString& error) {
     unknown = false;
@@ -43,7 +42,6 @@ bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, b
     error = QStringLiteral("The archive holds no log of employee \"%1\".").arg(employee);
     return false;
 }
-} // namespace
 
 int StoredVerdict(const DayVerdict& v) {
     if (v.level == Reached::None)

@@ -15,6 +15,7 @@
 #include <optional>
 
 class Archive;
+struct ArchiveWorker;
 struct ArchiveDay;
 
 // One day of one worker in one mode (HAV or WBV): the included logs that started that day.
@@ -71,6 +72,12 @@ struct ExposureNotes {
     QStringList spellings;
     LogsWithoutEmployee noEmployee;
 };
+
+// The included logs of a period (every employee's).
+ArchiveFilter PeriodFilter(const ExposurePeriod& period);
+// The worker an employee's name is one of the spellings of; false with a message when the
+// archive fails or holds no log of the name (unknown set).
+bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown, QString& error);
 
 // The days of an employee, matched by NormalisedName over every spelling, by date then
 // mode. False with a message when the archive fails, or knows no log of the employee

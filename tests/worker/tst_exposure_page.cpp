@@ -13,6 +13,8 @@
 #include "shell/ui/frmMain.h"
 #include "worker/WorkerCalendar.h"
 #include "worker/ui/ExposurePage.h"
+#include "archive/ArchiveWorkers.h"
+#include "worker/ui/CompareView.h"
 #include "worker/ui/SurveillanceView.h"
 #include "worker/ui/WorkerCalendarView.h"
 #include "worker/ui/TimeSourcesDialog.h"
@@ -33,6 +35,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <qcustomplot.h>
+
+#include <QDir>
 
 namespace {
 // An HAV log of a m/s² (x axis only) for h hours on day d of March 2026.
@@ -252,6 +256,88 @@ private slots:
         QVERIFY2(rows >= 6, qPrintable(QString::number(rows)));
         QVERIFY(Child<QCustomPlot>(page, "chartWorker")->height() >=
                 Child<QCustomPlot>(page, "chartWorker")->minimumHeight());
+    }
+
+    // The criteria choice and the Compare tab: Ada's days under the settings' criteria, a
+    // shipped profile and a user's whose protected rule brings her protected days' limit to
+    // 2.0 m/s² from the 3rd; a malformed profile file is named and left out.
+    void profilesOnThePage() {
+        makeArchive();
+        const QString folder = m_dir.filePath(QStringLiteral("config/Tremora/profiles"));
+        QVERIFY(QDir().mkpath(folder));
+        for (const auto& [name, text] :
+             {std::pair{"young.ini", "name = young\nsource = Works rule 7\n[hav]\nprotected = 2.0\n"},
+              std::pair{"broken.ini", "name = broken\n"}}) {
+            QFile f(folder + QLatin1Char('/') + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        {
+            Archive a;
+            QString error;
+            QVERIFY(a.open(QString(), error));
+            QVERIFY2(SetProtectedPeriod(a, {"Ada", QDate(2026, 3, 3), std::nullopt}, error), qPrintable(error));
+        }
+        frmMain w;
+        ExposurePage* page = showPage(w);
+        QVERIFY(!Child<QLabel>(page, "lblProfileNote")->isHidden());
+        QVERIFY2(Child<QLabel>(page, "lblProfileNote")->text().contains("broken.ini"), qPrintable(Child<QLabel>(page, "lblProfileNote")->text()));
+        QCOMPARE(Child<QComboBox>(page, "cbProfile")->currentData().toString(), QString()); // the settings' criteria
+        QVERIFY(page->selectWorker("Ada"));
+        settle(page);
+
+        QListWidget* list = Child<QListWidget>(page, "lstProfiles");
+        QStringList offered;
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text();
+        QCOMPARE(offered, QStringList({"eu", "uk", "de", "at", "it", "young"}));
+        list->item(1)->setCheckState(Qt::Unchecked); // uk
+        list->item(5)->setCheckState(Qt::Checked);   // young
+        settle(page);
+        Child<QTabWidget>(page, "tabExposure")->setCurrentIndex(ExposurePage::TabCompare);
+        const QAbstractItemModel* days = Child<QTableView>(page, "gridCompareDays")->model();
+        QStringList headers;
+        for (int c = 0; c < days->columnCount(); ++c)
+            headers << days->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, QStringList({"Date", "Logs", "Protected", "A(8) eu", "Reached eu", "A(8) young",
+                                       "Reached young"}));
+        QCOMPARE(Column(days, 2), QStringList({"", "yes", "yes"}));
+        QCOMPARE(Column(days, 4), QStringList({"", "", "limit"}));
+        QCOMPARE(Column(days, 6), QStringList({"", "limit", "limit"}));
+        QCOMPARE(days->index(1, 6).data(Qt::BackgroundRole).value<QBrush>().color().rgb(), kColourRed);
+        QCOMPARE(Child<QTableView>(page, "gridCompareWeeks")->model()->rowCount(), 1);
+        // The first day's three logs, each with its verdict under each profile.
+        auto* daysView = Child<QTableView>(page, "gridCompareDays");
+        daysView->setCurrentIndex(daysView->model()->index(0, 0));
+        settle(page);
+        const QAbstractItemModel* logs = Child<QTableView>(page, "gridCompareLogs")->model();
+        QCOMPARE(logs->rowCount(), 3);
+        QCOMPARE(logs->headerData(logs->columnCount() - 1, Qt::Horizontal).toString(), QString("Log young"));
+
+        w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
+        QVERIFY(QApplication::clipboard()->text().startsWith("Date\tLogs\tProtected\tA(8) eu\tReached eu\t"));
+        const TableReport report = Child<CompareView>(page, "compare")->report();
+        QCOMPARE(report.title, QString("Worker Exposure by Criteria Profile"));
+        QVERIFY(report.notes.contains("young (young): whole-body dominant; Works rule 7"));
+        QCOMPARE(report.sections.size(), 2); // the weeks, the logs of the day chosen
+        QCOMPARE(Child<CompareView>(page, "compare")->exportTable().subject.contains("Directive 2002/44/EC"), true);
+
+        // The Worker tab under the user's profile, and back to the settings' criteria.
+        Child<QComboBox>(page, "cbProfile")->setCurrentIndex(Child<QComboBox>(page, "cbProfile")->findData("young"));
+        settle(page);
+        const auto reached = [&] {
+            const QAbstractItemModel* m = Child<QTableView>(page, "gridDays")->model();
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->headerData(c, Qt::Horizontal).toString() == "Reached")
+                    return Column(m, c);
+            return QStringList();
+        };
+        QCOMPARE(reached(), QStringList({"", "limit", "limit"}));
+        QVERIFY(Child<QLabel>(page, "lblNote")->text().contains("Judged under the profile young"));
+        Child<QComboBox>(page, "cbProfile")->setCurrentIndex(0);
+        settle(page);
+        QCOMPARE(reached(), QStringList({"", "", "limit"}));
+        QDir(folder).removeRecursively();
     }
 
     void surveillanceList() {

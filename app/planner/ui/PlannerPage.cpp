@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveQueryJob.h"
 #include "archive/UnsavedFolders.h"
+#include "profiles/ProfileCatalogue.h"
 #include "core/Identity.h"
 #include "core/Preferences.h"
 #include "core/Prompter.h"
@@ -137,6 +138,10 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     lay->addWidget(uncertainty_);
     lay->addWidget(crew_);
     lay->addWidget(unsaved_);
+    profileLine_ = new QLabel(this);
+    profileLine_->setObjectName(QStringLiteral("lblCriteria"));
+    profileLine_->setWordWrap(true);
+    lay->addWidget(profileLine_);
     lay->addWidget(hint);
     lay->addLayout(buttons);
 
@@ -147,7 +152,7 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     connect(add_, &QPushButton::clicked, this, [this] {
         const int mode = model_->plan().mode;
         const int n = static_cast<int>(model_->plan().tasks.size()) + 1;
-        model_->addTask({tr("Task %1").arg(n), ActionValue(mode, Criteria::FromPreferences(gPrefs)), 60});
+        model_->addTask({tr("Task %1").arg(n), ActionValue(mode, criteria()), 60});
         table_->setCurrentIndex(model_->index(n - 1, PlanTableModel::ColName));
         table_->setFocus(); // typing goes on into the new row
     });
@@ -160,8 +165,12 @@ PlannerPage::PlannerPage(QWidget* parent) : TablePage(parent) {
     connect(model_, &PlanTableModel::inputRefused, message_, &QLabel::setText);
     connect(model_, &QAbstractItemModel::dataChanged, message_, [this] { message_->clear(); });
     // The archive is read when the page is shown, not while the window is being built.
-    model_->setCriteria(Criteria::FromPreferences(gPrefs));
+    model_->setCriteria(criteria());
     pickTools();
+}
+
+Criteria PlannerPage::criteria() const {
+    return PlanningCriteria(profile_, Criteria::FromPreferences(gPrefs));
 }
 
 // Undo and Redo of the Edit menu act on the plan while the page shows.
@@ -176,7 +185,10 @@ void PlannerPage::hideEvent(QHideEvent* e) {
 }
 
 void PlannerPage::refresh() {
-    model_->setCriteria(Criteria::FromPreferences(gPrefs));
+    // The profile chosen on the Exposure page gives the values, as there.
+    profile_ = UsersChosenProfile();
+    profileLine_->setText(ProfileValuesLine(profile_));
+    model_->setCriteria(criteria());
     pickTools();
     // The archive's tools follow from a worker thread, as on the Tools page.
     ReadUserToolArchive(queries(), [this](const ArchiveToolSource& archive) {
@@ -287,9 +299,10 @@ TextTable PlannerPage::shownTable() const {
 
 TypedTable PlannerPage::exportTable() const {
     TypedTable t = PlanTable(model_->plan(), model_->figures(), ExportLocale());
+    t.subject = ProfileValuesLine(profile_);
     // What the day's verdict and times left were judged by, on the workbook's Notes sheet.
-    const Criteria criteria = Criteria::FromPreferences(gPrefs);
-    t.notes << PlanUncertaintySentence(model_->figures(), criteria, ExportLocale()) << JudgementLines(criteria, true);
+    const Criteria judged = criteria();
+    t.notes << PlanUncertaintySentence(model_->figures(), judged, ExportLocale()) << JudgementLines(judged, true);
     return t;
 }
 
@@ -307,7 +320,9 @@ TableReport PlannerPage::report() const {
     const PlanFigures& f = model_->figures();
     r.notes << tr("Day: A(8) %1 m/s\u00B2, %2 exposure points (%3)")
                    .arg(MagnitudeText(f.a8), QString::number(f.points), BandName(f.band))
-            << ReachedSentence(f.reached) << PlanUncertaintySentence(f, Criteria::FromPreferences(gPrefs))
-            << CrewSentence(f) << JudgementLines(Criteria::FromPreferences(gPrefs), true);
+            << ReachedSentence(f.reached) << PlanUncertaintySentence(f, criteria()) << CrewSentence(f)
+            << JudgementLines(criteria(), true);
+    if (profile_)
+        r.notes << ProfileValuesLine(profile_);
     return r;
 }

@@ -6,6 +6,7 @@
 #include "archive/ArchiveToolSums.h"
 #include "pages/ui/TablePage.h"
 #include "planner/ExposurePlan.h"
+#include "profiles/CriteriaProfile.h"
 #include "tools/ToolLogs.h"
 
 class PlanTableModel;
@@ -45,11 +46,13 @@ private:
     void startNew();
     bool discardChanges();
     void pickTools();
+    Criteria criteria() const;
 
     PlanTableModel* model_ = nullptr;
     std::vector<ArchiveToolSum> archiveSums_; // every mode; empty when the archive holds none
     ExposurePlan saved_;                      // the plan as last opened or saved
     QString path_;
+    std::optional<CriteriaProfile> profile_; // chosen on the Exposure page; none: the settings'
 
     // The widgets (tests find them by object name).
     QComboBox* mode_ = nullptr;
@@ -58,8 +61,9 @@ private:
     QLabel* uncertainty_ = nullptr; // the day's A(8) with its bounds, probabilities and rule
     QLabel* reached_ = nullptr;
     QLabel* crew_ = nullptr;
-    QLabel* unsaved_ = nullptr; // the open folders whose unsaved changes the archive lacks
-    QLabel* message_ = nullptr; // why the last edit was refused
+    QLabel* unsaved_ = nullptr;     // the open folders whose unsaved changes the archive lacks
+    QLabel* message_ = nullptr;     // why the last edit was refused
+    QLabel* profileLine_ = nullptr; // the criteria profile whose values apply, if one
     QPushButton* add_ = nullptr;
     QPushButton* remove_ = nullptr;
 };

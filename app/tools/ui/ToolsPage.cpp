@@ -10,6 +10,7 @@
 #include "tools/ToolChart.h"
 #include "tools/ToolSource.h"
 #include "tools/ui/ToolChartPlot.h"
+#include "profiles/ProfileCatalogue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,7 +121,9 @@ ToolsPage::ToolsPage(QWidget* parent) : TablePage(parent) {
 
 void ToolsPage::refresh() {
     // The open folders show at once; the archive's logs follow from a worker thread, so a
-    // large archive or an unreachable server never holds the window.
+    // large archive or an unreachable server never holds the window. The values are the
+    // criteria profile's chosen on the Exposure page, if one is.
+    profile_ = UsersChosenProfile();
     fillSources();
     ReadUserToolArchive(queries(), [this](const ArchiveToolSource& archive) {
         archive_ = archive;
@@ -159,7 +162,7 @@ void ToolsPage::recompute() {
     const int source = source_->currentData().toInt();
     const bool fromArchive = source == kArchiveSource;
     shownByLocation_ = byLocation_->isChecked();
-    criteria_ = Criteria::FromPreferences(gPrefs);
+    criteria_ = PlanningCriteria(profile_, Criteria::FromPreferences(gPrefs));
     const QVector<ToolLog> folderLogs = fromArchive ? QVector<ToolLog>() : OpenFolderToolLogs(source);
     rows_ = fromArchive ? ToolStatisticsOfSums(archive_.sums, mode(), shownByLocation_)
                         : ComputeToolStatistics(folderLogs, mode(), shownByLocation_);
@@ -183,6 +186,8 @@ void ToolsPage::recompute() {
                           .arg(kMaxUsableMagnitude);
     if (const QString unsaved = UnsavedFoldersNote(); fromArchive && !unsaved.isEmpty())
         sourceText += QStringLiteral(". ") + unsaved;
+    if (profile_)
+        sourceText += QStringLiteral(". ") + ProfileValuesLine(profile_);
     sourceNote_->setText(sourceText);
     sourceNote_->setToolTip(fromArchive ? archive_.description : QString());
     if (!fromArchive && gWorkspace.gFolders.count() == 0)
@@ -211,7 +216,9 @@ TextTable ToolsPage::shownTable() const {
 }
 
 TypedTable ToolsPage::exportTable() const {
-    return ToolStatisticsTable(shownRows(), shownByLocation_, criteria_, ExportLocale());
+    TypedTable t = ToolStatisticsTable(shownRows(), shownByLocation_, criteria_, ExportLocale());
+    t.subject = ProfileValuesLine(profile_);
+    return t;
 }
 
 TableReport ToolsPage::report() const {

@@ -7,6 +7,7 @@
 #include "pages/ui/TablePage.h"
 #include "tools/ToolSource.h"
 #include "tools/ToolStatistics.h"
+#include "profiles/CriteriaProfile.h"
 
 class QCheckBox;
 class QComboBox;
@@ -42,6 +43,7 @@ private:
     // The source's value in source_ for the archive (folders are 0 for all, then 1, 2, ...).
     static constexpr int kArchiveSource = -1;
     ArchiveToolSource archive_;
+    std::optional<CriteriaProfile> profile_; // chosen on the Exposure page; none: the settings'
     bool sourcePicked_ = false;
     QVector<ToolStats> rows_; // the model's rows, in its order
     bool shownByLocation_ = false;

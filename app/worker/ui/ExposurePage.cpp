@@ -14,7 +14,10 @@
 #include "worker/GroupStatistics.h"
 #include "worker/ui/TimeSourcesDialog.h"
 #include "worker/WorkerChart.h"
+#include "worker/ProfileExposure.h"
+#include "worker/ProfileTables.h"
 #include "worker/WorkerTables.h"
+#include "worker/ui/CompareView.h"
 #include "worker/ui/SurveillanceView.h"
 #include "worker/ui/WorkerCalendarView.h"
 #include "worker/ui/WorkerChartPlot.h"
@@ -53,6 +56,20 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     surveillance_ = new SurveillanceView;
     surveillance_->setObjectName(QStringLiteral("surveillance"));
     tabs_->addTab(surveillance_, tr("Surveillance"));
+    compare_ = new CompareView;
+    compare_->setObjectName(QStringLiteral("compare"));
+    tabs_->addTab(compare_, tr("Compare"));
+
+    profileChoice_ = new QComboBox(this);
+    profileChoice_->setObjectName(QStringLiteral("cbProfile"));
+    profileChoice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    profileChoice_->setToolTip(tr("The rules the page, the planner and the tool statistics judge by"));
+    auto* criteriaLabel = new QLabel(tr("Criteria:"), this);
+    criteriaLabel->setBuddy(profileChoice_);
+    profileNote_ = new QLabel(this);
+    profileNote_->setObjectName(QStringLiteral("lblProfileNote"));
+    profileNote_->setWordWrap(true);
+    profileNote_->hide();
 
     refreshButton_ = new QPushButton(tr("Refresh"), this);
     refreshButton_->setObjectName(QStringLiteral("cmdRefresh"));
@@ -63,12 +80,17 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(refreshButton_);
     buttons->addWidget(timeSourcesButton_);
+    // Beside Refresh, so that the choice costs the days no height.
+    buttons->addSpacing(12);
+    buttons->addWidget(criteriaLabel);
+    buttons->addWidget(profileChoice_);
     buttons->addStretch(1);
     addTableButtons(buttons);
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(message_);
     lay->addWidget(unsaved_);
+    lay->addWidget(profileNote_);
     lay->addWidget(tabs_, 1);
     lay->addLayout(buttons);
     connect(refreshButton_, &QPushButton::clicked, this, &ExposurePage::refresh);
@@ -76,6 +98,45 @@ ExposurePage::ExposurePage(QWidget* parent) : TablePage(parent) {
     connect(surveillance_, &SurveillanceView::workerChosen, this, &ExposurePage::showWorkerOf);
     connect(surveillance_, &SurveillanceView::failed, this, &ExposurePage::showFailure);
     connect(surveillance_, &SurveillanceView::settled, this, &ExposurePage::checkSettled);
+    connect(compare_, &CompareView::failed, this, &ExposurePage::showFailure);
+    connect(compare_, &CompareView::settled, this, &ExposurePage::checkSettled);
+    connect(profileChoice_, &QComboBox::currentIndexChanged, this, &ExposurePage::profileChosen);
+}
+
+void ExposurePage::showProfiles() {
+    profiles_ = LoadProfiles();
+    profile_ = ChosenProfile(profiles_, IniSettingsStore());
+    {
+        const QSignalBlocker quiet(profileChoice_);
+        profileChoice_->clear();
+        profileChoice_->addItem(tr("The settings' criteria"), QString());
+        for (const CriteriaProfile& p : profiles_.profiles) {
+            profileChoice_->addItem(QStringLiteral("%1 - %2").arg(p.name, p.title), p.name);
+            profileChoice_->setItemData(
+                profileChoice_->count() - 1,
+                tr("Whole-body: %1\n%2").arg(WbvMethodCode(p.wbvMethod), p.sources.join(QLatin1Char('\n'))),
+                Qt::ToolTipRole);
+        }
+        profileChoice_->setCurrentIndex(std::max(0, profileChoice_->findData(profile_ ? profile_->name : QString())));
+    }
+    profileNote_->setText(profiles_.problems.join(QLatin1Char('\n')));
+    profileNote_->setVisible(!profiles_.problems.isEmpty());
+    compare_->setCatalogue(profiles_);
+}
+
+void ExposurePage::profileChosen() {
+    IniSettingsStore store;
+    SetChosenProfileName(store, profileChoice_->currentData().toString());
+    refresh();
+}
+
+Criteria ExposurePage::pageCriteria() const {
+    return PlanningCriteria(profile_, criteria_);
+}
+
+QString ExposurePage::workerHeading() const {
+    return currentWorker() + QStringLiteral(" - ") + period_.mode->currentText() + QStringLiteral(" - ") +
+           period_.text();
 }
 
 QWidget* ExposurePage::makeWorkerTab() {
@@ -177,7 +238,7 @@ void ExposurePage::showWorkerOf(const QString& name, int mode, const QDate& from
 }
 
 bool ExposurePage::busy() const {
-    return TablePage::busy() || surveillance_->busy();
+    return TablePage::busy() || surveillance_->busy() || compare_->busy();
 }
 
 bool ExposurePage::checkSettled() {
@@ -196,6 +257,8 @@ void ExposurePage::refresh() {
     criteria_ = Criteria::FromPreferences(gPrefs);
     unsaved_->setText(UnsavedFoldersNote());
     unsaved_->setHidden(unsaved_->text().isEmpty());
+    showProfiles();
+    surveillance_->setProfile(profile_);
     QString warning;
     archive_ = ArchiveLocationFromPreferences(IniSettingsStore(), &warning);
     archiveThere_ = ArchiveExists(archive_);
@@ -266,7 +329,7 @@ void ExposurePage::showWorkers(const QList<ArchiveWorker>& workers, const LogsWi
         setWorkerPeriod(DefaultWorkerPeriod(workers_.first(), QDate::currentDate()));
     } else {
         setWorkerPeriod(DefaultWorkerPeriod({}, QDate::currentDate()));
-        showDays({}, {});
+        showDays({}, {}, {});
     }
 }
 
@@ -316,25 +379,46 @@ void ExposurePage::queryDays() {
     const ExposurePeriod period = workerPeriod();
     struct Result {
         QList<ExposureDay> days;
+        QList<ExposureWeek> weeks;
         ExposureNotes notes;
     };
     auto result = std::make_shared<Result>();
     const Criteria criteria = criteria_;
+    const std::optional<CriteriaProfile> profile = profile_;
     queries(DayQueries)
         .run(
             archive_,
             [=](Archive& a, QString& error) {
-                return WorkerDays(a, name, period, criteria, result->days, result->notes, error);
+                if (!WorkerDays(a, name, period, criteria, result->days, result->notes, error))
+                    return false;
+                if (!profile) {
+                    result->weeks = WorkerWeeks(result->days, 1, criteria);
+                    return true;
+                }
+                // Under a profile: its days and weeks, shown as the worker's days are.
+                QList<QList<ProfileDay>> days;
+                if (!WorkerProfileDays(a, name, period, {*profile}, criteria, days, error))
+                    return false;
+                result->days.clear();
+                for (const ProfileDay& d : days[0])
+                    result->days << AsExposureDay(d);
+                for (const ProfileWeek& w : ProfileWeeks(days[0], 1, *profile, criteria))
+                    result->weeks << ExposureWeek{w.start, w.mode, w.days, w.a8, w.reached};
+                return true;
             },
             [this, result](bool ok, const QString& error) {
                 showFailure(ok ? QString() : error);
-                showDays(ok ? result->days : QList<ExposureDay>{}, result->notes);
+                showDays(ok ? result->days : QList<ExposureDay>{}, ok ? result->weeks : QList<ExposureWeek>{},
+                         result->notes);
                 checkSettled();
             });
+    compare_->query(archive_, name, period, criteria, workerHeading());
 }
 
-void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes& notes) {
+void ExposurePage::showDays(const QList<ExposureDay>& days, const QList<ExposureWeek>& weeks,
+                            const ExposureNotes& notes) {
     days_ = days;
+    weeks_ = weeks;
     const ExposurePeriod p = workerPeriod();
     const bool wbv = p.mode == ModeWBV;
     daysWbv_ = wbv;
@@ -343,13 +427,18 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const ExposureNotes&
     calendar_->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
     fitCalendar();
     calendar_->setCurrentDate({});
-    DrawWorkerChart(
-        *chart_, BuildWorkerChart(days, WorkerWeeks(days, 1, criteria_), p.mode, *p.from, *p.to, criteria_));
-    note_->setText(NoteLine(
-        notes,
-        tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
-           "when its A(8) (whole-body: or VDV) equals or passes it.") +
-            (p.dayStart > 0 ? QLatin1Char(' ') + WorkingDayRule(p.dayStart) : QString())));
+    DrawWorkerChart(*chart_, BuildWorkerChart(days, weeks, p.mode, *p.from, *p.to, pageCriteria()));
+    const QString rule =
+        (profile_ && !profile_->vdvJudged
+             ? tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
+                  "when its A(8) equals or passes it.")
+             : tr("A(8)week = \u221A(\u03A3 A(8)\u00B2 / 5) over each week from Monday; a day has reached a value "
+                  "when its A(8) (whole-body: or VDV) equals or passes it.")) +
+        (p.dayStart > 0 ? QLatin1Char(' ') + WorkingDayRule(p.dayStart) : QString());
+    QString note = NoteLine(notes, rule);
+    if (profile_)
+        note += QLatin1Char('\n') + tr("Judged under the profile %1.").arg(ProfileLegend({*profile_}).value(0));
+    note_->setText(note);
     const GroupStatistics stats = StatisticsOfDays(days, p.mode, criteria_);
     statistics_->setText(StatisticsBlock(stats, criteria_));
     statistics_->setToolTip(StatisticsSentence(stats) + QLatin1Char('\n') +
@@ -467,6 +556,8 @@ QStringList ExposurePage::judgementNotes() const {
 // The days in the order shown with every column of their uncertainty, which the screen
 // shows narrower; the surveillance list as shown.
 TextTable ExposurePage::shownTable() const {
+    if (tabs_->currentIndex() == TabCompare)
+        return compare_->shownTable();
     if (tabs_->currentIndex() == TabSurveillance)
         return surveillance_->shownTable();
     const TextTable full = WorkerDaysTable(days_, daysWbv_, DisplayNumberLocale(), &criteria_);
@@ -486,29 +577,31 @@ TextTable ExposurePage::shownTable() const {
 // The days in the order read (the surveillance list in its own), whatever the sorting shown,
 // with the statistics, the rule and the uncertainty inputs on the workbook's Notes sheet.
 TypedTable ExposurePage::exportTable() const {
+    if (tabs_->currentIndex() == TabCompare)
+        return compare_->exportTable();
     if (tabs_->currentIndex() == TabSurveillance)
         return surveillance_->exportTable();
     TypedTable t = WorkerDaysTypedTable(days_, daysWbv_, &criteria_);
     t.notes = judgementNotes();
+    if (profile_)
+        t.subject = ProfileLegend({*profile_}).value(0);
     return t;
 }
 
 TableReport ExposurePage::report() const {
     if (tabs_->currentIndex() == TabSurveillance)
         return surveillance_->report();
-    TableReport r = TableReportOf(tr("Worker Exposure"),
-                                  currentWorker() + QStringLiteral(" - ") + period_.mode->currentText() +
-                                      QStringLiteral(" - ") + period_.text(),
-                                  shownTable());
+    if (tabs_->currentIndex() == TabCompare)
+        return compare_->report();
+    TableReport r = TableReportOf(tr("Worker Exposure"), workerHeading(), shownTable());
     // The weekly values the chart draws as steps, which the note explains, then the statistics.
     if (!days_.isEmpty()) {
-        r.sections.append(TableSectionOf(
-            tr("Weeks"), WorkerWeeksTable(WorkerWeeks(days_, 1, criteria_), DisplayNumberLocale(), &criteria_)));
+        r.sections.append(TableSectionOf(tr("Weeks"), WorkerWeeksTable(weeks_, DisplayNumberLocale(), &criteria_)));
         r.sections.append(TableSectionOf(
             tr("Repeated days"),
             GroupStatisticsTable(StatisticsOfDays(days_, period_.mode->currentData().toInt(), criteria_))));
     }
     // The statistics print as their own table above; the rule and its inputs under it.
-    r.notes << note_->text() << JudgementLines(criteria_, true);
+    r.notes << note_->text().split(QLatin1Char('\n')) << JudgementLines(criteria_, true);
     return r;
 }

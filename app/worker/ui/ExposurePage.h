@@ -4,14 +4,17 @@
 // of daily A(8) with the weekly A(8)week as steps and the action and limit lines, and the
 // table of days (a double click or Enter opens the day's log in its data file).
 // "Surveillance": every employee whose daily A(8) reached the action or limit value in a
-// period_. Everything is recomputed from the archive, off the UI thread, each time the page
+// period. Everything is recomputed from the archive, off the UI thread, each time the page
 // is shown or refreshed, under the criteria in force.
 
 #include "pages/ui/TablePage.h"
+#include "profiles/ProfileCatalogue.h"
 #include "worker/WorkerExposure.h"
 #include "worker/WorkerList.h"
 #include "worker/ui/PeriodChoice.h"
 
+class CompareView;
+class QComboBox;
 class QCustomPlot;
 class QLabel;
 class QLineEdit;
@@ -29,7 +32,7 @@ class WorkerCalendarView;
 class ExposurePage : public TablePage {
     Q_OBJECT
 public:
-    enum Tab { TabWorker = 0, TabSurveillance = 1 };
+    enum Tab { TabWorker = 0, TabSurveillance = 1, TabCompare = 2 };
 
     explicit ExposurePage(QWidget* parent = nullptr);
 
@@ -64,7 +67,7 @@ private:
     void filterWorkers();
     void workerChosen();
     void queryDays();
-    void showDays(const QList<ExposureDay>& days, const ExposureNotes& notes);
+    void showDays(const QList<ExposureDay>& days, const QList<ExposureWeek>& weeks, const ExposureNotes& notes);
     void fitCalendar();
     void showWorkerOf(const QString& name, int mode, const QDate& from, const QDate& to);
     void showFailure(const QString& error);
@@ -75,12 +78,21 @@ private:
     ExposurePeriod workerPeriod() const;
     void setWorkerPeriod(const ExposurePeriod& p);
     bool checkSettled();
+    void showProfiles();
+    void profileChosen();
+    // The criteria of the chart's lines: the chosen profile's (the lowest whole-body values
+    // of its axes), or the settings'.
+    Criteria pageCriteria() const;
+    QString workerHeading() const;
 
     QString archive_; // where the archive is, as the preferences say (empty: the default file)
     bool archiveThere_ = false;
     Criteria criteria_;
     QList<ArchiveWorker> workers_;
     QList<ExposureDay> days_;
+    QList<ExposureWeek> weeks_;
+    ProfileCatalogue profiles_;
+    std::optional<CriteriaProfile> profile_; // chosen; none: the settings' criteria
     bool daysWbv_ = false; // days_ are whole-body days (with their VDV)
     // The page's lines of archive queries.
     enum Queries { WorkerQueries, DayQueries, OpenQueries };
@@ -93,10 +105,10 @@ private:
     // The widgets (tests find them by object name).
     QTabWidget* tabs_ = nullptr;
     QLabel* message_ = nullptr; // no archive, or why it cannot be read
+    QLabel* unsaved_ = nullptr; // the open folders whose unsaved changes the archive lacks
     QLineEdit* filter_ = nullptr;
     QListWidget* workerList_ = nullptr;
     QLabel* noEmployee_ = nullptr; // the logs without an employee, which are no worker
-    QLabel* unsaved_ = nullptr;    // the open folders whose unsaved changes the archive lacks
     PeriodChoice period_;
     WorkerCalendarView* calendar_ = nullptr;
     QCustomPlot* chart_ = nullptr;
@@ -104,6 +116,9 @@ private:
     QLabel* note_ = nullptr;
     QLabel* statistics_ = nullptr; // the period's statistics and the decision rule
     SurveillanceView* surveillance_ = nullptr;
+    CompareView* compare_ = nullptr;
+    QComboBox* profileChoice_ = nullptr; // the criteria profile the page (and planner, tools) judge by
+    QLabel* profileNote_ = nullptr;      // profile files that were left out
     QPushButton* refreshButton_ = nullptr;
     QPushButton* timeSourcesButton_ = nullptr;
 };

@@ -1,7 +1,10 @@
 #include "worker/ui/SurveillanceView.h"
 
 #include "archive/ArchiveQueryJob.h"
+#include "core/Preferences.h"
 #include "core/TextTableModel.h"
+#include "worker/ProfileExposure.h"
+#include "worker/ProfileTables.h"
 #include "worker/WorkerTables.h"
 
 #include <QComboBox>
@@ -70,10 +73,12 @@ void SurveillanceView::requery() {
     };
     auto result = std::make_shared<Result>();
     const Criteria criteria = criteria_;
+    const std::optional<CriteriaProfile> profile = profile_;
     queries().run(
         archive_,
         [=](Archive& a, QString& error) {
-            return SurveillanceList(a, p, criteria, result->rows, result->notes, error);
+            return SurveillanceList(a, p, criteria, result->rows, result->notes, error) &&
+                   (!profile || ProfileSurveillanceList(a, p, *profile, criteria, result->rows, error));
         },
         [this, result](bool ok, const QString& error) {
             if (!ok)
@@ -86,12 +91,14 @@ void SurveillanceView::requery() {
 void SurveillanceView::showList(const QList<SurveillanceRow>& rows, const ExposureNotes& notes) {
     rows_ = rows;
     model_->setTable(SurveillanceTable(rows));
-    note_->setText(NoteLine(
-        notes,
+    const QString rule =
         (rows.isEmpty() ? tr("No employee's daily A(8) or VDV reached the action value in this period.")
                         : tr("Days: the days whose A(8) or VDV reached the action or the limit value.")) +
-            (gPrefs.gWorkingDayStart > 0 ? QLatin1Char(' ') + WorkingDayRule(gPrefs.gWorkingDayStart)
-                                         : QString())));
+        (gPrefs.gWorkingDayStart > 0 ? QLatin1Char(' ') + WorkingDayRule(gPrefs.gWorkingDayStart) : QString());
+    note_->setText(NoteLine(notes, rule) +
+                   (profile_ ? QLatin1Char('\n') +
+                                   tr("Judged under the profile %1.").arg(ProfileLegend({*profile_}).value(0))
+                             : QString()));
 }
 
 TextTable SurveillanceView::shownTable() const {
@@ -99,13 +106,16 @@ TextTable SurveillanceView::shownTable() const {
 }
 
 TypedTable SurveillanceView::exportTable() const {
-    return SurveillanceTypedTable(rows_);
+    TypedTable t = SurveillanceTypedTable(rows_);
+    if (profile_)
+        t.subject = ProfileLegend({*profile_}).value(0);
+    return t;
 }
 
 TableReport SurveillanceView::report() const {
     TableReport r =
         TableReportOf(tr("Health Surveillance"),
                       period_.mode->currentText() + QStringLiteral(" - ") + period_.text(), shownTable());
-    r.notes << note_->text();
+    r.notes << note_->text().split(QLatin1Char('\n'));
     return r;
 }

@@ -5,6 +5,7 @@
 // a row asks for that employee's days.
 
 #include "pages/ui/TablePage.h"
+#include "profiles/CriteriaProfile.h"
 #include "worker/WorkerList.h"
 #include "worker/ui/PeriodChoice.h"
 
@@ -21,6 +22,8 @@ public:
     // Reads the list from the archive (a location as the preferences give it) under the
     // criteria; the same again when the period or mode changes.
     void query(const QString& archive, const Criteria& criteria);
+    // The criteria profile the list is judged under (none: the settings' criteria).
+    void setProfile(const std::optional<CriteriaProfile>& profile) { profile_ = profile; }
     // The twelve months up to the archive's last log, until the user picks a period.
     void proposePeriod(const QList<ArchiveWorker>& workers);
     // The list again, from the archive and criteria last given.
@@ -43,6 +46,7 @@ private:
     QList<SurveillanceRow> rows_;
     QString archive_;
     Criteria criteria_;
+    std::optional<CriteriaProfile> profile_;
     bool queried_ = false;   // a location was given
     bool periodSet_ = false; // the user chose the period
     TextTableModel* model_ = nullptr;
