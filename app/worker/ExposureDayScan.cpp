@@ -151,7 +151,7 @@ bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteri
     DayMap days;
     QList<ArchiveWorker> workers;
     if (!ScanAllDays(archive, f, criteria, dayStart, names, days, error) ||
-        !ArchiveWorkers(archive, workers, error))
+        !ArchiveWorkerNames(archive, workers, error))
         return false;
     const QHash<QString, QString> shown = WorkerNames(workers);
     // By name, mode and date, as the list shows them.

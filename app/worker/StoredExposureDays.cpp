@@ -77,7 +77,7 @@ StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, co
         [&](QString& err) {
             out.clear();
             QList<ArchiveWorker> workers;
-            if (!ArchiveWorkers(archive, workers, err) || !SumStoredUnusable(archive, f, unusable, err))
+            if (!ArchiveWorkerNames(archive, workers, err) || !SumStoredUnusable(archive, f, unusable, err))
                 return false;
             const QHash<QString, QString> shown = WorkerNames(workers);
             // Logs without an employee are no one's: they never enter the list.

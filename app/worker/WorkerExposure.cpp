@@ -29,15 +29,11 @@ template <typename Scan> bool ReadOrScanned(StoredDays stored, Scan scan) {
 bool FindWorker(Archive& archive, const QString& employee, ArchiveWorker& out, bool& unknown,
                 QString& error) {
     unknown = false;
-    QList<ArchiveWorker> workers;
-    if (!ArchiveWorkers(archive, workers, error))
+    bool found = false;
+    if (!ArchiveWorkerNamed(archive, employee, out, found, error))
         return false;
-    const QString key = NormalisedName(employee);
-    for (const ArchiveWorker& w : workers)
-        if (!key.isEmpty() && NormalisedName(w.name) == key) {
-            out = w;
-            return true;
-        }
+    if (found)
+        return true;
     unknown = true;
     error = QStringLiteral("The archive holds no log of employee \"%1\".").arg(employee);
     return false;
@@ -263,5 +259,5 @@ bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Crit
                                                         period.dayStart);
                          }) &&
            CountUndated(archive, f, notes.undated, error) &&
-           ArchiveWorkers(archive, workers, error, &notes.noEmployee);
+           ArchiveWorkerNames(archive, workers, error, &notes.noEmployee);
 }

@@ -110,6 +110,139 @@ bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error,
     return true;
 }
 
+namespace {
+// Every name the logs are stored under, read by stepping along the employee index from one
+// name to the next: a moment for a thousand names however many logs they hold, where a
+// grouping pass reads every log.
+bool StoredSpellings(Archive& archive, QStringList& out, QString& error) {
+    out.clear();
+    const ArchiveWait wait(archive.database(), kArchiveAnswerLimitMs);
+    QSqlQuery q(archive.database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral(
+            "WITH RECURSIVE names(employee) AS (SELECT MIN(employee) FROM archive_logs "
+            "UNION ALL SELECT (SELECT MIN(l.employee) FROM archive_logs l WHERE l.employee > names.employee) "
+            "FROM names WHERE names.employee IS NOT NULL) "
+            "SELECT employee FROM names WHERE employee IS NOT NULL"))) {
+        error = SqlErrorText(q.lastError());
+        return ArchiveQueryFailed(wait, error);
+    }
+    while (q.next())
+        out << q.value(0).toString();
+    return ArchiveRowsEnded(wait, q, error);
+}
+
+// The HAV and WBV logs stored under one name.
+bool LogsOf(Archive& archive, const QString& spelling, int& logs, QString& error) {
+    QSqlQuery q(archive.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM archive_logs WHERE employee = ? AND mode IN (?, ?)")))
+        return Fail(q, error);
+    q.addBindValue(spelling);
+    q.addBindValue(int(ModeHAV));
+    q.addBindValue(int(ModeWBV));
+    if (!q.exec() || !q.next())
+        return Fail(q, error);
+    logs = q.value(0).toInt();
+    return true;
+}
+} // namespace
+
+namespace {
+// The worker of one name's spellings (in name order): those with HAV or WBV logs, shown in the
+// spelling of the most. A single spelling is taken uncounted unless `counted`.
+bool WorkerOfSpellings(Archive& archive, const QStringList& spellings, bool counted, ArchiveWorker& w,
+                       QString& error) {
+    w = ArchiveWorker();
+    if (spellings.size() == 1 && !counted) {
+        w.spellings = spellings;
+        w.name = spellings.first().simplified();
+        return true;
+    }
+    int most = 0;
+    for (const QString& s : spellings) {
+        int logs = 0;
+        if (!LogsOf(archive, s, logs, error))
+            return false;
+        if (logs == 0)
+            continue; // a spelling of single-axis or custom logs only
+        w.spellings << s;
+        if (logs > most) { // ties: the first spelling in name order
+            most = logs;
+            w.name = s.simplified();
+        }
+    }
+    return true;
+}
+
+// The stored spellings by NormalisedName, each list in name order; the blank ones apart.
+bool SpellingsByName(Archive& archive, QMap<QString, QStringList>& byKey, QStringList& blanks, QString& error) {
+    QStringList stored;
+    if (!StoredSpellings(archive, stored, error))
+        return false;
+    for (const QString& s : stored) {
+        const QString key = NormalisedName(s);
+        (key.isEmpty() ? blanks : byKey[key]) << s;
+    }
+    for (QStringList& spellings : byKey)
+        std::sort(spellings.begin(), spellings.end());
+    return true;
+}
+} // namespace
+
+bool ArchiveWorkerNames(Archive& archive, QList<ArchiveWorker>& out, QString& error, LogsWithoutEmployee* none) {
+    out.clear();
+    QMap<QString, QStringList> byKey;
+    QStringList blanks;
+    if (!SpellingsByName(archive, byKey, blanks, error))
+        return false;
+    for (const QStringList& spellings : byKey) {
+        ArchiveWorker w;
+        if (!WorkerOfSpellings(archive, spellings, false, w, error))
+            return false;
+        if (!w.spellings.isEmpty())
+            out.append(w);
+    }
+    std::sort(out.begin(), out.end(), [](const ArchiveWorker& a, const ArchiveWorker& b) {
+        return std::pair(a.name.toCaseFolded(), a.name) < std::pair(b.name.toCaseFolded(), b.name);
+    });
+    if (none) {
+        none->logs = 0;
+        QStringList unnamed;
+        for (const QString& s : blanks) {
+            int logs = 0;
+            if (!LogsOf(archive, s, logs, error))
+                return false;
+            if (logs > 0) {
+                unnamed << s;
+                none->logs += logs;
+            }
+        }
+        if (!FilesOf(archive, unnamed, none->files, error))
+            return false;
+    }
+    return true;
+}
+
+bool ArchiveWorkerNamed(Archive& archive, const QString& employee, ArchiveWorker& out, bool& found,
+                        QString& error) {
+    found = false;
+    const QString key = NormalisedName(employee);
+    if (key.isEmpty())
+        return true;
+    QMap<QString, QStringList> byKey;
+    QStringList blanks;
+    if (!SpellingsByName(archive, byKey, blanks, error))
+        return false;
+    const auto it = byKey.constFind(key);
+    if (it == byKey.cend())
+        return true;
+    if (!WorkerOfSpellings(archive, *it, true, out, error))
+        return false;
+    found = !out.spellings.isEmpty();
+    return true;
+}
+
 QHash<QString, QString> WorkerNames(const QList<ArchiveWorker>& workers) {
     QHash<QString, QString> names;
     for (const ArchiveWorker& w : workers)

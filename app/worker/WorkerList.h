@@ -26,6 +26,16 @@ struct ArchiveWorker {
 bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error,
                     LogsWithoutEmployee* none = nullptr);
 
+// The same workers by shown name and spellings only (no counts, no dates; a worker of one
+// spelling is taken without checking that it has HAV or WBV logs), found without reading
+// every log: what the surveillance list needs to name its rows.
+bool ArchiveWorkerNames(Archive& archive, QList<ArchiveWorker>& out, QString& error,
+                        LogsWithoutEmployee* none = nullptr);
+// The worker an employee's name is one of the spellings of, by name and spellings as
+// ArchiveWorkers gives them; found false when no spelling of it has HAV or WBV logs.
+bool ArchiveWorkerNamed(Archive& archive, const QString& employee, ArchiveWorker& out, bool& found,
+                        QString& error);
+
 // The workers' shown names by their NormalisedName.
 QHash<QString, QString> WorkerNames(const QList<ArchiveWorker>& workers);
 
