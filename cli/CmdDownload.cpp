@@ -1,8 +1,13 @@
 // tremora-cli download: tries the instruments as the program's Download does (or the one
-// given), downloads every log into a new folder (Merge Folders off) and saves it to OUT.
+// given), downloads every log into a new folder (Merge Folders off) and saves it to OUT;
+// with --archive-add the saved file then goes into the exposure archive, as a download in the
+// window does with File > Archive downloads ticked.
+#include "CliArchive.h"
 #include "CliCommand.h"
 #include "CliSelection.h"
 
+#include "archive/Archive.h"
+#include "archive/ArchiveSettings.h"
 #include "core/AppState.h"
 #include "core/Preferences.h"
 #include "core/ScriptedPrompter.h"
@@ -42,7 +47,8 @@ private:
 };
 
 const char* const kUsage = "download [--port N] [--group-by KEY] [--no-combine] [--timeout S] "
-                           "[--instrument serial|usb|auto] [--record FILE | --playback FILE] OUT";
+                           "[--instrument serial|usb|auto] [--record FILE | --playback FILE] "
+                           "[--archive-add [--archive URL|PATH]] OUT";
 
 // A batch run has nobody to press Cancel: when the meter sends nothing for a while in
 // the middle of an exchange, give up as Cancel would. Identification is left alone: it ends
@@ -121,6 +127,8 @@ int CmdDownload(const QStringList& args) {
     bool combine = true;
     int quietSeconds = 30;
     QString out, instrument = QStringLiteral("auto"), record, playback;
+    bool archiveAdd = false;
+    std::optional<QString> archiveGiven;
     CliOnce once;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -153,6 +161,10 @@ int CmdDownload(const QStringList& args) {
             record = args[++i];
         else if (a == QLatin1String("--playback") && i + 1 < args.size())
             playback = args[++i];
+        else if (a == QLatin1String("--archive-add"))
+            archiveAdd = true;
+        else if (a == QLatin1String("--archive") && i + 1 < args.size())
+            archiveGiven = args[++i];
         else if (!a.startsWith(QLatin1String("--")) && out.isEmpty())
             out = a;
         else
@@ -162,6 +174,15 @@ int CmdDownload(const QStringList& args) {
     }
     if (out.isEmpty())
         return Fail(QStringLiteral("no output file given")), 2;
+    if (archiveGiven && !archiveAdd)
+        return Fail(QStringLiteral("--archive names the archive of --archive-add")), 2;
+    // Checked before the meter is touched: saving over the archive file would destroy it.
+    if (archiveAdd) {
+        const QString file = Archive::SqliteFileOf(archiveGiven ? *archiveGiven
+                                                                 : ArchiveLocationFromPreferences(IniSettingsStore()));
+        if (!file.isEmpty() && IsSameFile(file, out))
+            return Fail(QStringLiteral("the output %1 is the archive: it would be replaced").arg(out)), 2;
+    }
     if (!record.isEmpty() && !playback.isEmpty())
         return Fail(QStringLiteral("--record and --playback exclude each other")), 2;
     if ((!record.isEmpty() || !playback.isEmpty()) && instrument == QLatin1String("serial"))
@@ -233,6 +254,17 @@ int CmdDownload(const QStringList& args) {
         logs += g.iMeasurementCount();
     std::fprintf(stderr, "saved %d log(s) in %d group(s) of folder \"%s\" to %s\n", logs, int(folder->iGroupCount()),
                  qPrintable(folder->sName), qPrintable(out));
+    if (!archiveAdd)
+        return 0;
+    // The saved file, as File > Save adds it in the window: the archive then names the file.
+    Archive archive;
+    ArchiveAddCounts n;
+    if (!OpenCliArchive(archiveGiven, archive, Archive::Access::CreateIfMissing) || !archive.addFile(out, n, error)) {
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        return Fail(QStringLiteral("%1 was saved but not added to the archive").arg(out));
+    }
+    WriteOut(QStringLiteral("%1: added %2, updated %3, unchanged %4\n").arg(out).arg(n.added).arg(n.updated).arg(n.unchanged));
     return 0;
 }
 

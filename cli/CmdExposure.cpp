@@ -25,8 +25,8 @@
 namespace {
 const char* const kExposureUsage =
     "usage: tremora-cli exposure --employee NAME [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--mode hav|wbv]\n"
-    "                            [--weekly [--week-start monday..sunday]] [--day-start HH:MM] [--archive "
-    "URL|PATH]\n"
+    "                            [--weekly [--week-start monday..sunday] | --logs [--date YYYY-MM-DD]]\n"
+    "                            [--day-start HH:MM] [--archive URL|PATH]\n"
     "                            [--uncertainty] [--rule simple|protect|prove] [--u-magnitude PCT]\n"
     "                            [--u-time PCT] [--u-instrument PCT] [--profile NAME[,NAME...]]\n"
     "                            [--xlsx OUT] [--csv OUT]\n";
@@ -40,6 +40,7 @@ const char* const kSurveillanceUsage =
 struct Options {
     QHash<QString, QString> values;
     bool weekly = false;
+    bool logs = false;
     bool uncertainty = false;
     Criteria criteria; // the preferences', with the options over them
     TableOutputs outputs;
@@ -57,6 +58,10 @@ bool Parse(QStringList args, const QStringList& valued, bool weeklyAllowed, Opti
             if (!once.first(args[i]))
                 return false;
             out.weekly = true;
+        } else if (args[i] == QLatin1String("--logs") && weeklyAllowed) {
+            if (!once.first(args[i]))
+                return false;
+            out.logs = true;
         } else if (valued.contains(args[i]) && i + 1 < args.size()) {
             if (!once.first(args[i]))
                 return false;
@@ -128,9 +133,11 @@ int CmdExposure(const QStringList& args) {
     if (!Parse(args,
                {QStringLiteral("--employee"), QStringLiteral("--from"), QStringLiteral("--to"),
                 QStringLiteral("--mode"), QStringLiteral("--week-start"), QStringLiteral("--day-start"),
-                QStringLiteral("--archive"), QStringLiteral("--profile")},
+                QStringLiteral("--archive"), QStringLiteral("--profile"), QStringLiteral("--date")},
                true, o) ||
-        !o.values.contains(QStringLiteral("--employee"))) {
+        !o.values.contains(QStringLiteral("--employee")) || (o.weekly && o.logs) ||
+        (o.values.contains(QStringLiteral("--date")) &&
+         (!o.logs || o.values.contains(QStringLiteral("--from")) || o.values.contains(QStringLiteral("--to"))))) {
         std::fprintf(stderr, "%s", kExposureUsage);
         return 2;
     }
@@ -139,6 +146,11 @@ int CmdExposure(const QStringList& args) {
         return 2;
     if (period.mode == 0)
         period.mode = ModeHAV;
+    if (o.values.contains(QStringLiteral("--date"))) {
+        if (!ParseCliDate(o.values.value(QStringLiteral("--date")), "--date", period.from))
+            return 2;
+        period.to = period.from;
+    }
     int weekStart = 1;
     if (o.values.contains(QStringLiteral("--week-start")) && !o.weekly) {
         std::fprintf(stderr, "--week-start is for --weekly\n");
@@ -167,16 +179,29 @@ int CmdExposure(const QStringList& args) {
         return 1;
     const Criteria& criteria = o.criteria;
     const QString employee = o.values.value(QStringLiteral("--employee"));
-    QList<ExposureDay> days;
     ExposureNotes notes;
     QString error;
+    if (o.logs) {
+        QList<ArchiveLog> logs;
+        if (!WorkerLogs(archive, employee, period, logs, notes, error))
+            return CliFail(error);
+        TypedTable table = WorkerLogsTypedTable(logs, criteria);
+        table.about = WorkerAbout(employee, period, criteria);
+        const int code = EmitTable(table, o.outputs, {}, &archive);
+        Note(notes, period);
+        return code;
+    }
+    QList<ExposureDay> days;
     if (!WorkerDays(archive, employee, period, criteria, days, notes, error))
         return CliFail(error);
     const Criteria* shown = o.uncertainty ? &criteria : nullptr;
     TypedTable table;
     if (profiles.isEmpty()) {
-        table = o.weekly ? WorkerWeeksTypedTable(WorkerWeeks(days, weekStart, criteria), shown)
-                         : WorkerDaysTypedTable(days, true, shown);
+        // The files name whose days they hold; a workbook of days has the weeks on a second sheet.
+        const QList<ExposureWeek> weeks = WorkerWeeks(days, weekStart, criteria);
+        table = o.weekly ? WorkerWeeksTypedTable(weeks, shown) : WorkerDaysTypedTable(days, true, shown);
+        if (!o.weekly)
+            table.more << WorkerWeeksTypedTable(weeks, shown);
     } else {
         // One column group per profile, each judged from the logs' stored axis values.
         QList<QList<ProfileDay>> byProfile;
@@ -191,6 +216,7 @@ int CmdExposure(const QStringList& args) {
             table = ProfileDaysTypedTable(profiles, byProfile);
         }
     }
+    table.about = WorkerAbout(employee, period, criteria);
     const bool judged = o.uncertainty || criteria.rule != DecisionRule::Simple;
     if (judged)
         table.notes = JudgementLines(criteria, o.uncertainty);
@@ -226,6 +252,7 @@ int CmdSurveillance(const QStringList& args) {
         (!profiles.isEmpty() && !ProfileSurveillanceList(archive, period, profiles[0], o.criteria, rows, error)))
         return CliFail(error);
     TypedTable table = SurveillanceTypedTable(rows);
+    table.about = WorkerAbout({}, period, o.criteria);
     if (!profiles.isEmpty())
         table.subject = ProfileLegend(profiles).value(0);
     const int code = EmitTable(table, o.outputs, {}, &archive);
@@ -237,8 +264,9 @@ int CmdSurveillance(const QStringList& args) {
 
 CliRegistrar
     regExposure({"exposure",
-                 "exposure --employee NAME [--from D] [--to D] [--mode hav|wbv] [--weekly] [--profile P,...] [--archive A]  "
-                 "a worker's daily or weekly A(8) from the archive",
+                 "exposure --employee NAME [--from D] [--to D] [--mode hav|wbv] [--weekly | --logs [--date D]] "
+                 "[--profile P,...] [--archive A]  a worker's daily or weekly A(8), or the logs behind them, from the "
+                 "archive",
                  &CmdExposure});
 CliRegistrar regSurveillance({"surveillance",
                               "surveillance [--from D] [--to D] [--mode hav|wbv] [--profile P] [--archive A]  "

@@ -9,6 +9,7 @@
 #include "model/NodeKeys.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 const QString kUnsaved = Archive::DownloadSource(QString());
@@ -62,7 +63,7 @@ QList<int> FoldersOf(const ArchiveLog& log) {
 }
 } // namespace
 
-bool OpenArchivedLog(const ArchiveLog& log) {
+bool OpenArchivedLog(const ArchiveLog& log, const QList<ArchiveLog>& alongWith) {
     QList<int> folders = FoldersOf(log);
     if (folders.isEmpty()) {
         if (log.file.startsWith(kUnsaved)) {
@@ -97,5 +98,13 @@ bool OpenArchivedLog(const ArchiveLog& log) {
     gWorkspace.gCurMeasurement = static_cast<int16_t>(at.measurement);
     CallShell(gShell.treeChanged, TreeChange::Reveal,
               NodeKeys::Group(f.iNodeNo, f.aGroups.at(at.group).iMode, at.group));
+    int first = at.measurement, last = at.measurement;
+    for (const ArchiveLog& other : alongWith) {
+        const Place p = Find(folders, other);
+        if (p.folder == at.folder && p.group == at.group)
+            first = std::min(first, p.measurement), last = std::max(last, p.measurement);
+    }
+    if (first != last)
+        CallShell(gShell.selectMeasurements, first, last);
     return true;
 }

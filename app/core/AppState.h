@@ -23,6 +23,12 @@ enum ViewCode : int16_t {
     ViewMachines = 33, // machine condition trends
 };
 
+// The pages of their own (Tools, Planner, Exposure, Machines): they show no node of the tree, so they
+// stay in front while folders are closed, opened or downloaded, until a node is clicked.
+inline bool IsTablePageView(int view) {
+    return view == ViewTools || view == ViewPlanner || view == ViewExposure || view == ViewMachines;
+}
+
 struct AppState {
     TreeManager* gTreeManager = nullptr; // the one tree manager, created at start-up
     FileManager* gFileManager = nullptr; // the one file manager, created at start-up

@@ -40,6 +40,9 @@ struct ShellHooks {
     // The measurement table's current row and the other end of its selection (Row, RowSel),
     // 1-based; (0, 0) when no table shows.
     std::function<std::pair<int, int>()> measurementSelection;
+    // Selects measurements first to last (1-based) of the group shown, the current one
+    // staying current.
+    std::function<void(int first, int last)> selectMeasurements;
     // The results tab shown (0 = the first); -1 when none.
     std::function<int()> resultsTab;
     // The location table's current row; unset while no location table shows.
@@ -47,6 +50,9 @@ struct ShellHooks {
     // A folder (index in gFolders) came in from an instrument, or was written to its data file.
     std::function<void(int)> folderDownloaded;
     std::function<void(int)> folderSaved;
+    // The folders changed (opened, closed, downloaded) while a page of its own stays in front
+    // (IsTablePageView): the page takes the open folders as they are now.
+    std::function<void()> tablePageFollowsFolders;
 
     void reset() { *this = ShellHooks{}; }
 };

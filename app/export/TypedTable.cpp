@@ -6,6 +6,8 @@
 #include "export/XlsxWorkbook.h"
 #include "files/SafeSave.h"
 
+#include <QIODevice>
+
 namespace {
 // What a number prints as when it is none: std::to_chars' and QString::number's texts.
 bool NotANumberText(const QString& text) {
@@ -81,6 +83,26 @@ ExportTable TypedTable::cells() const {
     return ExportTable::FromRows(name, columns, std::move(typed));
 }
 
+namespace {
+// The header block as a sheet of two columns, "Report" and the texts.
+ExportTable AboutSheet(const TypedTable& table) {
+    QVector<ExportRow> rows;
+    for (const auto& [label, text] : table.about)
+        rows << ExportRow{ExportCell::Text(label), ExportCell::Text(text)};
+    return ExportTable::FromRows(QStringLiteral("Report"),
+                                 {ExportColumn{QStringLiteral("Report"), {}, 0}, ExportColumn{table.name, {}, 0}},
+                                 std::move(rows));
+}
+
+// The header block's lines of a CSV file, with the blank line that ends it.
+QByteArray AboutLines(const TypedTable& table) {
+    QByteArray lines;
+    for (const auto& [label, text] : table.about)
+        lines += CsvField(label.toUtf8()) + ',' + CsvField(text.toUtf8()) + "\r\n";
+    return lines.isEmpty() ? lines : lines + "\r\n";
+}
+} // namespace
+
 bool WriteTypedTable(const TypedTable& table, ExportFormat format, const QString& out, QString& error) {
     const ExportTable t = table.cells();
     if (format == ExportFormat::Xlsx) {
@@ -89,7 +111,12 @@ bool WriteTypedTable(const TypedTable& table, ExportFormat format, const QString
         p.subject = table.subject;
         p.program = gAppName;
         p.version = ProgramVersion();
-        QVector<ExportTable> sheets{t};
+        QVector<ExportTable> sheets;
+        if (!table.about.isEmpty())
+            sheets << AboutSheet(table);
+        sheets << t;
+        for (const TypedTable& further : table.more)
+            sheets << further.cells();
         if (!table.notes.isEmpty()) {
             QVector<ExportRow> lines;
             for (const QString& note : table.notes)
@@ -103,7 +130,16 @@ bool WriteTypedTable(const TypedTable& table, ExportFormat format, const QString
     }
     int64_t done = 0;
     return SaveFileSafely(
-        out, [&](QIODevice& device, QString& why) { return WriteCsvTable(device, t, {}, done, why); }, error);
+        out,
+        [&](QIODevice& device, QString& why) {
+            const QByteArray about = AboutLines(table);
+            if (device.write(about) != about.size()) {
+                why = device.errorString();
+                return false;
+            }
+            return WriteCsvTable(device, t, {}, done, why);
+        },
+        error);
 }
 
 QString TypedTableTarget(const QString& chosen, ExportFormat& format) {

@@ -19,6 +19,13 @@ struct TypedTable {
     QStringList headers;
     QVector<FieldKind> kinds; // one per header; missing ones are text
     QVector<QStringList> rows;
+    // Whose data it is (a worker, a mode, a period, the criteria): label and text per line.
+    // A workbook puts them on a "Report" sheet before the table's, a CSV file in its first
+    // lines, a blank line before the table's header. Empty: the table alone.
+    QVector<std::pair<QString, QString>> about;
+    // Further tables of a workbook, each on a sheet of its own after this one's (a CSV file
+    // holds the first table only).
+    QVector<TypedTable> more;
     // What the table was judged by (a decision rule, uncertainty inputs): a workbook keeps
     // them on a sheet "Notes" after the table's; a CSV file holds the table alone.
     QStringList notes;

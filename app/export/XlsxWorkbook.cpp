@@ -86,6 +86,40 @@ int64_t OpenFileRoom() {
     return lim.rlim_cur == RLIM_INFINITY ? 1 << 20 : int64_t(lim.rlim_cur);
 }
 
+// About how many characters a cell takes as the sheet shows it (its number format), so that
+// the column can be made wide enough: a spreadsheet shows "###" for a number or a date that
+// does not fit, and cuts a name at the next cell.
+double ShownChars(const ExportCell& c) {
+    switch (c.kind) {
+    case CellKind::Empty:
+        return 0;
+    case CellKind::Text: {
+        qsizetype longest = 0;
+        for (const QStringView line : QStringView(c.text).split(QLatin1Char('\n')))
+            longest = std::max(longest, line.size());
+        return double(longest);
+    }
+    case CellKind::Number:
+        if (!std::isfinite(c.value))
+            return 0;
+        return double(c.decimals < 0 ? QString::number(c.value, 'g', 15).size()
+                                     : QString::number(c.value, 'f', c.decimals).size());
+    case CellKind::Date:
+        return 8; // dd/mm/yy
+    case CellKind::Time:
+        return c.seconds ? 8 : 5;
+    case CellKind::Duration: {
+        const double hours = std::isfinite(c.value) ? std::floor(std::abs(c.value) * 24) : 0;
+        return double(std::max<qsizetype>(2, QString::number(hours, 'f', 0).size())) + (c.seconds ? 6 : 3);
+    }
+    }
+    return 0;
+}
+
+// A column's width in characters: its content with a margin, its heading with room for the
+// filter button; the widest column stays readable on a screen.
+constexpr double kCellMargin = 2, kFilterButton = 3, kWidestColumn = 80;
+
 QString LibraryError(lxw_error e) {
     return QString::fromUtf8(lxw_strerror(e));
 }
@@ -111,17 +145,30 @@ public:
             const bool totalsHere = t.lastRowIsTotals && row + partRows == t.rowCount;
             if (!header(ws, t, partRows - (totalsHere ? 1 : 0), error))
                 return false;
+            QVector<double> widths(t.columns.size(), 0);
             for (int64_t r = 1; r <= partRows; ++r, ++row) {
                 for (ExportCell& c : cells)
                     c = ExportCell();
                 t.fillRow(row, cells);
                 const bool bold = totalsHere && r == partRows;
-                for (int c = 0; c < cells.size(); ++c)
+                for (int c = 0; c < cells.size(); ++c) {
                     if (!cell(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), cells[c], bold,
                               error))
                         return false;
+                    if (c < widths.size())
+                        widths[c] = std::max(widths[c], ShownChars(cells[c]));
+                }
                 if (!progress_.rowWritten(done, error))
                     return false;
+            }
+            // The columns are sized once their contents are known; the sheet's column
+            // list is written when the workbook closes.
+            for (int c = 0; c < t.columns.size(); ++c) {
+                const ExportColumn& col = t.columns[c];
+                const double width = std::max({col.width, double(col.heading().size()) + kFilterButton,
+                                               widths[c] > 0 ? widths[c] + kCellMargin : 0.0});
+                worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                     std::min(width, kWidestColumn), nullptr);
             }
         }
         return true;
@@ -134,9 +181,6 @@ private:
         for (int c = 0; c < t.columns.size(); ++c) {
             const ExportColumn& col = t.columns[c];
             const QString heading = col.heading();
-            const double width = std::max(col.width, double(heading.size()) + 2);
-            worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                 std::min(width, 80.0), nullptr);
             const lxw_error e =
                 worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), heading.toUtf8().constData(), bold);
             if (e != LXW_NO_ERROR) {

@@ -21,7 +21,9 @@ void UpdateCommandState() {
     const QString& kind = gApp.gCurNodeKind;
     const bool elementShown = kind == QLatin1String("R") || kind == QLatin1String("S") ||
                               (kind == QLatin1String("E") && CurrentMeasurement());
-    if (!elementShown) {
+    if (IsTablePageView(gApp.gView))
+        CallShell(gShell.tablePageFollowsFolders);
+    else if (!elementShown) {
         gApp.gView = ViewHome;
         CallShell(gShell.showHomePage);
     }

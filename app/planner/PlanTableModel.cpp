@@ -111,9 +111,13 @@ Qt::ItemFlags PlanTableModel::flags(const QModelIndex& index) const {
 bool PlanTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid() || isTotalsRow(index.row()))
         return false;
+    const QString text = value.toString();
+    // An editor closed on the text the cell shows changes nothing: a magnitude picked from the
+    // tool statistics keeps its full precision, not the two decimals shown.
+    if (text.trimmed() == index.data(Qt::EditRole).toString().trimmed())
+        return true;
     const QVector<PlanTask> before = plan_.tasks;
     PlanTask& task = plan_.tasks[index.row()];
-    const QString text = value.toString();
     switch (index.column()) {
     case ColName:
         task.name = text.trimmed();

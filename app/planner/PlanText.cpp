@@ -1,5 +1,8 @@
 #include "planner/PlanText.h"
 
+#include "analysis/ResultsTable.h"
+#include "core/Identity.h"
+
 QVector<TableColumn> PlanColumns() {
     // ">24 hrs" in a span stays text in an export.
     return {{QStringLiteral("task"), QStringLiteral("Task"), ColumnKind::Text, kAlignName},
@@ -74,7 +77,22 @@ TextTable PlanTextTable(const ExposurePlan& plan, const PlanFigures& f, const QL
 }
 
 TypedTable PlanTable(const ExposurePlan& plan, const PlanFigures& f, const QLocale& locale) {
-    return TypedTableOf(PlanTextTable(plan, f, locale));
+    const TextTable shown = PlanTextTable(plan, f, locale);
+    TypedTable t = TypedTableOf(shown);
+    // What the screen shows in colour and beside the table goes into the file as words: each
+    // row's band, and the day's mode, band, value reached and crew.
+    t.headers << QStringLiteral("Band");
+    t.kinds << FieldKind::Text;
+    for (int r = 0; r < t.rows.size(); ++r) {
+        const std::optional<QRgb> band = shown.look(r).band;
+        t.rows[r] << (band ? BandName(*band) : QString());
+    }
+    t.about = {{QStringLiteral("Mode"), ModeLongName(plan.mode).trimmed()},
+               {QStringLiteral("Band"), BandName(f.band)},
+               {QStringLiteral("Reached"), ReachedWord(f.reached)},
+               {QStringLiteral("Crew below the action value"), CrewCell(f.crewAction)},
+               {QStringLiteral("Crew below the limit value"), CrewCell(f.crewLimit)}};
+    return t;
 }
 
 QString PlanText(const ExposurePlan& plan, const PlanFigures& f, const QString& eol, const QLocale& locale) {

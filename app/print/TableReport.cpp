@@ -15,6 +15,9 @@ constexpr double kBottomGap = 2.0; // clear of the footer rule at H - 1.5
 constexpr double kColumnGap = 0.35;
 constexpr double kFontSize = 10;
 constexpr double kSmallestFont = 6;
+constexpr double kBlockGap = 1.0;       // between the side-by-side parts of a narrow table
+constexpr int kMostBlocks = 3;
+constexpr double kTallestPicture = 7.0; // cm: a picture leaves room for the table under it
 
 class TablePrinter {
 public:
@@ -24,6 +27,8 @@ public:
         p_.setFontName(QStringLiteral("Arial"));
         startTable({QString(), t_.headers, t_.rows, t_.figures});
         startPage();
+        printPictures();
+        printTableTop();
         printRows();
         for (const TableSection& section : t_.sections) {
             y_ += lineHeight_;
@@ -31,15 +36,15 @@ public:
             // The section's heading, headers and first row stay together.
             if (y_ + 3 * lineHeight_ > bottom())
                 startPage();
-            else
-                printTableTop();
+            printTableTop();
             printRows();
         }
         if (!t_.notes.isEmpty()) {
             y_ += lineHeight_;
             p_.setFontBold(true);
             for (const QString& note : t_.notes) {
-                makeRoom();
+                if (y_ + lineHeight_ > bottom())
+                    startPage(); // a page of notes repeats no table's headers
                 p_.setCurrentX(kLeft);
                 p_.setCurrentY(y_);
                 p_.print(note, true);
@@ -63,6 +68,40 @@ private:
                 break;
         }
         lineHeight_ = p_.textHeight(QStringLiteral("Xy"));
+        // A narrow table uses the page's width: its rows run on in a second (third) part
+        // beside the first, each under its own headers.
+        tableWidth_ = 0;
+        for (double w : widths_)
+            tableWidth_ += w;
+        blocks_ = tableWidth_ > 0 ? std::clamp(int((space + kBlockGap) / (tableWidth_ + kBlockGap)), 1, kMostBlocks) : 1;
+        block_ = 0;
+    }
+
+    // The pictures across the page, each as wide as it may be at its proportions, all of them
+    // on the first page with room for the table's first rows under them.
+    void printPictures() {
+        const double width = p_.scaleWidth() - 2 * kLeft;
+        QVector<QSizeF> sizes;
+        double total = 0;
+        for (const ReportPicture& picture : t_.pictures) {
+            QSizeF s;
+            if (!picture.isNull()) {
+                s = {width, width * picture.size.height() / picture.size.width()};
+                if (s.height() > kTallestPicture)
+                    s *= kTallestPicture / s.height();
+                total += s.height() + lineHeight_ / 2;
+            }
+            sizes << s;
+        }
+        const double room = bottom() - y_ - 5 * lineHeight_;
+        const double scale = total > room && total > 0 ? std::max(0.0, room) / total : 1.0;
+        for (int i = 0; i < t_.pictures.size(); ++i) {
+            if (sizes[i].isEmpty())
+                continue;
+            const QSizeF s = sizes[i] * scale;
+            p_.paintPicture(t_.pictures[i], kLeft + (width - s.width()) / 2, y_, s.width(), s.height());
+            y_ += s.height() + lineHeight_ / 2;
+        }
     }
 
     void printRows() {
@@ -70,6 +109,10 @@ private:
             makeRoom();
             printRow(row, false);
         }
+        // What follows goes under the longest part, across the page.
+        y_ = std::max(y_, lowest_);
+        blocks_ = 1;
+        block_ = 0;
     }
 
     double bottom() const { return p_.scaleHeight() - kBottomGap + 1e-9; }
@@ -86,11 +129,13 @@ private:
         p_.print(t_.heading, true);
         p_.setFontSize(fontSize_);
         y_ = kTop;
-        printTableTop();
+        lowest_ = kTop;
+        block_ = 0;
     }
 
     // The table's heading (a further table's) and its headers.
     void printTableTop() {
+        blockTop_ = y_;
         if (!table_.heading.isEmpty()) {
             p_.setFontBold(true);
             p_.setCurrentX(kLeft);
@@ -102,13 +147,23 @@ private:
     }
 
     void makeRoom() {
-        if (y_ + lineHeight_ > bottom())
-            startPage();
+        if (y_ + lineHeight_ <= bottom())
+            return;
+        if (block_ + 1 < blocks_) {
+            ++block_;
+            y_ = blockTop_;
+            if (!table_.heading.isEmpty())
+                y_ += lineHeight_;
+            printRow(table_.headers, true);
+            return;
+        }
+        startPage();
+        printTableTop();
     }
 
     void printRow(const QStringList& cells, bool bold) {
         p_.setFontBold(bold);
-        double x = kLeft;
+        double x = kLeft + block_ * (tableWidth_ + kBlockGap);
         for (int c = 0; c < widths_.size(); ++c) {
             if (c < cells.size() && !cells[c].isEmpty()) {
                 double at = x;
@@ -122,6 +177,7 @@ private:
         }
         p_.setFontBold(false);
         y_ += lineHeight_;
+        lowest_ = std::max(lowest_, y_);
     }
 
     PrintManager& pm_;
@@ -133,6 +189,10 @@ private:
     double lineHeight_ = 0.4;
     double y_ = kTop;
     int page_ = 0;
+    double tableWidth_ = 0;
+    int blocks_ = 1, block_ = 0; // the side-by-side parts of the table on a page, the one filled
+    double blockTop_ = kTop;     // where the parts of the table start on this page
+    double lowest_ = kTop;       // under the lowest row of the page
 };
 } // namespace
 

@@ -4,6 +4,8 @@
 // any further tables each under its own heading, and lines of text under the tables. For
 // the pages whose content is tables.
 
+#include "print/ReportPrinter.h"
+
 #include <QStringList>
 #include <QVector>
 
@@ -28,6 +30,9 @@ struct TableReport {
     QVector<bool> figures;          // per column, as a section's
     QVector<TableSection> sections; // printed after the rows, in order
     QStringList notes;              // lines under the tables
+    // Charts and calendars printed across the first page under the heading, one under the
+    // other, before the tables.
+    QVector<ReportPicture> pictures;
 };
 
 // A described table as a section under its heading: its headers, rows and figure columns.

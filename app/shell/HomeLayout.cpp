@@ -32,3 +32,13 @@ std::vector<TwipsRect> ExtraTileRects(const std::array<TwipsRect, 5>& tiles, int
     }
     return r;
 }
+
+std::array<TwipsRect, 5> CentredWithExtraRows(std::array<TwipsRect, 5> tiles, int count, double paneHeight) {
+    const int rows = (count + 2) / 3;
+    const double total = kBlockHeight + rows * kRowPitch;
+    const double top = paneHeight > total ? (paneHeight - total) / 2 : 0;
+    const double shift = top - tiles[TileDownload].top;
+    for (TwipsRect& t : tiles)
+        t.top += shift;
+    return tiles;
+}

@@ -1,5 +1,7 @@
 #include "tools/ToolChart.h"
 
+#include <cmath>
+
 #include "analysis/ExposureFigures.h"
 
 #include <algorithm>
@@ -21,4 +23,13 @@ ToolChart BuildToolChart(const QVector<ToolStats>& rows, int mode, const Criteri
         c.top = std::max(c.top, a);
     }
     return c;
+}
+
+AxisLabelPlan PlanAxisLabels(int count, double slot, double widest, double lineHeight) {
+    constexpr double kGap = 6; // pixels between two names
+    if (count <= 1 || widest + kGap <= slot)
+        return {};
+    // A name turned by 60 degrees takes its line's height / sin 60 along the axis.
+    const double along = lineHeight / std::sin(60.0 * M_PI / 180.0) + kGap / 2;
+    return {60, std::max(1, int(std::ceil(along / std::max(1.0, slot))))};
 }

@@ -24,3 +24,13 @@ struct ToolChart {
 
 // The chart of the rows, in their order, under the criteria of their mode.
 ToolChart BuildToolChart(const QVector<ToolStats>& rows, int mode, const Criteria& criteria);
+
+// How the tools' names stand under the axis so that none lies over another: level while the
+// widest fits its slot (the axis' width per tool), else turned by 60 degrees; and when even
+// turned names are closer than a line's height, only every step-th tool is named (the
+// others keep their name as the point's tooltip).
+struct AxisLabelPlan {
+    double rotation = 0;
+    int step = 1;
+};
+AxisLabelPlan PlanAxisLabels(int count, double slot, double widest, double lineHeight);

@@ -261,3 +261,34 @@ bool SurveillanceList(Archive& archive, const ExposurePeriod& period, const Crit
            CountUndated(archive, f, notes.undated, error) &&
            ArchiveWorkerNames(archive, workers, error, &notes.noEmployee);
 }
+
+bool WorkerLogs(Archive& archive, const QString& employee, const ExposurePeriod& period, QList<ArchiveLog>& out,
+                ExposureNotes& notes, QString& error) {
+    out.clear();
+    ArchiveWorker worker;
+    bool unknown = false;
+    if (!FindWorker(archive, employee, worker, unknown, error))
+        return false;
+    // A working day that starts after midnight reaches into the next date.
+    ExposurePeriod dates = period;
+    if (period.dayStart > 0 && period.to)
+        dates.to = period.to->addDays(1);
+    ArchiveFilter f = PeriodFilter(dates);
+    f.includedOnly = false; // the excluded logs are part of the trace, marked as such
+    f.employees = worker.spellings;
+    return archive.forEachLog(
+        f,
+        [&](const ArchiveLog& l) {
+            if (l.mode != ModeHAV && l.mode != ModeWBV)
+                return;
+            if (!l.startDate.isValid()) {
+                ++notes.undated;
+                return;
+            }
+            const int minute = l.startTime.isValid() ? l.startTime.hour() * 60 + l.startTime.minute() : -1;
+            const QDate day = WorkingDay(l.startDate, minute, period.dayStart);
+            if ((!period.from || day >= *period.from) && (!period.to || day <= *period.to))
+                out.append(l);
+        },
+        error);
+}

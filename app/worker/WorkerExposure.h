@@ -98,6 +98,13 @@ bool FirstLogOfDay(Archive& archive, const QString& employee, const QDate& date,
 // and its time source (as set, or as the program tells it from the times).
 QStringList DayLogTexts(const ArchiveLog& log);
 
+// The logs behind an employee's days: every HAV and WBV log of the period (the period's
+// mode, or both), included or not, in start order; logs without a date are left out and
+// counted in notes.undated. False with a message when the archive fails, or knows no log
+// of the employee.
+bool WorkerLogs(Archive& archive, const QString& employee, const ExposurePeriod& period, QList<ArchiveLog>& out,
+                ExposureNotes& notes, QString& error);
+
 // The days summed per mode into the weeks that start on weekStart (1 Monday .. 7 Sunday).
 QList<ExposureWeek> WorkerWeeks(const QList<ExposureDay>& days, int weekStart, const Criteria& criteria);
 

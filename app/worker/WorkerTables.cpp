@@ -1,5 +1,6 @@
 #include "worker/WorkerTables.h"
 
+#include "archive/ArchiveTable.h"
 #include "core/Identity.h"
 #include "export/FieldCells.h"
 #include "worker/WorkerCalendar.h"
@@ -145,7 +146,7 @@ TableDescription<SurveillanceRow> SurveillanceColumns() {
             "mode", "Mode", ColumnKind::Text, [](const S& r, const QLocale&) { return ModeName(r.mode); },
             [](const S& r) { return QVariant(r.mode); }),
         Column<S>(
-            "days", "Days", ColumnKind::Number,
+            "days", "Days at or above", ColumnKind::Number,
             [](const S& r, const QLocale&) { return QString::number(r.days); },
             [](const S& r) { return QVariant(r.days); }),
         Column<S>(
@@ -157,7 +158,7 @@ TableDescription<SurveillanceRow> SurveillanceColumns() {
             [](const S& r, const QLocale&) { return QString::number(r.highestPoints); },
             [](const S& r) { return QVariant(qlonglong(r.highestPoints)); }),
         Column<S>(
-            "last", "Last Date", ColumnKind::Date,
+            "last", "Last day at or above", ColumnKind::Date,
             [](const S& r, const QLocale&) { return DateText(r.last); },
             [](const S& r) { return QVariant(r.last); }),
         Column<S>(
@@ -184,6 +185,55 @@ TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& loca
                           WorkerWeekColumns(uncertainty ? *uncertainty : Criteria{},
                                             uncertainty ? UncertaintyColumns::Full : UncertaintyColumns::None),
                           weeks, locale);
+}
+
+TableDescription<ArchiveLog> WorkerLogColumns(const Criteria& criteria) {
+    using L = ArchiveLog;
+    // A figure as the results grid shows it for the log, sorted by its value.
+    const auto grid = [criteria](const char* id, const char* field, ColumnKind kind) {
+        const QString name = QString::fromLatin1(field);
+        return Column<L>(
+            id, field, kind,
+            [criteria, name](const L& l, const QLocale& loc) { return ArchiveLogFields(l, {name}, criteria, loc)[0]; },
+            [criteria, name](const L& l) {
+                const QLocale c = QLocale::c();
+                return QVariant(c.toDouble(ArchiveLogFields(l, {name}, criteria, c)[0]));
+            });
+    };
+    const auto magnitude = [](const L& l) { return ExposureMagnitude(l.toMeasurement(), l.mode); };
+    return {
+        Column<L>("date", "Date", ColumnKind::Date, [](const L& l, const QLocale&) { return DateText(l.startDate); },
+                  [](const L& l) { return QVariant(l.startDate); }),
+        Column<L>("time", "Time", ColumnKind::Clock,
+                  [](const L& l, const QLocale&) { return l.startTime.toString(QStringLiteral("HH:mm:ss")); },
+                  [](const L& l) { return QVariant(l.startTime); }),
+        Column<L>("tool", "Tool", ColumnKind::Text, [](const L& l, const QLocale&) { return l.tool; }, {}, kAlignName),
+        Column<L>("location", "Location", ColumnKind::Text, [](const L& l, const QLocale&) { return l.location; }, {},
+                  kAlignName),
+        Column<L>("magnitude", "Magnitude", ColumnKind::Number,
+                  [magnitude](const L& l, const QLocale& loc) { return MagnitudeText(magnitude(l), loc); },
+                  [magnitude](const L& l) { return QVariant(magnitude(l)); }),
+        Column<L>("exp", "Exp", ColumnKind::Duration,
+                  [criteria](const L& l, const QLocale& loc) { return ArchiveLogFields(l, {"Exp"}, criteria, loc)[0]; },
+                  [](const L& l) { return QVariant(l.expHours * 60 + l.expMinutes); }),
+        grid("a8", "Ai(8)", ColumnKind::Number),
+        grid("points", "Exposure Points", ColumnKind::Points),
+        Column<L>("included", "Inc", ColumnKind::Text,
+                  [](const L& l, const QLocale&) { return l.included() ? QStringLiteral("Yes") : QStringLiteral("No"); },
+                  [](const L& l) { return QVariant(l.included()); }),
+        Column<L>("file", "File", ColumnKind::Text, [](const L& l, const QLocale&) { return l.file; }, {}, kAlignName),
+        Column<L>("folder", "Folder", ColumnKind::Text, [](const L& l, const QLocale&) { return l.folderName; }, {},
+                  kAlignName),
+    };
+}
+
+TextTable WorkerLogsTable(const QList<ArchiveLog>& logs, const Criteria& criteria, const QLocale& locale) {
+    TextTable t = DescribedTable(QStringLiteral("Logs"), WorkerLogColumns(criteria), logs, locale);
+    // A log that does not count in its day stays in the list, in grey.
+    for (const ArchiveLog& l : logs)
+        t.looks << RowLook{std::nullopt, !l.included(), false,
+                           l.included() ? QString() : QStringLiteral("Excluded: not counted in the day")};
+    return t;
 }
 
 TextTable SurveillanceTable(const QList<SurveillanceRow>& rows, const QLocale& locale) {
@@ -224,4 +274,55 @@ TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks, const Criteri
 
 TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows) {
     return TypedTableOf(SurveillanceTable(rows, ExportLocale()));
+}
+
+TypedTable WorkerLogsTypedTable(const QList<ArchiveLog>& logs, const Criteria& criteria) {
+    return TypedTableOf(WorkerLogsTable(logs, criteria, ExportLocale()));
+}
+
+QVector<std::pair<QString, QString>> WorkerAbout(const QString& employee, const ExposurePeriod& period,
+                                                 const Criteria& criteria) {
+    const auto date = [](const std::optional<QDate>& d, const char* open) {
+        return d && d->isValid() ? DateText(*d) : QString::fromLatin1(open);
+    };
+    QString mode = ModeLongName(period.mode).trimmed();
+    if (period.mode != ModeHAV && period.mode != ModeWBV)
+        mode = QStringLiteral("Hand-arm and whole-body");
+    QVector<std::pair<QString, QString>> about;
+    if (!employee.isEmpty())
+        about.append({QStringLiteral("Employee"), employee});
+    about.append({QStringLiteral("Mode"), mode});
+    about.append({QStringLiteral("Period"),
+                  date(period.from, "the first log") + QStringLiteral(" to ") + date(period.to, "the last log")});
+    for (const int m : {ModeHAV, ModeWBV}) {
+        if (period.mode != m && (period.mode == ModeHAV || period.mode == ModeWBV))
+            continue;
+        const QLocale c = QLocale::c();
+        about.append({period.mode == m ? QStringLiteral("Criteria") : QStringLiteral("Criteria ") + ModeName(m),
+                      QStringLiteral("action value %1 m/s\u00B2, limit value %2 m/s\u00B2 (A(8))")
+                          .arg(c.toString(ActionValue(m, criteria)), c.toString(LimitValue(m, criteria)))});
+    }
+    return about;
+}
+
+QString AboutText(const QVector<std::pair<QString, QString>>& about, const QString& eol) {
+    QString text;
+    for (const auto& [label, value] : about)
+        text += label + QLatin1Char('\t') + value + eol;
+    return text.isEmpty() ? text : text + eol;
+}
+
+QString AboutHeading(const QVector<std::pair<QString, QString>>& about) {
+    QStringList parts;
+    for (const auto& [label, value] : about)
+        parts << (label.startsWith(QLatin1String("Criteria")) ? label + QStringLiteral(": ") + value : value);
+    return parts.join(QStringLiteral(" - "));
+}
+
+TypedTable WorkerReportTypedTable(const QList<ExposureDay>& days, bool withVdv, const QString& employee,
+                                  const ExposurePeriod& period, const Criteria& criteria) {
+    TypedTable t = WorkerDaysTypedTable(days, withVdv);
+    t.about = WorkerAbout(employee, period, criteria);
+    t.more << WorkerWeeksTypedTable(WorkerWeeks(days, 1, criteria));
+    return t;
 }

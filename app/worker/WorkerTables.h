@@ -23,14 +23,18 @@ enum class UncertaintyColumns { None, Full, Compact };
 QStringList UncertaintyHeaders();
 
 // The columns of each table: Date, Logs, A(8), [uncertainty,] Points, [VDV,] Reached per day;
-// Week Start, Days, A(8)week, [uncertainty,] Reached per week; Employee, Mode, Days, Highest
-// A(8), Highest Points, Last Date, Reached per employee. The uncertainty's probabilities are
+// Week Start, Days, A(8)week, [uncertainty,] Reached per week; Employee, Mode, Days at or above
+// (the action value), Highest A(8), Highest Points, Last day at or above, Reached per employee. The uncertainty's probabilities are
 // of the criteria's action and limit values.
 TableDescription<ExposureDay> WorkerDayColumns(bool withVdv, const Criteria& criteria = {},
                                                UncertaintyColumns u = UncertaintyColumns::None);
 TableDescription<ExposureWeek> WorkerWeekColumns(const Criteria& criteria = {},
                                                  UncertaintyColumns u = UncertaintyColumns::None);
 TableDescription<SurveillanceRow> SurveillanceColumns();
+// The logs behind days (WorkerLogs): Date, Time, Tool, Location, Magnitude (the grid's
+// magnitude of the mode, m/s²), Exp, Ai(8), Exposure Points, Inc ("No" for a log that does
+// not count in its day), File (the path), Folder. Figures are the results grid's texts.
+TableDescription<ArchiveLog> WorkerLogColumns(const Criteria& criteria);
 
 // The tables of texts, one row per day, week or employee. A day's row carries its band.
 // With uncertainty (the criteria in force), its columns.
@@ -41,6 +45,9 @@ TextTable WorkerWeeksTable(const QList<ExposureWeek>& weeks, const QLocale& loca
                            const Criteria* uncertainty = nullptr);
 TextTable SurveillanceTable(const QList<SurveillanceRow>& rows,
                             const QLocale& locale = DisplayNumberLocale());
+// Excluded logs' rows are grey.
+TextTable WorkerLogsTable(const QList<ArchiveLog>& logs, const Criteria& criteria,
+                          const QLocale& locale = DisplayNumberLocale());
 
 // The same tables for a workbook or a CSV file (and the command line's TSV): texts in
 // ExportLocale(), each column of its kind.
@@ -48,6 +55,19 @@ TypedTable WorkerDaysTypedTable(const QList<ExposureDay>& days, bool withVdv,
                                 const Criteria* uncertainty = nullptr);
 TypedTable WorkerWeeksTypedTable(const QList<ExposureWeek>& weeks, const Criteria* uncertainty = nullptr);
 TypedTable SurveillanceTypedTable(const QList<SurveillanceRow>& rows);
+TypedTable WorkerLogsTypedTable(const QList<ArchiveLog>& logs, const Criteria& criteria);
+
+// Whose data a copy, print or export holds: the employee (none for an empty name), the mode, the period ("all dates"
+// when open) and the criteria of the mode, as label and text per line.
+QVector<std::pair<QString, QString>> WorkerAbout(const QString& employee, const ExposurePeriod& period,
+                                                 const Criteria& criteria);
+// The lines as Copy puts them above the table: "label<TAB>text" each, then an empty line.
+QString AboutText(const QVector<std::pair<QString, QString>>& about, const QString& eol);
+// The texts joined for a printed report's heading: "Ada - Hand-Arm Vibration - 2026-01-01 to ...".
+QString AboutHeading(const QVector<std::pair<QString, QString>>& about);
+// The days with the header block and, on a second sheet of a workbook, the weeks.
+TypedTable WorkerReportTypedTable(const QList<ExposureDay>& days, bool withVdv, const QString& employee,
+                                  const ExposurePeriod& period, const Criteria& criteria);
 
 // What a list left out or took as one, one sentence each without its full stop: "N log(s)
 // without a date left out", "N log(s) with unusable values ... left out", the spellings

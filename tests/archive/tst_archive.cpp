@@ -457,6 +457,32 @@ private slots:
         QCOMPARE(row[header.indexOf("Exposure Points")], QStringLiteral("25"));
     }
 
+    // Logs of one list come in different units: each row names the unit of its X, Y and Z,
+    // and the figures are the grid's (a USB instrument's velocity in m/s shows as mm/s).
+    void listNamesTheUnitOfEachLog() {
+        Archive a;
+        openArchive(a, newArchive());
+        Measurement accel = ArchLog("U1", 4, 8, 2.0, "Vega");
+        Measurement velocity = ArchLog("U2", 4, 9, 0.0045, "Vega");
+        velocity.iIntegration = 1;
+        velocity.sInstrument = QStringLiteral("Ondrix"); // its velocities arrive in m/s
+        Measurement inG = ArchLog("U3", 4, 10, 9.807, "Vega");
+        inG.iUnits = 2;
+        add(a, file(QStringLiteral("units.cd5"), ArchFolder(QStringLiteral("units"), {accel, velocity, inG})));
+        const QList<ArchiveLog> logs = all(a);
+        QCOMPARE(logs.size(), 3);
+        const QStringList header = ArchiveListHeader();
+        QCOMPARE(header.indexOf("Unit"), header.indexOf("Z") + 1);
+        const Criteria c = Criteria::FromPreferences(gPrefs);
+        const QLocale locale = DisplayNumberLocale(QLocale::c());
+        const QStringList expected[] = {{"2.00", "ms-2"}, {"4.500", "mms-1"}, {"1.00", "g"}};
+        for (int i = 0; i < 3; ++i) {
+            const QStringList row = ArchiveListRow(logs[i], c, locale);
+            QCOMPARE(row.size(), header.size());
+            QCOMPARE((QStringList{row[header.indexOf("X")], row[header.indexOf("Unit")]}), expected[i]);
+        }
+    }
+
     void cancelledAddLeavesNothing() {
         Archive a;
         openArchive(a, newArchive());

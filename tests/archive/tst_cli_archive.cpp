@@ -70,12 +70,12 @@ private slots:
         const QStringList rows = lines(r.out);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0], QStringLiteral(
-                              "Date\tTime\tEmployee\tTool\tLocation\tMode\tX\tY\tZ\tVector Sum\tExp\tAi(8)\t"
+                              "Date\tTime\tEmployee\tTool\tLocation\tMode\tX\tY\tZ\tUnit\tVector Sum\tExp\tAi(8)\t"
                               "Exposure Points\tInc\tFile"));
         // 3, 1.5, 0.75 m/s² for 1 hour: vector sum 3.44, Ai(8) 1.22, 24 points.
         QCOMPARE(
             rows[1],
-            QStringLiteral("2026-03-02\t08:05:00\tSmith\tDrill\tBay 1\tHAV\t3.00\t1.50\t0.75\t3.44\t01:00\t"
+            QStringLiteral("2026-03-02\t08:05:00\tSmith\tDrill\tBay 1\tHAV\t3.00\t1.50\t0.75\tms-2\t3.44\t01:00\t"
                            "1.22\t24\tYes\t") +
                 m_b);
         r = run(archive, {QStringLiteral("list"), QStringLiteral("--tool"), QStringLiteral("SAW"),

@@ -2,7 +2,7 @@
 """Prints a workbook (.xlsx, read with openpyxl) or CSV files (read with the csv module)
 as JSON, so the tests can compare every cell with what the program shows.
 
-  read_workbook.py BOOK.xlsx      -> {"properties": {...}, "sheets": [{"name", "freeze", "filter", "rows"}]}
+  read_workbook.py BOOK.xlsx      -> {"properties": {...}, "sheets": [{"name", "freeze", "filter", "rows", "widths"}]}
   read_workbook.py FILE.csv ...   -> {"files": [{"name", "rows": [[text, ...]]}]}
 A workbook cell is {"t": "n"|"s"|"d"|"time"|null, "v": value, "f": number format, "b": bold, "fill": "RRGGBB"|null};
 dates give their ISO text, times and durations their seconds.
@@ -49,7 +49,13 @@ def workbook(path):
     sheets = []
     for ws in wb.worksheets:
         rows = [[cell_json(c) for c in row] for row in ws.iter_rows()]
-        sheets.append({"name": ws.title, "freeze": ws.freeze_panes, "filter": ws.auto_filter.ref, "rows": rows})
+        # Column widths in characters (None: the sheet's default), one per column of the rows.
+        from openpyxl.utils import get_column_letter
+        count = max((len(r) for r in rows), default=0)
+        widths = [ws.column_dimensions[get_column_letter(i + 1)].width if get_column_letter(i + 1) in ws.column_dimensions else None
+                  for i in range(count)]
+        sheets.append({"name": ws.title, "freeze": ws.freeze_panes, "filter": ws.auto_filter.ref, "rows": rows,
+                       "widths": widths})
     p = wb.properties
     return {"properties": {"title": p.title, "subject": p.subject, "description": p.description},
             "sheets": sheets}

@@ -80,18 +80,31 @@ private slots:
     void listsAsFiles_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("rows"); // below the header
+        // The header block's first line (a "Report" sheet, the CSV file's first lines), or none;
+        // and the sheets of the workbook.
+        QTest::addColumn<QString>("about");
+        QTest::addColumn<QStringList>("sheets");
         const QStringList archive{"--archive", m_archive};
-        QTest::newRow("archive list") << QStringList{"archive", "list"} + archive << 4;
-        QTest::newRow("exposure days") << QStringList{"exposure", "--employee", "Ada"} + archive << 2;
-        QTest::newRow("exposure weeks")
-            << QStringList{"exposure", "--employee", "Ada", "--weekly"} + archive << 1;
-        QTest::newRow("surveillance") << QStringList{"surveillance"} + archive << 1;
-        QTest::newRow("tools of the archive") << QStringList{"tools"} + archive << 2;
-        QTest::newRow("tools of a file by location") << QStringList{"tools", "--by-location", m_file} << 2;
+        QTest::newRow("archive list") << QStringList{"archive", "list"} + archive << 4 << QString()
+                                      << QStringList{"Archive"};
+        QTest::newRow("exposure days") << QStringList{"exposure", "--employee", "Ada"} + archive << 2
+                                       << "Employee,Ada" << QStringList{"Report", "Days", "Weeks"};
+        QTest::newRow("exposure weeks") << QStringList{"exposure", "--employee", "Ada", "--weekly"} + archive
+                                        << 1 << "Employee,Ada" << QStringList{"Report", "Weeks"};
+        QTest::newRow("exposure logs") << QStringList{"exposure", "--employee", "Ada", "--logs"} + archive << 3
+                                       << "Employee,Ada" << QStringList{"Report", "Logs"};
+        QTest::newRow("surveillance") << QStringList{"surveillance"} + archive << 1 << "Mode,Hand-arm and whole-body"
+                                      << QStringList{"Report", "Surveillance"};
+        QTest::newRow("tools of the archive") << QStringList{"tools"} + archive << 2 << QString()
+                                              << QStringList{"Tools"};
+        QTest::newRow("tools of a file by location")
+            << QStringList{"tools", "--by-location", m_file} << 2 << QString() << QStringList{"Tools"};
     }
     void listsAsFiles() {
         QFETCH(QStringList, args);
         QFETCH(int, rows);
+        QFETCH(QString, about);
+        QFETCH(QStringList, sheets);
         const CliRun tsv = run(args);
         QCOMPARE(tsv.code, 0);
         const QList<QStringList> expected = TsvRows(tsv.out);
@@ -103,15 +116,41 @@ private slots:
         QCOMPARE(written.code, 0);
         QVERIFY2(written.out.isEmpty(), written.out.constData()); // the files instead of the TSV
 
-        const QJsonArray sheets = ReadExported({book})[QStringLiteral("sheets")].toArray();
-        QCOMPARE(sheets.size(), 1);
-        const QJsonObject sheet = sheets[0].toObject();
+        const QJsonArray book_sheets = ReadExported({book})[QStringLiteral("sheets")].toArray();
+        QStringList names;
+        for (const QJsonValue& s : book_sheets)
+            names << s.toObject()[QStringLiteral("name")].toString();
+        QCOMPARE(names, sheets);
+        // The table the TSV prints is the sheet after the header block's.
+        const QJsonObject sheet = book_sheets[about.isEmpty() ? 0 : 1].toObject();
+        if (!about.isEmpty()) {
+            const QJsonArray first = book_sheets[0].toObject()[QStringLiteral("rows")].toArray()[1].toArray();
+            QCOMPARE(first[0].toObject()[QStringLiteral("v")].toString() + QLatin1Char(',') +
+                         first[1].toObject()[QStringLiteral("v")].toString(),
+                     about);
+        }
         QCOMPARE(sheet[QStringLiteral("freeze")].toString(), QStringLiteral("A2"));
         const QChar lastColumn(QLatin1Char('A' + expected[0].size() - 1));
         QCOMPARE(sheet[QStringLiteral("filter")].toString(),
                  QStringLiteral("A1:%1%2").arg(lastColumn).arg(rows + 1));
         const QJsonArray cells = sheet[QStringLiteral("rows")].toArray();
         QCOMPARE(cells.size(), expected.size());
+        // Every column is as wide as what it shows (a date as dd/mm/yy), its heading with the
+        // filter button: no "###" and no name cut at the next cell.
+        const QJsonArray widths = sheet[QStringLiteral("widths")].toArray();
+        QCOMPARE(widths.size(), expected[0].size());
+        for (int c = 0; c < widths.size(); ++c) {
+            qsizetype needed = expected[0][c].size() + 2;
+            for (int r = 1; r < expected.size(); ++r)
+                needed = std::max(needed, expected[r][c].size() == 10 && expected[r][c][4] == QLatin1Char('-')
+                                              ? qsizetype(8)
+                                              : expected[r][c].size());
+            QVERIFY2(widths[c].toDouble() >= double(needed),
+                     qPrintable(QStringLiteral("%1: width %2 for %3 characters")
+                                    .arg(expected[0][c])
+                                    .arg(widths[c].toDouble())
+                                    .arg(needed)));
+        }
         for (int r = 0; r < expected.size(); ++r) {
             const QJsonArray row = cells[r].toArray();
             QCOMPARE(row.size(), expected[r].size());
@@ -129,7 +168,16 @@ private slots:
 
         const QJsonObject file = ReadExported({csv})[QStringLiteral("files")].toArray()[0].toObject();
         QVERIFY(file[QStringLiteral("crlf")].toBool());
-        const QJsonArray csvRows = file[QStringLiteral("rows")].toArray();
+        QJsonArray csvRows = file[QStringLiteral("rows")].toArray();
+        // The header block's lines and the empty line after them come first.
+        if (!about.isEmpty()) {
+            const QJsonArray first = csvRows[0].toArray();
+            QCOMPARE(first[0].toString() + QLatin1Char(',') + first[1].toString(), about);
+            while (!csvRows.isEmpty() && !csvRows[0].toArray().isEmpty())
+                csvRows.removeFirst();
+            QVERIFY(!csvRows.isEmpty());
+            csvRows.removeFirst();
+        }
         QCOMPARE(csvRows.size(), expected.size());
         for (int r = 0; r < expected.size(); ++r) {
             QStringList row;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -174,6 +175,36 @@ private slots:
         QVERIFY(help.txtPage->toPlainText().contains(QStringLiteral("Start")));
         help.lstContents->setCurrentRow(1);
         QVERIFY(help.txtPage->toPlainText().contains(QStringLiteral("Tree")));
+    }
+
+    // The pages shipped: the contents name every page (so the manual prints them all), and
+    // every link between pages, and to a place in a page, leads somewhere.
+    void shippedPagesAreListedAndLinked() {
+        const QString folder = QStringLiteral(SHIPPED_HELP_DIR);
+        QStringList listed;
+        for (const HelpPage& p : HelpContents(folder))
+            listed << p.file;
+        QStringList files = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files);
+        listed.sort();
+        files.sort();
+        QCOMPARE(listed, files);
+        static const QRegularExpression link(QStringLiteral("href=\"([a-z]+\\.html)(?:#([a-z]+))?\""));
+        for (const QString& file : files) {
+            QFile f(QDir(folder).filePath(file));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(f.readAll());
+            for (auto it = link.globalMatch(html); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const QString where = file + QStringLiteral(" -> ") + m.captured(0);
+                QVERIFY2(files.contains(m.captured(1)), qPrintable(where));
+                if (m.captured(2).isEmpty())
+                    continue;
+                QFile target(QDir(folder).filePath(m.captured(1)));
+                QVERIFY(target.open(QIODevice::ReadOnly));
+                QVERIFY2(target.readAll().contains(QStringLiteral("<a name=\"%1\">").arg(m.captured(2)).toUtf8()),
+                         qPrintable(where));
+            }
+        }
     }
 
     void noHelpPages() {

@@ -9,6 +9,7 @@
 #include "instruments/OndrixReply.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -41,6 +42,19 @@ samples 2
 
 // Every record field with a value the import must map.
 const QByteArray kFullLog = FullLogScenario("06/03/2009", 120);
+
+// tremora-cli's environment over a scratch folder: its own settings and data folders ("config",
+// "fresh"), and the simulated instrument playing scenario (written to "demo.scn").
+bool CliEnvironment(const QTemporaryDir& dir, const QByteArray& scenario, QProcessEnvironment& env) {
+    QFile f(dir.filePath(QStringLiteral("demo.scn")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(scenario) != scenario.size())
+        return false;
+    env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("fresh")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("TREMORA_ONDRIX_SCENARIO"), f.fileName());
+    return true;
+}
 
 QByteArray Logs(int n) {
     QByteArray s;
@@ -444,15 +458,9 @@ private slots:
             QSKIP("tremora-cli not built");
         QTemporaryDir dir;
         const QString scenario = dir.filePath(QStringLiteral("demo.scn"));
-        QFile f(scenario);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(kDemo) + "log 0003\nrecord 3\nmode 2\nsamples 25\n");
-        f.close();
         // A user who never registered anything: the CLI registers the bridge of its build tree.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("fresh")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("TREMORA_ONDRIX_SCENARIO"), scenario);
+        QProcessEnvironment env;
+        QVERIFY(CliEnvironment(dir, QByteArray(kDemo) + "log 0003\nrecord 3\nmode 2\nsamples 25\n", env));
         const QString rec = dir.filePath(QStringLiteral("replies.bin"));
         auto run = [&](const QProcessEnvironment& e, const QStringList& args, QString* err) {
             QProcess p;
@@ -497,6 +505,61 @@ private slots:
         QVERIFY2(err.contains(ConnectFailedMessage()), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("No Devices found")), qPrintable(err));
         QVERIFY(!QFile::exists(none));
+    }
+
+    // --archive-add puts the saved download into the archive (the one of --archive here), so
+    // that `archive list` finds its logs by the file; the output may not be the archive itself.
+    void cliDownloadToArchive() {
+        const QString cli = qEnvironmentVariable("TREMORA_CLI");
+        if (cli.isEmpty())
+            QSKIP("tremora-cli not built");
+        QTemporaryDir dir;
+        QProcessEnvironment env;
+        QVERIFY(CliEnvironment(dir, kDemo, env));
+        struct Run {
+            int code;
+            QString out, err;
+        };
+        auto run = [&](const QStringList& args) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(cli, args);
+            p.waitForFinished(120000);
+            return Run{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+                       QString::fromLocal8Bit(p.readAllStandardError())};
+        };
+        const QString archive = dir.filePath(QStringLiteral("site.sqlite"));
+        const QString out = dir.filePath(QStringLiteral("usb.cd5"));
+        const QStringList download{QStringLiteral("download"), QStringLiteral("--instrument"), QStringLiteral("usb")};
+        Run r = run(download + QStringList{QStringLiteral("--archive-add"), QStringLiteral("--archive"), archive, out});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, out + QStringLiteral(": added 2, updated 0, unchanged 0\n"));
+        r = run({QStringLiteral("archive"), QStringLiteral("list"), QStringLiteral("--archive"), archive});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        for (const QString& line : lines.mid(1))
+            QVERIFY2(line.endsWith(QLatin1Char('\t') + QFileInfo(out).canonicalFilePath()), qPrintable(line));
+        QVERIFY(r.out.contains(QStringLiteral("\tJ Smith\t")) && r.out.contains(QStringLiteral("\tA Jones\t")));
+        // The default archive is not touched when another is named.
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("fresh/Tremora/archive.sqlite"))));
+
+        // Saving over the archive file is refused before the instrument is asked.
+        const QByteArray before = [&] {
+            QFile a(archive);
+            a.open(QIODevice::ReadOnly);
+            return a.readAll();
+        }();
+        r = run(download + QStringList{QStringLiteral("--archive-add"), QStringLiteral("--archive"), archive, archive});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("is the archive")), qPrintable(r.err));
+        QFile a(archive);
+        QVERIFY(a.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), before);
+        // --archive says where --archive-add goes: alone it is a usage error.
+        r = run(download + QStringList{QStringLiteral("--archive"), archive, dir.filePath(QStringLiteral("x.cd5"))});
+        QCOMPARE(r.code, 2);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.cd5"))));
     }
 
     void missingComponentNamed() {

@@ -56,6 +56,42 @@ private slots:
         QVERIFY(!(m.flags(m.index(2, PlanTableModel::ColName)) & Qt::ItemIsEditable));
     }
 
+    // A tool's energy average stays as computed when its cell's editor closes on the text shown
+    // (8.96) or the time is typed: the times to the values follow the full magnitude.
+    void pickedMagnitudeKeepsItsPrecision() {
+        PlanTableModel m;
+        m.setCriteria(Defaults());
+        m.setKnownTools({{QStringLiteral("Breaker"), 8.9623}});
+        m.setPlan(fixture::Plan("1@1:00"));
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColName), QStringLiteral("Breaker"), Qt::EditRole));
+        QCOMPARE(m.plan().tasks[0].magnitude, 8.9623);
+        const QString shown = m.index(0, PlanTableModel::ColMagnitude).data().toString();
+        QCOMPARE(shown, QString("8.96"));
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColMagnitude), shown, Qt::EditRole));
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColTime), QStringLiteral("2:00"), Qt::EditRole));
+        QCOMPARE(m.plan().tasks[0].magnitude, 8.9623);
+        QCOMPARE(m.plan().tasks[0].minutes, 120);
+        // A magnitude typed is taken as typed.
+        QVERIFY(m.setData(m.index(0, PlanTableModel::ColMagnitude), QStringLiteral("8.95"), Qt::EditRole));
+        QCOMPARE(m.plan().tasks[0].magnitude, 8.95);
+    }
+
+    // The workbook carries in words what the screen shows in colour and beside the table.
+    void exportNamesBandsReachedAndCrew() {
+        PlanTableModel m;
+        m.setCriteria(Defaults());
+        m.setPlan(fixture::Plan("10@0:30,2@0:15"));
+        const TypedTable t = PlanTable(m.plan(), m.figures(), QLocale::c());
+        QCOMPARE(t.headers.last(), QString("Band"));
+        QCOMPARE(t.rows[0].last(), QString("orange"));
+        QCOMPARE(t.rows[1].last(), QString("green"));
+        QCOMPARE(t.rows[2].first(), QString("Total"));
+        QCOMPARE(t.about[0], std::make_pair(QString("Mode"), QString("Hand-Arm Vibration")));
+        QCOMPARE(t.about[2], std::make_pair(QString("Reached"), QString("action")));
+        QCOMPARE(t.about[3].first, QString("Crew below the action value"));
+        QCOMPARE(t.about[3].second, CrewCell(m.figures().crewAction));
+    }
+
     void everyTaskEditUndoes() {
         PlanTableModel m;
         m.setCriteria(Defaults());

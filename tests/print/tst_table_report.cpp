@@ -59,19 +59,31 @@ private slots:
         QCOMPARE(heading[0].y, 5.5);
     }
 
-    // 19 x 27.7 landscape: rows end 2 cm above the bottom (17 cm), so a page holds the
-    // header at 6.5 and 25 rows; the next page repeats the header.
+    // 19 x 27.7 landscape: rows end 2 cm above the bottom (17 cm), so a part holds the
+    // header at 6.5 and 25 rows. A narrow table uses the page's width: its rows run on in a
+    // part beside the first (three at most), each under the headers; then the next page.
     void pageBreakRepeatsTheHeaders() {
         RecordingPrinter p;
         p.setLandscape(true);
         PrintManager pm(p, prompts);
-        QVERIFY(PrintTableReport(pm, p, Sample(30), prompts));
-        QCOMPARE(TextsOf(p, "Task").size(), 2);
+        QVERIFY(PrintTableReport(pm, p, Sample(80), prompts));
+        QCOMPARE(TextsOf(p, "Task").size(), 4);
         QCOMPARE(TextsOf(p, "Task 25")[0].page, 1);
-        QCOMPARE(TextsOf(p, "Task 26")[0].page, 2);
-        QCOMPARE(TextsOf(p, "Task 26")[0].y, 6.5 + 0.4);
+        const auto second = TextsOf(p, "Task 26")[0];
+        QCOMPARE(second.page, 1);
+        QCOMPARE(second.y, 6.5 + 0.4);
+        QVERIFY(second.x > TextsOf(p, "Magnitude")[0].x);
+        QCOMPARE(TextsOf(p, "Task")[1].x, second.x);
+        QCOMPARE(TextsOf(p, "Task 51")[0].page, 1);
+        QVERIFY(TextsOf(p, "Task 51")[0].x > second.x);
+        QCOMPARE(TextsOf(p, "Task 76")[0].page, 2);
+        QCOMPARE(TextsOf(p, "Task 76")[0].x, 1.5);
+        QCOMPARE(TextsOf(p, "Task 76")[0].y, 6.5 + 0.4);
         QCOMPARE(TextsOf(p, "Page 2").size(), 1);
         QCOMPARE(TextsOf(p, "Hand-Arm Vibration").size(), 2);
+        // The note goes under the longest part, from the left.
+        QCOMPARE(TextsOf(p, "Reaches neither value.")[0].x, 1.5);
+        QCOMPARE(TextsOf(p, "Reaches neither value.")[0].y, TextsOf(p, "Task 80")[0].y + 2 * 0.4);
     }
 
     // A further table follows the rows after a blank line, under its bold heading; one
@@ -85,7 +97,7 @@ private slots:
         QTest::addColumn<int>("headingCount"); // pages it prints on
         QTest::newRow("under the rows") << 3 << 2 << 1 << 6.5 + 5 * 0.4 << 1;
         QTest::newRow("too near the foot") << 23 << 2 << 2 << 6.5 << 1;
-        QTest::newRow("across a page break") << 3 << 30 << 1 << 6.5 + 5 * 0.4 << 2;
+        QTest::newRow("across a page break") << 3 << 100 << 1 << 6.5 + 5 * 0.4 << 2;
     }
     void sectionsFollowTheTable() {
         QFETCH(int, rows);
@@ -108,14 +120,19 @@ private slots:
         QCOMPARE(heading[0].y, headingY);
         QVERIFY(heading[0].bold);
         const auto headers = TextsOf(p, "Week Start");
-        QCOMPARE(headers.size(), headingCount);
+        QVERIFY(headers.size() >= headingCount); // once more for each part beside the first
         QCOMPARE(headers[0].page, headingPage);
         QCOMPARE(headers[0].y, headingY + 0.4);
         QVERIFY(headers[0].bold);
         // Its columns are its own: the second holds "Week Start" and the gap.
         QVERIFY(TextsOf(p, "A(8)week")[0].x > TextsOf(p, "Magnitude")[0].x);
-        const auto last = TextsOf(p, QStringLiteral("Week %1").arg(sectionRows));
-        QCOMPARE(TextsOf(p, "Reaches neither value.")[0].y, last[0].y + 2 * 0.4);
+        // The note goes under the longest part of the last page (a full one: at the next page's top).
+        const auto note = TextsOf(p, "Reaches neither value.")[0];
+        double lowest = 0;
+        for (const auto& e : p.texts())
+            if (e.page == note.page && e.text.startsWith("Week ") && e.text != "Week Start")
+                lowest = std::max(lowest, e.y);
+        QCOMPARE(note.y, lowest > 0 ? lowest + 2 * 0.4 : 6.5);
         QCOMPARE(TextsOf(p, "Task").size(), 1); // the first table's headers do not come back
     }
 

@@ -398,11 +398,15 @@ private slots:
         if (toolbar)
             QCOMPARE(placed(w.tbToolBar), TwipsToPixelRect(layout.toolbar));
         switch (in.pane) {
-        case RightPane::Home:
+        case RightPane::Home: {
             QCOMPARE(pane->currentWidget(), w.LogoBox);
-            for (size_t i = 0; i < layout.tiles.size(); ++i)
-                QCOMPARE(w.LogoBox->tile(static_cast<HomeTile>(i))->geometry(), TwipsToPixelRect(layout.tiles[i]));
+            // The five as the layout places them, centred with the rows of the areas' tiles.
+            const int extras = int(w.LogoBox->findChildren<HomeTileWidget*>().size()) - 5;
+            const auto tiles = CentredWithExtraRows(layout.tiles, extras, layout.pane.height);
+            for (size_t i = 0; i < tiles.size(); ++i)
+                QCOMPARE(w.LogoBox->tile(static_cast<HomeTile>(i))->geometry(), TwipsToPixelRect(tiles[i]));
             break;
+        }
         case RightPane::Group: {
             auto* summary = pane->currentWidget()->findChild<QWidget*>(QStringLiteral("frameRTB"));
             auto* tabs = pane->currentWidget()->findChild<QTabWidget*>(QStringLiteral("listViewTab"));
@@ -479,6 +483,28 @@ private slots:
         QCOMPARE(r[TileProducts].left, left + 1815 + 3630);
         QCOMPARE(r[TileProducts].width, 3300.0);
         QCOMPARE(r[TileProducts].height, 1755.0);
+    }
+
+    // The tiles the areas add keep the whole set centred: on a 1024x768 screen's pane (about
+    // 9600 twips high) the fourth row of a block with four more tiles is not cut off.
+    void extraRowsStayInThePane_data() {
+        QTest::addColumn<int>("extras");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("top");
+        QTest::newRow("four more, short pane") << 4 << 9600.0 << (9600.0 - 3685.5 - 2 * 1930.5) / 2;
+        QTest::newRow("none, tall pane") << 0 << 5000.0 << 657.25;
+        QTest::newRow("higher than the pane") << 9 << 6000.0 << 0.0;
+    }
+    void extraRowsStayInThePane() {
+        QFETCH(int, extras);
+        QFETCH(double, height);
+        QFETCH(double, top);
+        const auto r = CentredWithExtraRows(HomeTileRects(12000, height), extras, height);
+        QCOMPARE(r[TileDownload].top, top);
+        QCOMPARE(r[TileManual].top, top + 1930.5);
+        const auto more = ExtraTileRects(r, extras);
+        if (top > 0 && !more.empty())
+            QVERIFY(more.back().top + more.back().height <= height);
     }
 
     // On a screen of 144 logical dpi a tile of 3300 x 1755 twips is 330 x 176 pixels.

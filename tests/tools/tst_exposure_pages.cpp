@@ -1,6 +1,7 @@
 // The Tools and Planner pages in the main window: reached from the View menu and the home
 // tiles, their tables from the open folders, copy, edits refused at the field, plan files.
 #include "DemoFolders.h"
+#include "ReportPdfText.h"
 #include "Widgets.h"
 
 #include "archive/Archive.h"
@@ -17,12 +18,15 @@
 #include "tools/ToolChart.h"
 #include "tools/ui/ToolChartPlot.h"
 #include "tools/ui/ToolsPage.h"
+#include "model/NodeKeys.h"
+#include "model/ui/TreeWidgetControl.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -188,6 +192,58 @@ private slots:
         QVERIFY(Child<QLabel>(page, "lblNote")->text().startsWith("No included log"));
     }
 
+    // A page of its own stays in front while folders are closed or come in (a download ends
+    // as a new folder branch), and takes the folders as they are; a click on the tree leaves it.
+    void pagesStayShownWhileFoldersChange_data() {
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<int>("view");
+        QTest::newRow("tools") << "mnuViewTools" << int(ViewTools);
+        QTest::newRow("planner") << "mnuViewPlanner" << int(ViewPlanner);
+        QTest::newRow("exposure") << "mnuViewExposure" << int(ViewExposure);
+        QTest::newRow("machines") << "mnuViewMachines" << int(ViewMachines);
+    }
+    void pagesStayShownWhileFoldersChange() {
+        QFETCH(QString, show);
+        QFETCH(int, view);
+        frmMain w;
+        demo::LoadDemoFolders();
+        TreeWidgetControl& tree = TreeWidgetControl::of(w);
+        emit tree.nodeClicked(NodeKeys::Folder(gWorkspace.gFolders.at(2).iNodeNo)); // the download
+        Action(w, qPrintable(show))->trigger();
+        auto* tools = static_cast<ToolsPage*>(w.page(ViewTools));
+        if (view == ViewTools)
+            QCOMPARE(Child<QComboBox>(tools, "cbSource")->count(), 3);
+
+        prompts.answers.enqueue(Prompter::Answer::No); // the download is not saved
+        w.mnuFileClose->trigger();
+        QCOMPARE(gWorkspace.gFolderCount(), 1);
+        QCOMPARE(w.shownPage(), view);
+        QCOMPARE(int(gApp.gView), view);
+        if (view == ViewTools)
+            QCOMPARE(Child<QComboBox>(tools, "cbSource")->count(), 2); // the closed folder is no source any more
+
+        Folder download;
+        download.sName = "Talix 01/03/11";
+        download.sGroupBy = "Tool";
+        AppendGroup(download, demo::Group("Saw", ModeHAV, {demo::Log("B. Okafor", "Saw", 2, 9, 3.0)}));
+        demo::AddFolder(download, false);
+        QCOMPARE(w.shownPage(), view);
+        if (view == ViewTools)
+            QCOMPARE(Child<QComboBox>(tools, "cbSource")->count(), 3);
+
+        prompts.answers.enqueue(Prompter::Answer::No);
+        w.mnuFileCloseAll->trigger();
+        QCOMPARE(gWorkspace.gFolderCount(), 0);
+        QCOMPARE(w.shownPage(), view);
+
+        // The user turns to the tree: its node's view (here the home page) replaces the page.
+        demo::LoadDemoFolders();
+        QCOMPARE(w.shownPage(), view);
+        emit tree.nodeClicked(NodeKeys::Folder(gWorkspace.gFolders.at(1).iNodeNo));
+        QCOMPARE(w.shownPage(), int(ViewHome));
+        QCOMPARE(gApp.gView, int16_t(ViewHome));
+    }
+
     // With logs in the archive the page starts over the archive and says so; without, over
     // the open folders.
     void toolsFromTheArchiveWhenItHoldsLogs() {
@@ -230,8 +286,13 @@ private slots:
                                       << "tools.csv" << QByteArray("Mode,Tool,Logs,Energy Average,");
         QTest::newRow("tools as workbook") << int(ViewTools) << "tools"
                                            << "tools.xlsx" << QByteArray("PK");
+        // The plan names its mode, band, value reached and crew before the tasks.
         QTest::newRow("plan as csv") << int(ViewPlanner) << "plan.CSV"
-                                     << "plan.CSV" << QByteArray("Task,Magnitude,Time,Ai(8),");
+                                     << "plan.CSV"
+                                     << QByteArray("Mode,Hand-Arm Vibration\r\nBand,green\r\nReached,\r\n"
+                                                   "Crew below the action value,none\r\n"
+                                                   "Crew below the limit value,none\r\n\r\n"
+                                                   "Task,Magnitude,Time,Ai(8),");
         QTest::newRow("into a folder") << int(ViewTools) << "folder.csv"
                                        << "" << QByteArray();
     }
@@ -404,6 +465,23 @@ private slots:
         QVERIFY(m.setData(m.index(0, PlanTableModel::ColName), "Grinder"));
         QCOMPARE(MagnitudeText(m.plan().tasks[0].magnitude), QString("6.95")); // as archived
 
+        // The picker is as wide as the longest tool name, and so is its list, even over a
+        // Task column narrowed to nothing.
+        w.resize(1024, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* grid = Child<QTableView>(page, "gridPlan");
+        grid->horizontalHeader()->setSectionResizeMode(PlanTableModel::ColName, QHeaderView::Interactive);
+        grid->setColumnWidth(PlanTableModel::ColName, 30);
+        grid->edit(m.index(0, PlanTableModel::ColName));
+        auto* picker = grid->findChild<QComboBox*>();
+        QVERIFY(picker && picker->isVisible());
+        const int longest = picker->fontMetrics().horizontalAdvance(QStringLiteral("Chipping hammer"));
+        QVERIFY2(picker->width() > longest, qPrintable(QString::number(picker->width())));
+        QVERIFY(picker->view()->minimumWidth() > longest);
+        grid->closePersistentEditor(m.index(0, PlanTableModel::ColName));
+        QTest::keyClick(picker, Qt::Key_Escape);
+
         removeArchive();
         Action(w, "mnuViewPlanner")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 60000);
@@ -457,20 +535,12 @@ private slots:
         ExposurePlan plan;
         plan.tasks = {{"Breaker", 12, 180}, {"Drill", 2, 15}};
         page->model().setPlan(plan);
-        const QString pdf = dir.filePath("plan.pdf");
-        const TableReport report = page->report();
-        const PdfReportResult r = WriteReportPdf(
-            pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(5, 5, 5, 5)), 0,
-            [&report](ReportPrinter& p, PrintManager& pm) {
-                return PrintTableReport(pm, p, report, prompter());
-            },
-            prompts);
-        QVERIFY(r.ok);
-        QProcess text;
-        text.start("pdftotext", {"-layout", pdf, "-"});
-        if (!text.waitForFinished(30000) || text.exitCode() != 0)
+        bool written = false;
+        const std::optional<QString> text = ReportPdfText(page->report(), dir.filePath("plan.pdf"), prompts, &written);
+        QVERIFY(written);
+        if (!text)
             QSKIP("pdftotext is not available");
-        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        const QString& out = *text;
         QVERIFY(out.contains("Exposure Plan"));
         QVERIFY(out.contains("Hand-Arm Vibration"));
         QVERIFY(out.contains("Breaker"));

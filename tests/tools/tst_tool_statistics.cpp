@@ -8,7 +8,10 @@
 #include "tools/ToolStatistics.h"
 
 #include <QBrush>
+#include "tools/ToolChart.h"
+
 #include <QTest>
+#include <cmath>
 
 namespace {
 Criteria Defaults() {
@@ -45,6 +48,33 @@ Measurement Meas(double x, double y, double z, const QString& tool, const QStrin
 class TestToolStatistics : public QObject {
     Q_OBJECT
 private slots:
+    // The tools' names under the chart: level while they fit, turned when they do not, and
+    // thinned when even turned ones would touch.
+    void axisLabelsNeverOverlap_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("slot");
+        QTest::addColumn<double>("widest");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<int>("step");
+        QTest::newRow("five short names") << 5 << 150.0 << 100.0 << 0.0 << 1;
+        QTest::newRow("one long name") << 1 << 40.0 << 300.0 << 0.0 << 1;
+        QTest::newRow("eight long names") << 8 << 90.0 << 140.0 << 60.0 << 1;
+        QTest::newRow("a hundred tools") << 100 << 7.0 << 60.0 << 60.0 << 4;
+    }
+    void axisLabelsNeverOverlap() {
+        QFETCH(int, count);
+        QFETCH(double, slot);
+        QFETCH(double, widest);
+        QFETCH(double, rotation);
+        QFETCH(int, step);
+        const AxisLabelPlan plan = PlanAxisLabels(count, slot, widest, 16);
+        QCOMPARE(plan.rotation, rotation);
+        QCOMPARE(plan.step, step);
+        // Named ticks are at least a turned line's height apart.
+        if (plan.rotation > 0)
+            QVERIFY(plan.step * slot >= 16 / std::sin(60.0 * M_PI / 180.0));
+    }
+
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
 
     // Breaker: 4, 6 and 8 m/s² counted; an excluded log, a zero and a non-finite one not.

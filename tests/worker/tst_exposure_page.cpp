@@ -8,6 +8,12 @@
 #include "archive/Archive.h"
 #include "core/AppState.h"
 #include "core/ScriptedPrompter.h"
+#include "core/Shell.h"
+#include "ReportPdfText.h"
+#include "print/PrintManager.h"
+#include "print/RecordingPrinter.h"
+#include "print/TableReport.h"
+#include "core/TextTableModel.h"
 #include "model/NodeKeys.h"
 #include "model/TreeManager.h"
 #include "shell/ui/frmMain.h"
@@ -21,6 +27,10 @@
 #include "archive/ArchiveTimeSource.h"
 
 #include <QApplication>
+#include <QPageLayout>
+#include <QProcess>
+#include <QBrush>
+#include <QSortFilterProxyModel>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
@@ -62,16 +72,19 @@ QStringList Column(const QAbstractItemModel* m, const char* header) {
     return {QStringLiteral("(no column %1)").arg(QLatin1String(header))};
 }
 
-// A known day (2, 6 and 3.5 m/s² for 0:15, 0:30, 1:30: A(8) 2.16, 75 points), a day of 2.0
-// for 8 h, one of 6.0 for 8 h (the limit value) and an undated log, in the second group of
-// a file whose first group holds another employee's logs.
+// A known day (2, 6 and 3.5 m/s² for 0:15, 0:30, 1:30: A(8) 2.16, 75 points, and an excluded
+// log of 9 m/s² that does not count), a day of 2.0 for 8 h, one of 6.0 for 8 h (the limit
+// value) and an undated log, in the second group of a file whose first group holds another
+// employee's logs.
 Folder AdaFolder() {
     Measurement a1 = Hav("A1", "Ada", 2, 7, 2.0, 0), a2 = Hav("A2", "Ada", 2, 9, 6.0, 0),
                 a3 = Hav("A3", "Ada", 2, 11, 3.5, 1), undated = Hav("A6", "Ada", 5, 8, 9.0, 8);
     a1.lExpMinutes = 15, a2.lExpMinutes = 30, a3.lExpMinutes = 30;
     undated.iStartDay = 0;
+    Measurement excluded = Hav("A7", "Ada", 2, 13, 9.0, 1);
+    excluded.sInclude = QStringLiteral("N");
     Folder f = ArchFolder("Eve", {Hav("E1", "Eve", 2, 8, 1.0, 8)});
-    AppendGroup(f, build::Group({.name = "Ada"}, {a1, a2, a3, Hav("A4", "Ada", 3, 8, 2.0, 8),
+    AppendGroup(f, build::Group({.name = "Ada"}, {a1, a2, a3, excluded, Hav("A4", "Ada", 3, 8, 2.0, 8),
                                                   Hav("A5", "Ada", 4, 8, 6.0, 8), undated}));
     return f;
 }
@@ -90,6 +103,19 @@ class TestExposurePage : public QObject {
         return page;
     }
     static void settle(ExposurePage* page) { QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 60000); }
+    // The page of Ada's days in a shown window of 1400x900; null (the test failed) otherwise.
+    ExposurePage* showAda(frmMain& w) {
+        makeArchive();
+        w.resize(1400, 900);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return nullptr;
+        ExposurePage* page = showPage(w);
+        if (!page->selectWorker("Ada"))
+            return nullptr;
+        settle(page);
+        return QTest::currentTestFailed() ? nullptr : page;
+    }
 
     void makeArchive() {
         if (!m_ada.isEmpty())
@@ -187,13 +213,16 @@ private slots:
         Child<QTableView>(page, "gridDays")->sortByColumn(6, Qt::DescendingOrder); // Points
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(),
-                 QString("Date\tLogs\tA(8)\tlower\tupper\tu_r %\tP(AV) %\tP(LV) %\tPoints\tReached\r\n"
+                 QString("Employee\tAda\r\nMode\tHand-Arm Vibration\r\nPeriod\t2025-04-01 to 2026-03-31\r\n"
+                         "Criteria\taction value 2.5 m/s\u00B2, limit value 5 m/s\u00B2 (A(8))\r\n\r\n"
+                         "Date\tLogs\tA(8)\tlower\tupper\tu_r %\tP(AV) %\tP(LV) %\tPoints\tReached\r\n"
                          "2026-03-04\t1\t6.00\t3.49\t8.51\t25.3\t99\t74\t576\tlimit\r\n"
                          "2026-03-02\t3\t2.16\t1.53\t2.79\t17.7\t19\t<1\t75\t\r\n"
                          "2026-03-03\t1\t2.00\t1.16\t2.84\t25.3\t16\t<1\t64\t\r\n"));
         const TableReport report = page->report();
         QCOMPARE(report.title, QString("Worker Exposure"));
-        QCOMPARE(report.heading, QString("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31"));
+        QCOMPARE(report.heading, QString("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31 - Criteria: action value "
+                                         "2.5 m/s\u00B2, limit value 5 m/s\u00B2 (A(8))"));
         QCOMPARE(report.rows.first(),
                  QStringList({"2026-03-04", "1", "6.00", "3.49", "8.51", "25.3", "99", "74", "576", "limit"}));
         QCOMPARE(report.figures, QVector<bool>({false, true, true, true, true, true, true, true, true, false}));
@@ -224,17 +253,18 @@ private slots:
         QVERIFY(Column(days, "VDV").isEmpty()); // the column is there, with no rows
     }
 
-    // A year's calendar, the chart and a useful number of days share the height; on a short
-    // screen the calendar scrolls rather than squeezing the days table.
+    // The chart keeps a third of the page's height and the days table a useful number of rows;
+    // the calendar shows as many months as fit in the rest, opens at the last month with logs
+    // and keeps its day numbers in view while its months scroll.
     void daysFitTheScreen_data() {
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("wholeYear");
-        QTest::newRow("1600x1000") << QSize(1600, 1000) << true;
-        QTest::newRow("1024x768") << QSize(1024, 768) << false;
+        QTest::addColumn<int>("months"); // at least this many months in view
+        QTest::newRow("1600x1000") << QSize(1600, 1000) << 9;
+        QTest::newRow("1024x768") << QSize(1024, 768) << 2;
     }
     void daysFitTheScreen() {
         QFETCH(QSize, size);
-        QFETCH(bool, wholeYear);
+        QFETCH(int, months);
         makeArchive();
         frmMain w;
         w.resize(size);
@@ -243,19 +273,66 @@ private slots:
         ExposurePage* page = showPage(w);
         QVERIFY(page->selectWorker("Ada"));
         settle(page);
-        QApplication::processEvents();
-        auto* area = qobject_cast<QScrollArea*>(
-            Child<WorkerCalendarView>(page, "calWorker")->parentWidget()->parentWidget());
+        QTest::qWait(50); // the calendar scrolls once its area has its height
+        auto* calendar = Child<WorkerCalendarView>(page, "calWorker");
+        auto* area = qobject_cast<QScrollArea*>(calendar->parentWidget()->parentWidget());
         QVERIFY(area);
-        const int year = Child<WorkerCalendarView>(page, "calWorker")->heightFor(12);
-        QCOMPARE(area->height() >= year, wholeYear);
-        QCOMPARE(area->verticalScrollBar()->isVisible(), !wholeYear);
-        QVERIFY(area->height() >= Child<WorkerCalendarView>(page, "calWorker")->heightFor(2));
-        const int rows = Child<QTableView>(page, "gridDays")->viewport()->height() /
-                         Child<QTableView>(page, "gridDays")->verticalHeader()->defaultSectionSize();
+        QVERIFY2(area->viewport()->height() >= calendar->heightFor(months) - 1,
+                 qPrintable(QString::number(area->viewport()->height())));
+        QVERIFY(Child<QCustomPlot>(page, "chartWorker")->height() >= page->height() / 3);
+        auto* days = Child<QTableView>(page, "gridDays");
+        const int rows = days->viewport()->height() / days->verticalHeader()->defaultSectionSize();
         QVERIFY2(rows >= 6, qPrintable(QString::number(rows)));
-        QVERIFY(Child<QCustomPlot>(page, "chartWorker")->height() >=
-                Child<QCustomPlot>(page, "chartWorker")->minimumHeight());
+        // Ada's last month with logs (March, the last of the period's twelve) is in view.
+        const int last = calendar->lastMonthWithLogs();
+        QCOMPARE(last, int(calendar->calendar().months.size()) - 1);
+        const int top = area->verticalScrollBar()->value();
+        QVERIFY(calendar->rowTop(last) >= top);
+        QVERIFY(calendar->rowTop(last + 1) <= top + area->viewport()->height() + 1);
+        // The day numbers stand above the area, not in it.
+        auto* header = Child<QWidget>(page, "calWorkerHeader");
+        QVERIFY(header->isVisible());
+        QVERIFY(header->geometry().bottom() <= area->geometry().top());
+    }
+
+    // The printed worker report uses the page's width: the calendar and the chart across it
+    // above the days, then the tables; as a PDF it reads back with the header block's texts.
+    void reportPrintsCalendarAndChartAboveTheDays() {
+        frmMain w;
+        ExposurePage* page = showAda(w);
+        if (!page)
+            return;
+        const TableReport report = page->report();
+        QCOMPARE(report.pictures.size(), 2);
+        RecordingPrinter p;
+        p.setLandscape(true);
+        PrintManager pm(p, m_prompts);
+        QVERIFY(PrintTableReport(pm, p, report, m_prompts));
+        QVector<RecordingPrinter::Entry> pictures;
+        for (const auto& e : p.entries)
+            if (e.kind == RecordingPrinter::Entry::Picture && e.text != QLatin1String("logo") &&
+                !e.text.startsWith(QLatin1String("logo ")) && e.y > 5)
+                pictures << e;
+        QCOMPARE(pictures.size(), 2);
+        QCOMPARE(pictures[0].text, QString("calendar"));
+        QCOMPARE(pictures[1].text, QString("worker chart"));
+        QCOMPARE(pictures[1].page, 1);
+        QVERIFY(pictures[1].y >= pictures[0].y + pictures[0].y2);
+        QVERIFY(pictures[1].x2 > p.scaleWidth() / 2); // across the page, not a narrow column
+        double date = 0;
+        for (const auto& e : p.texts())
+            if (e.text == QLatin1String("Date"))
+                date = e.y;
+        QVERIFY(date >= pictures[1].y + pictures[1].y2);
+
+        bool written = false;
+        const std::optional<QString> out = ReportPdfText(report, m_dir.filePath("worker.pdf"), m_prompts, &written);
+        QVERIFY(written);
+        if (!out)
+            QSKIP("pdftotext is not available");
+        QVERIFY(out->contains("Worker Exposure"));
+        QVERIFY(out->contains("Ada - Hand-Arm Vibration - 2025-04-01 to 2026-03-31"));
+        QVERIFY(out->contains("2026-03-04"));
     }
 
     // The criteria choice and the Compare tab: Ada's days under the settings' criteria, a
@@ -350,7 +427,10 @@ private slots:
         Child<QTableView>(page, "gridSurveillance")->sortByColumn(3, Qt::DescendingOrder);
         w.findChild<QAction*>(QStringLiteral("tbCopy"))->trigger();
         QCOMPARE(QApplication::clipboard()->text(),
-                 QString("Employee\tMode\tDays\tHighest A(8)\tHighest Points\tLast Date\tReached\r\n"
+                 QString("Mode\tHand-arm and whole-body\r\nPeriod\t2025-04-01 to 2026-03-31\r\n"
+                         "Criteria HAV\taction value 2.5 m/s\u00B2, limit value 5 m/s\u00B2 (A(8))\r\n"
+                         "Criteria WBV\taction value 0.5 m/s\u00B2, limit value 1.15 m/s\u00B2 (A(8))\r\n\r\n"
+                         "Employee\tMode\tDays at or above\tHighest A(8)\tHighest Points\tLast day at or above\tReached\r\n"
                          "Ada\tHAV\t1\t6.00\t576\t2026-03-04\tlimit\r\n"
                          "Cy\tHAV\t1\t3.00\t144\t2026-03-09\taction\r\n"
                          "Bo\tWBV\t1\t1.20\t576\t2026-03-06\tlimit\r\n"));
@@ -382,52 +462,88 @@ private slots:
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(not written)");
         };
         QCOMPARE(exported(QStringLiteral("days.csv")),
-                 QByteArray("Date,Logs,A(8),lower,upper,u_r %,P(AV) %,P(LV) %,Points,Reached\r\n"
+                 QByteArray("Employee,Ada\r\nMode,Hand-Arm Vibration\r\nPeriod,2025-04-01 to 2026-03-31\r\n"
+                            "Criteria,\"action value 2.5 m/s\xC2\xB2, limit value 5 m/s\xC2\xB2 (A(8))\"\r\n\r\n"
+                            "Date,Logs,A(8),lower,upper,u_r %,P(AV) %,P(LV) %,Points,Reached\r\n"
                             "2026-03-02,3,2.16,1.53,2.79,17.7,19,<1,75,\r\n"
                             "2026-03-03,1,2.00,1.16,2.84,25.3,16,<1,64,\r\n"
                             "2026-03-04,1,6.00,3.49,8.51,25.3,99,74,576,limit\r\n"));
         Child<QTabWidget>(page, "tabExposure")->setCurrentIndex(ExposurePage::TabSurveillance);
         QCOMPARE(exported(QStringLiteral("surveillance.csv")),
-                 QByteArray("Employee,Mode,Days,Highest A(8),Highest Points,Last Date,Reached\r\n"
+                 QByteArray("Mode,Hand-arm and whole-body\r\nPeriod,2025-04-01 to 2026-03-31\r\n"
+                            "Criteria HAV,\"action value 2.5 m/s\xC2\xB2, limit value 5 m/s\xC2\xB2 (A(8))\"\r\n"
+                            "Criteria WBV,\"action value 0.5 m/s\xC2\xB2, limit value 1.15 m/s\xC2\xB2 (A(8))\"\r\n\r\n"
+                            "Employee,Mode,Days at or above,Highest A(8),Highest Points,Last day at or above,Reached\r\n"
                             "Ada,HAV,1,6.00,576,2026-03-04,limit\r\n"
                             "Bo,WBV,1,1.20,576,2026-03-06,limit\r\n"
                             "Cy,HAV,1,3.00,144,2026-03-09,action\r\n"));
         QVERIFY(m_prompts.messages().isEmpty());
     }
 
-    // A double click on a day opens its data file and shows its first log in its group.
-    void doubleClickOpensTheDay() {
-        makeArchive();
+    // A double click on a day lists its logs, the excluded one marked; a double click on a log
+    // opens its data file at its group with every log of the day selected in the grid.
+    void doubleClickListsTheDayAndOpensALog() {
         frmMain w;
-        w.resize(1400, 900);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        ExposurePage* page = showPage(w);
-        QVERIFY(page->selectWorker("Ada"));
-        settle(page);
+        ExposurePage* page = showAda(w);
+        if (!page)
+            return;
+        QVERIFY(Child<QLabel>(page, "lblWorker")->text().contains("<b>Ada</b>"));
+        // A filter that hides the employee shown is said beside their name.
+        Child<QLineEdit>(page, "txtFilter")->setText("Bo");
+        QVERIFY2(Child<QLabel>(page, "lblWorker")->text().contains("(the filter \"Bo\" hides Ada in the list)"),
+                 qPrintable(Child<QLabel>(page, "lblWorker")->text()));
+        Child<QLineEdit>(page, "txtFilter")->clear();
+        QVERIFY(!Child<QLabel>(page, "lblWorker")->text().contains("hides"));
+        QSignalSpy listed(page, &ExposurePage::dayListed);
         QSignalSpy opened(page, &ExposurePage::dayOpened);
         QTableView* grid = Child<QTableView>(page, "gridDays");
-        const QRect cell = grid->visualRect(grid->model()->index(1, 0)); // 2026-03-03
+        const QRect cell = grid->visualRect(grid->model()->index(0, 0)); // 2026-03-02
         // As a real double click comes: a click, then the second press as a double click.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QVERIFY(opened.wait(60000));
+        QVERIFY(listed.wait(60000));
+        QCOMPARE(listed.first().first().toBool(), true);
+        QCOMPARE(Child<QTabWidget>(page, "tabDayTables")->currentIndex(), int(ExposurePage::DayTabLogs));
+        QTableView* logList = Child<QTableView>(page, "gridLogs");
+        const QAbstractItemModel* logs = logList->model();
+        const int inc = static_cast<TextTableModel*>(static_cast<QSortFilterProxyModel*>(logList->model())->sourceModel())
+                            ->table()
+                            .column("included");
+        QCOMPARE(Column(logs, 1), QStringList({"07:05:00", "09:05:00", "11:05:00", "13:05:00"}));
+        QCOMPARE(Column(logs, inc), QStringList({"Yes", "Yes", "Yes", "No"}));
+        QCOMPARE(logs->index(3, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0x80, 0x80, 0x80));
+        QVERIFY(!logs->index(0, 0).data(Qt::ForegroundRole).isValid());
+        const QString heading = Child<QLabel>(page, "lblLogs")->text();
+        QVERIFY2(heading.contains("4 log(s), 1 excluded"), qPrintable(heading));
+        QCOMPARE(logs->columnCount(), 11);
+
+        // The second log of the list: its file opens at its group, the day's four logs selected.
+        const QRect log = logList->visualRect(logs->index(1, 0));
+        QTest::mouseClick(logList->viewport(), Qt::LeftButton, {}, log.center());
+        QTest::mouseDClick(logList->viewport(), Qt::LeftButton, {}, log.center());
+        QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().first().toBool(), true);
         QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
         const Folder& f = gWorkspace.gFolders.at(gWorkspace.gCurFolder);
         QCOMPARE(f.sFileName, m_ada);
         QCOMPARE(gWorkspace.gCurGroup, int16_t(2));
-        QCOMPARE(f.aGroups.at(2).aMeasurements.at(gWorkspace.gCurMeasurement).sSerialNo, QString("A4"));
+        QCOMPARE(f.aGroups.at(2).aMeasurements.at(gWorkspace.gCurMeasurement).sSerialNo, QString("A2"));
         QCOMPARE(gApp.gTreeManager->tree().selectedKey(), NodeKeys::Group(f.iNodeNo, ModeHAV, 2));
         QCOMPARE(w.shownPage(), int(ViewGroupTable));
+        QCOMPARE(gShell.measurementSelection(), std::make_pair(2, 5)); // the undated log sorts first
 
-        // The same file again is not opened twice: the day's first log in the open folder.
+        // The same file again is not opened twice.
         w.findChild<QAction*>(QStringLiteral("mnuViewExposure"))->trigger();
         settle(page);
-        page->openDay(QDate(2026, 3, 2));
-        QVERIFY(opened.wait(60000));
+        page->openDay(QDate(2026, 3, 3));
+        QVERIFY(listed.wait(60000));
+        QCOMPARE(page->dayLogs().size(), 1);
+        page->openLog(0);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.last().first().toBool(), true);
         QCOMPARE(gWorkspace.gFolderCount(), int16_t(1));
-        QCOMPARE(f.aGroups.at(2).aMeasurements.at(gWorkspace.gCurMeasurement).sSerialNo, QString("A1"));
+        QCOMPARE(f.aGroups.at(2).aMeasurements.at(gWorkspace.gCurMeasurement).sSerialNo, QString("A4"));
+        QCOMPARE(gShell.measurementSelection(), std::make_pair(6, 6));
         QVERIFY(m_prompts.messages().isEmpty());
     }
 
@@ -440,9 +556,12 @@ private slots:
         ExposurePage* page = showPage(w);
         QVERIFY(page->selectWorker("Cy"));
         settle(page);
+        QSignalSpy listed(page, &ExposurePage::dayListed);
         QSignalSpy opened(page, &ExposurePage::dayOpened);
         page->openDay(QDate(2026, 3, 9));
-        QVERIFY(opened.wait(60000));
+        QVERIFY(listed.wait(60000));
+        page->openLog(0);
+        QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().first().toBool(), false);
         QCOMPARE(m_prompts.messages(),
                  QStringList({"The data file " + m_cy + " that holds this log is no longer there."}));

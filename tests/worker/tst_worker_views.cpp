@@ -197,8 +197,8 @@ private slots:
                                row("Bo", ModeWBV, 2, 1.2, 576, QDate(2025, 12, 30), Reached::Limit),
                                row("Cy", ModeHAV, 3, 10.2, 1665, QDate(2026, 1, 9), Reached::Limit)},
                               QLocale::c()));
-        QCOMPARE(model.table().headers(), QStringList({"Employee", "Mode", "Days", "Highest A(8)",
-                                                       "Highest Points", "Last Date", "Reached"}));
+        QCOMPARE(model.table().headers(), QStringList({"Employee", "Mode", "Days at or above", "Highest A(8)",
+                                                     "Highest Points", "Last day at or above", "Reached"}));
         QCOMPARE(model.table().cells[1],
                  QStringList({"Bo", "WBV", "2", "1.20", "576", "2025-12-30", "limit"}));
         QSortFilterProxyModel proxy;

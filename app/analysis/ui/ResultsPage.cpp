@@ -3,6 +3,7 @@
 #include "analysis/ui/MeasurementRowDrag.h"
 #include "analysis/ui/ResultsView.h"
 #include "core/AppState.h"
+#include "core/Shell.h"
 #include "core/ui/WindowView.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@ void InstallResultsPage(WindowView& w) {
         results->SetupMeasurementDisplay(0, false);
         w.showPage(ViewGroupTable);
     });
+    gShell.selectMeasurements = [results](int first, int last) { results->selectMeasurements(first, last); };
     QObject::connect(results, &ResultsView::popupRequested, &w,
                      [&w](const QPoint& pos) { w.mnuPopupGroup->popup(pos); });
     QAction* copy = w.mnuPopupGroup->addAction(QStringLiteral("&Copy To Clipboard"));

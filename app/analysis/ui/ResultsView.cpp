@@ -607,6 +607,18 @@ void ResultsView::selectCurrentRow(int tab, int measurement) {
     selectingRow_ = false;
 }
 
+void ResultsView::selectMeasurements(int first, int last) {
+    QTableView* grid = gridCalculator[TabCalculator];
+    ResultsTableModel* model = calculatorModel[TabCalculator];
+    const MeasurementGroup* g = CurrentGroup();
+    if (!grid || !model || !g || first < 1 || last > g->iMeasurementCount() || first > last)
+        return;
+    // A selected range that holds the current row is kept whole by the row selection.
+    grid->selectionModel()->select(QItemSelection(model->index(first - 1, 0), model->index(last - 1, 0)),
+                                   QItemSelectionModel::ClearAndSelect);
+    selectCurrentRow(TabCalculator, gWorkspace.gCurMeasurement);
+}
+
 void ResultsView::onCalculatorClicked(int tab, const QModelIndex& index) {
     if (gApp.gView != ViewGroupTable || !index.isValid())
         return;

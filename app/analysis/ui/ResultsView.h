@@ -56,6 +56,9 @@ public:
     std::function<void(int tab)> copyChart;   // "History (Graph)" or "Trend Analysis" copies its chart
 
     bool tabVisible(int tab) const;
+    // Selects the measurements first to last (1-based) in the "Calculator" table; the
+    // current measurement stays current.
+    void selectMeasurements(int first, int last);
 
     // The clipboard text of the shown tab: the group table (Clipboard field list) on
     // "Calculator" and "VDV Calculator", the cells of the cumulative table on "Cumulative

@@ -27,6 +27,9 @@ public:
 
     // Recomputes the page from its sources and the criteria in force.
     virtual void refresh() = 0;
+    // The open folders changed while the page stays shown: a page that counts their logs
+    // takes them again (the archive's part waits for the next refresh).
+    virtual void foldersChanged() {}
     // The table as the page shows it (the rows in the view's order).
     virtual TextTable shownTable() const = 0;
     // What Copy copies: the shown table as TAB text; a page may add lines under it.

@@ -1,6 +1,7 @@
 #include "pages/ui/TablePages.h"
 
 #include "core/AppState.h"
+#include "core/Shell.h"
 #include "core/ui/WindowView.h"
 #include "pages/ui/TablePage.h"
 
@@ -44,6 +45,10 @@ void InstallTablePages(WindowView& w, const QList<TablePageEntry>& pages) {
         if (TablePage* page = shown())
             page->print();
     });
+    gShell.tablePageFollowsFolders = [shown] {
+        if (TablePage* page = shown())
+            page->foldersChanged();
+    };
     // A page shown while logs go into the archive follows them at once.
     QObject::connect(&w, &WindowView::archiveChanged, &w, [shown] {
         if (TablePage* page = shown())

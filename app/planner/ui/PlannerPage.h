@@ -24,6 +24,7 @@ public:
     // The tools that can be picked (the tool statistics of the archive, or of the open
     // folders when it holds no log), and the criteria in force.
     void refresh() override;
+    void foldersChanged() override { pickTools(); }
 
     // Opens a plan file; a file that is not a plan or is damaged is refused with a message
     // and the plan on the page stays as it was.

@@ -114,8 +114,13 @@ HomeTileWidget* HomePage::addTile(const QString& title, const QString& subtitle,
     return t;
 }
 
-void HomePage::placeTiles(const std::array<TwipsRect, 5>& rects) {
-    placed_ = rects;
+void HomePage::placeTiles(const std::array<TwipsRect, 5>& given, double paneHeight) {
+    placed_ = given;
+    if (paneHeight > 0)
+        paneHeight_ = paneHeight;
+    const std::array<TwipsRect, 5> rects = paneHeight_ > 0
+                                               ? CentredWithExtraRows(given, static_cast<int>(extras_.size()), paneHeight_)
+                                               : given;
     for (size_t i = 0; i < tiles_.size(); ++i)
         tiles_[i]->setGeometry(TwipsToPixelRect(rects[i]));
     const std::vector<TwipsRect> extra = ExtraTileRects(rects, static_cast<int>(extras_.size()));

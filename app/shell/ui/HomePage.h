@@ -47,7 +47,8 @@ public:
                             QAction* action);
     // The window's layout places the tiles (twips, in page coordinates); the added ones
     // follow them.
-    void placeTiles(const std::array<TwipsRect, 5>& rects);
+    // paneHeight (twips): the added tiles' rows and the five share it, centred together.
+    void placeTiles(const std::array<TwipsRect, 5>& rects, double paneHeight = 0);
 
 protected:
     void mouseMoveEvent(QMouseEvent*) override;
@@ -57,4 +58,5 @@ private:
     std::array<HomeTileWidget*, 5> tiles_{};
     std::vector<HomeTileWidget*> extras_;
     std::optional<std::array<TwipsRect, 5>> placed_; // the last layout's places
+    double paneHeight_ = 0; // twips, as the window last placed the tiles
 };

@@ -242,7 +242,12 @@ void frmMain::createCentre() {
     treeManager_ = new TreeManager(*treeControl_);
     gApp.gTreeManager = treeManager_;
     connect(treeControl_, &TreeWidgetControl::nodeClicked, this,
-            [this](const QString& key) { treeManager_->NodeClick(key); });
+            [this](const QString& key) {
+                // The user turns to the tree: its node's view replaces a page of its own.
+                if (IsTablePageView(gApp.gView))
+                    gApp.gView = ViewHome;
+                treeManager_->NodeClick(key);
+            });
     connect(treeControl_, &TreeWidgetControl::nodeRightClicked, this, &frmMain::showTreeMenu);
 
     rightPane_ = new QStackedWidget(splitter_);
@@ -425,7 +430,9 @@ void frmMain::SizeControls() {
     showEdit(mnuEdit, menuByName(editMenu) == nullptr);
     const bool elementShown = kind == QLatin1String("R") || kind == QLatin1String("S") ||
                               (kind == QLatin1String("E") && hasMeasurement);
-    if (!elementShown) {
+    if (IsTablePageView(gApp.gView)) {
+        // A Tools, Planner or Exposure page stays in front: the tree changed under it.
+    } else if (!elementShown) {
         showPage(ViewHome);
     } else {
         // A location or snapshot shows its own view when one is installed, and never the
@@ -473,7 +480,7 @@ void frmMain::applyLayout() {
     splitter_->setContentsMargins(0, 0, std::max(0, width() - pane.right() - 1), 0);
     splitter_->setSizes({tree.width(), pane.width()});
 
-    LogoBox->placeTiles(layout_.tiles);
+    LogoBox->placeTiles(layout_.tiles, layout_.pane.height);
     if (layout_.pane.height > 0 && shownPage() == ViewGroupTable) {
         // The summary under the result tabs keeps its fixed height.
         const QRect summary = TwipsToPixelRect(layout_.summary);

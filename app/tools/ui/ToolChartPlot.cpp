@@ -2,7 +2,9 @@
 
 #include "tools/ToolChart.h"
 
+#include <QToolTip>
 #include <algorithm>
+#include <cmath>
 #include <qcustomplot.h>
 
 namespace {
@@ -79,6 +81,24 @@ void LegendBelowPlot(QCustomPlot& plot) {
     plot.legend->setVisible(true);
 }
 
+namespace {
+void PlaceToolNames(QCustomPlot& plot) {
+    const QStringList names = plot.property("toolNames").toStringList();
+    const int count = int(names.size());
+    const QFontMetrics metrics(plot.xAxis->tickLabelFont());
+    int widest = 0;
+    for (const QString& name : names)
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    const double axis = std::max(100, plot.viewport().width() - 90); // the y axis and its title take the rest
+    const AxisLabelPlan labels = PlanAxisLabels(count, axis / std::max(1, count), widest, metrics.height());
+    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    for (int i = 0; i < count; ++i)
+        ticker->addTick(i + 1, i % labels.step == 0 ? names[i] : QString());
+    plot.xAxis->setTicker(ticker);
+    plot.xAxis->setTickLabelRotation(labels.rotation);
+}
+} // namespace
+
 void DrawToolChart(QCustomPlot& plot, const ToolChart& c) {
     plot.clearPlottables();
     plot.clearItems();
@@ -97,11 +117,22 @@ void DrawToolChart(QCustomPlot& plot, const ToolChart& c) {
         g->setData({0.5, count + 0.5}, {c.lines[i].magnitude, c.lines[i].magnitude}, true);
     }
 
-    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-    for (int i = 0; i < count; ++i)
-        ticker->addTick(i + 1, c.categories[i]);
-    plot.xAxis->setTicker(ticker);
-    plot.xAxis->setTickLabelRotation(count > 8 ? 60 : 0);
+    // Names that would lie over each other are turned, then thinned, for the width the plot is
+    // drawn at (the screen's, or a printed picture's); each point names its tool in its tooltip.
+    plot.setProperty("toolNames", c.categories);
+    PlaceToolNames(plot);
+    if (!plot.property("toolTips").toBool()) {
+        plot.setProperty("toolTips", true);
+        QObject::connect(&plot, &QCustomPlot::beforeReplot, &plot, [&plot] { PlaceToolNames(plot); });
+        QObject::connect(&plot, &QCustomPlot::mouseMove, &plot, [&plot](QMouseEvent* e) {
+            const QStringList names = plot.property("toolNames").toStringList();
+            const int i = int(std::lround(plot.xAxis->pixelToCoord(e->position().x()))) - 1;
+            if (i >= 0 && i < names.size() && plot.axisRect()->rect().contains(e->position().toPoint()))
+                QToolTip::showText(e->globalPosition().toPoint(), names[i], &plot);
+            else
+                QToolTip::hideText();
+        });
+    }
     plot.xAxis->setSubTicks(false);
     plot.xAxis->grid()->setVisible(false);
     plot.xAxis->setRange(0.5, std::max(1, count) + 0.5);
@@ -109,4 +140,11 @@ void DrawToolChart(QCustomPlot& plot, const ToolChart& c) {
     plot.yAxis->setRange(0, c.top * 1.1);
     FitLegend(plot);
     plot.replot();
+}
+
+ReportPicture ChartPicture(QCustomPlot& plot, const QString& name) {
+    // Wide and not too tall, as it prints across a landscape page above the tables; at the
+    // width shown, for which its names and legend were laid out.
+    const int width = plot.isVisible() && plot.width() >= 600 ? plot.width() : 1200;
+    return ReportPicture::FromImage(plot.toPixmap(width, width * 3 / 10).toImage(), name);
 }

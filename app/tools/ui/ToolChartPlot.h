@@ -3,8 +3,13 @@
 // average as a dot with a whisker from its lowest to its highest log, tools with few logs
 // in grey, and the magnitudes that reach the action value in 8 h, 4 h and 1 h as lines.
 
+#include "print/ReportPrinter.h"
+
 class QCustomPlot;
 struct ToolChart;
+
+// The chart as a picture for a printed report, drawn at a print-friendly size.
+ReportPicture ChartPicture(QCustomPlot& plot, const QString& name);
 
 void DrawToolChart(QCustomPlot& plot, const ToolChart& chart);
 // Moves the plot's legend (once) into a row under the chart, where it hides no data, its

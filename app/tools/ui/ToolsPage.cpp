@@ -225,6 +225,7 @@ TableReport ToolsPage::report() const {
     TableReport r =
         TableReportOf(tr("Tool Statistics"),
                       mode_->currentText() + QStringLiteral(" - ") + source_->currentText(), shownTable());
+    r.pictures << ChartPicture(*chart_, QStringLiteral("tool chart"));
     // Paper has no grey rows: the note names the Few column instead.
     r.notes << sourceNote_->text()
             << (model_->rowCount() == 0 ? note_->text()

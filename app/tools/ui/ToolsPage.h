@@ -26,6 +26,7 @@ public:
     // Reads the archive and gathers the logs of the open folders again (the folder list
     // too), keeping the choices.
     void refresh() override;
+    void foldersChanged() override { fillSources(); }
     int mode() const;
     // The rows as shown: filtered, in the table's order.
     QVector<ToolStats> shownRows() const;

@@ -21,6 +21,7 @@
 #include "worker/ui/SurveillanceView.h"
 #include "worker/ui/WorkerCalendarView.h"
 #include "worker/ui/WorkerChartPlot.h"
+#include "tools/ui/ToolChartPlot.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -33,7 +34,13 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <memory>
 #include <qcustomplot.h>
 
@@ -173,6 +180,13 @@ QWidget* ExposurePage::makeWorkerTab() {
     calendarArea_->setWidgetResizable(true);
     calendarArea_->setFrameShape(QFrame::NoFrame);
     calendarArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The day numbers stand above the scrolling months.
+    calendarPane_ = new QWidget(tab);
+    auto* calendarLay = new QVBoxLayout(calendarPane_);
+    calendarLay->setContentsMargins(0, 0, 0, 0);
+    calendarLay->setSpacing(0);
+    calendarLay->addWidget(new WorkerCalendarHeader(calendar_, calendarPane_));
+    calendarLay->addWidget(calendarArea_, 1);
     chart_ = new QCustomPlot(tab);
     chart_->setObjectName(QStringLiteral("chartWorker"));
     chart_->setMinimumHeight(160);
@@ -180,13 +194,36 @@ QWidget* ExposurePage::makeWorkerTab() {
     daysProxy_ = SortingProxy(this, daysModel_);
     daysTable_ = MakeSortedTable(tab, QStringLiteral("gridDays"), daysProxy_);
     daysTable_->setMinimumHeight(90);
+    weeksModel_ = new TextTableModel(this);
+    weeksProxy_ = SortingProxy(this, weeksModel_);
+    weeksTable_ = MakeSortedTable(tab, QStringLiteral("gridWeeks"), weeksProxy_);
+    logsModel_ = new TextTableModel(this);
+    logsProxy_ = SortingProxy(this, logsModel_);
+    logsTable_ = MakeSortedTable(tab, QStringLiteral("gridLogs"), logsProxy_);
+    logsHeading_ = new QLabel(tr("Double-click a day in the table or the calendar to list its logs."), tab);
+    logsHeading_->setObjectName(QStringLiteral("lblLogs"));
+    logsHeading_->setWordWrap(true);
+    auto* logsPane = new QWidget(tab);
+    auto* logsLay = new QVBoxLayout(logsPane);
+    logsLay->setContentsMargins(0, 0, 0, 0);
+    logsLay->addWidget(logsHeading_);
+    logsLay->addWidget(logsTable_, 1);
+    dayTables_ = new QTabWidget(tab);
+    dayTables_->setObjectName(QStringLiteral("tabDayTables"));
+    dayTables_->addTab(daysTable_, tr("Days"));
+    dayTables_->addTab(weeksTable_, tr("Weeks"));
+    dayTables_->addTab(logsPane, tr("Logs of the day"));
+    dayTables_->setMinimumHeight(120);
+    workerHeading_ = new QLabel(tab);
+    workerHeading_->setObjectName(QStringLiteral("lblWorker"));
+    workerHeading_->setWordWrap(true);
 
     // Calendar, chart and days share the height; each can be dragged larger, so a short
     // screen still shows a useful number of days.
     daysSplit_ = new QSplitter(Qt::Vertical, tab);
-    daysSplit_->addWidget(calendarArea_);
+    daysSplit_->addWidget(calendarPane_);
     daysSplit_->addWidget(chart_);
-    daysSplit_->addWidget(daysTable_);
+    daysSplit_->addWidget(dayTables_);
     daysSplit_->setStretchFactor(0, 0);
     daysSplit_->setStretchFactor(1, 1);
     daysSplit_->setStretchFactor(2, 1);
@@ -198,6 +235,7 @@ QWidget* ExposurePage::makeWorkerTab() {
     auto* details = new QWidget(tab);
     auto* right = new QVBoxLayout(details);
     right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(workerHeading_);
     right->addLayout(period_.row);
     right->addWidget(daysSplit_, 1);
     right->addWidget(note_);
@@ -218,8 +256,10 @@ QWidget* ExposurePage::makeWorkerTab() {
     connect(period_.mode, &QComboBox::currentIndexChanged, this, &ExposurePage::queryDays);
     connect(daysTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &ExposurePage::dayRowChanged);
-    // A double click, or Enter on the current row, opens the day's log.
+    // A double click, or Enter on the current row, lists the day's logs; the same on a log
+    // opens it in its file.
     OnRowChosen(daysTable_, [this](int row) { openDay(dayOfRow(row)); });
+    OnRowChosen(logsTable_, [this](int row) { openLog(row); });
     connect(calendar_, &WorkerCalendarView::dateClicked, this, &ExposurePage::selectDay);
     connect(calendar_, &WorkerCalendarView::dateActivated, this, [this](const QDate& d) {
         selectDay(d);
@@ -337,6 +377,22 @@ void ExposurePage::filterWorkers() {
     const QString text = filter_->text().trimmed();
     for (int i = 0; i < workerList_->count(); ++i)
         workerList_->item(i)->setHidden(!workerList_->item(i)->text().contains(text, Qt::CaseInsensitive));
+    showWorkerHeading();
+}
+
+// The right side says whose days it shows, and that the list no longer shows them when the
+// filter hides that employee.
+void ExposurePage::showWorkerHeading() {
+    if (daysWorker_.isEmpty()) {
+        workerHeading_->clear();
+        return;
+    }
+    QString text = tr("Days of <b>%1</b>").arg(daysWorker_.toHtmlEscaped());
+    const QListWidgetItem* item = workerList_->currentItem();
+    if (item && item->text() == daysWorker_ && item->isHidden())
+        text += tr(" <span style=\"color: rgb(190, 0, 0);\">(the filter \"%1\" hides %2 in the list)</span>")
+                    .arg(filter_->text().trimmed().toHtmlEscaped(), daysWorker_.toHtmlEscaped());
+    workerHeading_->setText(text);
 }
 
 bool ExposurePage::selectWorker(const QString& name) {
@@ -424,8 +480,21 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const QList<Exposure
     daysWbv_ = wbv;
     // Each day with its bounds and probabilities, narrow enough for a small screen.
     daysModel_->setTable(WorkerDaysTable(days, wbv, DisplayNumberLocale(), &criteria_, UncertaintyColumns::Compact));
+    weeksModel_->setTable(WorkerWeeksTable(WorkerWeeks(days, 1, criteria_), DisplayNumberLocale(), &criteria_));
+    daysWorker_ = currentWorker();
+    showWorkerHeading();
+    // The logs listed belong to the days shown before.
+    if (!dayLogs_.isEmpty() || logsDay_.isValid()) {
+        dayLogs_.clear();
+        logsDay_ = {};
+        logsModel_->setTable(WorkerLogsTable({}, criteria_));
+        logsHeading_->setText(tr("Double-click a day in the table or the calendar to list its logs."));
+        if (dayTables_->currentIndex() == DayTabLogs)
+            dayTables_->setCurrentIndex(DayTabDays);
+    }
     calendar_->setCalendar(BuildWorkerCalendar(days, p.mode, *p.from, *p.to));
     fitCalendar();
+    showLastMonths();
     calendar_->setCurrentDate({});
     DrawWorkerChart(*chart_, BuildWorkerChart(days, weeks, p.mode, *p.from, *p.to, pageCriteria()));
     const QString rule =
@@ -445,22 +514,48 @@ void ExposurePage::showDays(const QList<ExposureDay>& days, const QList<Exposure
                             JudgementLines(criteria_, true).join(QLatin1Char('\n')));
 }
 
-// A year shows whole where there is room for it; a longer period, or a short window, scrolls.
-// The panes are shared out again only when the calendar's size changes, so a drag stays.
+// A year shows whole where there is room for it; a longer period, or a short window, scrolls,
+// opening at the last months with logs. The chart keeps a third of the page's height, the
+// tables a useful number of rows, the calendar as many months as fit in the rest. The panes
+// are shared out again only when the calendar's size or the page's height changes, so a drag
+// stays.
 void ExposurePage::fitCalendar() {
     const int months = int(calendar_->calendar().months.size());
     const int whole = calendar_->heightFor(std::min(months, 12));
-    calendarArea_->setMinimumHeight(calendar_->heightFor(std::min(months, 2)));
+    const int least = calendar_->heightFor(std::min(months, 2));
+    calendarArea_->setMinimumHeight(least);
     calendarArea_->setMaximumHeight(whole);
-    if (months == calendarMonths_)
-        return;
+    chart_->setMinimumHeight(std::max(160, height() / 3));
     const int total = daysSplit_->height() - 2 * daysSplit_->handleWidth();
-    if (total <= 0)
+    if ((months == calendarMonths_ && height() == fittedHeight_) || total <= 0)
         return;
     calendarMonths_ = months;
-    const int calendar = std::min(whole, total * 35 / 100);
-    const int chart = (total - calendar) / 2;
+    fittedHeight_ = height();
+    const int header = calendarPane_->height() - calendarArea_->height();
+    const int rows = daysTable_->verticalHeader()->defaultSectionSize();
+    const int tables = dayTables_->tabBar()->sizeHint().height() + daysTable_->horizontalHeader()->height() +
+                       7 * rows + 8; // six rows and a part
+    // Room past the chart's third and the tables' rows goes to the calendar first, up to a year.
+    const int calendar = std::clamp(total - chart_->minimumHeight() - tables, least, whole) + header;
+    const int chart = std::max(chart_->minimumHeight(), total - calendar - tables);
     daysSplit_->setSizes({calendar, chart, total - calendar - chart});
+    showLastMonths();
+}
+
+void ExposurePage::showLastMonths() {
+    const int row = calendar_->lastMonthWithLogs();
+    if (row < 0)
+        return;
+    // Once the area has its height: the last month with logs at the bottom of the view.
+    QTimer::singleShot(0, this, [this, row] {
+        const int bottom = calendar_->rowTop(row + 1);
+        calendarArea_->verticalScrollBar()->setValue(bottom - calendarArea_->viewport()->height());
+    });
+}
+
+void ExposurePage::resizeEvent(QResizeEvent* event) {
+    TablePage::resizeEvent(event);
+    fitCalendar();
 }
 
 void ExposurePage::dayRowChanged() {
@@ -488,18 +583,22 @@ void ExposurePage::openDay(const QDate& date) {
     const QString name = currentWorker();
     if (name.isEmpty() || !date.isValid() || !archiveThere_)
         return;
-    const int mode = period_.mode->currentData().toInt();
-    auto log = std::make_shared<ArchiveLog>();
+    ExposurePeriod day{date, date, period_.mode->currentData().toInt()};
+    day.dayStart = gPrefs.gWorkingDayStart; // the day's logs by the working day they start in
+    auto logs = std::make_shared<QList<ArchiveLog>>();
     queries(OpenQueries)
         .run(
             archive_,
-            [=, dayStart = gPrefs.gWorkingDayStart](Archive& a, QString& error) {
-                return FirstLogOfDay(a, name, date, mode, *log, error, dayStart);
+            [=](Archive& a, QString& error) {
+                ExposureNotes notes;
+                return WorkerLogs(a, name, day, *logs, notes, error);
             },
-            [this, log](bool ok, const QString& error) {
+            [this, date, logs](bool ok, const QString& error) {
                 if (!ok)
                     ShowMessage(error, Prompter::Icon::Exclamation);
-                emit dayOpened(ok && OpenArchivedLog(*log));
+                else
+                    showDayLogs(date, *logs);
+                emit dayListed(ok);
                 checkSettled();
             });
 }
@@ -553,13 +652,40 @@ QStringList ExposurePage::judgementNotes() const {
            JudgementLines(criteria_, true);
 }
 
-// The days in the order shown with every column of their uncertainty, which the screen
-// shows narrower; the surveillance list as shown.
+void ExposurePage::showDayLogs(const QDate& date, const QList<ArchiveLog>& logs) {
+    dayLogs_ = logs;
+    logsDay_ = date;
+    logsModel_->setTable(WorkerLogsTable(logs, criteria_));
+    logsTable_->resizeColumnsToContents();
+    int excluded = 0;
+    for (const ArchiveLog& l : logs)
+        excluded += l.included() ? 0 : 1;
+    QString text =
+        tr("%1 on %2: %n log(s)", nullptr, int(logs.size())).arg(currentWorker(), date.toString(Qt::ISODate));
+    if (excluded > 0)
+        text += tr(", %n excluded (grey, Inc \"No\"): not counted in the day", nullptr, excluded);
+    logsHeading_->setText(text + tr(". Double-click a log to open it in its data file."));
+    dayTables_->setCurrentIndex(DayTabLogs);
+}
+
+void ExposurePage::openLog(int row) {
+    const int index = logsProxy_->mapToSource(logsProxy_->index(row, 0)).row();
+    if (index < 0 || index >= dayLogs_.size())
+        return;
+    emit dayOpened(OpenArchivedLog(dayLogs_[index], dayLogs_));
+}
+
+// The table shown in the order shown: the days with every column of their uncertainty, which
+// the screen shows narrower; the weeks; a day's logs; the surveillance list.
 TextTable ExposurePage::shownTable() const {
     if (tabs_->currentIndex() == TabCompare)
         return compare_->shownTable();
     if (tabs_->currentIndex() == TabSurveillance)
         return surveillance_->shownTable();
+    if (dayTables_->currentIndex() == DayTabWeeks)
+        return ShownTable(*weeksProxy_, *weeksModel_);
+    if (dayTables_->currentIndex() == DayTabLogs)
+        return ShownTable(*logsProxy_, *logsModel_);
     const TextTable full = WorkerDaysTable(days_, daysWbv_, DisplayNumberLocale(), &criteria_);
     TextTable t = full;
     t.cells.clear();
@@ -574,14 +700,38 @@ TextTable ExposurePage::shownTable() const {
     return t;
 }
 
-// The days in the order read (the surveillance list in its own), whatever the sorting shown,
-// with the statistics, the rule and the uncertainty inputs on the workbook's Notes sheet.
+QVector<std::pair<QString, QString>> ExposurePage::about() const {
+    if (tabs_->currentIndex() == TabCompare)
+        return {}; // the comparison names what it compares itself
+    if (tabs_->currentIndex() == TabSurveillance)
+        return surveillance_->about();
+    ExposurePeriod p = workerPeriod();
+    if (dayTables_->currentIndex() == DayTabLogs && logsDay_.isValid())
+        p.from = p.to = logsDay_;
+    return WorkerAbout(daysWorker_, p, criteria_);
+}
+
+// Copy names whose data it is above the table.
+QString ExposurePage::tableText() const {
+    return AboutText(about(), QStringLiteral("\r\n")) + TablePage::tableText();
+}
+
+// The days in the order read with the weeks on a sheet of their own (a day's logs when they
+// are shown; the surveillance list in its own order), whatever the sorting shown, with the
+// statistics, the rule and the uncertainty inputs on the workbook's Notes sheet.
 TypedTable ExposurePage::exportTable() const {
     if (tabs_->currentIndex() == TabCompare)
         return compare_->exportTable();
     if (tabs_->currentIndex() == TabSurveillance)
         return surveillance_->exportTable();
+    if (dayTables_->currentIndex() == DayTabLogs) {
+        TypedTable t = WorkerLogsTypedTable(dayLogs_, criteria_);
+        t.about = about();
+        return t;
+    }
     TypedTable t = WorkerDaysTypedTable(days_, daysWbv_, &criteria_);
+    t.about = about();
+    t.more << WorkerWeeksTypedTable(WorkerWeeks(days_, 1, criteria_), &criteria_);
     t.notes = judgementNotes();
     if (profile_)
         t.subject = ProfileLegend({*profile_}).value(0);
@@ -593,7 +743,29 @@ TableReport ExposurePage::report() const {
         return surveillance_->report();
     if (tabs_->currentIndex() == TabCompare)
         return compare_->report();
-    TableReport r = TableReportOf(tr("Worker Exposure"), workerHeading(), shownTable());
+    const bool logs = dayTables_->currentIndex() == DayTabLogs;
+    // The days as the Days table shows them (in the order read while another table shows).
+    const TextTable days = dayTables_->currentIndex() == DayTabDays
+                               ? shownTable()
+                               : WorkerDaysTable(days_, daysWbv_, DisplayNumberLocale(), &criteria_);
+    TableReport r = TableReportOf(logs ? tr("Logs of the Day") : tr("Worker Exposure"), AboutHeading(about()),
+                                  logs ? shownTable() : days);
+    if (logs) {
+        r.notes << logsHeading_->text();
+        return r;
+    }
+    // The calendar and the chart across the page above the days, as the page shows them.
+    if (!days_.isEmpty()) {
+        const QSize header = calendarPane_->findChild<WorkerCalendarHeader*>()->size();
+        QImage calendar(calendar_->width(), header.height() + calendar_->height(), QImage::Format_RGB32);
+        calendar.fill(Qt::white);
+        QPainter paint(&calendar);
+        calendarPane_->findChild<WorkerCalendarHeader*>()->render(&paint);
+        calendar_->render(&paint, QPoint(0, header.height()));
+        paint.end();
+        r.pictures << ReportPicture::FromImage(calendar, QStringLiteral("calendar"))
+                   << ChartPicture(*chart_, QStringLiteral("worker chart"));
+    }
     // The weekly values the chart draws as steps, which the note explains, then the statistics.
     if (!days_.isEmpty()) {
         r.sections.append(TableSectionOf(tr("Weeks"), WorkerWeeksTable(weeks_, DisplayNumberLocale(), &criteria_)));

@@ -33,6 +33,8 @@ class ExposurePage : public TablePage {
     Q_OBJECT
 public:
     enum Tab { TabWorker = 0, TabSurveillance = 1, TabCompare = 2 };
+    // The tables of the worker shown, under the chart.
+    enum DayTab { DayTabDays = 0, DayTabWeeks = 1, DayTabLogs = 2 };
 
     explicit ExposurePage(QWidget* parent = nullptr);
 
@@ -41,6 +43,9 @@ public:
     TextTable shownTable() const override;
     TableReport report() const override;
     TypedTable exportTable() const override;
+    QString tableText() const override;
+    // Whose data the table shown holds (employee, mode, period, criteria).
+    QVector<std::pair<QString, QString>> about() const;
 
     // True while a query of the archive runs.
     bool busy() const override;
@@ -48,14 +53,23 @@ public:
     bool selectWorker(const QString& name);
     QString currentWorker() const;
     const QList<ExposureDay>& days() const { return days_; }
-    // Opens the data file of the day's first log at its group.
+    // Lists the logs of a day of the worker shown (excluded ones too) under "Logs of the day".
     void openDay(const QDate& date);
+    const QList<ArchiveLog>& dayLogs() const { return dayLogs_; }
+    // Opens a log of that list (its row as shown) in its data file, at its group, with every
+    // log of the day that the group holds selected.
+    void openLog(int row);
 
 signals:
     // After a query's result is shown and no other runs.
     void settled();
+    // After a day's logs were listed (true) or could not be (false, after the message).
+    void dayListed(bool listed);
     // After a day's log was opened (true) or could not be (false, after the message).
     void dayOpened(bool shown);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The period's statistics and the decision rule with its inputs, for prints and exports.
@@ -69,12 +83,15 @@ private:
     void queryDays();
     void showDays(const QList<ExposureDay>& days, const QList<ExposureWeek>& weeks, const ExposureNotes& notes);
     void fitCalendar();
+    void showLastMonths();
     void showWorkerOf(const QString& name, int mode, const QDate& from, const QDate& to);
     void showFailure(const QString& error);
     void dayRowChanged();
     // The date of a row of the days table as shown.
     QDate dayOfRow(int row) const;
     void selectDay(const QDate& date);
+    void showDayLogs(const QDate& date, const QList<ArchiveLog>& logs);
+    void showWorkerHeading();
     ExposurePeriod workerPeriod() const;
     void setWorkerPeriod(const ExposurePeriod& p);
     bool checkSettled();
@@ -96,11 +113,21 @@ private:
     bool daysWbv_ = false; // days_ are whole-body days (with their VDV)
     // The page's lines of archive queries.
     enum Queries { WorkerQueries, DayQueries, OpenQueries };
+    // The scroll area, its day-number header above it, in the splitter.
+    QWidget* calendarPane_ = nullptr;
     QScrollArea* calendarArea_ = nullptr;
     QSplitter* daysSplit_ = nullptr; // calendar, chart and days table
     int calendarMonths_ = -1;        // the calendar's months when the panes were last shared
+    int fittedHeight_ = -1;          // and the page's height then
     TextTableModel* daysModel_ = nullptr;
     QSortFilterProxyModel* daysProxy_ = nullptr;
+    TextTableModel* weeksModel_ = nullptr;
+    QSortFilterProxyModel* weeksProxy_ = nullptr;
+    TextTableModel* logsModel_ = nullptr;
+    QSortFilterProxyModel* logsProxy_ = nullptr;
+    QList<ArchiveLog> dayLogs_;
+    QDate logsDay_;
+    QString daysWorker_; // the employee whose days are shown
 
     // The widgets (tests find them by object name).
     QTabWidget* tabs_ = nullptr;
@@ -112,7 +139,12 @@ private:
     PeriodChoice period_;
     WorkerCalendarView* calendar_ = nullptr;
     QCustomPlot* chart_ = nullptr;
+    QLabel* workerHeading_ = nullptr;    // whose days the right side shows
+    QTabWidget* dayTables_ = nullptr;    // "Days", "Weeks", "Logs of the day"
     QTableView* daysTable_ = nullptr;
+    QTableView* weeksTable_ = nullptr;
+    QLabel* logsHeading_ = nullptr;
+    QTableView* logsTable_ = nullptr;
     QLabel* note_ = nullptr;
     QLabel* statistics_ = nullptr; // the period's statistics and the decision rule
     SurveillanceView* surveillance_ = nullptr;

@@ -105,17 +105,25 @@ TextTable SurveillanceView::shownTable() const {
     return ShownTable(*proxy_, *model_);
 }
 
+QVector<std::pair<QString, QString>> SurveillanceView::about() const {
+    return WorkerAbout({}, {period_.from->date(), period_.to->date(), period_.mode->currentData().toInt()},
+                       criteria_);
+}
+
 TypedTable SurveillanceView::exportTable() const {
     TypedTable t = SurveillanceTypedTable(rows_);
+    t.about = about();
     if (profile_)
         t.subject = ProfileLegend({*profile_}).value(0);
     return t;
 }
 
+QString SurveillanceView::tableText() const {
+    return AboutText(about(), QStringLiteral("\r\n")) + TablePage::tableText();
+}
+
 TableReport SurveillanceView::report() const {
-    TableReport r =
-        TableReportOf(tr("Health Surveillance"),
-                      period_.mode->currentText() + QStringLiteral(" - ") + period_.text(), shownTable());
+    TableReport r = TableReportOf(tr("Health Surveillance"), AboutHeading(about()), shownTable());
     r.notes << note_->text().split(QLatin1Char('\n'));
     return r;
 }

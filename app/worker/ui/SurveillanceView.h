@@ -33,6 +33,10 @@ public:
     // The list for a workbook or a CSV file, in the list's own order.
     TypedTable exportTable() const override;
     TableReport report() const override;
+    // Copy: the header block, then the list.
+    QString tableText() const override;
+    // The period, mode and criteria of the list, for the header block of a copy, print or export.
+    QVector<std::pair<QString, QString>> about() const;
 
 signals:
     void settled();

@@ -41,8 +41,57 @@ int WorkerCalendarView::labelWidth() const {
     return QFontMetrics(font()).horizontalAdvance(QStringLiteral("Sep 2026")) + 10;
 }
 
+int WorkerCalendarView::rowTop(int row) const {
+    return (header_ ? row : row + 1) * cellSize().height();
+}
+
 int WorkerCalendarView::heightFor(int months) const {
-    return (months + 1) * cellSize().height() + 1;
+    return rowTop(months) + 1;
+}
+
+int WorkerCalendarView::lastMonthWithLogs() const {
+    for (int row = int(calendar_.months.size()) - 1; row >= 0; --row) {
+        const QDate m = calendar_.months[row];
+        for (int d = 0; d < m.daysInMonth(); ++d)
+            if (calendar_.bandOf(calendar_.dateAt(row, d)))
+                return row;
+    }
+    return -1;
+}
+
+void WorkerCalendarView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (header_)
+        header_->update(); // the days' width follows the calendar's
+}
+
+void WorkerCalendarView::paintDayNumbers(QPainter& p, int top) const {
+    const QSize c = cellSize();
+    const int left = labelWidth();
+    p.setPen(palette().color(QPalette::WindowText));
+    // Every day's number when they fit, else the 1st and every fifth.
+    const bool all = c.width() >= p.fontMetrics().horizontalAdvance(QStringLiteral("31")) + 2;
+    for (int d = 0; d < kColumns; ++d)
+        if (all || d == 0 || (d + 1) % 5 == 0)
+            p.drawText(QRect(left + d * c.width() - c.width(), top, 3 * c.width(), c.height()), Qt::AlignCenter,
+                       QString::number(d + 1));
+}
+
+WorkerCalendarHeader::WorkerCalendarHeader(WorkerCalendarView* calendar, QWidget* parent)
+    : QWidget(parent), calendar_(calendar) {
+    setObjectName(QStringLiteral("calWorkerHeader"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    calendar_->header_ = this;
+    calendar_->updateGeometry();
+}
+
+QSize WorkerCalendarHeader::sizeHint() const {
+    return {calendar_->minimumSizeHint().width(), calendar_->cellSize().height()};
+}
+
+void WorkerCalendarHeader::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    calendar_->paintDayNumbers(p, 0);
 }
 
 QSize WorkerCalendarView::sizeHint() const {
@@ -59,34 +108,28 @@ QRect WorkerCalendarView::cellRect(const QDate& date) const {
         const QDate m = calendar_.months[row];
         if (date.isValid() && date.year() == m.year() && date.month() == m.month() &&
             calendar_.dateAt(row, date.day() - 1).isValid())
-            return {labelWidth() + (date.day() - 1) * c.width(), (row + 1) * c.height(), c.width(),
-                    c.height()};
+            return {labelWidth() + (date.day() - 1) * c.width(), rowTop(row), c.width(), c.height()};
     }
     return {};
 }
 
 QDate WorkerCalendarView::dateAt(const QPoint& pos) const {
     const QSize c = cellSize();
-    if (pos.x() < labelWidth() || pos.y() < c.height())
+    if (pos.x() < labelWidth() || pos.y() < rowTop(0))
         return {};
-    return calendar_.dateAt(pos.y() / c.height() - 1, (pos.x() - labelWidth()) / c.width());
+    return calendar_.dateAt((pos.y() - rowTop(0)) / c.height(), (pos.x() - labelWidth()) / c.width());
 }
 
 void WorkerCalendarView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QSize c = cellSize();
     const int left = labelWidth();
-    p.setPen(palette().color(QPalette::WindowText));
-    // Every day's number when they fit, else the 1st and every fifth.
-    const bool all = c.width() >= p.fontMetrics().horizontalAdvance(QStringLiteral("31")) + 2;
-    for (int d = 0; d < kColumns; ++d)
-        if (all || d == 0 || (d + 1) % 5 == 0)
-            p.drawText(QRect(left + d * c.width() - c.width(), 0, 3 * c.width(), c.height()), Qt::AlignCenter,
-                       QString::number(d + 1));
+    if (!header_)
+        paintDayNumbers(p, 0);
     const QLocale locale;
     for (int row = 0; row < calendar_.months.size(); ++row) {
         const QDate m = calendar_.months[row];
-        const int y = (row + 1) * c.height();
+        const int y = rowTop(row);
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(QRect(0, y, left - 6, c.height()), Qt::AlignRight | Qt::AlignVCenter,
                    locale.toString(m, QStringLiteral("MMM yyyy")));
