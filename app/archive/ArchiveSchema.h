@@ -11,7 +11,10 @@
 // 4 the days' exact sums of points and unusable counts, the appearances' user fields, and the
 // logs without a serial number keyed on their content. 5 the logs' time sources and the days'
 // uncertainty sums. 6 the protected periods of workers (archive_protected).
-constexpr int kArchiveSchemaVersion = 6;
+// 7 added the changes of the logs since (archive_changes), the tool sums (archive_tool_sums),
+// each employee's reached days summed up (archive_reached),
+// their state (archive_figures) and the trigram index of the names.
+constexpr int kArchiveSchemaVersion = 7;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -41,6 +44,11 @@ bool ArchiveHasStoredDays(const QSqlDatabase& db);
 // Whether the logs keep their time sources (schema 5 and later; an older archive that could
 // not be upgraded has every log's source unset).
 bool ArchiveHasTimeSources(const QSqlDatabase& db);
+
+// Whether the archive records the changes of its logs and keeps tool sums (schema 3 and later).
+bool ArchiveTracksChanges(const QSqlDatabase& db);
+// Whether a search inside names can use the SQLite archive's trigram table (archive_names).
+bool ArchiveHasNameTrigrams(const QSqlDatabase& db);
 
 // Marks the logs changed, inside the transaction that changes them: stored days computed
 // before no longer count. Nothing to do in an archive without stored days.
