@@ -82,27 +82,33 @@ int CmdTools(QStringList args) {
     QList<CriteriaProfile> profile;
     if (profileName && !ProfilesOfOption(*profileName, true, profile))
         return kExitUsage;
-    QVector<ToolLog> logs;
-    int failed = 0;
+    QVector<ToolStats> rows;
+    int failed = 0, unusable = 0;
     Archive archive;
     if (files.isEmpty()) {
         if (!OpenCliArchive(archivePath, archive))
             return kExitFailed;
         QString error;
-        if (!ArchiveToolLogs(archive, mode, logs, error))
+        std::vector<ArchiveToolSum> sums;
+        if (!ArchiveToolSumsOf(archive, sums, error))
             return CliFail(error);
-    } else if (!FileLogs(files, logs, failed)) {
-        return kExitFailed;
+        rows = ToolStatisticsOfSums(sums, mode, byLocation);
+        unusable = UnusableToolSums(sums, mode);
+    } else {
+        QVector<ToolLog> logs;
+        if (!FileLogs(files, logs, failed))
+            return kExitFailed;
+        rows = ComputeToolStatistics(logs, mode, byLocation);
+        unusable = UnusableToolLogs(logs, mode);
     }
     // A profile's values as the Tools page takes them (a tool's magnitude has no axis).
     const Criteria criteria = PlanningCriteria(
         profile.isEmpty() ? std::nullopt : std::optional(profile.first()), Criteria::FromPreferences(gPrefs));
     // Files get '.' decimals whatever the locale, so that numbers stay numbers.
     const QLocale locale = outputs.any() ? ExportLocale() : DisplayNumberLocale();
-    const QVector<ToolStats> rows = ComputeToolStatistics(logs, mode, byLocation);
     const int code = EmitTable(ToolStatisticsTable(rows, byLocation, criteria, locale), outputs, files,
                                archive.isOpen() ? &archive : nullptr);
-    if (const int unusable = UnusableToolLogs(logs, mode); unusable > 0)
+    if (unusable > 0)
         std::fprintf(stderr, "note: %d log(s) with unusable values left out\n", unusable);
     for (const QString& merged : MergedToolNotes(rows))
         std::fprintf(stderr, "note: spellings merged: %s\n", qPrintable(merged));

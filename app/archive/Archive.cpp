@@ -375,6 +375,7 @@ bool Archive::open(const QString& urlOrPath, QString& error, Access access) {
         return false;
     }
     m_dialect = dialect;
+    m_nameTrigrams = ArchiveHasNameTrigrams(db);
     m_timeSources = ArchiveHasTimeSources(db);
     return true;
 }

@@ -91,6 +91,9 @@ public:
     // The connection, for queries of the areas above (on this object's thread only).
     QSqlDatabase database() const;
     const ArchiveDialect* dialect() const { return m_dialect; }
+    // Whether searches inside names (ArchiveFilter::like) can look up the SQLite archive's
+    // trigram table first; a PostgreSQL archive's trigram indexes serve them as they are.
+    bool searchesNameTrigrams() const { return m_nameTrigrams; }
 
     // Runs work in one write transaction: committed when it returns true, else rolled back
     // (error then names a locked or read-only archive plainly). Whatever changes the logs
@@ -116,6 +119,7 @@ private:
     QString m_description;
     QString m_team;
     const ArchiveDialect* m_dialect = nullptr;
+    bool m_nameTrigrams = false;
     bool m_timeSources = false;
 };
 

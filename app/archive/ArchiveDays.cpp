@@ -2,6 +2,7 @@
 
 #include "analysis/Calculations.h"
 #include "archive/Archive.h"
+#include "archive/ArchiveChanges.h"
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveFilterSql.h"
 #include "archive/ArchiveSchema.h"
@@ -55,6 +56,7 @@ const char* const kSpreadColumns =
     " vdv_spread_observed, vdv_spread_estimated, vdv_spread_questionnaire";
 constexpr int kRowsPerInsert = 100; // few statements, well below every bound-value limit
 
+
 QString InsertSql(int rows) {
     QString row = QStringLiteral("(?");
     for (int c = 1; c < kDayColumnCount; ++c)
@@ -105,20 +107,9 @@ bool InsertSqlite(sqlite3* db, const std::vector<ArchiveDay>& days, QString& err
     return rc == SQLITE_OK;
 }
 
-bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, const QString& stamp, qint64 revision,
-               QString& error) {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("DELETE FROM archive_days")))
-        return Fail(q, error);
-    // In key order, each row goes at the end of the table.
-    std::sort(days.begin(), days.end(), [](const ArchiveDay& a, const ArchiveDay& b) {
-        return std::tie(a.employee, a.mode, a.date) < std::tie(b.employee, b.mode, b.date);
-    });
-    if (sqlite3* handle = SqliteHandle(db)) {
-        if (!InsertSqlite(handle, days, error))
-            return false;
-        return WriteStamp(db, stamp, revision, error);
-    }
+bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QString& error) {
+    if (sqlite3* handle = SqliteHandle(db))
+        return InsertSqlite(handle, days, error);
     QSqlQuery insert(db);
     int prepared = 0;
     for (size_t i = 0; i < days.size(); i += kRowsPerInsert) {
@@ -147,28 +138,54 @@ bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, const QStr
         if (!insert.exec())
             return Fail(insert, error);
     }
-    return WriteStamp(db, stamp, revision, error);
+    return true;
 }
 
-// While another client writes a SQLite archive, storing the days would wait for it; the
-// logs can be summed without storing at once, so the attempt waits only briefly.
-class BriefBusyWait {
-public:
-    explicit BriefBusyWait(const QSqlDatabase& db) : handle_(SqliteHandle(db)) {
-        if (handle_)
-            sqlite3_busy_timeout(handle_, kBriefWaitMs);
-    }
-    ~BriefBusyWait() {
-        if (handle_)
-            sqlite3_busy_timeout(handle_, kArchiveBusyTimeoutMs);
-    }
-    BriefBusyWait(const BriefBusyWait&) = delete;
-    BriefBusyWait& operator=(const BriefBusyWait&) = delete;
+// Sums up every employee's reached days into archive_reached; nothing to do in an archive
+// without it.
+bool SumReached(const QSqlDatabase& db, QString& error) {
+    if (!ArchiveTracksChanges(db))
+        return true;
+    QSqlQuery q(db);
+    return (q.exec(QStringLiteral("DELETE FROM archive_reached")) &&
+            q.exec(QStringLiteral(
+                "INSERT INTO archive_reached (employee, mode, days, highest_a8_squares, highest_points, last_day, "
+                "highest_reached) SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points_sum), MAX(day), "
+                "MAX(reached) FROM archive_days WHERE reached > 0 GROUP BY employee, mode"))) ||
+           Fail(q, error);
+}
 
-private:
-    static constexpr int kBriefWaitMs = 250;
-    sqlite3* handle_;
-};
+bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, QString& error) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("DELETE FROM archive_days")))
+        return Fail(q, error);
+    // In key order, each row goes at the end of the table.
+    std::sort(days.begin(), days.end(), [](const ArchiveDay& a, const ArchiveDay& b) {
+        return std::tie(a.employee, a.mode, a.date) < std::tie(b.employee, b.mode, b.date);
+    });
+    return InsertDays(db, days, error) && SumReached(db, error);
+}
+
+// Computes every day and stores them. The days are kept by workers' normalised names,
+// which a change of one log's spelling does not tell all of, so every day is computed
+// again; the changes recorded meanwhile are marked taken (the tool sums take theirs).
+bool BringDaysUpToDate(const QSqlDatabase& db,
+                       const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
+                       QString& error) {
+    std::vector<ArchiveDay> days;
+    if (!compute(days, error) || !StoreDays(db, days, error))
+        return false;
+    if (!ArchiveTracksChanges(db))
+        return true;
+    ArchiveFiguresState f;
+    if (!ReadFiguresState(db, f, error) || !TakeAllChanges(db, ChangeTaker::Days, error))
+        return false;
+    // Tool sums never computed, or due in full anyway, need none of the changes.
+    if ((f.toolsRevision < 0 || f.toolsRevision < f.changesSince) &&
+        !TakeAllChanges(db, ChangeTaker::Tools, error))
+        return false;
+    return DropTakenChanges(db, error);
+}
 
 void DayTerms(const ArchiveDayFilter& f, QStringList& where, QVariantList& values) {
     if (f.employee) {
@@ -197,7 +214,8 @@ constexpr int kStoreDaysLimitMs = 5 * kArchiveAnswerLimitMs;
 
 StoredDays UseStoredDays(Archive& archive, const QString& stamp,
                          const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
-                         const std::function<bool(QString&)>& read, QString& error) {
+                         const std::function<bool(QString&)>& read,
+                         QString& error) {
     const QSqlDatabase db = archive.database();
     if (!archive.isOpen() || !ArchiveHasStoredDays(db))
         return StoredDays::NotStored;
@@ -227,11 +245,9 @@ StoredDays UseStoredDays(Archive& archive, const QString& stamp,
             DaysState s;
             if (!ReadState(db, s, err))
                 return false;
-            if (!s.fresh(stamp)) {
-                std::vector<ArchiveDay> days;
-                if (!compute(days, err) || !StoreDays(db, days, stamp, s.revision, err))
-                    return false;
-            }
+            if (!s.fresh(stamp) && (!BringDaysUpToDate(db, compute, err) ||
+                                    !WriteStamp(db, stamp, s.revision, err)))
+                return false;
             return read(err);
         },
         // Working out every day reads every log.
@@ -289,13 +305,21 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
         }
         where << QStringLiteral("employee NOT IN (%1)").arg(marks.join(QStringLiteral(", ")));
     }
+    // The whole archive's are summed up already.
+    const bool summed = !f.from && !f.to && ArchiveTracksChanges(archive.database());
+    if (summed)
+        where.removeFirst(); // every row there reached a level
     const ArchiveWait wait(archive.database(), kArchiveAnswerLimitMs);
     QSqlQuery q(archive.database());
     if (!ExecArchiveQuery(
             q,
-            QStringLiteral("SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points_sum), MAX(day), "
-                           "MAX(reached) FROM archive_days") +
-                ArchiveWhereClause(where) + QStringLiteral(" GROUP BY employee, mode"),
+            summed
+                ? QStringLiteral("SELECT employee, mode, days, highest_a8_squares, highest_points, last_day, "
+                                 "highest_reached FROM archive_reached") +
+                      ArchiveWhereClause(where)
+                : QStringLiteral("SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points_sum), MAX(day), "
+                                 "MAX(reached) FROM archive_days") +
+                      ArchiveWhereClause(where) + QStringLiteral(" GROUP BY employee, mode"),
             values, error))
         return ArchiveQueryFailed(wait, error);
     ArchiveReachedDays r;

@@ -149,7 +149,7 @@ bool ForEachExposureRow(Archive& archive, const ArchiveFilter& filter,
                         const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
     QStringList where;
     QVariantList values;
-    ArchiveFilterTerms(*archive.dialect(), filter, where, values);
+    ArchiveFilterTerms(*archive.dialect(), filter, where, values, archive.searchesNameTrigrams());
     const QString sql = QStringLiteral("SELECT %1 FROM archive_logs l")
                             .arg(QString::fromLatin1(kColumns).arg(TimeSourceColumn(archive))) +
                         ArchiveWhereClause(where);

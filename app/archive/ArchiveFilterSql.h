@@ -9,9 +9,10 @@ class QSqlQuery;
 
 struct ArchiveDialect;
 
-// --like compares the names folded (ArchiveCase.h) on both sides.
+// --like compares the names folded (ArchiveCase.h) on both sides; nameTrigrams: the archive
+// has the trigram table of the names to look them up in first (Archive::searchesNameTrigrams).
 void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& filter, QStringList& where,
-                        QVariantList& values);
+                        QVariantList& values, bool nameTrigrams = false);
 // The logs' time source column, or '' in an older archive that has none.
 QString TimeSourceColumn(const class Archive& archive);
 // " WHERE a AND b", or nothing for no terms.

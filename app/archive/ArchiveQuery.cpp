@@ -22,12 +22,30 @@ QString ContainsPattern(const QString& text) {
     return QLatin1Char('%') + p + QLatin1Char('%');
 }
 
+// The trigram table's query for the logs whose column holds the text: one quoted phrase
+// (its own quotes doubled), which the table matches as a substring, folding case as it
+// indexes. Empty when the text is too short to have a trigram.
+QString TrigramPhrase(const char* column, const QString& text) {
+    if (text.toUcs4().size() < 3)
+        return {};
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QStringLiteral("%1 : \"%2\"").arg(QLatin1String(column), quoted);
+}
+
 void AddText(const ArchiveDialect& dialect, QStringList& where, QVariantList& values, const char* column,
-             const QString& text, bool like) {
+             const QString& text, bool like, bool trigrams) {
     if (text.isEmpty())
         return;
     const QString c = QString::fromLatin1(column);
     if (like) {
+        // The trigram table narrows the rows to those that may match; the comparison below
+        // decides, so the case rules are the search's own whatever the table folds.
+        const QString phrase = trigrams ? TrigramPhrase(column, text) : QString();
+        if (!phrase.isEmpty()) {
+            where << QStringLiteral("l.id IN (SELECT rowid FROM archive_names WHERE archive_names MATCH ?)");
+            values << phrase;
+        }
         where << ArchiveFoldSql(dialect, QStringLiteral("l.") + c) + QStringLiteral(" LIKE ? ESCAPE '!'");
         values << ContainsPattern(text);
     } else {
@@ -38,8 +56,8 @@ void AddText(const ArchiveDialect& dialect, QStringList& where, QVariantList& va
 } // namespace
 
 void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& f, QStringList& where,
-                        QVariantList& values) {
-    AddText(dialect, where, values, "employee", f.employee, f.like);
+                        QVariantList& values, bool nameTrigrams) {
+    AddText(dialect, where, values, "employee", f.employee, f.like, nameTrigrams);
     if (!f.employees.isEmpty()) {
         QStringList marks;
         for (const QString& name : f.employees) {
@@ -48,8 +66,8 @@ void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& f, Q
         }
         where << QStringLiteral("l.employee IN (%1)").arg(marks.join(QStringLiteral(", ")));
     }
-    AddText(dialect, where, values, "tool", f.tool, f.like);
-    AddText(dialect, where, values, "location", f.location, f.like);
+    AddText(dialect, where, values, "tool", f.tool, f.like, nameTrigrams);
+    AddText(dialect, where, values, "location", f.location, f.like, nameTrigrams);
     if (f.from) {
         where << QStringLiteral("l.start_date >= ?");
         values << f.from->toString(Qt::ISODate);
@@ -110,7 +128,7 @@ bool Archive::forEachLog(const ArchiveFilter& f, const std::function<void(const 
         error = QStringLiteral("The archive is not open.");
         return false;
     }
-    ArchiveFilterTerms(*m_dialect, f, where, values);
+    ArchiveFilterTerms(*m_dialect, f, where, values, searchesNameTrigrams());
     QString sql = QStringLiteral("SELECT l.id, p.path, l.folder_no, l.folder_name, l.group_no, l.group_name, "
                                  "l.log_no, %1, %2 FROM archive_logs l JOIN archive_files p ON p.id = l.file_id")
                       .arg(QString::fromLatin1(kArchiveLogColumns)

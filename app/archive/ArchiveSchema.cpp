@@ -100,7 +100,7 @@ const char* const kMachineTables[] = {
     " baseline_from TEXT)",
 };
 
-// Version 7, one step of its own: the audit trail, the secret of the pseudonyms and the team
+// Version 8, one step of its own: the audit trail, the secret of the pseudonyms and the team
 // columns. Every statement may run again on an archive that has them.
 const char* const kAuditTables[] = {
     "CREATE TABLE IF NOT EXISTS archive_audit ("
@@ -157,6 +157,13 @@ const char* const kPostgresAuditGuards[] = {
     " changes = regexp_replace(changes, pattern, '[erased]', 'gi')"
     " WHERE (t IS NULL OR team = t)"
     " AND (LOWER(employee) = LOWER(n) OR strpos(LOWER(changes), LOWER(n)) > 0);\n"
+    // The changes the logs' trigger recorded, and the sums over them, name the person too.
+    "  IF to_regclass('archive_changes') IS NOT NULL THEN\n"
+    "    EXECUTE 'DELETE FROM archive_changes WHERE LOWER(employee) = LOWER($1)' USING n;\n"
+    "  END IF;\n"
+    "  IF to_regclass('archive_reached') IS NOT NULL THEN\n"
+    "    EXECUTE 'DELETE FROM archive_reached WHERE LOWER(employee) = LOWER($1)' USING n;\n"
+    "  END IF;\n"
     "END $$",
 };
 } // namespace
@@ -302,6 +309,151 @@ bool UpgradeToVersion4(QSqlDatabase& db, QString& why) {
            Exec(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1"), why);
 }
 
+// Version 7: the archive keeps what changed in its logs since the stored figures were
+// computed (archive_changes, written by triggers on archive_logs, so that no writer can
+// forget it), the per-tool sums of the tool statistics (archive_tool_sums, by mode, tool
+// and location as stored), each employee's reached days summed up (archive_reached), the
+// state of these (archive_figures), and an index of the trigrams of the names for searches
+// inside them. Each statement may run again.
+const char* const kTrackedTables[] = {
+    "CREATE TABLE IF NOT EXISTS archive_changes ("
+    " id %1, sign INTEGER NOT NULL, employee TEXT NOT NULL, day TEXT, mode INTEGER NOT NULL,"
+    " tool TEXT NOT NULL, location TEXT NOT NULL, inc TEXT NOT NULL,"
+    " x DOUBLE PRECISION NOT NULL, y DOUBLE PRECISION NOT NULL, z DOUBLE PRECISION NOT NULL,"
+    " days_done INTEGER NOT NULL DEFAULT 0, tools_done INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX IF NOT EXISTS archive_changes_days ON archive_changes (days_done)",
+    "CREATE INDEX IF NOT EXISTS archive_changes_tools ON archive_changes (tools_done)",
+    // A tool sum that loses its lowest or highest log is summed again from its own logs.
+    "CREATE INDEX IF NOT EXISTS archive_logs_tool_place ON archive_logs (tool, location, mode)",
+    "CREATE TABLE IF NOT EXISTS archive_tool_sums ("
+    " mode INTEGER NOT NULL, tool TEXT NOT NULL, location TEXT NOT NULL, logs BIGINT NOT NULL,"
+    " n BIGINT NOT NULL, sum_a DOUBLE PRECISION NOT NULL, sum_a_low DOUBLE PRECISION NOT NULL,"
+    " sum_a2 DOUBLE PRECISION NOT NULL, sum_a2_low DOUBLE PRECISION NOT NULL,"
+    " min_a DOUBLE PRECISION NOT NULL, max_a DOUBLE PRECISION NOT NULL, first_day TEXT, last_day TEXT,"
+    " unusable BIGINT NOT NULL,"
+    " PRIMARY KEY (mode, tool, location))",
+    // Per employee (as stored) and mode, over all their stored days that reached a level:
+    // the surveillance list of the whole archive, kept with the days.
+    "CREATE TABLE IF NOT EXISTS archive_reached ("
+    " employee TEXT NOT NULL, mode INTEGER NOT NULL, days BIGINT NOT NULL,"
+    " highest_a8_squares DOUBLE PRECISION NOT NULL, highest_points DOUBLE PRECISION NOT NULL,"
+    " last_day TEXT NOT NULL,"
+    " highest_reached INTEGER NOT NULL, PRIMARY KEY (employee, mode))",
+    "INSERT INTO archive_reached (employee, mode, days, highest_a8_squares, highest_points, last_day, "
+    "highest_reached) SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points_sum), MAX(day), MAX(reached) "
+    "FROM archive_days WHERE reached > 0 AND NOT EXISTS (SELECT 1 FROM archive_reached) GROUP BY employee, "
+    "mode",
+    // changes_since: the revision from which every change is in archive_changes (the
+    // revision at the upgrade); figures computed before it are computed again in full.
+    "CREATE TABLE IF NOT EXISTS archive_figures (tools_revision BIGINT NOT NULL, changes_since BIGINT NOT "
+    "NULL)",
+    "INSERT INTO archive_figures (tools_revision, changes_since) SELECT -1, "
+    "COALESCE((SELECT MAX(revision) FROM archive_state), 1) WHERE NOT EXISTS (SELECT 1 FROM archive_figures)",
+};
+
+// The columns a change keeps of a log: what the days and the tool sums are keyed by, and
+// what the tool statistics' magnitude is computed from.
+const char* const kChangeColumns = "sign, employee, day, mode, tool, location, inc, x, y, z";
+// The columns whose change changes a day or a tool's figures.
+const char* const kFigureColumns = "employee, start_date, mode, tool, location, inc, x, y, z, vdv_x, vdv_y, "
+                                   "vdv_z, dur_hours, dur_minutes, dur_seconds, exp_hours, exp_minutes";
+
+// The statement of a trigger that records the row (NEW or OLD) as a change of that sign.
+QString RecordChange(const char* row, int sign) {
+    return QStringLiteral("INSERT INTO archive_changes (%1) VALUES (%3, %2.employee, %2.start_date, %2.mode, "
+                          "%2.tool, %2.location, %2.inc, %2.x, %2.y, %2.z); ")
+        .arg(QLatin1String(kChangeColumns), QLatin1String(row))
+        .arg(sign);
+}
+
+// The statements of a SQLite trigger that add the row's names to the trigram table, or
+// take them out of it.
+QString IndexNames(const char* row) {
+    return QStringLiteral("INSERT INTO archive_names (rowid, employee, tool, location) VALUES (%1.id, "
+                          "%1.employee, %1.tool, %1.location); ")
+        .arg(QLatin1String(row));
+}
+QString UnindexNames(const char* row) {
+    return QStringLiteral("INSERT INTO archive_names (archive_names, rowid, employee, tool, location) VALUES "
+                          "('delete', %1.id, %1.employee, %1.tool, %1.location); ")
+        .arg(QLatin1String(row));
+}
+
+QStringList SqliteTracking() {
+    const QString begin = QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON archive_logs BEGIN ");
+    return {begin.arg(QStringLiteral("archive_logs_added"), QStringLiteral("INSERT")) +
+                RecordChange("NEW", 1) + IndexNames("NEW") + QStringLiteral("END"),
+            begin.arg(QStringLiteral("archive_logs_removed"), QStringLiteral("DELETE")) +
+                RecordChange("OLD", -1) + UnindexNames("OLD") + QStringLiteral("END"),
+            begin.arg(QStringLiteral("archive_logs_changed"),
+                      QStringLiteral("UPDATE OF ") + QLatin1String(kFigureColumns)) +
+                RecordChange("OLD", -1) + RecordChange("NEW", 1) + UnindexNames("OLD") + IndexNames("NEW") +
+                QStringLiteral("END")};
+}
+
+QStringList PostgresTracking() {
+    return {
+        QStringLiteral("CREATE OR REPLACE FUNCTION archive_log_changed() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$ BEGIN IF TG_OP <> 'INSERT' THEN %1END IF; IF TG_OP <> 'DELETE' THEN %2END IF; "
+                       "RETURN NULL; END $$")
+            .arg(RecordChange("OLD", -1), RecordChange("NEW", 1)),
+        QStringLiteral("DROP TRIGGER IF EXISTS archive_logs_changed ON archive_logs"),
+        QStringLiteral("CREATE TRIGGER archive_logs_changed AFTER INSERT OR DELETE OR UPDATE OF %1 ON "
+                       "archive_logs FOR EACH ROW EXECUTE FUNCTION archive_log_changed()")
+            .arg(QLatin1String(kFigureColumns))};
+}
+
+// The trigram index over the names: FTS5 in SQLite (its own table, filled once here and
+// then by the triggers above); pg_trgm's GIN indexes of the lowered names in PostgreSQL,
+// which serve the LIKE of the searches as they are. pg_trgm is an extension the server
+// may not offer or the user may not be allowed to add: the archive works without it, only
+// the searches stay scans.
+bool PrepareNameIndex(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error) {
+    if (&dialect == &SqliteDialect()) {
+        if (db.tables().contains(QStringLiteral("archive_names")))
+            return true;
+        return Exec(db,
+                    QStringLiteral("CREATE VIRTUAL TABLE archive_names USING fts5(employee, tool, location, "
+                                   "content='archive_logs', content_rowid='id', tokenize='trigram')"),
+                    error) &&
+               Exec(db, QStringLiteral("INSERT INTO archive_names (archive_names) VALUES ('rebuild')"),
+                    error);
+    }
+    QString ignored;
+    if (!Exec(db, QStringLiteral("SAVEPOINT name_index"), error))
+        return false;
+    bool ok = Exec(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), ignored);
+    for (const char* column : {"employee", "tool", "location"})
+        ok = ok && Exec(db,
+                        QStringLiteral("CREATE INDEX IF NOT EXISTS archive_logs_%1_trigrams ON archive_logs "
+                                       "USING gin (LOWER(%1) gin_trgm_ops)")
+                            .arg(QLatin1String(column)),
+                        ignored);
+    return Exec(db,
+                QString::fromLatin1(ok ? "RELEASE SAVEPOINT name_index" : "ROLLBACK TO SAVEPOINT name_index"),
+                error);
+}
+
+// The upgrade to version 7, on its own: tables, triggers and the name index. Runs inside
+// the schema's transaction, after the tables of the versions before; harmless when run again.
+bool PrepareTrackedFigures(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error) {
+    // Indexing the logs of a large archive once takes longer than any query may.
+    if (&dialect == &PostgresDialect() && !Exec(db, QStringLiteral("SET LOCAL statement_timeout = 0"), error))
+        return false;
+    for (const char* t : kTrackedTables)
+        if (!Exec(db, QString::fromLatin1(t).replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId)),
+                  error))
+            return false;
+    // The SQLite triggers write into the name index: it comes first there.
+    const bool sqlite = &dialect == &SqliteDialect();
+    if (sqlite && !PrepareNameIndex(db, dialect, error))
+        return false;
+    for (const QString& t : sqlite ? SqliteTracking() : PostgresTracking())
+        if (!Exec(db, t, error))
+            return false;
+    return sqlite || PrepareNameIndex(db, dialect, error);
+}
+
 // -1: no schema table; -2: the table cannot be read (why says why); otherwise the stored
 // version (0 when the table is empty).
 int StoredVersion(QSqlDatabase& db, QString& why) {
@@ -431,6 +583,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
     }
     ok = ok && UpgradeToVersion4(db, why);
     ok = ok && AddTimeSources(db, why);
+    ok = ok && PrepareTrackedFigures(db, dialect, why);
     ok = ok && AddAuditStep(db, dialect, why);
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
@@ -471,6 +624,15 @@ bool ArchiveHasStoredDays(const QSqlDatabase& db) {
 
 bool ArchiveHasTimeSources(const QSqlDatabase& db) {
     return HasColumn(db, "archive_logs", "time_source");
+}
+
+bool ArchiveTracksChanges(const QSqlDatabase& db) {
+    // A team archive keeps no sums over every team's logs, as it keeps no stored days.
+    return db.tables().contains(QStringLiteral("archive_figures")) && !ArchiveHasTeams(db);
+}
+
+bool ArchiveHasNameTrigrams(const QSqlDatabase& db) {
+    return db.driverName() == QLatin1String("QSQLITE") && db.tables().contains(QStringLiteral("archive_names"));
 }
 
 bool ArchiveHasTeams(const QSqlDatabase& db) {

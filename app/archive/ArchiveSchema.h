@@ -11,9 +11,12 @@
 // 4 the days' exact sums of points and unusable counts, the appearances' user fields, and the
 // logs without a serial number keyed on their content. 5 the logs' time sources and the days'
 // uncertainty sums. 6 the protected periods of workers (archive_protected).
-// 7 added the audit trail (archive_audit), the pseudonyms' secret (archive_secret) and the
+// 7 added the changes of the logs since (archive_changes), the tool sums (archive_tool_sums),
+// each employee's reached days summed up (archive_reached),
+// their state (archive_figures) and the trigram index of the names.
+// 8 added the audit trail (archive_audit), the pseudonyms' secret (archive_secret) and the
 // team of each file and log (empty outside a team archive, see ArchiveTeams.h).
-constexpr int kArchiveSchemaVersion = 7;
+constexpr int kArchiveSchemaVersion = 8;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name
@@ -44,6 +47,11 @@ bool ArchiveHasStoredDays(const QSqlDatabase& db);
 // Whether the logs keep their time sources (schema 5 and later; an older archive that could
 // not be upgraded has every log's source unset).
 bool ArchiveHasTimeSources(const QSqlDatabase& db);
+
+// Whether the archive records the changes of its logs and keeps tool sums (schema 3 and later).
+bool ArchiveTracksChanges(const QSqlDatabase& db);
+// Whether a search inside names can use the SQLite archive's trigram table (archive_names).
+bool ArchiveHasNameTrigrams(const QSqlDatabase& db);
 
 // Whether the archive is a team archive (archive init --teams on PostgreSQL).
 bool ArchiveHasTeams(const QSqlDatabase& db);

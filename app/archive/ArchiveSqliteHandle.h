@@ -18,3 +18,23 @@ inline sqlite3* SqliteHandle(const QSqlDatabase& db) {
         return nullptr;
     return *static_cast<sqlite3* const*>(h.data());
 }
+
+// While another client writes a SQLite archive, storing computed figures would wait for it;
+// the logs can be summed without storing at once, so the attempt waits only briefly.
+class BriefBusyWait {
+public:
+    explicit BriefBusyWait(const QSqlDatabase& db) : handle_(SqliteHandle(db)) {
+        if (handle_)
+            sqlite3_busy_timeout(handle_, kBriefWaitMs);
+    }
+    ~BriefBusyWait() {
+        if (handle_)
+            sqlite3_busy_timeout(handle_, kArchiveBusyTimeoutMs);
+    }
+    BriefBusyWait(const BriefBusyWait&) = delete;
+    BriefBusyWait& operator=(const BriefBusyWait&) = delete;
+
+private:
+    static constexpr int kBriefWaitMs = 250;
+    sqlite3* handle_;
+};

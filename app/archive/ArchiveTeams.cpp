@@ -81,6 +81,8 @@ const char* const kTeamStatements[] = {
     " archive_appearances, archive_machine_logs, archive_machine_names, archive_machines, archive_protected"
     " TO %I', who);\n"
     "  EXECUTE format('GRANT SELECT, INSERT ON archive_audit TO %I', who);\n"
+    // The logs' trigger records their changes; members write them but read none.
+    "  EXECUTE format('GRANT INSERT ON archive_changes TO %I', who);\n"
     "  EXECUTE format('GRANT SELECT ON archive_schema, archive_secret, archive_members, archive_teams,"
     " archive_state, archive_days TO %I', who);\n"
     "  EXECUTE format('GRANT USAGE ON ALL SEQUENCES IN SCHEMA %S TO %I', who);\n"
@@ -109,8 +111,11 @@ const char* const kTeamStatements[] = {
     " VALUES ('', '', t, 'revoke', who, '', 0, '');\n"
     "END $$",
     "REVOKE ALL ON archive_teams, archive_members, archive_secret FROM PUBLIC",
-    // The stored days of a team archive would sum every team's logs: none are kept.
+    // The stored days and sums of a team archive would sum every team's logs: none are kept.
     "DELETE FROM archive_days",
+    "DELETE FROM archive_reached",
+    "DELETE FROM archive_tool_sums",
+    "DELETE FROM archive_changes",
 };
 
 // Each policy is made again (DROP first), so that installing twice leaves one of each.
@@ -157,6 +162,9 @@ const Policy kPolicies[] = {
     {"archive_machines", "archive_machines_read", "FOR SELECT USING (true)"},
     {"archive_machines", "archive_machines_write",
      "FOR ALL USING (archive_is_writer()) WITH CHECK (archive_is_writer())"},
+    // The changes the logs' trigger records: written by hygienists and admins, read by the
+    // owner only (a team archive keeps no sums over every team's logs).
+    {"archive_changes", "archive_changes_add", "FOR INSERT WITH CHECK (archive_is_writer())"},
     {"archive_audit", "archive_audit_read", "FOR SELECT USING (archive_role_in(team) >= 1)"},
     {"archive_audit", "archive_audit_add", "FOR INSERT WITH CHECK (archive_role_in(team) >= 2)"},
     {"archive_secret", "archive_secret_read", "FOR SELECT USING (archive_is_admin())"},
@@ -469,6 +477,14 @@ bool EraseArchivePerson(Archive& archive, const QString& employee, const QString
                 return false;
             if (!teams && ArchiveHasStoredDays(db)) {
                 q.prepare(QStringLiteral("DELETE FROM archive_days WHERE %1").arg(among));
+                if (!Run(q, values, err))
+                    return false;
+            }
+            // The sums kept beside the logs hold the name too (the owner's, in a team archive).
+            for (const char* table : {"archive_changes", "archive_reached"}) {
+                if (!db.tables().contains(QString::fromLatin1(table)) || (teams && !me.owner))
+                    continue;
+                q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(table), among));
                 if (!Run(q, values, err))
                     return false;
             }

@@ -68,9 +68,9 @@ TextTable PlanTextTable(const ExposurePlan& plan, const PlanFigures& f, const QL
     // The colours of the verdicts under the criteria in force: a task's of its Ai(8) alone,
     // the day's of its A(8).
     for (int i = 0; i < plan.tasks.size() && i < f.rows.size(); ++i)
-        t.looks << RowLook{f.rows[i].points ? std::optional<QRgb>(VerdictColour(f.rows[i].reached))
-                                            : std::nullopt};
-    RowLook total{f.band};
+        t.looks << RowLook{.band = f.rows[i].points ? std::optional<QRgb>(VerdictColour(f.rows[i].reached))
+                                                    : std::nullopt};
+    RowLook total{.band = f.band};
     total.bold = true;
     t.looks << total;
     return t;

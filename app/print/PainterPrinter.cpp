@@ -34,26 +34,36 @@ QString PainterPrinter::FamilyFor(const QString& name) {
     return useLiberation ? QStringLiteral("Liberation Sans") : name;
 }
 
+PainterPrinter::FontEntry& PainterPrinter::currentEntry() const {
+    const auto same = [this](const FontEntry& e) {
+        return e.size == fontSize() && e.bold == fontBold() && e.italic == fontItalic() && e.name == fontName();
+    };
+    if (current_ && same(*current_))
+        return *current_;
+    for (const auto& e : fonts_)
+        if (same(*e))
+            return *(current_ = e.get());
+    auto e = std::make_unique<FontEntry>();
+    e->name = fontName();
+    e->size = fontSize();
+    e->bold = fontBold();
+    e->italic = fontItalic();
+    QFont f(FamilyFor(e->name));
+    f.setPointSizeF(e->size > 0 ? e->size : 1);
+    f.setBold(e->bold);
+    f.setItalic(e->italic);
+    e->font = QFont(f, &device_);
+    e->metrics.emplace(e->font, &device_);
+    fonts_.push_back(std::move(e));
+    return *(current_ = fonts_.back().get());
+}
+
 const QFont& PainterPrinter::currentFont() const {
-    FontCache& c = cache_;
-    if (c.metrics && c.name == fontName() && c.size == fontSize() && c.bold == fontBold() && c.italic == fontItalic())
-        return c.font;
-    c.name = fontName();
-    c.size = fontSize();
-    c.bold = fontBold();
-    c.italic = fontItalic();
-    QFont f(FamilyFor(c.name));
-    f.setPointSizeF(c.size > 0 ? c.size : 1);
-    f.setBold(c.bold);
-    f.setItalic(c.italic);
-    c.font = QFont(f, &device_);
-    c.metrics.emplace(c.font, &device_);
-    return c.font;
+    return currentEntry().font;
 }
 
 const QFontMetricsF& PainterPrinter::metrics() const {
-    currentFont();
-    return *cache_.metrics;
+    return *currentEntry().metrics;
 }
 
 namespace {
@@ -90,8 +100,16 @@ double RunText(const QFontMetricsF& fm, double x, double baseline, const QString
 } // namespace
 
 double PainterPrinter::textWidth(const QString& text) const {
-    const QFontMetricsF& fm = metrics();
-    return (NeedsZones(text) ? RunText(fm, 0, 0, text, nullptr) : fm.horizontalAdvance(text)) * 2.54 / dpi_;
+    FontEntry& e = currentEntry();
+    auto it = e.widths.constFind(text);
+    if (it == e.widths.cend()) {
+        // Bounded: a report of many distinct texts measures again rather than grow without end.
+        if (e.widths.size() >= kMostWidthsKept)
+            e.widths.clear();
+        const QFontMetricsF& fm = *e.metrics;
+        it = e.widths.insert(text, NeedsZones(text) ? RunText(fm, 0, 0, text, nullptr) : fm.horizontalAdvance(text));
+    }
+    return *it * 2.54 / dpi_;
 }
 
 double PainterPrinter::textHeight(const QString&) const {
@@ -102,6 +120,7 @@ QPainter& PainterPrinter::painter() {
     if (!painter_.isActive()) {
         if (ended_ || !painter_.begin(&device_))
             throw ReportError("the printer could not be opened");
+        painterFont_ = nullptr;
         painter_.setRenderHint(QPainter::Antialiasing);
         painter_.setRenderHint(QPainter::TextAntialiasing);
     }
@@ -110,11 +129,13 @@ QPainter& PainterPrinter::painter() {
 
 void PainterPrinter::drawText(double x, double y, const QString& text) {
     QPainter& p = painter();
-    const QFont& f = currentFont();
-    if (p.font() != f)
-        p.setFont(f);
+    const FontEntry& e = currentEntry();
+    if (painterFont_ != &e) {
+        p.setFont(e.font);
+        painterFont_ = &e;
+    }
     p.setPen(Qt::black);
-    const QFontMetricsF& fm = metrics();
+    const QFontMetricsF& fm = *e.metrics;
     const QPointF at(px(x), px(y) + fm.ascent());
     if (NeedsZones(text))
         RunText(fm, at.x(), at.y(), text, &p);

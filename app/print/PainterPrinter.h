@@ -8,7 +8,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <QHash>
+
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QPagedPaintDevice;
 
@@ -49,13 +53,20 @@ private:
     QPainter painter_;
     double dpi_;
     bool ended_ = false;
-    // The font of the last text, kept while the report's font settings stay the same.
-    struct FontCache {
+    // Every font the report used, with its metrics and the widths of the texts measured in
+    // it: a report uses a few fonts for many thousands of texts, most of them repeated
+    // (figures, labels), and fitting a text measures it before it is drawn.
+    struct FontEntry {
         QString name;
         double size = -1;
         bool bold = false, italic = false;
         QFont font;
         std::optional<QFontMetricsF> metrics;
+        QHash<QString, double> widths; // device pixels
     };
-    mutable FontCache cache_;
+    static constexpr qsizetype kMostWidthsKept = 1 << 16;
+    FontEntry& currentEntry() const;
+    mutable std::vector<std::unique_ptr<FontEntry>> fonts_;
+    mutable FontEntry* current_ = nullptr;
+    const FontEntry* painterFont_ = nullptr; // the font set on the painter
 };

@@ -4,6 +4,7 @@
 #include "archive/ArchiveQueryJob.h"
 #include "archive/ArchiveSettings.h"
 #include "core/SettingsStore.h"
+#include "tools/ToolStatistics.h"
 
 #include <QFileInfo>
 #include <memory>
@@ -20,11 +21,11 @@ QString UserToolArchive() {
     return UserToolArchive(IniSettingsStore());
 }
 
-bool ReadArchiveToolLogs(Archive& archive, ArchiveToolSource& source, QString& error) {
+bool ReadArchiveToolSums(Archive& archive, ArchiveToolSource& source, QString& error) {
     source.description = archive.description();
-    if (ArchiveToolLogs(archive, 0, source.logs, error))
+    if (ArchiveToolSumsOf(archive, source.sums, error))
         return true;
-    source.logs.clear();
+    source.sums.clear();
     return false;
 }
 
@@ -37,10 +38,10 @@ void ReadUserToolArchive(ArchiveQueries& queries, std::function<void(const Archi
     auto result = std::make_shared<ArchiveToolSource>();
     queries.run(
         where,
-        [result](Archive& archive, QString& error) { return ReadArchiveToolLogs(archive, *result, error); },
+        [result](Archive& archive, QString& error) { return ReadArchiveToolSums(archive, *result, error); },
         [result, done](bool ok, const QString& error) {
             if (!ok) {
-                result->logs.clear();
+                result->sums.clear();
                 result->error = error;
             }
             done(*result);

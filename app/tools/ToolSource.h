@@ -1,20 +1,21 @@
 #pragma once
-// The user's exposure archive as the Tools page's source of logs: its included HAV and WBV
-// logs when it holds any, otherwise nothing (the page then shows the open folders).
+// The user's exposure archive as the Tools page's source of logs: the sums of its included
+// HAV and WBV logs when it holds any, otherwise nothing (the page then shows the open
+// folders).
 
-#include "tools/ToolLogs.h"
+#include "archive/ArchiveToolSums.h"
 
 #include <QString>
-#include <QVector>
 #include <functional>
+#include <vector>
 
 class SettingsStore;
 
 struct ArchiveToolSource {
-    QString description;   // the archive's file, or its address without a password
-    QVector<ToolLog> logs; // every mode
-    QString error;         // why the archive could not be read; empty when it was
-    bool holdsLogs() const { return !logs.isEmpty(); }
+    QString description;              // the archive's file, or its address without a password
+    std::vector<ArchiveToolSum> sums; // every mode (ToolStatisticsOfSums)
+    QString error;                    // why the archive could not be read; empty when it was
+    bool holdsLogs() const { return !sums.empty(); }
 };
 
 class Archive;
@@ -25,8 +26,8 @@ class ArchiveQueries;
 // archive and is not made by reading it.
 QString UserToolArchive(const SettingsStore& store);
 QString UserToolArchive();
-// The logs of an open archive into source (its description too); false with the reason.
-bool ReadArchiveToolLogs(Archive& archive, ArchiveToolSource& source, QString& error);
+// The tool sums of an open archive into source (its description too); false with the reason.
+bool ReadArchiveToolSums(Archive& archive, ArchiveToolSource& source, QString& error);
 // Reads the user's archive (UserToolArchive) through queries, off the UI thread, and hands
 // the result to done: at once and empty when there is no archive; without logs and with the
 // reason when it could not be read. A later read supersedes one still running.

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <tuple>
 
 namespace {
@@ -21,10 +22,10 @@ struct Key {
     }
 };
 
+// A row's sums, and its logs by spelling.
 struct Gathered {
-    QVector<double> values;
-    QDate first, last;
-    QMap<QString, int> tools, locations; // logs by spelling
+    ArchiveToolSum sum;
+    QMap<QString, int> tools, locations;
 };
 
 // The spelling of the most logs (ties: the first in name order).
@@ -39,31 +40,117 @@ QString MostUsed(const QMap<QString, int>& spellings) {
     return best;
 }
 
-ToolStats Summarise(const Key& key, const Gathered& g) {
+bool CountedMode(int logMode, int mode) {
+    return (logMode == ModeHAV || logMode == ModeWBV) && (mode == 0 || logMode == mode);
+}
+
+bool Counted(const ToolLog& log, int mode) {
+    return log.included && CountedMode(log.mode, mode);
+}
+
+// Adds a log's magnitude (sign +1) or takes it away (-1); false when what is left needs
+// the group's other logs (its minimum, maximum or dates were this log's). A magnitude that
+// cannot be judged counts as unusable; none (0) does not count.
+bool CountMagnitude(ArchiveToolSum& s, double a, const QString& date, int sign) {
+    if (!UsableMagnitude(a)) {
+        s.unusable += sign;
+        return true;
+    }
+    if (!(a > 0))
+        return true;
+    // a² exactly, as the rounded product and its rounding error.
+    const double square = a * a, squareError = std::fma(a, a, -square);
+    if (sign > 0) {
+        s.minA = s.n == 0 ? a : std::min(s.minA, a);
+        s.maxA = s.n == 0 ? a : std::max(s.maxA, a);
+        ++s.n;
+        s.sumA.add(a);
+        s.sumA2.add(square);
+        s.sumA2.add(squareError);
+        if (!date.isEmpty()) {
+            if (s.first.isEmpty() || date < s.first)
+                s.first = date;
+            if (s.last.isEmpty() || date > s.last)
+                s.last = date;
+        }
+        return true;
+    }
+    if (--s.n <= 0) {
+        // None left with a magnitude: nothing of the sums stays, not even a rounding's rest.
+        s.n = 0;
+        s.sumA = s.sumA2 = ArchiveExactSum{};
+        s.minA = s.maxA = 0;
+        s.first.clear();
+        s.last.clear();
+        return true;
+    }
+    s.sumA.add(-a);
+    s.sumA2.add(-square);
+    s.sumA2.add(-squareError);
+    return a != s.minA && a != s.maxA && (date.isEmpty() || (date != s.first && date != s.last));
+}
+
+void Merge(ArchiveToolSum& into, const ArchiveToolSum& s) {
+    into.logs += s.logs;
+    into.unusable += s.unusable;
+    if (s.n == 0)
+        return;
+    into.minA = into.n == 0 ? s.minA : std::min(into.minA, s.minA);
+    into.maxA = into.n == 0 ? s.maxA : std::max(into.maxA, s.maxA);
+    into.n += s.n;
+    into.sumA.add(s.sumA.high);
+    into.sumA.add(s.sumA.low);
+    into.sumA2.add(s.sumA2.high);
+    into.sumA2.add(s.sumA2.low);
+    if (!s.first.isEmpty() && (into.first.isEmpty() || s.first < into.first))
+        into.first = s.first;
+    if (!s.last.isEmpty() && (into.last.isEmpty() || s.last > into.last))
+        into.last = s.last;
+}
+
+// The row a log of that tool and location goes to; its spellings as shown.
+Gathered& GroupOf(QMap<Key, Gathered>& groups, int mode, const QString& rawTool, const QString& rawLocation,
+                  bool byLocation, QString& tool, QString& location) {
+    tool = rawTool.simplified().isEmpty() ? kNoTool : rawTool.simplified();
+    location.clear();
+    if (byLocation)
+        location = rawLocation.simplified().isEmpty() ? kNoLocation : rawLocation.simplified();
+    return groups[Key{mode, NormalisedName(tool), NormalisedName(location)}];
+}
+
+// The statistics from a group's sums: mean and energy average from Σa and Σa², the sample
+// SD from Σa² - (Σa)²/n, worked out in extended precision so that nothing of the exact
+// sums is lost to the difference.
+ToolStats Summarise(const Key& key, const Gathered& gathered) {
+    const ArchiveToolSum& g = gathered.sum;
     ToolStats s;
     s.mode = key.mode;
-    s.tool = MostUsed(g.tools);
-    s.toolSpellings = g.tools.keys();
-    s.location = MostUsed(g.locations);
-    s.n = static_cast<int>(g.values.size());
-    double sum = 0, sumSquares = 0;
-    for (double a : g.values) {
-        sum += a;
-        sumSquares += a * a;
-    }
-    s.mean = sum / s.n;
-    s.energyAverage = std::sqrt(sumSquares / s.n);
-    s.min = *std::min_element(g.values.begin(), g.values.end());
-    s.max = *std::max_element(g.values.begin(), g.values.end());
+    s.tool = MostUsed(gathered.tools);
+    s.toolSpellings = gathered.tools.keys();
+    s.location = MostUsed(gathered.locations);
+    s.n = static_cast<int>(g.n);
+    const long double sum = static_cast<long double>(g.sumA.high) + g.sumA.low;
+    const long double squares = static_cast<long double>(g.sumA2.high) + g.sumA2.low;
+    s.mean = static_cast<double>(sum / s.n);
+    s.energyAverage = std::sqrt(static_cast<double>(squares / s.n));
+    s.min = g.minA;
+    s.max = g.maxA;
     if (s.n >= 2) {
-        double deviations = 0;
-        for (double a : g.values)
-            deviations += (a - s.mean) * (a - s.mean);
-        s.sd = std::sqrt(deviations / (s.n - 1));
+        const long double deviations = squares - sum * sum / s.n;
+        s.sd = deviations > 0 ? static_cast<double>(std::sqrt(deviations / (s.n - 1))) : 0.0;
     }
-    s.first = g.first;
-    s.last = g.last;
+    s.first = QDate::fromString(g.first, Qt::ISODate);
+    s.last = QDate::fromString(g.last, Qt::ISODate);
     return s;
+}
+
+QVector<ToolStats> RowsOf(const QMap<Key, Gathered>& groups) {
+    QVector<ToolStats> rows;
+    rows.reserve(groups.size());
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        if (it.value().sum.n > 0)
+            rows.append(Summarise(it.key(), it.value()));
+    return rows;
 }
 
 QString DateText(const QDate& d) {
@@ -84,12 +171,6 @@ double TimeHours(double magnitude, int mode, bool action, const Criteria& c) {
 }
 } // namespace
 
-namespace {
-bool Counted(const ToolLog& log, int mode) {
-    return log.included && (log.mode == ModeHAV || log.mode == ModeWBV) && (mode == 0 || log.mode == mode);
-}
-} // namespace
-
 int UnusableToolLogs(const QVector<ToolLog>& logs, int mode) {
     int n = 0;
     for (const ToolLog& log : logs)
@@ -97,31 +178,75 @@ int UnusableToolLogs(const QVector<ToolLog>& logs, int mode) {
     return n;
 }
 
+int UnusableToolSums(const std::vector<ArchiveToolSum>& sums, int mode) {
+    qint64 n = 0;
+    for (const ArchiveToolSum& s : sums)
+        n += CountedMode(s.mode, mode) ? s.unusable : 0;
+    return static_cast<int>(n);
+}
+
 QVector<ToolStats> ComputeToolStatistics(const QVector<ToolLog>& logs, int mode, bool byLocation) {
     QMap<Key, Gathered> groups;
+    QString tool, location;
     for (const ToolLog& log : logs) {
         if (!Counted(log, mode) || !(log.magnitude > 0) || !UsableMagnitude(log.magnitude))
             continue;
-        const QString tool = log.tool.simplified().isEmpty() ? kNoTool : log.tool.simplified();
-        QString location;
-        if (byLocation)
-            location = log.location.simplified().isEmpty() ? kNoLocation : log.location.simplified();
-        Gathered& g = groups[Key{log.mode, NormalisedName(tool), NormalisedName(location)}];
+        Gathered& g = GroupOf(groups, log.mode, log.tool, log.location, byLocation, tool, location);
         ++g.tools[tool];
         ++g.locations[location];
-        g.values.append(log.magnitude);
-        if (log.date.isValid()) {
-            if (!g.first.isValid() || log.date < g.first)
-                g.first = log.date;
-            if (!g.last.isValid() || log.date > g.last)
-                g.last = log.date;
-        }
+        CountMagnitude(g.sum, log.magnitude, log.date.isValid() ? log.date.toString(Qt::ISODate) : QString(), 1);
     }
-    QVector<ToolStats> rows;
-    rows.reserve(groups.size());
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
-        rows.append(Summarise(it.key(), it.value()));
-    return rows;
+    return RowsOf(groups);
+}
+
+bool CountToolRow(const ArchiveToolRow& row, int sign, ArchiveToolSum& sum) {
+    if (!row.included || !CountedMode(row.mode, 0))
+        return true;
+    sum.logs += sign;
+    Measurement m; // the magnitude needs the axes only
+    m.dX = row.x, m.dY = row.y, m.dZ = row.z;
+    return CountMagnitude(sum, ExposureMagnitude(m, row.mode), row.date, sign);
+}
+
+QVector<ToolStats> ToolStatisticsOfSums(const std::vector<ArchiveToolSum>& sums, int mode, bool byLocation) {
+    QMap<Key, Gathered> groups;
+    QString tool, location;
+    for (const ArchiveToolSum& s : sums) {
+        if (!CountedMode(s.mode, mode) || s.n == 0)
+            continue;
+        Gathered& g = GroupOf(groups, s.mode, s.tool, s.location, byLocation, tool, location);
+        g.tools[tool] += static_cast<int>(s.n);
+        g.locations[location] += static_cast<int>(s.n);
+        Merge(g.sum, s);
+    }
+    return RowsOf(groups);
+}
+
+bool ArchiveToolSumsOf(Archive& archive, std::vector<ArchiveToolSum>& sums, QString& error) {
+    switch (UseToolSums(archive, &CountToolRow, sums, error)) {
+    case StoredToolSums::Read:
+        return true;
+    case StoredToolSums::Failed:
+        return false;
+    case StoredToolSums::NotStored:
+        break;
+    }
+    // An archive that keeps no sums (old and read-only, or locked): summed from its logs.
+    std::map<std::tuple<int, QString, QString>, ArchiveToolSum> all;
+    if (!ForEachToolRow(
+            archive,
+            [&](const ArchiveToolRow& r) {
+                ArchiveToolSum& s = all[{r.mode, r.tool, r.location}];
+                s.mode = r.mode, s.tool = r.tool, s.location = r.location;
+                CountToolRow(r, 1, s);
+            },
+            error))
+        return false;
+    sums.clear();
+    for (const auto& [key, s] : all)
+        if (s.logs > 0)
+            sums.push_back(s);
+    return true;
 }
 
 QVector<ToolColumn> ToolColumns(bool byLocation) {

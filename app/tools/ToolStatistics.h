@@ -5,6 +5,7 @@
 // The table's texts come from the results grid's own formulas and formats.
 
 #include "analysis/Calculations.h"
+#include "archive/ArchiveToolSums.h"
 #include "analysis/Judgement.h"
 #include "core/TableDescription.h"
 #include "export/TypedTable.h"
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <vector>
 #include <optional>
 
 struct ToolStats {
@@ -40,10 +42,20 @@ struct ToolStats {
 // then tool and location names.
 QVector<ToolStats> ComputeToolStatistics(const QVector<ToolLog>& logs, int mode, bool byLocation);
 
+// The same from the sums the archive keeps (ArchiveToolSumsOf).
+QVector<ToolStats> ToolStatisticsOfSums(const std::vector<ArchiveToolSum>& sums, int mode, bool byLocation);
+// The archive's tool sums (brought up to date first when its logs changed), every mode;
+// summed from its logs when it keeps none. False with the archive's message.
+bool ArchiveToolSumsOf(Archive& archive, std::vector<ArchiveToolSum>& sums, QString& error);
+// What a log of the archive adds to its sum (the rows the statistics count, the results
+// grid's magnitude), as the archive's sums are kept with.
+bool CountToolRow(const ArchiveToolRow& row, int sign, ArchiveToolSum& sum);
 // The energy average of a tool of the planner's picker, the name matched by NormalisedName.
 std::optional<double> KnownToolMagnitude(const QMap<QString, double>& tools, const QString& name);
 // The included logs of the mode(s) that ComputeToolStatistics leaves out as unusable.
 int UnusableToolLogs(const QVector<ToolLog>& logs, int mode);
+// The same of the archive's sums.
+int UnusableToolSums(const std::vector<ArchiveToolSum>& sums, int mode);
 // "Saw: SAW, Saw, saw" per row whose tool was spelt more than one way.
 QStringList MergedToolNotes(const QVector<ToolStats>& rows);
 

@@ -187,7 +187,7 @@ bool ScannedArchiveDays(Archive& archive, const Criteria& criteria, std::vector<
     DayMap days;
     if (!ScanAllDays(archive, f, criteria, dayStart, names, days, error))
         return false;
-    out.reserve(days.size());
+    out.reserve(out.size() + days.size());
     for (const auto& [key, day] : days) {
         ArchiveDay d;
         d.employee = names.name(key.employee);

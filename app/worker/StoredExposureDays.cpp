@@ -1,5 +1,6 @@
 #include "worker/StoredExposureDays.h"
 
+#include "archive/Archive.h"
 #include "worker/ExposureDayScan.h"
 #include "worker/WorkerList.h"
 

@@ -176,7 +176,7 @@ TextTable WorkerDaysTable(const QList<ExposureDay>& days, bool withVdv, const QL
                          uncertainty ? u : UncertaintyColumns::None),
         days, locale);
     for (const ExposureDay& d : days)
-        t.looks << RowLook{DayBand(d)};
+        t.looks << RowLook{.band = DayBand(d)};
     return t;
 }
 

@@ -14,6 +14,7 @@
 //   workers of 250 days (100,000 logs) and "Busy Worker" of 10,000 logs.
 #include "../BenchClock.h"
 #include "analysis/Calculations.h"
+#include "analysis/Judgement.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveSchema.h"
 #include "core/Preferences.h"
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 
@@ -370,12 +372,26 @@ int main(int argc, char** argv) {
         }
         scan.push_back(Ms(t));
         scanCpu.push_back(CpuMs() - cpu);
-        for (qsizetype i = 0; i < list.size() && same; ++i)
+        // The stored days and the scan add the same squares in another order, so their
+        // highest A(8) may differ in the last bits, and a stored verdict keeps only what its
+        // text says (which value decided); everything shown must agree.
+        const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b)); };
+        for (qsizetype i = 0; i < list.size() && same; ++i) {
             same = list.size() == scanned.size() && list[i].employee == scanned[i].employee &&
                    list[i].mode == scanned[i].mode && list[i].days == scanned[i].days &&
-                   list[i].highestA8 == scanned[i].highestA8 &&
+                   near(list[i].highestA8, scanned[i].highestA8) &&
                    list[i].highestPoints == scanned[i].highestPoints && list[i].last == scanned[i].last &&
-                   list[i].verdict == scanned[i].verdict;
+                   VerdictText(list[i].verdict) == VerdictText(scanned[i].verdict);
+            if (!same && i < scanned.size())
+                std::printf("first difference, row %lld: %s %d %d %.12g %lld %s %s | %s %d %d %.12g %lld %s %s\n",
+                            (long long)i, qPrintable(list[i].employee), list[i].mode, list[i].days,
+                            list[i].highestA8, (long long)list[i].highestPoints,
+                            qPrintable(list[i].last.toString(Qt::ISODate)), qPrintable(VerdictText(list[i].verdict)),
+                            qPrintable(scanned[i].employee), scanned[i].mode, scanned[i].days,
+                            scanned[i].highestA8, (long long)scanned[i].highestPoints,
+                            qPrintable(scanned[i].last.toString(Qt::ISODate)),
+                            qPrintable(VerdictText(scanned[i].verdict)));
+        }
         same = same && list.size() == scanned.size();
         t.restart();
         BareRows(archive.database(), QStringLiteral("inc = 'Y'"), {});

@@ -385,6 +385,54 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // Searches inside names: through the trigram index where there is one, with the
+    // search's own case rules (letters with and without accents differ), and kept in step
+    // with the logs as they are added, changed and forgotten. (After the tests that share
+    // one archive: a PostgreSQL scratch archive is the same database emptied.)
+    void likeSearchesInsideNames_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("inside a name, any case") << "ESUT" << QStringList{"R1"};
+        QTest::newRow("accents differ") << "Ozil" << QStringList{"R2"};
+        QTest::newRow("an accented letter in any case") << "T öZIL" << QStringList{"R1"};
+        QTest::newRow("across a blank") << "e\" d" << QStringList{"R3"};
+        QTest::newRow("quotes are characters") << "\"Ace\"" << QStringList{"R3"};
+        QTest::newRow("one quote") << "o \"" << QStringList{"R3"};
+        QTest::newRow("shorter than a trigram") << "Al" << QStringList{"R4"};
+        QTest::newRow("a renamed worker's old name") << "Nobody" << QStringList{};
+        QTest::newRow("a renamed worker's new name") << "Renamed" << QStringList{"R5"};
+        QTest::newRow("a forgotten file's worker") << "Gone" << QStringList{};
+    }
+    void likeSearchesInsideNames() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, records);
+        Archive a;
+        openArchive(a, newArchive());
+#ifndef TREMORA_ARCHIVE_PG
+        QVERIFY(a.searchesNameTrigrams());
+#endif
+        QList<Measurement> logs{ArchLog("T1", 1, 1, 1, "Mesut Özil"), ArchLog("T1", 1, 2, 1, "Ozil"),
+                                ArchLog("T1", 1, 3, 1, "Jo \"Ace\" Doe"), ArchLog("T1", 1, 4, 1, "Al"),
+                                ArchLog("T1", 1, 5, 1, "Nobody")};
+        add(a, file(QStringLiteral("names.cd5"), ArchFolder(QStringLiteral("names"), logs)));
+        logs[4].sEmployee = QStringLiteral("Renamed"); // the same log, saved again renamed
+        add(a, file(QStringLiteral("names.cd5"), ArchFolder(QStringLiteral("names"), logs)));
+        const QString gone = file(QStringLiteral("gone.cd5"),
+                                  ArchFolder(QStringLiteral("gone"), {ArchLog("T2", 2, 6, 1, "Gone Worker")}));
+        add(a, gone);
+        int removed = 0;
+        QString error;
+        QVERIFY2(a.forget(gone, removed, error), qPrintable(error));
+        QCOMPARE(removed, 1);
+        ArchiveFilter f;
+        f.employee = text;
+        f.like = true;
+        QStringList got;
+        for (const ArchiveLog& l : all(a, f))
+            got << l.record;
+        QCOMPARE(got, records);
+    }
+
     // Ai(8) and points come from the grid's fields under the criteria of the moment.
     void calculatedColumnsFollowCriteria() {
         Archive a;

@@ -19,6 +19,9 @@
 
 class PgServer {
 public:
+    // keep: a folder of the server's own that outlives it (a benchmark's large archive made
+    // once); empty: a scratch folder removed at the end.
+    explicit PgServer(QString keep = {}) : m_keep(std::move(keep)) {}
     ~PgServer() { stop(); }
 
     // False with *skip set when the server binaries are missing, or with *error on failure.
@@ -32,7 +35,9 @@ public:
             *skip = QStringLiteral("PostgreSQL server binaries are not installed");
             return false;
         }
-        if (!m_dir.isValid()) {
+        if (!m_keep.isEmpty())
+            QDir().mkpath(m_keep);
+        if (m_keep.isEmpty() && !m_dir.isValid()) {
             *error = QStringLiteral("no scratch folder");
             return false;
         }
@@ -43,24 +48,24 @@ public:
                 return false;
             }
             m_asUser = QStringLiteral("postgres");
-            if (::chown(QFile::encodeName(m_dir.path()).constData(), pw->pw_uid, pw->pw_gid) != 0) {
+            if (::chown(QFile::encodeName(path()).constData(), pw->pw_uid, pw->pw_gid) != 0) {
                 *error = QStringLiteral("cannot give the scratch folder to postgres");
                 return false;
             }
         }
-        const QString data = m_dir.filePath(QStringLiteral("data"));
-        if (!run(QStringLiteral("initdb"),
+        const QString data = path() + QStringLiteral("/data");
+        if (!QFile::exists(data + QStringLiteral("/PG_VERSION")) &&
+            !run(QStringLiteral("initdb"),
                  {QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("trust"),
                   QStringLiteral("-U"), QStringLiteral("tremora"), QStringLiteral("-E"),
                   QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")},
                  error))
             return false;
         const QString options =
-            QStringLiteral("-k %1 -c listen_addresses='' -F -c full_page_writes=off").arg(m_dir.path());
+            QStringLiteral("-k %1 -c listen_addresses='' -F -c full_page_writes=off").arg(path());
         if (!run(QStringLiteral("pg_ctl"),
                  {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-w"),
-                  QStringLiteral("-l"), m_dir.filePath(QStringLiteral("server.log")),
-                  QStringLiteral("start")},
+                  QStringLiteral("-l"), path() + QStringLiteral("/server.log"), QStringLiteral("start")},
                  error))
             return false;
         m_running = true;
@@ -72,8 +77,9 @@ public:
             return;
         QString ignored;
         run(QStringLiteral("pg_ctl"),
-            {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-m"),
-             QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},
+            {QStringLiteral("-D"), path() + QStringLiteral("/data"), QStringLiteral("-m"),
+             m_keep.isEmpty() ? QStringLiteral("immediate") : QStringLiteral("fast"), QStringLiteral("-w"),
+             QStringLiteral("stop")},
             &ignored);
         m_running = false;
     }
@@ -93,10 +99,10 @@ public:
     }
 
     QString url(const QString& name) const {
-        return QStringLiteral("postgresql://tremora@/%1?host=%2").arg(name, m_dir.path());
+        return QStringLiteral("postgresql://tremora@/%1?host=%2").arg(name, path());
     }
 
-    QString socketDir() const { return m_dir.path(); }
+    QString socketDir() const { return path(); }
 
     // Stops (true) or continues the server and all its processes, as SIGSTOP and SIGCONT
     // do: a server that is there but answers nothing.
@@ -126,7 +132,7 @@ public:
     void adminExec(const QString& database, const QStringList& statements, QString* error) {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("pg-admin"));
-            db.setHostName(m_dir.path());
+            db.setHostName(path());
             db.setUserName(QStringLiteral("tremora"));
             db.setDatabaseName(database);
             if (!db.open())
@@ -151,7 +157,7 @@ private:
             program = QStringLiteral("runuser");
         }
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.setWorkingDirectory(m_dir.path());
+        p.setWorkingDirectory(path());
         p.start(program, all);
         if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             *error = tool + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAll());
@@ -160,6 +166,9 @@ private:
         return true;
     }
 
+    QString path() const { return m_keep.isEmpty() ? m_dir.path() : m_keep; }
+
+    QString m_keep;
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/tremora-pg-XXXXXX")};
     QString m_bin;
     QString m_asUser;

@@ -11,6 +11,8 @@
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveTimeSource.h"
 #include "core/Preferences.h"
+#include "tools/ToolLogs.h"
+#include "tools/ToolStatistics.h"
 #include "worker/ExposureDayScan.h"
 #include "worker/StoredExposureDays.h"
 #include "worker/WorkerList.h"
@@ -63,6 +65,29 @@ Measurement Wbv(const QString& who, int day, int hour = 10) {
     m.dVdvZ = 5.0;
     m.iDurHours = 2, m.iDurMinutes = 0;
     return m;
+}
+
+// Logs of several tools, named alike in different ways (blanks, case, none), at two places.
+QList<Measurement> ToolLogs() {
+    QList<Measurement> logs;
+    const struct {
+        const char* who;
+        int day;
+        double a;
+        const char* tool;
+        const char* location;
+    } rows[] = {{"Ann", 2, 2.5, "Drill", "Bay 1"}, {"Ann", 3, 3.5, " Drill ", "Bay 1"},
+                {"Cal", 3, 4.0, "drill", "Yard"},  {"Cal", 4, 6.5, "Drill", ""},
+                {"Ann", 4, 1.25, "", "Bay 1"},     {"Cal", 5, 2.0, "(no tool)", "Yard"},
+                {"Ann", 5, 3.0, "Saw", "Yard"},    {"Cal", 6, 0.0, "Saw", "Yard"}};
+    int hour = 6;
+    for (const auto& r : rows) {
+        Measurement m = ArchHav(QString::fromUtf8(r.who), r.day, r.a, 4, 0, hour++);
+        m.sTool = QString::fromUtf8(r.tool);
+        m.sLocation = QString::fromUtf8(r.location);
+        logs << m;
+    }
+    return logs;
 }
 
 QList<Measurement> HavLogs() {
@@ -312,6 +337,150 @@ private slots:
         QVERIFY(StoredFor(*a, m_criteria));
     }
 
+    // The tool statistics from the sums the archive keeps, as the logs give them.
+    static QString ToolsText(Archive& a, bool byLocation) {
+        std::vector<ArchiveToolSum> sums;
+        QString error;
+        if (!ArchiveToolSumsOf(a, sums, error))
+            qWarning("%s", qPrintable(error));
+        return ToolStatisticsText(ToolStatisticsOfSums(sums, 0, byLocation), byLocation,
+                                  Criteria::FromPreferences(gPrefs), QStringLiteral("\n"));
+    }
+    static QString ScannedToolsText(Archive& a, bool byLocation) {
+        QVector<ToolLog> logs;
+        QString error;
+        if (!ArchiveToolLogs(a, 0, logs, error))
+            qWarning("%s", qPrintable(error));
+        return ToolStatisticsText(ComputeToolStatistics(logs, 0, byLocation), byLocation,
+                                  Criteria::FromPreferences(gPrefs), QStringLiteral("\n"));
+    }
+    static qint64 Count(Archive& a, const QString& sql) {
+        QSqlQuery q(a.database());
+        if (!q.exec(sql) || !q.next())
+            qWarning("%s", qPrintable(sql));
+        return q.value(0).toLongLong();
+    }
+    static bool ToolSumsStored(Archive& a) {
+        return Count(a, QStringLiteral("SELECT COUNT(*) FROM archive_state s, archive_figures f WHERE "
+                                       "f.tools_revision = s.revision")) == 1;
+    }
+
+    void toolSumsFollowTheLogs_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("a log added above the highest") << "added";
+        QTest::newRow("a middle log excluded") << "middle";
+        QTest::newRow("the highest log excluded") << "highest";
+        QTest::newRow("a tool renamed") << "renamed";
+        QTest::newRow("a place renamed") << "moved";
+        QTest::newRow("a file forgotten") << "forgotten";
+        QTest::newRow("every log of a tool excluded") << "emptied";
+    }
+    void toolSumsFollowTheLogs() {
+        QFETCH(QString, change);
+        auto a = filled();
+        QList<Measurement> tools = ToolLogs();
+        QVERIFY(Add(*a, QStringLiteral("tools"), tools));
+        const QString before = ToolsText(*a, true);
+        QCOMPARE(before, ScannedToolsText(*a, true));
+        if (change == QLatin1String("added")) {
+            Measurement m = ArchHav("Ann", 9, 7.0, 1, 0, 15);
+            m.sTool = QStringLiteral("drill ");
+            QVERIFY(Add(*a, QStringLiteral("more"), {m}));
+        } else if (change == QLatin1String("middle") || change == QLatin1String("highest")) {
+            tools[change == QLatin1String("middle") ? 1 : 3].sInclude = QStringLiteral("N");
+            QVERIFY(Add(*a, QStringLiteral("tools"), tools));
+        } else if (change == QLatin1String("renamed")) {
+            tools[0].sTool = QStringLiteral("Saw");
+            QVERIFY(Add(*a, QStringLiteral("tools"), tools));
+        } else if (change == QLatin1String("moved")) {
+            tools[6].sLocation = QStringLiteral("Bay 1");
+            QVERIFY(Add(*a, QStringLiteral("tools"), tools));
+        } else if (change == QLatin1String("forgotten")) {
+            int removed = 0;
+            QString error;
+            QVERIFY2(a->forget(QStringLiteral("tools"), removed, error), qPrintable(error));
+        } else if (change == QLatin1String("emptied")) {
+            tools[6].sInclude = tools[7].sInclude = QStringLiteral("N");
+            QVERIFY(Add(*a, QStringLiteral("tools"), tools));
+        }
+        for (bool byLocation : {false, true}) {
+            const QString got = ToolsText(*a, byLocation);
+            QCOMPARE(got, ScannedToolsText(*a, byLocation));
+            if (!change.isEmpty() && byLocation)
+                QVERIFY(got != before); // the change shows
+        }
+        QVERIFY(ToolSumsStored(*a));
+        // Once the days have taken them too, the changes are dropped.
+        Ask(*a, m_criteria);
+        QCOMPARE(Count(*a, QStringLiteral("SELECT COUNT(*) FROM archive_changes")), 0);
+    }
+
+    // A change of logs brings only the tool sums it touches up to date: sums stored for
+    // other tools stay as they were (here made wrong on purpose, to show it), and the lists
+    // still answer as the logs do.
+    void onlyTouchedFiguresAreComputed() {
+        auto a = filled();
+        QVERIFY(Add(*a, QStringLiteral("tools"), ToolLogs()));
+        Ask(*a, m_criteria);
+        ToolsText(*a, false);
+        QSqlQuery q(a->database());
+        QVERIFY(q.exec(QStringLiteral("UPDATE archive_tool_sums SET n = 99 WHERE tool = 'Saw'")));
+        Measurement m = ArchHav("Ann", 3, 2.0, 8, 0, 16); // Drill, Bay 1
+        QVERIFY(Add(*a, QStringLiteral("more"), {m}));
+        const Answer got = Ask(*a, m_criteria);
+        QCOMPARE(got.days, got.scannedDays); // Ann's days, the 3rd with the new log
+        QCOMPARE(got.list, got.scannedList);
+        ToolsText(*a, false);
+        QCOMPARE(Count(*a, QStringLiteral("SELECT MIN(n) FROM archive_tool_sums WHERE tool = 'Saw'")), 99);
+    }
+
+    // An archive of the version before (no recorded changes, tool sums or name index) gets
+    // them on opening, its logs in them.
+    void archiveWithoutTrackedFiguresIsUpgraded() {
+        QString url;
+        {
+            auto old = filled(&url);
+            QVERIFY(Add(*old, QStringLiteral("tools"), ToolLogs()));
+            Ask(*old, m_criteria);
+            QSqlQuery q(old->database());
+#ifdef TREMORA_ARCHIVE_PG
+            const char* const drop[] = {
+                "DROP TRIGGER archive_logs_changed ON archive_logs", "DROP FUNCTION archive_log_changed()",
+                "DROP INDEX archive_logs_employee_trigrams", "DROP INDEX archive_logs_tool_trigrams",
+                "DROP INDEX archive_logs_location_trigrams"};
+#else
+            const char* const drop[] = {"DROP TRIGGER archive_logs_added",
+                                        "DROP TRIGGER archive_logs_removed",
+                                        "DROP TRIGGER archive_logs_changed", "DROP TABLE archive_names"};
+#endif
+            for (const char* s : drop)
+                QVERIFY2(q.exec(QString::fromLatin1(s)), s);
+            for (const char* s :
+                 {"DROP TABLE archive_changes", "DROP TABLE archive_tool_sums", "DROP TABLE archive_reached",
+                  "DROP TABLE archive_figures", "UPDATE archive_schema SET version = 4"})
+                QVERIFY2(q.exec(QString::fromLatin1(s)), s);
+        }
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(url, error), qPrintable(error));
+        QCOMPARE(Count(a, QStringLiteral("SELECT MAX(version) FROM archive_schema")), kArchiveSchemaVersion);
+        QCOMPARE(ToolsText(a, true), ScannedToolsText(a, true));
+        ArchiveFilter like;
+        like.employee = QStringLiteral("nn");
+        like.tool = QStringLiteral("rill "); // the blank counts
+        like.like = true;
+        QList<ArchiveLog> found;
+        QVERIFY2(a.logs(like, found, error), qPrintable(error));
+        QCOMPARE(found.size(), 1); // Ann's " Drill "
+        // And from now on the changes are recorded.
+        QVERIFY(Add(a, QStringLiteral("more"), {ArchHav("Ann", 2, 2.0, 8, 0, 14)}));
+        const Answer got = Ask(a, m_criteria);
+        QCOMPARE(got.days, got.scannedDays);
+        QCOMPARE(ToolsText(a, true), ScannedToolsText(a, true));
+        QCOMPARE(Count(a, QStringLiteral("SELECT COUNT(*) FROM archive_changes")), 0);
+    }
+
     void olderArchiveIsUpgraded() {
         QString url;
         MakeOlder(*filled(&url));
@@ -434,6 +603,10 @@ private slots:
         QCOMPARE(got.days, got.scannedDays);
         QVERIFY(got.days.first().startsWith(QLatin1String("2026-03-02|1|2|"))); // the added log counts
         QVERIFY(!StoredFor(*a, m_criteria));
+        // The tool statistics too, summed from the logs.
+        QCOMPARE(ToolsText(reader, true), ScannedToolsText(reader, true));
+        QVERIFY(ToolsText(reader, true).count(QLatin1Char('\n')) > 1); // rows below the header
+        QVERIFY(!ToolSumsStored(*a));
     }
 #else
     // While another client writes the archive, stale days are summed from the logs instead

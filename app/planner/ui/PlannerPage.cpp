@@ -204,7 +204,7 @@ void PlannerPage::refresh() {
     pickTools();
     // The archive's tools follow from a worker thread, as on the Tools page.
     ReadUserToolArchive(queries(), [this](const ArchiveToolSource& archive) {
-        archiveLogs_ = archive.logs;
+        archiveSums_ = archive.sums;
         pickTools();
     });
 }
@@ -212,11 +212,12 @@ void PlannerPage::refresh() {
 void PlannerPage::pickTools() {
     // The tool statistics over the archive, or over the open folders when it holds no log.
     QMap<QString, double> tools, spreads;
-    const QVector<ToolLog> logs = archiveLogs_.isEmpty() ? OpenFolderToolLogs(0) : archiveLogs_;
+    const int mode = model_->plan().mode;
     // The tools come from the archive: an open folder's unsaved changes are not in it.
-    unsaved_->setText(archiveLogs_.isEmpty() ? QString() : UnsavedFoldersNote());
+    unsaved_->setText(archiveSums_.empty() ? QString() : UnsavedFoldersNote());
     unsaved_->setHidden(unsaved_->text().isEmpty());
-    for (const ToolStats& s : ComputeToolStatistics(logs, model_->plan().mode, false)) {
+    for (const ToolStats& s : archiveSums_.empty() ? ComputeToolStatistics(OpenFolderToolLogs(0), mode, false)
+                                                   : ToolStatisticsOfSums(archiveSums_, mode, false)) {
         tools.insert(s.tool, s.energyAverage);
         if (const auto u = ToolRelativeSd(s.n, s.mean, s.sd))
             spreads.insert(s.tool, *u);

@@ -3,6 +3,7 @@
 // their magnitude) with each task's figures, the day's A(8), points, band, the value it
 // reaches and the crew rule; plans open and save as ".tremora-plan" files.
 
+#include "archive/ArchiveToolSums.h"
 #include "pages/ui/TablePage.h"
 #include "planner/ExposurePlan.h"
 #include "profiles/CriteriaProfile.h"
@@ -49,8 +50,8 @@ private:
     Criteria criteria() const;
 
     PlanTableModel* model_ = nullptr;
-    QVector<ToolLog> archiveLogs_; // every mode; empty when the archive holds none
-    ExposurePlan saved_;           // the plan as last opened or saved
+    std::vector<ArchiveToolSum> archiveSums_; // every mode; empty when the archive holds none
+    ExposurePlan saved_;                      // the plan as last opened or saved
     QString path_;
     std::optional<CriteriaProfile> profile_; // chosen on the Exposure page; none: the settings'
 

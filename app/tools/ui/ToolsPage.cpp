@@ -161,10 +161,11 @@ int ToolsPage::mode() const {
 void ToolsPage::recompute() {
     const int source = source_->currentData().toInt();
     const bool fromArchive = source == kArchiveSource;
-    const QVector<ToolLog> logs = fromArchive ? archive_.logs : OpenFolderToolLogs(source);
     shownByLocation_ = byLocation_->isChecked();
     criteria_ = PlanningCriteria(profile_, Criteria::FromPreferences(gPrefs));
-    rows_ = ComputeToolStatistics(logs, mode(), shownByLocation_);
+    const QVector<ToolLog> folderLogs = fromArchive ? QVector<ToolLog>() : OpenFolderToolLogs(source);
+    rows_ = fromArchive ? ToolStatisticsOfSums(archive_.sums, mode(), shownByLocation_)
+                        : ComputeToolStatistics(folderLogs, mode(), shownByLocation_);
     model_->setTable(ToolStatisticsTextTable(rows_, shownByLocation_, criteria_));
     int counted = 0;
     for (const ToolStats& s : rows_)
@@ -176,7 +177,9 @@ void ToolsPage::recompute() {
         tr("Source: %1 (%2 %3)").arg(where).arg(counted).arg(counted == 1 ? tr("log") : tr("logs"));
     if (const QStringList merged = MergedToolNotes(rows_); !merged.isEmpty())
         sourceText += tr(". Spellings merged: %1").arg(merged.join(QStringLiteral("; ")));
-    if (const int unusable = UnusableToolLogs(logs, mode()); unusable > 0)
+    const int unusable =
+        fromArchive ? UnusableToolSums(archive_.sums, mode()) : UnusableToolLogs(folderLogs, mode());
+    if (unusable > 0)
         sourceText += tr(". %1 log(s) with unusable values (a magnitude not a number, negative or above %2 "
                          "m/s\u00B2) left out")
                           .arg(unusable)
