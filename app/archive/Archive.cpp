@@ -149,7 +149,10 @@ bool ParsePostgresUrl(const QString& where, PgTarget& t, QString& error) {
     t.database = url.path().mid(1);
     t.user = url.userName();
     const QUrlQuery query(url);
-    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+    for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
+        // Named copies, not a structured binding: lambdas below take them, which clang 14 refuses.
+        const QString& key = item.first;
+        const QString& value = item.second;
         if (key == QLatin1String("host")) {
             t.host = value;
         } else if (key == QLatin1String("port")) {
