@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -141,6 +142,11 @@ bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QSt
     return true;
 }
 
+const char* const kSumReached =
+    "INSERT INTO archive_reached (employee, mode, days, highest_a8_squares, highest_points, last_day, "
+    "highest_reached) SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points_sum), MAX(day), "
+    "MAX(reached) FROM archive_days WHERE reached > 0%1 GROUP BY employee, mode";
+
 // Sums up every employee's reached days into archive_reached; nothing to do in an archive
 // without it.
 bool SumReached(const QSqlDatabase& db, QString& error) {
@@ -148,11 +154,62 @@ bool SumReached(const QSqlDatabase& db, QString& error) {
         return true;
     QSqlQuery q(db);
     return (q.exec(QStringLiteral("DELETE FROM archive_reached")) &&
-            q.exec(QStringLiteral(
-                "INSERT INTO archive_reached (employee, mode, days, highest_a8_squares, highest_points, last_day, "
-                "highest_reached) SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points_sum), MAX(day), "
-                "MAX(reached) FROM archive_days WHERE reached > 0 GROUP BY employee, mode"))) ||
+            q.exec(QString::fromLatin1(kSumReached).arg(QString()))) ||
            Fail(q, error);
+}
+
+// n copies of term joined by sep.
+QString Repeated(qsizetype n, const QString& term, const QString& sep) {
+    QStringList all;
+    for (qsizetype i = 0; i < n; ++i)
+        all << term;
+    return all.join(sep);
+}
+
+// Sums up the reached days of these employees (each once) again.
+bool SumReachedOf(const QSqlDatabase& db, const QStringList& employees, QString& error) {
+    QSqlQuery q(db);
+    for (qsizetype at = 0; at < employees.size(); at += kRowsPerInsert) {
+        const QStringList some = employees.mid(at, kRowsPerInsert);
+        const QString in = QStringLiteral("employee IN (%1)")
+                               .arg(Repeated(some.size(), QStringLiteral("?"), QStringLiteral(", ")));
+        for (const QString& sql : {QStringLiteral("DELETE FROM archive_reached WHERE ") + in,
+                                   QString::fromLatin1(kSumReached).arg(QStringLiteral(" AND ") + in)}) {
+            if (!q.prepare(sql))
+                return Fail(q, error);
+            for (const QString& name : some)
+                q.addBindValue(ArchiveText(name));
+            if (!q.exec())
+                return Fail(q, error);
+        }
+    }
+    return true;
+}
+
+// Replaces the touched days (every mode of each key) by their new ones, and sums up their
+// employees' reached days again.
+bool ReplaceDays(const QSqlDatabase& db, ArchiveTouchedDays& t, QString& error) {
+    QSqlQuery remove(db);
+    QStringList employees;
+    for (size_t at = 0; at < t.keys.size(); at += kRowsPerInsert) {
+        const size_t n = std::min(t.keys.size() - at, size_t(kRowsPerInsert));
+        if (!remove.prepare(QStringLiteral("DELETE FROM archive_days WHERE ") +
+                            Repeated(qsizetype(n), QStringLiteral("(employee = ? AND day = ?)"),
+                                     QStringLiteral(" OR "))))
+            return Fail(remove, error);
+        for (size_t k = at; k < at + n; ++k) {
+            remove.addBindValue(ArchiveText(t.keys[k].first));
+            remove.addBindValue(t.keys[k].second.toString(Qt::ISODate));
+            employees << t.keys[k].first;
+        }
+        if (!remove.exec())
+            return Fail(remove, error);
+    }
+    employees.removeDuplicates();
+    std::sort(t.days.begin(), t.days.end(), [](const ArchiveDay& a, const ArchiveDay& b) {
+        return std::tie(a.employee, a.mode, a.date) < std::tie(b.employee, b.mode, b.date);
+    });
+    return InsertDays(db, t.days, error) && SumReachedOf(db, employees, error);
 }
 
 bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, QString& error) {
@@ -166,9 +223,56 @@ bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, QString& e
     return InsertDays(db, days, error) && SumReached(db, error);
 }
 
-// Computes every day and stores them. The days are kept by workers' normalised names,
-// which a change of one log's spelling does not tell all of, so every day is computed
-// again; the changes recorded meanwhile are marked taken (the tool sums take theirs).
+// Drops the changes the days and the tool sums have both taken. Tool sums never computed,
+// or due in full anyway, need none of the changes.
+bool DropChangesTaken(const QSqlDatabase& db, QString& error) {
+    ArchiveFiguresState f;
+    if (!ReadFiguresState(db, f, error))
+        return false;
+    if ((f.toolsRevision < 0 || f.toolsRevision < f.changesSince) &&
+        !TakeAllChanges(db, ChangeTaker::Tools, error))
+        return false;
+    return DropTakenChanges(db, error);
+}
+
+// Computes again only the days the changes of the logs touched, when the days were
+// computed under the same stamp and every change since is recorded: done false when every
+// day is to be computed instead. The changes are taken before the logs are read, so that
+// one committed meanwhile is computed now or again next time, never missed.
+bool BringTouchedDaysUpToDate(const QSqlDatabase& db, const DaysState& s, const QString& stamp,
+                              const ComputeTouchedDays& touched, bool& done, QString& error) {
+    done = false;
+    if (!touched || !ArchiveTracksChanges(db) || s.stamp != stamp || s.daysRevision < 0)
+        return true;
+    ArchiveFiguresState f;
+    qint64 pending = 0;
+    if (!ReadFiguresState(db, f, error) || !CountChanges(db, ChangeTaker::Days, pending, error))
+        return false;
+    if (s.daysRevision < f.changesSince || pending > kMostChangesTaken)
+        return true;
+    std::vector<ArchiveTouchedLog> logs;
+    std::set<std::pair<QString, QDate>> seen;
+    if (!TakeChanges(
+            db, ChangeTaker::Days,
+            [&](const ArchiveChange& c) {
+                const QDate date = QDate::fromString(c.row.date, Qt::ISODate);
+                if (seen.insert({c.employee, date}).second)
+                    logs.push_back({c.employee, date});
+            },
+            error))
+        return false;
+    ArchiveTouchedDays t;
+    bool whole = false;
+    if (!touched(logs, t, whole, error))
+        return false;
+    if (whole)
+        return true;
+    done = true;
+    return ReplaceDays(db, t, error) && DropChangesTaken(db, error);
+}
+
+// Computes every day and stores them; the changes recorded meanwhile are marked taken (the
+// tool sums take theirs).
 bool BringDaysUpToDate(const QSqlDatabase& db,
                        const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
                        QString& error) {
@@ -177,14 +281,7 @@ bool BringDaysUpToDate(const QSqlDatabase& db,
         return false;
     if (!ArchiveTracksChanges(db))
         return true;
-    ArchiveFiguresState f;
-    if (!ReadFiguresState(db, f, error) || !TakeAllChanges(db, ChangeTaker::Days, error))
-        return false;
-    // Tool sums never computed, or due in full anyway, need none of the changes.
-    if ((f.toolsRevision < 0 || f.toolsRevision < f.changesSince) &&
-        !TakeAllChanges(db, ChangeTaker::Tools, error))
-        return false;
-    return DropTakenChanges(db, error);
+    return TakeAllChanges(db, ChangeTaker::Days, error) && DropChangesTaken(db, error);
 }
 
 void DayTerms(const ArchiveDayFilter& f, QStringList& where, QVariantList& values) {
@@ -214,7 +311,7 @@ constexpr int kStoreDaysLimitMs = 5 * kArchiveAnswerLimitMs;
 
 StoredDays UseStoredDays(Archive& archive, const QString& stamp,
                          const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
-                         const std::function<bool(QString&)>& read,
+                         const ComputeTouchedDays& touched, const std::function<bool(QString&)>& read,
                          QString& error) {
     const QSqlDatabase db = archive.database();
     if (!archive.isOpen() || !ArchiveHasStoredDays(db))
@@ -245,9 +342,12 @@ StoredDays UseStoredDays(Archive& archive, const QString& stamp,
             DaysState s;
             if (!ReadState(db, s, err))
                 return false;
-            if (!s.fresh(stamp) && (!BringDaysUpToDate(db, compute, err) ||
-                                    !WriteStamp(db, stamp, s.revision, err)))
-                return false;
+            if (!s.fresh(stamp)) {
+                bool done = false;
+                if (!BringTouchedDaysUpToDate(db, s, stamp, touched, done, err) ||
+                    (!done && !BringDaysUpToDate(db, compute, err)) || !WriteStamp(db, stamp, s.revision, err))
+                    return false;
+            }
             return read(err);
         },
         // Working out every day reads every log.

@@ -42,13 +42,32 @@ enum class StoredDays {
     Failed,    // read failed; error says why
 };
 
+// A log a change of the logs touched, as it was or is now: its employee as stored and its
+// start date (null when undated).
+struct ArchiveTouchedLog {
+    QString employee;
+    QDate date;
+};
+// The days to replace after such changes: every stored day (any mode) of each key's
+// employee (by NormalisedName) and date, and the days those keys have now.
+struct ArchiveTouchedDays {
+    std::vector<std::pair<QString, QDate>> keys; // each once
+    std::vector<ArchiveDay> days;                // of the keys only; a key may have none left
+};
+// Works out the touched days of the logs; sets whole when computing every day is quicker.
+using ComputeTouchedDays =
+    std::function<bool(const std::vector<ArchiveTouchedLog>&, ArchiveTouchedDays&, bool& whole, QString&)>;
+
 // Has read() read the stored days computed under stamp, computing and storing them first
-// (compute() gives every day) when they are stale, all in one transaction: read() sees
-// days and logs as they were together. The days are computed and stored at most once per
-// change of the logs or the criteria.
+// when they are stale, all in one transaction: read() sees days and logs as they were
+// together. When only the logs changed since, under the same stamp, and the archive
+// recorded every change, only the days they touch are computed again (touched()); else
+// every day (compute()). The days are computed and stored at most once per change of the
+// logs or the criteria.
 StoredDays UseStoredDays(Archive& archive, const QString& stamp,
                          const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
-                         const std::function<bool(QString&)>& read, QString& error);
+                         const ComputeTouchedDays& touched, const std::function<bool(QString&)>& read,
+                         QString& error);
 
 // The stored days the filter selects, by date, mode and employee (inside read()).
 bool ForEachArchiveDay(Archive& archive, const ArchiveDayFilter& filter,

@@ -643,3 +643,8 @@ bool BumpArchiveRevision(QSqlDatabase& db, QString& error) {
     return !ArchiveHasStoredDays(db) ||
            Exec(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1"), error);
 }
+
+bool BumpArchiveRevisionUnrecorded(QSqlDatabase& db, QString& error) {
+    return !ArchiveHasStoredDays(db) ||
+           Exec(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1, days_revision = -1"), error);
+}

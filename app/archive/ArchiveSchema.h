@@ -63,6 +63,9 @@ extern const char* const kSqliteAuditGuards[2];
 // Marks the logs changed, inside the transaction that changes them: stored days computed
 // before no longer count. Nothing to do in an archive without stored days.
 bool BumpArchiveRevision(QSqlDatabase& db, QString& error);
+// The same for a change of the logs their triggers do not record (a time source): the days
+// computed before are computed again in full, not only those of the recorded changes.
+bool BumpArchiveRevisionUnrecorded(QSqlDatabase& db, QString& error);
 
 // The SQL error text of the last failure of a query or database, one line.
 QString SqlErrorText(const class QSqlError& e);

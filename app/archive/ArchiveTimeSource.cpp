@@ -144,7 +144,7 @@ bool SetArchiveTimeSource(Archive& archive, const QString& file, const QList<Arc
                     return false;
             }
             // A log's source changes its day's uncertainty: the stored days no longer count.
-            return WriteArchiveAudit(db, entries, err) && (changed == 0 || BumpArchiveRevision(db, err));
+            return WriteArchiveAudit(db, entries, err) && (changed == 0 || BumpArchiveRevisionUnrecorded(db, err));
         },
         error);
 }
@@ -158,7 +158,7 @@ bool SetArchiveLogTimeSource(Archive& archive, qint64 logId, const QString& sour
             int changed = 0;
             QList<ArchiveAuditEntry> entries;
             return Update(archive, QStringLiteral("id = ?"), {logId}, source, {}, changed, entries, err) &&
-                   WriteArchiveAudit(db, entries, err) && (changed == 0 || BumpArchiveRevision(db, err));
+                   WriteArchiveAudit(db, entries, err) && (changed == 0 || BumpArchiveRevisionUnrecorded(db, err));
         },
         error);
 }

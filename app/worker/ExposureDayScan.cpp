@@ -180,9 +180,14 @@ bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteri
 
 bool ScannedArchiveDays(Archive& archive, const Criteria& criteria, std::vector<ArchiveDay>& out,
                         QString& error, int dayStart) {
-    out.clear();
     ArchiveFilter f;
     f.includedOnly = true;
+    return ScannedArchiveDaysOf(archive, f, criteria, out, error, dayStart);
+}
+
+bool ScannedArchiveDaysOf(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
+                          std::vector<ArchiveDay>& out, QString& error, int dayStart) {
+    out.clear();
     EmployeeNames names;
     DayMap days;
     if (!ScanAllDays(archive, f, criteria, dayStart, names, days, error))

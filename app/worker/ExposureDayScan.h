@@ -26,6 +26,9 @@ bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteri
 // archive's included HAV and WBV logs.
 bool ScannedArchiveDays(Archive& archive, const Criteria& criteria, std::vector<ArchiveDay>& out,
                         QString& error, int dayStart = 0);
+// The same days of the filter's logs only (its included logs, its period's working days).
+bool ScannedArchiveDaysOf(Archive& archive, const ArchiveFilter& f, const Criteria& criteria,
+                          std::vector<ArchiveDay>& out, QString& error, int dayStart = 0);
 
 // Adds a day that reached a level to the list: to its last row when that is the same
 // employee and mode, else as a new row (days come by employee, mode, then date).

@@ -1,11 +1,14 @@
 #include "worker/StoredExposureDays.h"
 
+#include "analysis/Judgement.h"
 #include "archive/Archive.h"
 #include "worker/ExposureDayScan.h"
 #include "worker/WorkerList.h"
 
 #include <QHash>
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 // Bump when the way days are summed changes, so that days stored before are computed again.
@@ -19,12 +22,72 @@ ArchiveDayFilter DayFilter(const ExposurePeriod& period) {
     return f;
 }
 
+// Beyond this many workers or spellings touched, computing every day is the quicker way
+// (and the spellings stay well below every bound-value limit).
+constexpr int kMostWorkersTouched = 200;
+constexpr int kMostSpellingsTouched = 1000;
+
+// The days the changed logs touch: every spelling of each changed log's worker (a day of a
+// worker sums the logs of all of them) on the working days its date can be part of.
+bool TouchedDays(Archive& archive, const Criteria& criteria, int dayStart,
+                 const std::vector<ArchiveTouchedLog>& logs, ArchiveTouchedDays& out, bool& whole,
+                 QString& error) {
+    std::map<QString, std::set<qint64>> datesOf; // Julian days by NormalisedName
+    for (const ArchiveTouchedLog& l : logs) {
+        if (!l.date.isValid())
+            continue; // an undated log is on no day
+        std::set<qint64>& dates = datesOf[NormalisedName(l.employee)];
+        dates.insert(l.date.toJulianDay());
+        if (dayStart > 0) // a log before the day's start is the day before's
+            dates.insert(l.date.toJulianDay() - 1);
+    }
+    if (datesOf.empty())
+        return true;
+    if (datesOf.size() > size_t(kMostWorkersTouched)) {
+        whole = true;
+        return true;
+    }
+    QMap<QString, QStringList> byName;
+    QStringList blanks;
+    if (!SpellingsByName(archive, byName, blanks, error))
+        return false;
+    ArchiveFilter f;
+    f.includedOnly = true;
+    qint64 first = 0, last = 0;
+    for (const auto& [name, dates] : datesOf) {
+        f.employees << (name.isEmpty() ? blanks : byName.value(name));
+        first = out.keys.empty() ? *dates.begin() : std::min(first, *dates.begin());
+        last = out.keys.empty() ? *dates.rbegin() : std::max(last, *dates.rbegin());
+        for (qint64 d : dates)
+            out.keys.push_back({name, QDate::fromJulianDay(d)});
+    }
+    if (f.employees.size() > kMostSpellingsTouched) {
+        whole = true;
+        return true;
+    }
+    if (f.employees.isEmpty())
+        return true; // none of their logs is left: their days go
+    f.from = QDate::fromJulianDay(first);
+    f.to = QDate::fromJulianDay(last);
+    if (!ScannedArchiveDaysOf(archive, f, criteria, out.days, error, dayStart))
+        return false;
+    // One scan from the first date to the last: each worker keeps the days it touched.
+    std::erase_if(out.days, [&](const ArchiveDay& d) {
+        const auto it = datesOf.find(d.employee);
+        return it == datesOf.end() || !it->second.count(d.date.toJulianDay());
+    });
+    return true;
+}
+
 StoredDays Use(Archive& archive, const Criteria& criteria, int dayStart,
                const std::function<bool(QString&)>& read, QString& error) {
     return UseStoredDays(
         archive, CriteriaStamp(criteria, dayStart),
         [&](std::vector<ArchiveDay>& days, QString& err) {
             return ScannedArchiveDays(archive, criteria, days, err, dayStart);
+        },
+        [&](const std::vector<ArchiveTouchedLog>& logs, ArchiveTouchedDays& touched, bool& whole, QString& err) {
+            return TouchedDays(archive, criteria, dayStart, logs, touched, whole, err);
         },
         read, error);
 }

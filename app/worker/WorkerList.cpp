@@ -174,8 +174,8 @@ bool WorkerOfSpellings(Archive& archive, const QStringList& spellings, bool coun
     }
     return true;
 }
+} // namespace
 
-// The stored spellings by NormalisedName, each list in name order; the blank ones apart.
 bool SpellingsByName(Archive& archive, QMap<QString, QStringList>& byKey, QStringList& blanks, QString& error) {
     QStringList stored;
     if (!StoredSpellings(archive, stored, error))
@@ -188,7 +188,6 @@ bool SpellingsByName(Archive& archive, QMap<QString, QStringList>& byKey, QStrin
         std::sort(spellings.begin(), spellings.end());
     return true;
 }
-} // namespace
 
 bool ArchiveWorkerNames(Archive& archive, QList<ArchiveWorker>& out, QString& error, LogsWithoutEmployee* none) {
     out.clear();

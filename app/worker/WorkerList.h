@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,10 @@ bool ArchiveWorkerNames(Archive& archive, QList<ArchiveWorker>& out, QString& er
 // ArchiveWorkers gives them; found false when no spelling of it has HAV or WBV logs.
 bool ArchiveWorkerNamed(Archive& archive, const QString& employee, ArchiveWorker& out, bool& found,
                         QString& error);
+
+// Every spelling stored (of any mode's logs) by NormalisedName, each list in name order; the
+// blank ones (and the empty one) apart.
+bool SpellingsByName(Archive& archive, QMap<QString, QStringList>& byKey, QStringList& blanks, QString& error);
 
 // The workers' shown names by their NormalisedName.
 QHash<QString, QString> WorkerNames(const QList<ArchiveWorker>& workers);

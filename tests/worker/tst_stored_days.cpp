@@ -181,7 +181,7 @@ class TestStoredDays : public QObject {
         f.includedOnly = true;
         f.from = period.from, f.to = period.to, f.mode = period.mode;
         int unusable = 0;
-        if (!ScannedSurveillance(a, f, c, rows, unusable, error))
+        if (!ScannedSurveillance(a, f, c, rows, unusable, error, period.dayStart))
             qWarning("%s", qPrintable(error));
         QList<ArchiveWorker> workers;
         if (!ArchiveWorkers(a, workers, error))
@@ -189,7 +189,7 @@ class TestStoredDays : public QObject {
         for (const ArchiveWorker& w : workers)
             if (NormalisedName(w.name) == NormalisedName(who))
                 f.employees = w.spellings;
-        if (!ScannedWorkerDays(a, f, c, days, error))
+        if (!ScannedWorkerDays(a, f, c, days, error, period.dayStart))
             qWarning("%s", qPrintable(error));
         out.scannedList = Text(rows);
         out.scannedDays = Text(days);
@@ -205,13 +205,73 @@ class TestStoredDays : public QObject {
     }
 
     // Whether the stored days are those of the logs as they are, under the criteria.
-    static bool StoredFor(Archive& a, const Criteria& c) {
+    static bool StoredFor(Archive& a, const Criteria& c, int dayStart = 0) {
         QSqlQuery q(a.database());
         if (!q.exec(QStringLiteral("SELECT revision, days_revision, days_stamp FROM archive_state")) ||
             !q.next())
             return false;
         return q.value(0).toLongLong() == q.value(1).toLongLong() &&
-               q.value(2).toString() == CriteriaStamp(c);
+               q.value(2).toString() == CriteriaStamp(c, dayStart);
+    }
+
+    // The hav file's logs' times set from a questionnaire.
+    static void SetTimeSources(Archive& a) {
+        int changed = 0;
+        QString error;
+        QVERIFY2(SetArchiveTimeSource(a, QStringLiteral("hav"), {}, QStringLiteral("questionnaire"), changed, error),
+                 qPrintable(error));
+        QVERIFY(changed > 0);
+    }
+
+    // Days as text, every sum kept (to 12 digits: a day's logs may be summed in another order).
+    static QStringList DaysText(std::vector<ArchiveDay> days) {
+        std::sort(days.begin(), days.end(), [](const ArchiveDay& x, const ArchiveDay& y) {
+            return std::tie(x.employee, x.mode, x.date) < std::tie(y.employee, y.mode, y.date);
+        });
+        QStringList out;
+        for (const ArchiveDay& d : days) {
+            QStringList f{d.employee, d.date.toString(Qt::ISODate), QString::number(d.mode),
+                          QString::number(d.logs), QString::number(d.reached), QString::number(d.unusable)};
+            for (double v : {d.a8Squares, d.vdv4, d.points})
+                f << QString::number(v, 'g', 12);
+            for (const SpreadSums* sums : {&d.a8Spread, &d.vdvSpread})
+                for (double v : sums->bySource)
+                    f << QString::number(v, 'g', 12);
+            out << f.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // The whole table of stored days, and the days a full scan of the logs gives.
+    static QStringList StoredTable(Archive& a) {
+        std::vector<ArchiveDay> days;
+        QString error;
+        if (!ForEachArchiveDay(a, {}, [&](const ArchiveDay& d) { days.push_back(d); }, error))
+            qWarning("%s", qPrintable(error));
+        return DaysText(days);
+    }
+    static QStringList ScannedTable(Archive& a, const Criteria& c, int dayStart) {
+        std::vector<ArchiveDay> days;
+        QString error;
+        if (!ScannedArchiveDays(a, c, days, error, dayStart))
+            qWarning("%s", qPrintable(error));
+        return DaysText(days);
+    }
+    // The reached days summed up as stored, and as the stored days sum up.
+    static QStringList ReachedText(Archive& a, bool stored) {
+        QSqlQuery q(a.database());
+        q.exec(stored ? QStringLiteral("SELECT employee, mode, days, highest_a8_squares, highest_points, last_day, "
+                                       "highest_reached FROM archive_reached ORDER BY employee, mode")
+                      : QStringLiteral("SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points_sum), "
+                                       "MAX(day), MAX(reached) FROM archive_days WHERE reached > 0 GROUP BY "
+                                       "employee, mode ORDER BY employee, mode"));
+        QStringList out;
+        while (q.next()) {
+            QStringList f;
+            for (int c = 0; c < 7; ++c)
+                f << q.value(c).toString();
+            out << f.join(QLatin1Char('|'));
+        }
+        return out;
     }
 
 private slots:
@@ -296,14 +356,8 @@ private slots:
             c.uncertainty.magnitude = 0.02; // and then it has not
             c.uncertainty.timeForAll = 0.02;
             c.uncertainty.instrument = 0;
-        } else if (change == QLatin1String("time source")) {
-            int changed = 0;
-            QString error;
-            QVERIFY2(SetArchiveTimeSource(*a, QStringLiteral("hav"), {}, QStringLiteral("questionnaire"), changed,
-                                          error),
-                     qPrintable(error));
-            QVERIFY(changed > 0);
-        }
+        } else if (change == QLatin1String("time source"))
+            SetTimeSources(*a);
         else if (change == QLatin1String("added"))
             QVERIFY(Add(*a, QStringLiteral("more"), {ArchHav("Ann", 2, 2.0, 8, 0, 14)}));
         else if (change == QLatin1String("excluded") || change == QLatin1String("renamed")) {
@@ -433,6 +487,107 @@ private slots:
         QCOMPARE(got.list, got.scannedList);
         ToolsText(*a, false);
         QCOMPARE(Count(*a, QStringLiteral("SELECT MIN(n) FROM archive_tool_sums WHERE tool = 'Saw'")), 99);
+    }
+
+    // A change of logs computes again the days of the workers (every spelling) and dates it
+    // touches, and those only: the stored table stays what a full scan gives, and the days
+    // of a worker it does not touch (here marked on purpose) are not written again.
+    void touchedDaysFollowTheLogs_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("dayStart");
+        QTest::newRow("logs under a second spelling") << "spelling" << 0;
+        QTest::newRow("a spelling's only logs forgotten") << "spelling forgotten" << 0;
+        QTest::newRow("a log moved to another worker") << "moved" << 0;
+        QTest::newRow("a log after midnight, night shifts") << "night" << 6 * 60;
+        QTest::newRow("that log forgotten, night shifts") << "night forgotten" << 6 * 60;
+        QTest::newRow("an undated log") << "undated" << 0;
+    }
+    void touchedDaysFollowTheLogs() {
+        QFETCH(QString, change);
+        QFETCH(int, dayStart);
+        ExposurePeriod period;
+        period.dayStart = dayStart;
+        auto a = filled();
+        const QList<Measurement> spelt{ArchHav("ANN", 3, 1.5, 4, 0, 13), ArchHav("cal ", 9, 2.0, 8, 0)};
+        const QList<Measurement> night{ArchHav("ann ", 4, 3.5, 6, 0, 2)}; // 02:00: the 3rd's shift
+        if (change == QLatin1String("spelling forgotten"))
+            QVERIFY(Add(*a, QStringLiteral("spelt"), spelt));
+        if (change == QLatin1String("night forgotten"))
+            QVERIFY(Add(*a, QStringLiteral("night"), night));
+        const Answer before = Ask(*a, m_criteria, period);
+        QCOMPARE(before.days, before.scannedDays);
+        QVERIFY(StoredFor(*a, m_criteria, dayStart));
+        QSqlQuery q(a->database());
+        const QString bea = NormalisedName(QStringLiteral("Bea"));
+        const QString beaDays = QStringLiteral("SELECT COUNT(*) FROM archive_days WHERE employee = '%1'").arg(bea);
+        const qint64 beaRows = Count(*a, beaDays);
+        QVERIFY(beaRows > 0);
+        QVERIFY(q.exec(QStringLiteral("UPDATE archive_days SET logs = logs + 1000 WHERE employee = '%1'").arg(bea)));
+        QVERIFY(q.exec(QStringLiteral("UPDATE archive_reached SET days = days + 1000 WHERE employee = '%1'").arg(bea)));
+
+        QString error;
+        int removed = 0;
+        if (change == QLatin1String("spelling")) {
+            QVERIFY(Add(*a, QStringLiteral("spelt"), spelt));
+        } else if (change == QLatin1String("spelling forgotten")) {
+            QVERIFY2(a->forget(QStringLiteral("spelt"), removed, error), qPrintable(error));
+            QCOMPARE(removed, 2);
+        } else if (change == QLatin1String("moved")) {
+            QList<Measurement> hav = HavLogs();
+            hav[1].sEmployee = QStringLiteral("CAL"); // Ann's 3.0 of the 3rd
+            QVERIFY(Add(*a, QStringLiteral("hav"), hav));
+        } else if (change == QLatin1String("night")) {
+            QVERIFY(Add(*a, QStringLiteral("night"), night));
+        } else if (change == QLatin1String("night forgotten")) {
+            QVERIFY2(a->forget(QStringLiteral("night"), removed, error), qPrintable(error));
+            QCOMPARE(removed, 1);
+        } else {
+            Measurement undated = ArchHav("Ann", 3, 4.0, 8, 0, 15);
+            undated.iStartDay = undated.iStartMonth = undated.iStartYear = 0;
+            QVERIFY(Add(*a, QStringLiteral("undated"), {undated, ArchHav("Cal", 3, 4.0, 8, 0, 15)}));
+        }
+        const Answer after = Ask(*a, m_criteria, period);
+        QVERIFY(StoredFor(*a, m_criteria, dayStart));
+        QCOMPARE(after.days, after.scannedDays);
+        QVERIFY(after.days != before.days || change == QLatin1String("undated"));
+        // Bea's rows are as marked: not computed again.
+        QCOMPARE(Count(*a, beaDays + QStringLiteral(" AND logs >= 1000")), beaRows);
+        QVERIFY(q.exec(QStringLiteral("UPDATE archive_days SET logs = logs - 1000 WHERE employee = '%1'").arg(bea)));
+        QVERIFY(q.exec(QStringLiteral("UPDATE archive_reached SET days = days - 1000 WHERE employee = '%1'").arg(bea)));
+        QCOMPARE(StoredTable(*a), ScannedTable(*a, m_criteria, dayStart));
+        QCOMPARE(ReachedText(*a, true), ReachedText(*a, false));
+        const Answer again = Ask(*a, m_criteria, period);
+        QCOMPARE(again.list, again.scannedList);
+        QCOMPARE(Count(*a, QStringLiteral("SELECT COUNT(*) FROM archive_changes WHERE days_done = 0")), 0);
+    }
+
+    // A change of the criteria or of a time source (which the logs' changes do not record)
+    // still computes every day.
+    void otherChangesComputeEveryDay_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("criteria") << "criteria";
+        QTest::newRow("day start") << "day start";
+        QTest::newRow("a time source set") << "time source";
+    }
+    void otherChangesComputeEveryDay() {
+        QFETCH(QString, change);
+        auto a = filled();
+        Ask(*a, m_criteria);
+        const QString bea = NormalisedName(QStringLiteral("Bea"));
+        QSqlQuery q(a->database());
+        QVERIFY(q.exec(QStringLiteral("UPDATE archive_days SET logs = logs + 1000 WHERE employee = '%1'").arg(bea)));
+        Criteria c = m_criteria;
+        ExposurePeriod period;
+        if (change == QLatin1String("criteria"))
+            c.action[CritWbvRms] = 0.4;
+        else if (change == QLatin1String("day start"))
+            period.dayStart = 60;
+        else
+            SetTimeSources(*a);
+        const Answer after = Ask(*a, c, period);
+        QCOMPARE(after.list, after.scannedList);
+        QCOMPARE(StoredTable(*a), ScannedTable(*a, c, period.dayStart));
+        QCOMPARE(ReachedText(*a, true), ReachedText(*a, false));
     }
 
     // An archive of the version before (no recorded changes, tool sums or name index) gets
