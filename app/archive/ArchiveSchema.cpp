@@ -585,6 +585,9 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
     ok = ok && AddTimeSources(db, why);
     ok = ok && PrepareTrackedFigures(db, dialect, why);
     ok = ok && AddAuditStep(db, dialect, why);
+    // Days an older program stored may miss a change of time sources it did not record: they
+    // are computed again in full, once.
+    ok = ok && (stored < 1 || Exec(db, QStringLiteral("UPDATE archive_state SET days_revision = -1"), why));
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
                           "(SELECT 1 FROM archive_schema)"}) {

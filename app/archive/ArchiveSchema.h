@@ -16,7 +16,9 @@
 // their state (archive_figures) and the trigram index of the names.
 // 8 added the audit trail (archive_audit), the pseudonyms' secret (archive_secret) and the
 // team of each file and log (empty outside a team archive, see ArchiveTeams.h).
-constexpr int kArchiveSchemaVersion = 8;
+// 9 computes again only the stored days a recorded change touches; an older program, which
+// does not tell the days of a change of time sources, must not write it.
+constexpr int kArchiveSchemaVersion = 9;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name

@@ -653,6 +653,28 @@ private slots:
         QVERIFY(StoredFor(a, m_criteria));
     }
 
+    // Days stored by the version before, which did not tell them of a change of time sources
+    // (made here as it made it), are computed again in full on the upgrade.
+    void versionEightDaysAreComputedAgain() {
+        QString url;
+        {
+            auto old = filled(&url);
+            Ask(*old, m_criteria);
+            QSqlQuery q(old->database());
+            for (const char* s : {"UPDATE archive_logs SET time_source = 'questionnaire'",
+                                  "UPDATE archive_state SET revision = revision + 1",
+                                  "UPDATE archive_schema SET version = 8"})
+                QVERIFY2(q.exec(QString::fromLatin1(s)), s);
+        }
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(url, error), qPrintable(error));
+        const Answer got = Ask(a, m_criteria);
+        QCOMPARE(got.list, got.scannedList);
+        QCOMPARE(got.days, got.scannedDays);
+        QCOMPARE(StoredTable(a), ScannedTable(a, m_criteria, 0));
+    }
+
     // An archive of version 2 gains the time sources and the days' uncertainty sums in one
     // step that only adds what is missing: opening it again changes nothing.
     void versionTwoArchiveIsUpgraded() {
