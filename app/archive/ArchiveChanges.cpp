@@ -7,11 +7,6 @@
 #include <QVariant>
 
 namespace {
-bool Fail(const QSqlQuery& q, QString& error) {
-    error = SqlErrorText(q.lastError());
-    return false;
-}
-
 QString DoneColumn(ChangeTaker taker) {
     return taker == ChangeTaker::Days ? QStringLiteral("days_done") : QStringLiteral("tools_done");
 }
@@ -22,7 +17,7 @@ bool ReadFiguresState(const QSqlDatabase& db, ArchiveFiguresState& s, QString& e
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT s.revision, f.tools_revision, f.changes_since FROM archive_state s, "
                                "archive_figures f")))
-        return Fail(q, error);
+        return SqlFailed(q, error);
     if (!q.next()) {
         error = QStringLiteral("The archive's state row is missing.");
         return false;
@@ -37,7 +32,7 @@ bool WriteToolsRevision(const QSqlDatabase& db, qint64 revision, QString& error)
     QSqlQuery q(db);
     q.prepare(QStringLiteral("UPDATE archive_figures SET tools_revision = ?"));
     q.addBindValue(revision);
-    return q.exec() || Fail(q, error);
+    return q.exec() || SqlFailed(q, error);
 }
 
 bool CountChanges(const QSqlDatabase& db, ChangeTaker taker, qint64& count, QString& error) {
@@ -45,7 +40,7 @@ bool CountChanges(const QSqlDatabase& db, ChangeTaker taker, qint64& count, QStr
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM archive_changes WHERE %1 = 0").arg(DoneColumn(taker))) ||
         !q.next())
-        return Fail(q, error);
+        return SqlFailed(q, error);
     count = q.value(0).toLongLong();
     return true;
 }
@@ -60,7 +55,7 @@ bool TakeChanges(const QSqlDatabase& db, ChangeTaker taker,
             QStringLiteral("UPDATE archive_changes SET %1 = 1 WHERE %1 = 0 RETURNING sign, employee, day, "
                            "mode, tool, location, inc, x, y, z")
                 .arg(DoneColumn(taker))))
-        return Fail(q, error);
+        return SqlFailed(q, error);
     ArchiveChange c;
     while (q.next()) {
         c.sign = q.value(0).toInt();
@@ -75,17 +70,17 @@ bool TakeChanges(const QSqlDatabase& db, ChangeTaker taker,
         c.row.z = q.value(9).toDouble();
         each(c);
     }
-    return q.lastError().type() == QSqlError::NoError || Fail(q, error);
+    return q.lastError().type() == QSqlError::NoError || SqlFailed(q, error);
 }
 
 bool TakeAllChanges(const QSqlDatabase& db, ChangeTaker taker, QString& error) {
     QSqlQuery q(db);
     return q.exec(QStringLiteral("UPDATE archive_changes SET %1 = 1 WHERE %1 = 0").arg(DoneColumn(taker))) ||
-           Fail(q, error);
+           SqlFailed(q, error);
 }
 
 bool DropTakenChanges(const QSqlDatabase& db, QString& error) {
     QSqlQuery q(db);
     return q.exec(QStringLiteral("DELETE FROM archive_changes WHERE days_done = 1 AND tools_done = 1")) ||
-           Fail(q, error);
+           SqlFailed(q, error);
 }

@@ -22,16 +22,11 @@ struct DaysState {
     bool fresh(const QString& wanted) const { return daysRevision == revision && stamp == wanted; }
 };
 
-bool Fail(const QSqlQuery& q, QString& error) {
-    error = SqlErrorText(q.lastError());
-    return false;
-}
-
 bool ReadState(const QSqlDatabase& db, DaysState& s, QString& error) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT revision, days_revision, days_stamp FROM archive_state")))
-        return Fail(q, error);
+        return SqlFailed(q, error);
     if (!q.next()) {
         error = QStringLiteral("The archive's state row is missing.");
         return false;
@@ -47,7 +42,7 @@ bool WriteStamp(const QSqlDatabase& db, const QString& stamp, qint64 revision, Q
     q.prepare(QStringLiteral("UPDATE archive_state SET days_revision = ?, days_stamp = ?"));
     q.addBindValue(revision);
     q.addBindValue(stamp);
-    return q.exec() || Fail(q, error);
+    return q.exec() || SqlFailed(q, error);
 }
 
 constexpr int kDayColumnCount = 18;
@@ -117,7 +112,7 @@ bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QSt
         const int rows = int(std::min(days.size() - i, size_t(kRowsPerInsert)));
         if (rows != prepared) {
             if (!insert.prepare(InsertSql(rows)))
-                return Fail(insert, error);
+                return SqlFailed(insert, error);
             prepared = rows;
         }
         for (size_t k = i; k < i + size_t(rows); ++k) {
@@ -137,7 +132,7 @@ bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QSt
                     insert.addBindValue(v);
         }
         if (!insert.exec())
-            return Fail(insert, error);
+            return SqlFailed(insert, error);
     }
     return true;
 }
@@ -155,7 +150,7 @@ bool SumReached(const QSqlDatabase& db, QString& error) {
     QSqlQuery q(db);
     return (q.exec(QStringLiteral("DELETE FROM archive_reached")) &&
             q.exec(QString::fromLatin1(kSumReached).arg(QString()))) ||
-           Fail(q, error);
+           SqlFailed(q, error);
 }
 
 // n copies of term joined by sep.
@@ -176,11 +171,11 @@ bool SumReachedOf(const QSqlDatabase& db, const QStringList& employees, QString&
         for (const QString& sql : {QStringLiteral("DELETE FROM archive_reached WHERE ") + in,
                                    QString::fromLatin1(kSumReached).arg(QStringLiteral(" AND ") + in)}) {
             if (!q.prepare(sql))
-                return Fail(q, error);
+                return SqlFailed(q, error);
             for (const QString& name : some)
                 q.addBindValue(ArchiveText(name));
             if (!q.exec())
-                return Fail(q, error);
+                return SqlFailed(q, error);
         }
     }
     return true;
@@ -196,14 +191,14 @@ bool ReplaceDays(const QSqlDatabase& db, ArchiveTouchedDays& t, QString& error) 
         if (!remove.prepare(QStringLiteral("DELETE FROM archive_days WHERE ") +
                             Repeated(qsizetype(n), QStringLiteral("(employee = ? AND day = ?)"),
                                      QStringLiteral(" OR "))))
-            return Fail(remove, error);
+            return SqlFailed(remove, error);
         for (size_t k = at; k < at + n; ++k) {
             remove.addBindValue(ArchiveText(t.keys[k].first));
             remove.addBindValue(t.keys[k].second.toString(Qt::ISODate));
             employees << t.keys[k].first;
         }
         if (!remove.exec())
-            return Fail(remove, error);
+            return SqlFailed(remove, error);
     }
     employees.removeDuplicates();
     std::sort(t.days.begin(), t.days.end(), [](const ArchiveDay& a, const ArchiveDay& b) {
@@ -215,7 +210,7 @@ bool ReplaceDays(const QSqlDatabase& db, ArchiveTouchedDays& t, QString& error) 
 bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, QString& error) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("DELETE FROM archive_days")))
-        return Fail(q, error);
+        return SqlFailed(q, error);
     // In key order, each row goes at the end of the table.
     std::sort(days.begin(), days.end(), [](const ArchiveDay& a, const ArchiveDay& b) {
         return std::tie(a.employee, a.mode, a.date) < std::tie(b.employee, b.mode, b.date);
@@ -337,7 +332,7 @@ StoredDays UseStoredDays(Archive& archive, const QString& stamp,
             const char* lock = archive.dialect()->lockSchema;
             QSqlQuery q(db);
             if (*lock && !q.exec(QString::fromLatin1(lock)))
-                return Fail(q, err);
+                return SqlFailed(q, err);
             // Another client may have stored them meanwhile.
             DaysState s;
             if (!ReadState(db, s, err))

@@ -32,11 +32,6 @@ struct Statements {
           machines(ArchiveHasMachines(db)) {}
 };
 
-bool Fail(const QSqlQuery& q, QString& error) {
-    error = SqlErrorText(q.lastError());
-    return false;
-}
-
 bool Prepare(Statements& s, QString& error) {
     const QString columns = QString::fromLatin1(kArchiveLogColumns);
     QString marks = QStringLiteral("?");
@@ -49,21 +44,21 @@ bool Prepare(Statements& s, QString& error) {
                            "group_no, group_name, log_no, %1, team) VALUES (?, ?, ?, ?, ?, ?, ?, %2, ?) "
                            "ON CONFLICT (ident) DO NOTHING RETURNING id")
                 .arg(columns, marks)))
-        return Fail(s.insertLog, error);
+        return SqlFailed(s.insertLog, error);
     if (!s.findLog.prepare(
             QStringLiteral("SELECT id, employee, tool, location, note, inc, exp_hours, exp_minutes, "
                            "file_id, folder_no, group_no, log_no FROM archive_logs WHERE ident = ?")))
-        return Fail(s.findLog, error);
+        return SqlFailed(s.findLog, error);
     if (!s.updateUser.prepare(QStringLiteral(
             "UPDATE archive_logs SET employee = ?, tool = ?, location = ?, note = ?, inc = ?, exp_hours = ?, "
             "exp_minutes = ?, file_id = ?, folder_no = ?, folder_name = ?, group_no = ?, group_name = ?, "
             "log_no = ? "
             "WHERE id = ?")))
-        return Fail(s.updateUser, error);
+        return SqlFailed(s.updateUser, error);
     if (!s.updatePlace.prepare(
             QStringLiteral("UPDATE archive_logs SET file_id = ?, folder_no = ?, folder_name = ?, "
                            "group_no = ?, group_name = ?, log_no = ? WHERE id = ?")))
-        return Fail(s.updatePlace, error);
+        return SqlFailed(s.updatePlace, error);
     // Each appearance keeps the user's fields of its file, for the day that file goes.
     QStringList fields, fieldMarks, fieldSets;
     for (const char* c : kAppearanceFields) {
@@ -79,7 +74,7 @@ bool Prepare(Statements& s, QString& error) {
                 "group_no = excluded.group_no, log_no = excluded.log_no, %3")
                 .arg(fields.join(QStringLiteral(", ")), fieldMarks.join(QStringLiteral(", ")),
                      fieldSets.join(QStringLiteral(", ")))))
-        return Fail(s.appearance, error);
+        return SqlFailed(s.appearance, error);
     // Every addition writes it again, so that logs added before the archive kept machines
     // come in when their file is added again, and a changed tool or location moves them.
     if (s.machines &&
@@ -90,7 +85,7 @@ bool Prepare(Statements& s, QString& error) {
             "start_date = excluded.start_date, start_time = excluded.start_time, "
             "application = excluded.application, units = excluded.units, integration = excluded.integration, "
             "value = excluded.value")))
-        return Fail(s.machineLog, error);
+        return SqlFailed(s.machineLog, error);
     return true;
 }
 
@@ -106,7 +101,7 @@ bool AddMachineLog(Statements& s, qint64 id, const MeasurementGroup& g, const Me
           QVariant(log.startTime.toString(QStringLiteral("HH:mm:ss"))), ArchiveText(m.sApplication),
           QVariant(int(m.iUnits)), QVariant(int(m.iIntegration)), QVariant(AlarmValue(m))})
         s.machineLog.addBindValue(v);
-    return s.machineLog.exec() || Fail(s.machineLog, error);
+    return s.machineLog.exec() || SqlFailed(s.machineLog, error);
 }
 
 // What an addition writes into the audit trail, per employee.
@@ -122,11 +117,11 @@ bool SourceFileId(QSqlQuery& q, const QString& source, const QString& team, qint
     q.addBindValue(QDateTime::currentDateTime().toString(Qt::ISODate));
     q.addBindValue(ArchiveText(team));
     if (!q.exec())
-        return Fail(q, error);
+        return SqlFailed(q, error);
     q.prepare(QStringLiteral("SELECT id FROM archive_files WHERE path = ?"));
     q.addBindValue(source);
     if (!q.exec())
-        return Fail(q, error);
+        return SqlFailed(q, error);
     // There, but not to be seen: another team's (row-level security hides it).
     if (!q.next()) {
         error = QStringLiteral("The archive holds this file for another team; nothing was added.");
@@ -179,7 +174,7 @@ bool AddLog(Statements& s, qint64 file, const QString& team, const Folder& f, co
     BindArchiveLogValues(s.insertLog, log);
     s.insertLog.addBindValue(ArchiveText(team));
     if (!s.insertLog.exec())
-        return Fail(s.insertLog, error);
+        return SqlFailed(s.insertLog, error);
     id = 0;
     if (s.insertLog.next()) {
         id = s.insertLog.value(0).toLongLong();
@@ -188,7 +183,7 @@ bool AddLog(Statements& s, qint64 file, const QString& team, const Folder& f, co
     } else {
         s.findLog.addBindValue(key);
         if (!s.findLog.exec())
-            return Fail(s.findLog, error);
+            return SqlFailed(s.findLog, error);
         if (!s.findLog.next()) {
             error = QStringLiteral("Log %1.%2.%3 is in the archive for another team; nothing was added.")
                         .arg(place.folderNo)
@@ -217,14 +212,14 @@ bool AddLog(Statements& s, qint64 file, const QString& team, const Folder& f, co
             BindPlace(s.updateUser, file, f, g, place);
             s.updateUser.addBindValue(id);
             if (!s.updateUser.exec())
-                return Fail(s.updateUser, error);
+                return SqlFailed(s.updateUser, error);
             ++counts.updated;
         } else {
             if (!samePlace) {
                 BindPlace(s.updatePlace, file, f, g, place);
                 s.updatePlace.addBindValue(id);
                 if (!s.updatePlace.exec())
-                    return Fail(s.updatePlace, error);
+                    return SqlFailed(s.updatePlace, error);
             }
             ++counts.unchanged;
         }
@@ -237,7 +232,7 @@ bool AddLog(Statements& s, qint64 file, const QString& team, const Folder& f, co
           ArchiveText(f.sName), ArchiveText(g.sName)})
         s.appearance.addBindValue(v);
     if (!s.appearance.exec())
-        return Fail(s.appearance, error);
+        return SqlFailed(s.appearance, error);
     return AddMachineLog(s, id, g, m, log, error);
 }
 
@@ -251,7 +246,7 @@ bool LeaveEditedContentLogs(QSqlQuery& q, qint64 file, const std::set<qint64>& s
               QString::fromLatin1(kContentKeyedLogs));
     q.addBindValue(file);
     if (!q.exec())
-        return Fail(q, error);
+        return SqlFailed(q, error);
     QStringList gone;
     while (q.next())
         if (!seen.count(q.value(0).toLongLong()))

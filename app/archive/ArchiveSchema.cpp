@@ -176,14 +176,6 @@ const char* const kSqliteAuditGuards[2] = {
 };
 
 namespace {
-bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    error = SqlErrorText(q.lastError());
-    return false;
-}
-
 bool HasColumn(const QSqlDatabase& db, const char* table, const char* column) {
     return db.record(QString::fromLatin1(table)).contains(QString::fromLatin1(column));
 }
@@ -209,12 +201,12 @@ bool AddTimeSources(QSqlDatabase& db, QString& error) {
     for (const auto& c : kTimeSourceColumns) {
         if (HasColumn(db, c[0], c[1]))
             continue;
-        if (!Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(c[0], c[1], c[2]), error))
+        if (!ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(c[0], c[1], c[2]), error))
             return false;
         daysWidened = daysWidened || QLatin1String(c[0]) == QLatin1String("archive_days");
     }
     // Days stored before hold no sums in the new columns: the next query computes them again.
-    return !daysWidened || Exec(db, QStringLiteral("UPDATE archive_state SET days_stamp = ''"), error);
+    return !daysWidened || ExecSql(db, QStringLiteral("UPDATE archive_state SET days_stamp = ''"), error);
 }
 
 // The columns of a table that are missing, added with their types.
@@ -223,7 +215,7 @@ bool AddMissingColumns(QSqlDatabase& db, const QString& table,
     const QSqlRecord have = db.record(table);
     for (const auto& [name, type] : columns)
         if (!have.contains(QString::fromLatin1(name)) &&
-            !Exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, name, type), why))
+            !ExecSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, name, type), why))
             return false;
     return true;
 }
@@ -306,7 +298,7 @@ bool UpgradeToVersion4(QSqlDatabase& db, QString& why) {
                               {"group_name", "TEXT"}},
                              why) &&
            KeyLogsByContent(db, why) &&
-           Exec(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1"), why);
+           ExecSql(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1"), why);
 }
 
 // Version 7: the archive keeps what changed in its logs since the stored figures were
@@ -412,24 +404,24 @@ bool PrepareNameIndex(QSqlDatabase& db, const ArchiveDialect& dialect, QString& 
     if (&dialect == &SqliteDialect()) {
         if (db.tables().contains(QStringLiteral("archive_names")))
             return true;
-        return Exec(db,
+        return ExecSql(db,
                     QStringLiteral("CREATE VIRTUAL TABLE archive_names USING fts5(employee, tool, location, "
                                    "content='archive_logs', content_rowid='id', tokenize='trigram')"),
                     error) &&
-               Exec(db, QStringLiteral("INSERT INTO archive_names (archive_names) VALUES ('rebuild')"),
+               ExecSql(db, QStringLiteral("INSERT INTO archive_names (archive_names) VALUES ('rebuild')"),
                     error);
     }
     QString ignored;
-    if (!Exec(db, QStringLiteral("SAVEPOINT name_index"), error))
+    if (!ExecSql(db, QStringLiteral("SAVEPOINT name_index"), error))
         return false;
-    bool ok = Exec(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), ignored);
+    bool ok = ExecSql(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), ignored);
     for (const char* column : {"employee", "tool", "location"})
-        ok = ok && Exec(db,
+        ok = ok && ExecSql(db,
                         QStringLiteral("CREATE INDEX IF NOT EXISTS archive_logs_%1_trigrams ON archive_logs "
                                        "USING gin (LOWER(%1) gin_trgm_ops)")
                             .arg(QLatin1String(column)),
                         ignored);
-    return Exec(db,
+    return ExecSql(db,
                 QString::fromLatin1(ok ? "RELEASE SAVEPOINT name_index" : "ROLLBACK TO SAVEPOINT name_index"),
                 error);
 }
@@ -438,10 +430,10 @@ bool PrepareNameIndex(QSqlDatabase& db, const ArchiveDialect& dialect, QString& 
 // the schema's transaction, after the tables of the versions before; harmless when run again.
 bool PrepareTrackedFigures(QSqlDatabase& db, const ArchiveDialect& dialect, QString& error) {
     // Indexing the logs of a large archive once takes longer than any query may.
-    if (&dialect == &PostgresDialect() && !Exec(db, QStringLiteral("SET LOCAL statement_timeout = 0"), error))
+    if (&dialect == &PostgresDialect() && !ExecSql(db, QStringLiteral("SET LOCAL statement_timeout = 0"), error))
         return false;
     for (const char* t : kTrackedTables)
-        if (!Exec(db, QString::fromLatin1(t).replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId)),
+        if (!ExecSql(db, QString::fromLatin1(t).replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId)),
                   error))
             return false;
     // The SQLite triggers write into the name index: it comes first there.
@@ -449,7 +441,7 @@ bool PrepareTrackedFigures(QSqlDatabase& db, const ArchiveDialect& dialect, QStr
     if (sqlite && !PrepareNameIndex(db, dialect, error))
         return false;
     for (const QString& t : sqlite ? SqliteTracking() : PostgresTracking())
-        if (!Exec(db, t, error))
+        if (!ExecSql(db, t, error))
             return false;
     return sqlite || PrepareNameIndex(db, dialect, error);
 }
@@ -471,13 +463,13 @@ int StoredVersion(QSqlDatabase& db, QString& why) {
 bool AddAuditStep(QSqlDatabase& db, const ArchiveDialect& dialect, QString& why) {
     const bool pg = &dialect == &PostgresDialect();
     for (const char* t : kAuditTables)
-        if (!Exec(db, QString::fromLatin1(t).replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId)),
+        if (!ExecSql(db, QString::fromLatin1(t).replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId)),
                   why))
             return false;
     for (const char* table : {"archive_files", "archive_logs", "archive_protected"})
         if (!AddMissingColumns(db, QString::fromLatin1(table), {{"team", "TEXT NOT NULL DEFAULT ''"}}, why))
             return false;
-    if (!Exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS archive_logs_team ON archive_logs (team)"), why))
+    if (!ExecSql(db, QStringLiteral("CREATE INDEX IF NOT EXISTS archive_logs_team ON archive_logs (team)"), why))
         return false;
     if (pg) {
         QSqlQuery schema(db);
@@ -487,11 +479,11 @@ bool AddAuditStep(QSqlDatabase& db, const ArchiveDialect& dialect, QString& why)
         }
         const QString name = db.driver()->escapeIdentifier(schema.value(0).toString(), QSqlDriver::TableName);
         for (const char* s : kPostgresAuditGuards)
-            if (!Exec(db, QString::fromLatin1(s).replace(QLatin1String("%S"), name), why))
+            if (!ExecSql(db, QString::fromLatin1(s).replace(QLatin1String("%S"), name), why))
                 return false;
     } else {
         for (const char* s : kSqliteAuditGuards)
-            if (!Exec(db, QString::fromLatin1(s), why))
+            if (!ExecSql(db, QString::fromLatin1(s), why))
                 return false;
     }
     // 256 bits from the system's random source: the pseudonyms cannot be worked out without it.
@@ -564,18 +556,18 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
     // An archive of an older version that cannot be written now still opens as it is.
     const bool mayStayOld = stored >= 1;
     QString why;
-    if (!Exec(db, QString::fromLatin1(dialect.begin), why)) {
+    if (!ExecSql(db, QString::fromLatin1(dialect.begin), why)) {
         error = why;
         return mayStayOld;
     }
-    bool ok = !*dialect.lockSchema || Exec(db, QString::fromLatin1(dialect.lockSchema), why);
+    bool ok = !*dialect.lockSchema || ExecSql(db, QString::fromLatin1(dialect.lockSchema), why);
     std::vector<const char*> statements(std::begin(kTables), std::end(kTables));
     statements.insert(statements.end(), std::begin(kMachineTables), std::end(kMachineTables));
     statements.insert(statements.end(), std::begin(kWorkerTables), std::end(kWorkerTables));
     for (const char* t : statements) {
         if (!ok)
             break;
-        ok = Exec(db,
+        ok = ExecSql(db,
                   QString::fromLatin1(t)
                       .replace(QLatin1String("%1"), QString::fromLatin1(dialect.rowId))
                       .replace(QLatin1String("%2"), QString::fromLatin1(dialect.daysTable)),
@@ -587,7 +579,7 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
     ok = ok && AddAuditStep(db, dialect, why);
     // Days an older program stored may miss a change of time sources it did not record: they
     // are computed again in full, once.
-    ok = ok && (stored < 1 || Exec(db, QStringLiteral("UPDATE archive_state SET days_revision = -1"), why));
+    ok = ok && (stored < 1 || ExecSql(db, QStringLiteral("UPDATE archive_state SET days_revision = -1"), why));
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
                           "(SELECT 1 FROM archive_schema)"}) {
@@ -601,14 +593,14 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
             why = SqlErrorText(q.lastError());
     }
     // Nothing computed yet: the first query computes the days.
-    ok = ok && Exec(db,
+    ok = ok && ExecSql(db,
                     QStringLiteral("INSERT INTO archive_state (revision, days_revision, days_stamp) "
                                    "SELECT 1, 0, '' WHERE NOT EXISTS (SELECT 1 FROM archive_state)"),
                     why);
     QString ignored;
-    if (ok && Exec(db, QStringLiteral("COMMIT"), why))
+    if (ok && ExecSql(db, QStringLiteral("COMMIT"), why))
         return true;
-    Exec(db, QStringLiteral("ROLLBACK"), ignored);
+    ExecSql(db, QStringLiteral("ROLLBACK"), ignored);
     error = why;
     return mayStayOld;
 }
@@ -644,10 +636,22 @@ bool ArchiveHasTeams(const QSqlDatabase& db) {
 
 bool BumpArchiveRevision(QSqlDatabase& db, QString& error) {
     return !ArchiveHasStoredDays(db) ||
-           Exec(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1"), error);
+           ExecSql(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1"), error);
 }
 
 bool BumpArchiveRevisionUnrecorded(QSqlDatabase& db, QString& error) {
     return !ArchiveHasStoredDays(db) ||
-           Exec(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1, days_revision = -1"), error);
+           ExecSql(db, QStringLiteral("UPDATE archive_state SET revision = revision + 1, days_revision = -1"), error);
+}
+
+bool SqlFailed(const QSqlQuery& q, QString& error) {
+    error = SqlErrorText(q.lastError());
+    return false;
+}
+
+bool ExecSql(QSqlDatabase& db, const QString& sql, QString& error) {
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    return SqlFailed(q, error);
 }

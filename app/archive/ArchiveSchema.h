@@ -71,3 +71,7 @@ bool BumpArchiveRevisionUnrecorded(QSqlDatabase& db, QString& error);
 
 // The SQL error text of the last failure of a query or database, one line.
 QString SqlErrorText(const class QSqlError& e);
+// The text of the query's last error into error; always false, for `return SqlFailed(q, error);`.
+bool SqlFailed(const class QSqlQuery& q, QString& error);
+// Runs one statement on db; false with its error text when it fails.
+bool ExecSql(class QSqlDatabase& db, const QString& sql, QString& error);

@@ -14,14 +14,6 @@
 #include <QVariant>
 
 namespace {
-bool Exec(QSqlDatabase& db, const QString& sql, QString& error) {
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    error = SqlErrorText(q.lastError());
-    return false;
-}
-
 bool Run(QSqlQuery& q, const QVariantList& values, QString& error) {
     for (const QVariant& v : values)
         q.addBindValue(v);
@@ -230,22 +222,22 @@ bool InstallArchiveTeams(Archive& archive, QString& error) {
             const QString schema =
                 db.driver()->escapeIdentifier(q.value(0).toString(), QSqlDriver::TableName);
             const char* lock = archive.dialect()->lockSchema;
-            if (!Exec(db, QString::fromLatin1(lock), err))
+            if (!ExecSql(db, QString::fromLatin1(lock), err))
                 return false;
             for (const char* s : kTeamStatements)
-                if (!Exec(db, QString::fromLatin1(s).replace(QLatin1String("%S"), schema), err))
+                if (!ExecSql(db, QString::fromLatin1(s).replace(QLatin1String("%S"), schema), err))
                     return false;
             for (const char* t : kRowSecureTables)
-                if (!Exec(db,
+                if (!ExecSql(db,
                           QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(QLatin1String(t)),
                           err))
                     return false;
             for (const Policy& p : kPolicies) {
-                if (!Exec(db,
+                if (!ExecSql(db,
                           QStringLiteral("DROP POLICY IF EXISTS %1 ON %2")
                               .arg(QLatin1String(p.name), QLatin1String(p.table)),
                           err) ||
-                    !Exec(db,
+                    !ExecSql(db,
                           QStringLiteral("CREATE POLICY %1 ON %2 %3")
                               .arg(QLatin1String(p.name), QLatin1String(p.table), QLatin1String(p.rule)),
                           err))
@@ -370,8 +362,8 @@ namespace {
 // The name taken out of a SQLite archive's entries, in a transaction that drops the
 // append-only triggers and makes them again.
 bool EraseNamesSqlite(QSqlDatabase& db, const QString& name, QString& error) {
-    if (!Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS archive_audit_no_update"), error) ||
-        !Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS archive_audit_no_delete"), error))
+    if (!ExecSql(db, QStringLiteral("DROP TRIGGER IF EXISTS archive_audit_no_update"), error) ||
+        !ExecSql(db, QStringLiteral("DROP TRIGGER IF EXISTS archive_audit_no_delete"), error))
         return false;
     QSqlQuery read(db), write(db);
     read.prepare(
@@ -389,7 +381,7 @@ bool EraseNamesSqlite(QSqlDatabase& db, const QString& name, QString& error) {
             return false;
     }
     for (const char* s : kSqliteAuditGuards)
-        if (!Exec(db, QString::fromLatin1(s), error))
+        if (!ExecSql(db, QString::fromLatin1(s), error))
             return false;
     return true;
 }

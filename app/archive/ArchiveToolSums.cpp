@@ -18,11 +18,6 @@ namespace {
 using Key = std::tuple<int, QString, QString>; // mode, tool, location as stored
 using Sums = std::map<Key, ArchiveToolSum>;
 
-bool Fail(const QSqlQuery& q, QString& error) {
-    error = SqlErrorText(q.lastError());
-    return false;
-}
-
 const char* const kRowColumns = "mode, tool, location, inc, x, y, z, start_date";
 
 QString Text(sqlite3_stmt* st, int c) {
@@ -84,11 +79,11 @@ bool ScanRows(const QSqlDatabase& db, const QString& where, const QVariantList& 
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        return Fail(q, error);
+        return SqlFailed(q, error);
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec())
-        return Fail(q, error);
+        return SqlFailed(q, error);
     while (q.next()) {
         r.mode = q.value(0).toInt();
         r.tool = q.value(1).toString();
@@ -100,7 +95,7 @@ bool ScanRows(const QSqlDatabase& db, const QString& where, const QVariantList& 
         r.date = q.value(7).toString();
         each(r);
     }
-    return q.lastError().type() == QSqlError::NoError || Fail(q, error);
+    return q.lastError().type() == QSqlError::NoError || SqlFailed(q, error);
 }
 
 ArchiveToolSum& SumOf(Sums& sums, int mode, const QString& tool, const QString& location) {
@@ -114,7 +109,7 @@ bool ReadSums(const QSqlDatabase& db, Sums& sums, QString& error) {
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT mode, tool, location, logs, n, sum_a, sum_a_low, sum_a2, sum_a2_low, "
                                "min_a, max_a, first_day, last_day, unusable FROM archive_tool_sums")))
-        return Fail(q, error);
+        return SqlFailed(q, error);
     while (q.next()) {
         ArchiveToolSum& s = SumOf(sums, q.value(0).toInt(), q.value(1).toString(), q.value(2).toString());
         s.logs = q.value(3).toLongLong();
@@ -127,7 +122,7 @@ bool ReadSums(const QSqlDatabase& db, Sums& sums, QString& error) {
         s.last = q.value(12).toString();
         s.unusable = q.value(13).toLongLong();
     }
-    return q.lastError().type() == QSqlError::NoError || Fail(q, error);
+    return q.lastError().type() == QSqlError::NoError || SqlFailed(q, error);
 }
 
 // Replaces the stored sums of the keys (all of them when keys is null) by those in sums.
@@ -135,16 +130,16 @@ bool WriteSums(const QSqlDatabase& db, const Sums& sums, const std::set<Key>* ke
     QSqlQuery remove(db), insert(db);
     if (!keys) {
         if (!remove.exec(QStringLiteral("DELETE FROM archive_tool_sums")))
-            return Fail(remove, error);
+            return SqlFailed(remove, error);
     } else if (!remove.prepare(QStringLiteral(
                    "DELETE FROM archive_tool_sums WHERE mode = ? AND tool = ? AND location = ?"))) {
-        return Fail(remove, error);
+        return SqlFailed(remove, error);
     }
     if (!insert.prepare(QStringLiteral(
             "INSERT INTO archive_tool_sums (mode, tool, location, logs, n, sum_a, sum_a_low, sum_a2, "
             "sum_a2_low, "
             "min_a, max_a, first_day, last_day, unusable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-        return Fail(insert, error);
+        return SqlFailed(insert, error);
     auto write = [&](const ArchiveToolSum& s) {
         if (s.logs <= 0)
             return true;
@@ -154,7 +149,7 @@ bool WriteSums(const QSqlDatabase& db, const Sums& sums, const std::set<Key>* ke
               QVariant(s.minA), QVariant(s.maxA), s.first.isEmpty() ? QVariant() : QVariant(s.first),
               s.last.isEmpty() ? QVariant() : QVariant(s.last), QVariant(s.unusable)})
             insert.addBindValue(v);
-        return insert.exec() || Fail(insert, error);
+        return insert.exec() || SqlFailed(insert, error);
     };
     if (!keys) {
         for (const auto& [key, s] : sums)
@@ -167,7 +162,7 @@ bool WriteSums(const QSqlDatabase& db, const Sums& sums, const std::set<Key>* ke
         remove.addBindValue(ArchiveText(std::get<1>(key)));
         remove.addBindValue(ArchiveText(std::get<2>(key)));
         if (!remove.exec())
-            return Fail(remove, error);
+            return SqlFailed(remove, error);
         const auto it = sums.find(key);
         if (it != sums.end() && !write(it->second))
             return false;
@@ -267,10 +262,10 @@ StoredToolSums UseToolSums(Archive& archive, const ArchiveToolCount& count, std:
             QSqlQuery q(db);
             if (archive.dialect() == &PostgresDialect() &&
                 !q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")))
-                return Fail(q, err);
+                return SqlFailed(q, err);
             const char* lock = archive.dialect()->lockSchema;
             if (*lock && !q.exec(QString::fromLatin1(lock)))
-                return Fail(q, err);
+                return SqlFailed(q, err);
             ArchiveFiguresState s;
             qint64 pending = 0;
             if (!ReadFiguresState(db, s, err) || !CountChanges(db, ChangeTaker::Tools, pending, err))

@@ -10,11 +10,6 @@
 #include <algorithm>
 
 namespace {
-bool Fail(const QSqlQuery& q, QString& error) {
-    error = SqlErrorText(q.lastError());
-    return false;
-}
-
 // The files the logs of these stored names were last seen in, by path.
 bool FilesOf(Archive& archive, const QStringList& names, QStringList& files, QString& error) {
     files.clear();
@@ -29,13 +24,13 @@ bool FilesOf(Archive& archive, const QStringList& names, QStringList& files, QSt
             QStringLiteral("SELECT DISTINCT f.path FROM archive_logs l JOIN archive_files f ON "
                            "f.id = l.file_id WHERE l.mode IN (?, ?) AND l.employee IN (%1) ORDER BY f.path")
                 .arg(marks.join(QStringLiteral(", ")))))
-        return Fail(q, error);
+        return SqlFailed(q, error);
     q.addBindValue(int(ModeHAV));
     q.addBindValue(int(ModeWBV));
     for (const QString& n : names)
         q.addBindValue(n);
     if (!q.exec())
-        return Fail(q, error);
+        return SqlFailed(q, error);
     while (q.next())
         files << q.value(0).toString();
     return true;
@@ -51,7 +46,7 @@ bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error,
     if (!q.prepare(QStringLiteral("SELECT employee, mode, COUNT(*), MIN(start_date), MAX(start_date) "
                                   "FROM archive_logs WHERE mode IN (?, ?) GROUP BY employee, mode "
                                   "ORDER BY employee, mode")))
-        return Fail(q, error);
+        return SqlFailed(q, error);
     q.addBindValue(int(ModeHAV));
     q.addBindValue(int(ModeWBV));
     if (!q.exec()) {
@@ -137,12 +132,12 @@ bool LogsOf(Archive& archive, const QString& spelling, int& logs, QString& error
     QSqlQuery q(archive.database());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM archive_logs WHERE employee = ? AND mode IN (?, ?)")))
-        return Fail(q, error);
+        return SqlFailed(q, error);
     q.addBindValue(spelling);
     q.addBindValue(int(ModeHAV));
     q.addBindValue(int(ModeWBV));
     if (!q.exec() || !q.next())
-        return Fail(q, error);
+        return SqlFailed(q, error);
     logs = q.value(0).toInt();
     return true;
 }
