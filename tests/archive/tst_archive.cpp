@@ -99,12 +99,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
         gPrefs.reset();
-        QString skip, error;
-        if (!m_archives.start(&skip, &error)) {
-            if (!skip.isEmpty())
-                QSKIP(qPrintable(skip));
-            QFAIL(qPrintable(error));
-        }
+        START_SERVER_OR_SKIP(m_archives);
     }
     void cleanupTestCase() {
         m_filtered.reset();

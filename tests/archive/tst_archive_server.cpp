@@ -41,12 +41,8 @@ class TestArchiveServer : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        QString skip, error;
-        if (!m_pg.start(&skip, &error)) {
-            if (!skip.isEmpty())
-                QSKIP(qPrintable(skip));
-            QFAIL(qPrintable(error));
-        }
+        START_SERVER_OR_SKIP(m_pg);
+        QString error;
         m_url = m_pg.newDatabase(QStringLiteral("server"), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         m_file = WriteArchFile(m_dir.filePath(QStringLiteral("a.cd5")),

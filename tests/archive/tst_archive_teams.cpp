@@ -119,12 +119,7 @@ class TestArchiveTeams : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        QString skip, error;
-        if (!m_pg.start(&skip, &error)) {
-            if (!skip.isEmpty())
-                QSKIP(qPrintable(skip));
-            QFAIL(qPrintable(error));
-        }
+        START_SERVER_OR_SKIP(m_pg);
         admin({QStringLiteral("CREATE ROLE keeper LOGIN"), QStringLiteral("CREATE ROLE alice LOGIN"),
                QStringLiteral("CREATE ROLE bob LOGIN"), QStringLiteral("CREATE ROLE carol LOGIN"),
                QStringLiteral("CREATE DATABASE teams OWNER keeper"),

@@ -64,12 +64,7 @@ class TestMachineArchive : public QObject {
 
 private slots:
     void initTestCase() {
-        QString skip, error;
-        if (!m_archives.start(&skip, &error)) {
-            if (!skip.isEmpty())
-                QSKIP(qPrintable(skip));
-            QFAIL(qPrintable(error));
-        }
+        START_SERVER_OR_SKIP(m_archives);
     }
     void cleanupTestCase() { m_archives.stop(); }
 

@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "StartOrSkip.h"
+
 class PgServer {
 public:
     // keep: a folder of the server's own that outlives it (a benchmark's large archive made

@@ -6,6 +6,8 @@
 #include "PgServer.h"
 #endif
 
+#include "StartOrSkip.h"
+
 #include <QString>
 #include <QTemporaryDir>
 

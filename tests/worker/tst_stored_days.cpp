@@ -278,12 +278,7 @@ private slots:
     void initTestCase() {
         gPrefs.reset();
         m_criteria = Criteria::FromPreferences(gPrefs);
-        QString skip, error;
-        if (!m_archives.start(&skip, &error)) {
-            if (!skip.isEmpty())
-                QSKIP(qPrintable(skip));
-            QFAIL(qPrintable(error));
-        }
+        START_SERVER_OR_SKIP(m_archives);
     }
     void cleanupTestCase() { m_archives.stop(); }
 
