@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <QTest>
+
+// QSKIP and QFAIL come from <QTest>, which the tests using it include; the benchmarks that
+// share PgServer.h do not use it.
 // In initTestCase: starts a fixture with start(QString* skip, QString* error) (a PgServer, or
 // scratch archives over either database), skipping the test where PostgreSQL is not installed and
 // failing it where the server will not start.
