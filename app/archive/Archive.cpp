@@ -300,6 +300,8 @@ void Archive::close() {
         QSqlDatabase::removeDatabase(m_connection);
     }
     m_dialect = nullptr;
+    m_keepsNames = false;
+    keepStoredNames(-1, {});
 }
 
 QSqlDatabase Archive::database() const {
@@ -380,6 +382,7 @@ bool Archive::open(const QString& urlOrPath, QString& error, Access access) {
     m_dialect = dialect;
     m_nameTrigrams = ArchiveHasNameTrigrams(db);
     m_timeSources = ArchiveHasTimeSources(db);
+    m_keepsNames = db.tables().contains(QStringLiteral("archive_state")) && !ArchiveHasTeams(db);
     return true;
 }
 

@@ -105,6 +105,25 @@ public:
     bool inReadTransaction(const std::function<bool(QString&)>& work, QString& error,
                            int limitMs = kArchiveAnswerLimitMs);
 
+    // The names the logs are stored under as last read at this revision of the logs (every
+    // change of the logs moves it on, ArchiveSchema.h): the worker lists need them on every
+    // query and a large archive takes a while to list them. Null when not kept. Only an
+    // archive with a revision keeps them, and no team archive (whose memberships change what
+    // a user sees without a change of the logs).
+    bool keepsStoredNames() const { return m_keepsNames; }
+    const QStringList* storedNames(qint64 revision) const {
+        return m_keepsNames && revision >= 0 && revision == m_namesRevision ? &m_names : nullptr;
+    }
+    // The same kept at this revision or a later one (since >= 0), and the revision.
+    const QStringList* storedNamesSince(qint64 since, qint64& at) const {
+        at = m_namesRevision;
+        return m_keepsNames && since >= 0 && m_namesRevision >= since ? &m_names : nullptr;
+    }
+    void keepStoredNames(qint64 revision, const QStringList& names) {
+        m_namesRevision = m_keepsNames ? revision : -1;
+        m_names = m_keepsNames ? names : QStringList();
+    }
+
     // The SQLite file an archive location names (empty for DefaultArchivePath()); empty for
     // a PostgreSQL URL.
     static QString SqliteFileOf(const QString& urlOrPath);
@@ -121,6 +140,9 @@ private:
     const ArchiveDialect* m_dialect = nullptr;
     bool m_nameTrigrams = false;
     bool m_timeSources = false;
+    bool m_keepsNames = false;
+    qint64 m_namesRevision = -1;
+    QStringList m_names;
 };
 
 // Whether an archive address carries a password (after the user's name or as ?password=),

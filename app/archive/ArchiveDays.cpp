@@ -5,13 +5,18 @@
 #include "archive/ArchiveChanges.h"
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveFilterSql.h"
+#include "archive/ArchivePgHandle.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveSqliteHandle.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 #include <algorithm>
+#include <charconv>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -51,6 +56,9 @@ const char* const kSpreadColumns =
     "a8_spread_measured, a8_spread_observed, a8_spread_estimated, a8_spread_questionnaire, vdv_spread_measured,"
     " vdv_spread_observed, vdv_spread_estimated, vdv_spread_questionnaire";
 constexpr int kRowsPerInsert = 100; // few statements, well below every bound-value limit
+// Keys or short rows per statement: a few thousand bound values at most, below SQLite's
+// limit (32766) and PostgreSQL's (65535), in few round trips.
+constexpr int kKeysAtOnce = 500;
 
 
 QString InsertSql(int rows) {
@@ -103,9 +111,57 @@ bool InsertSqlite(sqlite3* db, const std::vector<ArchiveDay>& days, QString& err
     return rc == SQLITE_OK;
 }
 
+// The same rows through one COPY into a PostgreSQL archive.
+bool CopyDays(pg_conn* conn, const std::vector<ArchiveDay>& days, QString& error) {
+    QByteArray employee;
+    const QString* last = nullptr;
+    char number[32];
+    size_t next = 0;
+    constexpr size_t kRowsAtOnce = 4096;
+    const auto more = [&](QByteArray& rows) {
+        // Doubles as the shortest text that reads back as the same value.
+        const auto put = [&](auto v) {
+            const auto end = std::to_chars(number, number + sizeof number, v).ptr;
+            rows.append(number, end - number);
+        };
+        for (const size_t end = std::min(days.size(), next + kRowsAtOnce); next < end; ++next) {
+            const ArchiveDay& d = days[next];
+            if (!last || d.employee != *last) {
+                employee.clear();
+                AppendCopyText(employee, ArchiveTextOf(d.employee).toUtf8());
+                last = &d.employee;
+            }
+            rows += employee;
+            rows += '\t';
+            rows += d.date.toString(Qt::ISODate).toLatin1();
+            for (const auto v : {qint64(d.mode), qint64(d.logs)})
+                rows += '\t', put(v);
+            for (const double v : {d.a8Squares, d.vdv4})
+                rows += '\t', put(v);
+            rows += '\t', put(qint64(RoundPointsUp(d.points)));
+            rows += '\t', put(qint64(d.reached));
+            rows += '\t', put(d.points);
+            rows += '\t', put(qint64(d.unusable));
+            for (const SpreadSums* sums : {&d.a8Spread, &d.vdvSpread})
+                for (double v : sums->bySource)
+                    rows += '\t', put(v);
+            rows += '\n';
+        }
+        return next < days.size();
+    };
+    return PgCopyIn(conn,
+                    QStringLiteral("COPY archive_days (employee, day, mode, logs, a8_squares, vdv4, points, reached, "
+                                   "points_sum, unusable, %1) FROM STDIN")
+                        .arg(QLatin1String(kSpreadColumns))
+                        .toUtf8(),
+                    more, error);
+}
+
 bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QString& error) {
     if (sqlite3* handle = SqliteHandle(db))
         return InsertSqlite(handle, days, error);
+    if (pg_conn* conn = PgHandle(db))
+        return days.empty() || CopyDays(conn, days, error);
     QSqlQuery insert(db);
     int prepared = 0;
     for (size_t i = 0; i < days.size(); i += kRowsPerInsert) {
@@ -162,49 +218,203 @@ QString Repeated(qsizetype n, const QString& term, const QString& sep) {
 }
 
 // Sums up the reached days of these employees (each once) again.
-bool SumReachedOf(const QSqlDatabase& db, const QStringList& employees, QString& error) {
+bool SumReachedOf(const QSqlDatabase& db, const QStringList& employees, QString& error);
+
+// One statement with bound values, each row of its result handed to row (when given): on
+// PostgreSQL straight through libpq (PgExec), elsewhere through Qt SQL.
+bool RunStatement(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                  const std::function<void(const std::vector<QVariant>&)>& row, QString& error) {
+    if (pg_conn* conn = PgHandle(db))
+        return PgExec(conn, sql, values, row, error);
     QSqlQuery q(db);
-    for (qsizetype at = 0; at < employees.size(); at += kRowsPerInsert) {
-        const QStringList some = employees.mid(at, kRowsPerInsert);
+    if (!ExecArchiveQuery(q, sql, values, error))
+        return false;
+    std::vector<QVariant> columns;
+    while (q.next()) {
+        columns.resize(size_t(q.record().count()));
+        for (size_t c = 0; c < columns.size(); ++c)
+            columns[c] = q.value(int(c));
+        if (row)
+            row(columns);
+    }
+    return !q.lastError().isValid() || SqlFailed(q, error);
+}
+
+bool SumReachedOf(const QSqlDatabase& db, const QStringList& employees, QString& error) {
+    for (qsizetype at = 0; at < employees.size(); at += kKeysAtOnce) {
+        const QStringList some = employees.mid(at, kKeysAtOnce);
         const QString in = QStringLiteral("employee IN (%1)")
                                .arg(Repeated(some.size(), QStringLiteral("?"), QStringLiteral(", ")));
+        QVariantList names;
+        for (const QString& name : some)
+            names << ArchiveText(name);
         for (const QString& sql : {QStringLiteral("DELETE FROM archive_reached WHERE ") + in,
-                                   QString::fromLatin1(kSumReached).arg(QStringLiteral(" AND ") + in)}) {
-            if (!q.prepare(sql))
-                return SqlFailed(q, error);
-            for (const QString& name : some)
-                q.addBindValue(ArchiveText(name));
-            if (!q.exec())
-                return SqlFailed(q, error);
-        }
+                                   QString::fromLatin1(kSumReached).arg(QStringLiteral(" AND ") + in)})
+            if (!RunStatement(db, sql, names, {}, error))
+                return false;
     }
     return true;
 }
 
-// Replaces the touched days (every mode of each key) by their new ones, and sums up their
-// employees' reached days again.
-bool ReplaceDays(const QSqlDatabase& db, ArchiveTouchedDays& t, QString& error) {
-    QSqlQuery remove(db);
-    QStringList employees;
-    for (size_t at = 0; at < t.keys.size(); at += kRowsPerInsert) {
-        const size_t n = std::min(t.keys.size() - at, size_t(kRowsPerInsert));
-        if (!remove.prepare(QStringLiteral("DELETE FROM archive_days WHERE ") +
-                            Repeated(qsizetype(n), QStringLiteral("(employee = ? AND day = ?)"),
-                                     QStringLiteral(" OR "))))
-            return SqlFailed(remove, error);
-        for (size_t k = at; k < at + n; ++k) {
-            remove.addBindValue(ArchiveText(t.keys[k].first));
-            remove.addBindValue(t.keys[k].second.toString(Qt::ISODate));
-            employees << t.keys[k].first;
-        }
-        if (!remove.exec())
-            return SqlFailed(remove, error);
+// An employee's reached days of one mode, as archive_reached keeps them.
+struct ReachedSum {
+    int days = 0;
+    double highestA8Squares = 0, highestPoints = 0;
+    QString last; // YYYY-MM-DD, which sorts as the dates do
+    int highestReached = 0;
+};
+using ReachedSums = std::map<std::pair<QString, int>, ReachedSum>; // by (employee, mode)
+
+// The summed reached days of these employees.
+bool ReadReachedOf(const QSqlDatabase& db, const QStringList& employees, ReachedSums& out, QString& error) {
+    for (qsizetype at = 0; at < employees.size(); at += kKeysAtOnce) {
+        const QStringList some = employees.mid(at, kKeysAtOnce);
+        QVariantList names;
+        for (const QString& name : some)
+            names << ArchiveText(name);
+        const bool read = RunStatement(
+            db,
+            QStringLiteral("SELECT employee, mode, days, highest_a8_squares, highest_points, last_day, "
+                           "highest_reached FROM archive_reached WHERE employee IN (%1)")
+                .arg(Repeated(some.size(), QStringLiteral("?"), QStringLiteral(", "))),
+            names,
+            [&](const std::vector<QVariant>& v) {
+                ReachedSum& r = out[{v[0].toString(), v[1].toInt()}];
+                r.days = v[2].toInt();
+                r.highestA8Squares = v[3].toDouble();
+                r.highestPoints = v[4].toDouble();
+                r.last = v[5].toString();
+                r.highestReached = v[6].toInt();
+            },
+            error);
+        if (!read)
+            return false;
     }
+    return true;
+}
+
+// Writes the summed reached days of these employees (those without any lose their rows).
+bool WriteReachedOf(const QSqlDatabase& db, const QStringList& employees, const ReachedSums& sums,
+                    QString& error) {
+    for (qsizetype at = 0; at < employees.size(); at += kKeysAtOnce) {
+        const QStringList some = employees.mid(at, kKeysAtOnce);
+        QVariantList names;
+        for (const QString& name : some)
+            names << ArchiveText(name);
+        if (!RunStatement(db,
+                          QStringLiteral("DELETE FROM archive_reached WHERE employee IN (%1)")
+                              .arg(Repeated(some.size(), QStringLiteral("?"), QStringLiteral(", "))),
+                          names, {}, error))
+            return false;
+    }
+    const QSet<QString> wanted(employees.cbegin(), employees.cend());
+    QVariantList values;
+    int rows = 0;
+    const auto insert = [&] {
+        const bool ok = rows == 0 ||
+                        RunStatement(db,
+                                     QStringLiteral("INSERT INTO archive_reached (employee, mode, days, "
+                                                    "highest_a8_squares, highest_points, last_day, highest_reached) "
+                                                    "VALUES ") +
+                                         Repeated(rows, QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"), QStringLiteral(", ")),
+                                     values, {}, error);
+        values.clear();
+        rows = 0;
+        return ok;
+    };
+    for (const auto& [key, r] : sums) {
+        if (r.days <= 0 || !wanted.contains(key.first))
+            continue;
+        values << ArchiveText(key.first) << key.second << r.days << r.highestA8Squares << r.highestPoints << r.last
+               << r.highestReached;
+        if (++rows == kKeysAtOnce && !insert())
+            return false;
+    }
+    return insert();
+}
+
+// Replaces the touched days (every mode of each key) by their new ones, and sums up their
+// employees' reached days again: from the sums kept, less the days removed and plus the
+// new ones, unless a removed day held one of the highest figures (those employees' days
+// are summed again).
+bool ReplaceDays(const QSqlDatabase& db, ArchiveTouchedDays& t, QString& error) {
+    QStringList employees;
+    for (const auto& key : t.keys)
+        employees << key.first;
     employees.removeDuplicates();
+    ReachedSums sums;
+    if (!ReadReachedOf(db, employees, sums, error))
+        return false;
     std::sort(t.days.begin(), t.days.end(), [](const ArchiveDay& a, const ArchiveDay& b) {
         return std::tie(a.employee, a.mode, a.date) < std::tie(b.employee, b.mode, b.date);
     });
-    return InsertDays(db, t.days, error) && SumReachedOf(db, employees, error);
+    std::set<QString> again; // employees whose reached days are summed from their days
+    std::map<std::tuple<QString, int, QString>, const ArchiveDay*> replacing; // the new days by key
+    for (const ArchiveDay& d : t.days)
+        replacing[{d.employee, d.mode, d.date.toString(Qt::ISODate)}] = &d;
+    // Each key's rows of either mode, found by the whole primary key: a list of keys, not a
+    // chain of ORs (a planner takes a moment per OR).
+    for (size_t at = 0; at < t.keys.size(); at += kKeysAtOnce) {
+        const size_t n = std::min(t.keys.size() - at, size_t(kKeysAtOnce));
+        QVariantList keys;
+        for (size_t k = at; k < at + n; ++k)
+            for (const int mode : {int(ModeHAV), int(ModeWBV)})
+                keys << ArchiveText(t.keys[k].first) << mode << t.keys[k].second.toString(Qt::ISODate);
+        const bool removed = RunStatement(
+            db,
+            QStringLiteral("DELETE FROM archive_days WHERE (employee, mode, day) IN (VALUES ") +
+                Repeated(qsizetype(n) * 2, QStringLiteral("(?, CAST(? AS INTEGER), ?)"), QStringLiteral(", ")) +
+                QStringLiteral(") RETURNING employee, mode, day, reached, a8_squares, points_sum"),
+            keys,
+            [&](const std::vector<QVariant>& v) {
+                const int reached = v[3].toInt();
+                if (reached <= 0)
+                    return;
+                const QString employee = v[0].toString();
+                const int mode = v[1].toInt();
+                const QString day = v[2].toString();
+                const double a8Squares = v[4].toDouble(), points = v[5].toDouble();
+                const auto it = sums.find({employee, mode});
+                if (it == sums.end()) {
+                    again.insert(employee);
+                    return;
+                }
+                const ReachedSum& r = it->second;
+                // A day replaced by one at least as high (logs added to it) lowers no highest figure.
+                const auto by = replacing.find({employee, mode, day});
+                const bool grown = by != replacing.end() && by->second->a8Squares >= a8Squares &&
+                                   by->second->points >= points && by->second->reached >= reached;
+                if (grown || (a8Squares < r.highestA8Squares && points < r.highestPoints && day < r.last &&
+                              reached < r.highestReached && r.days > 1))
+                    --it->second.days;
+                else
+                    again.insert(employee);
+            },
+            error);
+        if (!removed)
+            return false;
+    }
+    if (!InsertDays(db, t.days, error))
+        return false;
+    for (const ArchiveDay& d : t.days) {
+        if (d.reached <= 0 || again.count(d.employee))
+            continue;
+        ReachedSum& r = sums[{d.employee, d.mode}];
+        const QString day = d.date.toString(Qt::ISODate);
+        if (r.days == 0) {
+            r.highestA8Squares = d.a8Squares, r.highestPoints = d.points, r.last = day, r.highestReached = d.reached;
+        } else {
+            r.highestA8Squares = std::max(r.highestA8Squares, d.a8Squares);
+            r.highestPoints = std::max(r.highestPoints, d.points);
+            r.last = std::max(r.last, day);
+            r.highestReached = std::max(r.highestReached, d.reached);
+        }
+        ++r.days;
+    }
+    QStringList kept, summed;
+    for (const QString& e : employees)
+        (again.count(e) ? summed : kept) << e;
+    return WriteReachedOf(db, kept, sums, error) && SumReachedOf(db, summed, error);
 }
 
 bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, QString& error) {
@@ -258,7 +468,7 @@ bool BringTouchedDaysUpToDate(const QSqlDatabase& db, const DaysState& s, const 
         return false;
     ArchiveTouchedDays t;
     bool whole = false;
-    if (!touched(logs, t, whole, error))
+    if (!touched(logs, s.daysRevision, t, whole, error))
         return false;
     if (whole)
         return true;
@@ -434,7 +644,8 @@ bool ForEachReachedEmployee(Archive& archive, const ArchiveDayFilter& filter, co
 bool SumStoredUnusable(Archive& archive, const ArchiveDayFilter& filter, int& unusable, QString& error) {
     ArchiveDayFilter f = filter;
     f.employee.reset();
-    QStringList where;
+    // Through the index of the few days that have any (a pass over every day otherwise).
+    QStringList where{QStringLiteral("unusable > 0")};
     QVariantList values;
     DayTerms(f, where, values);
     QSqlQuery q(archive.database());

@@ -54,9 +54,10 @@ struct ArchiveTouchedDays {
     std::vector<std::pair<QString, QDate>> keys; // each once
     std::vector<ArchiveDay> days;                // of the keys only; a key may have none left
 };
-// Works out the touched days of the logs; sets whole when computing every day is quicker.
-using ComputeTouchedDays =
-    std::function<bool(const std::vector<ArchiveTouchedLog>&, ArchiveTouchedDays&, bool& whole, QString&)>;
+// Works out the touched days of the logs (every change of the logs since the days were
+// computed at revision `since`); sets whole when computing every day is quicker.
+using ComputeTouchedDays = std::function<bool(const std::vector<ArchiveTouchedLog>&, qint64 since,
+                                              ArchiveTouchedDays&, bool& whole, QString&)>;
 
 // Has read() read the stored days computed under stamp, computing and storing them first
 // when they are stale, all in one transaction: read() sees days and logs as they were

@@ -2,6 +2,7 @@
 
 #include "archive/Archive.h"
 #include "archive/ArchiveFilterSql.h"
+#include "archive/ArchivePgHandle.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveSqliteHandle.h"
 
@@ -9,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <charconv>
 #include <sqlite3.h>
 
 namespace {
@@ -81,6 +83,58 @@ bool ScanSqlite(sqlite3* db, const QString& sql, const QVariantList& values,
         error = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(st);
     return rc == SQLITE_DONE;
+}
+
+// A scan without bound values through one COPY of its rows: the scans that compute every
+// day read every log, and most of their time through Qt SQL went to a QVariant of each value.
+bool ScanCopy(const QSqlDatabase& db, pg_conn* conn, const QString& sql,
+              const std::function<void(const ArchiveExposureRow&)>& each, QString& error) {
+    const ArchiveWait wait(db, kArchiveAnswerLimitMs);
+    // The server writes numbers with '.' and as the shortest text that reads back the same.
+    const auto number = [](QByteArrayView t) {
+        double v = 0;
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return v;
+    };
+    const auto whole = [](QByteArrayView t) {
+        int v = 0;
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return v;
+    };
+    ArchiveExposureRow r;
+    bool complete = true;
+    const bool ok = PgCopyOut(
+        conn, QStringLiteral("COPY (%1) TO STDOUT").arg(sql).toUtf8(),
+        [&](const PgCopyRow& f) {
+            if (f.size() != 17) {
+                complete = false;
+                return;
+            }
+            r.employee = f[0];
+            r.mode = whole(f[1]);
+            r.startDate = ArchiveDateOfText(f[2]);
+            for (int i = 0; i < 3; ++i) {
+                r.rms[size_t(i)] = number(f[size_t(3 + i)]);
+                r.vdv[size_t(i)] = number(f[size_t(6 + i)]);
+            }
+            r.durHours = whole(f[9]);
+            r.durMinutes = whole(f[10]);
+            r.durSeconds = whole(f[11]);
+            r.expHours = whole(f[12]);
+            r.expMinutes = whole(f[13]);
+            r.included = f[14] == QByteArrayView("Y");
+            r.startMinute = MinuteOf(f[15]);
+            r.timeSource = SourceOf(f[16], r);
+            each(r);
+        },
+        error);
+    if (!ok)
+        return ArchiveQueryFailed(wait, error);
+    if (!complete) {
+        error = QStringLiteral("The archive server sent rows of another shape than asked for.");
+        return false;
+    }
+    return true;
 }
 
 bool ScanQuery(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
@@ -156,5 +210,7 @@ bool ForEachExposureRow(Archive& archive, const ArchiveFilter& filter,
     const QSqlDatabase db = archive.database();
     if (sqlite3* handle = SqliteHandle(db))
         return ScanSqlite(handle, sql, values, each, error);
+    if (pg_conn* conn = PgHandle(db); conn && values.isEmpty())
+        return ScanCopy(db, conn, sql, each, error);
     return ScanQuery(db, sql, values, each, error);
 }

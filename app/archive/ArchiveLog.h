@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct ArchiveLog {
     qint64 id = 0; // the archive's row; stable while the log stays in the archive
@@ -62,6 +64,7 @@ struct ArchiveLog {
 struct ArchiveFilter {
     QString employee, tool, location;
     QStringList employees;         // any of these exact names (the spellings of one worker), when given
+    std::vector<std::pair<QString, QDate>> employeeDates; // any of these (exact name, start date), when given
     bool like = false;             // case-insensitive SQL patterns (% and _) instead of exact text
     std::optional<QDate> from, to; // start dates, both ends included
     int mode = 0;                  // 0: every mode

@@ -66,6 +66,14 @@ void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& f, Q
         }
         where << QStringLiteral("l.employee IN (%1)").arg(marks.join(QStringLiteral(", ")));
     }
+    if (!f.employeeDates.empty()) {
+        QStringList pairs;
+        for (const auto& [name, date] : f.employeeDates) {
+            pairs << QStringLiteral("(?, ?)");
+            values << name << date.toString(Qt::ISODate);
+        }
+        where << QStringLiteral("(l.employee, l.start_date) IN (VALUES %1)").arg(pairs.join(QStringLiteral(", ")));
+    }
     AddText(dialect, where, values, "tool", f.tool, f.like, nameTrigrams);
     AddText(dialect, where, values, "location", f.location, f.like, nameTrigrams);
     if (f.from) {

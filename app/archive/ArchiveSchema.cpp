@@ -577,9 +577,15 @@ bool PrepareArchiveSchema(QSqlDatabase& db, const ArchiveDialect& dialect, QStri
     ok = ok && AddTimeSources(db, why);
     ok = ok && PrepareTrackedFigures(db, dialect, why);
     ok = ok && AddAuditStep(db, dialect, why);
-    // Days an older program stored may miss a change of time sources it did not record: they
-    // are computed again in full, once.
-    ok = ok && (stored < 1 || ExecSql(db, QStringLiteral("UPDATE archive_state SET days_revision = -1"), why));
+    // Version 10: only the few days with unusable logs, for their count.
+    ok = ok && ExecSql(db,
+                       QStringLiteral("CREATE INDEX IF NOT EXISTS archive_days_unusable ON archive_days (day, unusable) "
+                                      "WHERE unusable > 0"),
+                       why);
+    // Days a program before version 9 stored may miss a change of time sources it did not
+    // record: they are computed again in full, once.
+    ok = ok && (stored < 1 || stored >= 9 ||
+                ExecSql(db, QStringLiteral("UPDATE archive_state SET days_revision = -1"), why));
     for (const char* s : {"UPDATE archive_schema SET version = ?",
                           "INSERT INTO archive_schema (version) SELECT ? WHERE NOT EXISTS "
                           "(SELECT 1 FROM archive_schema)"}) {

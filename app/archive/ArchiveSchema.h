@@ -18,7 +18,9 @@
 // team of each file and log (empty outside a team archive, see ArchiveTeams.h).
 // 9 computes again only the stored days a recorded change touches; an older program, which
 // does not tell the days of a change of time sources, must not write it.
-constexpr int kArchiveSchemaVersion = 9;
+// 10 indexes the stored days that hold unusable logs, so that the lists count them without
+// a pass over every day.
+constexpr int kArchiveSchemaVersion = 10;
 
 struct ArchiveDialect {
     const char* driver;     // Qt SQL driver name

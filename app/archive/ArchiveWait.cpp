@@ -1,5 +1,6 @@
 #include "archive/ArchiveWait.h"
 
+#include "archive/ArchivePgHandle.h"
 #include "archive/ArchiveSchema.h"
 
 #include <QSqlDatabase>
@@ -22,16 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 qint64 NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
-}
-
-PGconn* PostgresHandle(const QSqlDatabase& db) {
-    if (!db.isValid() || !db.driver())
-        return nullptr;
-    const QVariant h = db.driver()->handle();
-    // The driver names the type by libpq's struct tag.
-    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(h.data());
 }
 
 struct Watched {
@@ -129,7 +120,7 @@ private:
 } // namespace
 
 ArchiveWait::ArchiveWait(const QSqlDatabase& db, int limitMs) : m_limitMs(limitMs) {
-    PGconn* conn = PostgresHandle(db);
+    PGconn* conn = PgHandle(db);
     if (!conn || PQstatus(conn) != CONNECTION_OK)
         return;
     m_socket = PQsocket(conn);

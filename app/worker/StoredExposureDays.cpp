@@ -6,6 +6,7 @@
 #include "worker/WorkerList.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -26,12 +27,49 @@ ArchiveDayFilter DayFilter(const ExposurePeriod& period) {
 // (and the spellings stay well below every bound-value limit).
 constexpr int kMostWorkersTouched = 200;
 constexpr int kMostSpellingsTouched = 1000;
+// Beyond this many names and dates their logs are read in one scan of the dates between.
+constexpr int kMostDatesScanned = 4000;
+
+// The spellings the touched days were found with, for a list read in the same transaction.
+struct Spellings {
+    bool read = false;
+    QMap<QString, QStringList> byName;
+    QStringList blanks;
+};
 
 // The days the changed logs touch: every spelling of each changed log's worker (a day of a
 // worker sums the logs of all of them) on the working days its date can be part of.
+// Every name stored, by NormalisedName: those kept since the days were computed and the
+// changed logs' own names (every name stored since came in by a recorded change), else as
+// read. The first may hold a name whose last log went since: no log has it, and a worker of
+// several names counts each name's logs.
+bool SpellingsSince(Archive& archive, qint64 since, const std::vector<ArchiveTouchedLog>& logs,
+                    Spellings& spellings, QString& error) {
+    qint64 at = -1;
+    const QStringList* kept = archive.storedNamesSince(since, at);
+    if (!kept) {
+        if (!SpellingsByName(archive, spellings.byName, spellings.blanks, error))
+            return false;
+        spellings.read = true;
+        return true;
+    }
+    QSet<QString> names(kept->cbegin(), kept->cend());
+    for (const ArchiveTouchedLog& l : logs)
+        names.insert(l.employee);
+    for (const QString& s : names) {
+        const QString key = NormalisedName(s);
+        (key.isEmpty() ? spellings.blanks : spellings.byName[key]) << s;
+    }
+    for (QStringList& some : spellings.byName)
+        std::sort(some.begin(), some.end());
+    std::sort(spellings.blanks.begin(), spellings.blanks.end());
+    spellings.read = true;
+    return true;
+}
+
 bool TouchedDays(Archive& archive, const Criteria& criteria, int dayStart,
-                 const std::vector<ArchiveTouchedLog>& logs, ArchiveTouchedDays& out, bool& whole,
-                 QString& error) {
+                 const std::vector<ArchiveTouchedLog>& logs, qint64 since, ArchiveTouchedDays& out, bool& whole,
+                 Spellings& spellings, QString& error) {
     std::map<QString, std::set<qint64>> datesOf; // Julian days by NormalisedName
     for (const ArchiveTouchedLog& l : logs) {
         if (!l.date.isValid())
@@ -47,10 +85,10 @@ bool TouchedDays(Archive& archive, const Criteria& criteria, int dayStart,
         whole = true;
         return true;
     }
-    QMap<QString, QStringList> byName;
-    QStringList blanks;
-    if (!SpellingsByName(archive, byName, blanks, error))
+    if (!SpellingsSince(archive, since, logs, spellings, error))
         return false;
+    const QMap<QString, QStringList>& byName = spellings.byName;
+    const QStringList& blanks = spellings.blanks;
     ArchiveFilter f;
     f.includedOnly = true;
     qint64 first = 0, last = 0;
@@ -67,11 +105,29 @@ bool TouchedDays(Archive& archive, const Criteria& criteria, int dayStart,
     }
     if (f.employees.isEmpty())
         return true; // none of their logs is left: their days go
-    f.from = QDate::fromJulianDay(first);
-    f.to = QDate::fromJulianDay(last);
+    // The logs of exactly those names on those dates (and the next, when days start after
+    // midnight), each found by the employee index; many of them in one scan from the first
+    // date to the last.
+    for (const auto& [name, dates] : datesOf) {
+        for (const QString& spelling : name.isEmpty() ? blanks : byName.value(name))
+            for (qint64 d : dates)
+                for (qint64 day = d; day <= d + (dayStart > 0 ? 1 : 0); ++day)
+                    f.employeeDates.push_back({spelling, QDate::fromJulianDay(day)});
+        if (f.employeeDates.size() > size_t(kMostDatesScanned))
+            break;
+    }
+    if (f.employeeDates.size() > size_t(kMostDatesScanned)) {
+        f.employeeDates.clear();
+        f.from = QDate::fromJulianDay(first);
+        f.to = QDate::fromJulianDay(last);
+    } else {
+        std::sort(f.employeeDates.begin(), f.employeeDates.end());
+        f.employeeDates.erase(std::unique(f.employeeDates.begin(), f.employeeDates.end()), f.employeeDates.end());
+        f.employees.clear();
+    }
     if (!ScannedArchiveDaysOf(archive, f, criteria, out.days, error, dayStart))
         return false;
-    // One scan from the first date to the last: each worker keeps the days it touched.
+    // Each worker keeps the days it touched.
     std::erase_if(out.days, [&](const ArchiveDay& d) {
         const auto it = datesOf.find(d.employee);
         return it == datesOf.end() || !it->second.count(d.date.toJulianDay());
@@ -80,14 +136,17 @@ bool TouchedDays(Archive& archive, const Criteria& criteria, int dayStart,
 }
 
 StoredDays Use(Archive& archive, const Criteria& criteria, int dayStart,
-               const std::function<bool(QString&)>& read, QString& error) {
+               const std::function<bool(QString&)>& read, QString& error, Spellings* spellings = nullptr) {
+    Spellings unused;
     return UseStoredDays(
         archive, CriteriaStamp(criteria, dayStart),
         [&](std::vector<ArchiveDay>& days, QString& err) {
             return ScannedArchiveDays(archive, criteria, days, err, dayStart);
         },
-        [&](const std::vector<ArchiveTouchedLog>& logs, ArchiveTouchedDays& touched, bool& whole, QString& err) {
-            return TouchedDays(archive, criteria, dayStart, logs, touched, whole, err);
+        [&](const std::vector<ArchiveTouchedLog>& logs, qint64 since, ArchiveTouchedDays& touched, bool& whole,
+            QString& err) {
+            return TouchedDays(archive, criteria, dayStart, logs, since, touched, whole,
+                               spellings ? *spellings : unused, err);
         },
         read, error);
 }
@@ -135,16 +194,20 @@ StoredDays StoredWorkerDays(Archive& archive, const QString& employee, const Exp
 StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, const Criteria& criteria,
                               QList<SurveillanceRow>& out, int& unusable, QString& error) {
     const ArchiveDayFilter f = DayFilter(period);
+    Spellings spellings;
     return Use(
         archive, criteria, period.dayStart,
         [&](QString& err) {
             out.clear();
             QList<ArchiveWorker> workers;
-            if (!ArchiveWorkerNames(archive, workers, err) || !SumStoredUnusable(archive, f, unusable, err))
+            const bool named = spellings.read
+                                   ? ArchiveWorkerNamesOf(archive, spellings.byName, spellings.blanks, workers, err)
+                                   : ArchiveWorkerNames(archive, workers, err);
+            if (!named || !SumStoredUnusable(archive, f, unusable, err))
                 return false;
             const QHash<QString, QString> shown = WorkerNames(workers);
             // Logs without an employee are no one's: they never enter the list.
-            const bool named = ForEachReachedEmployee(
+            const bool listed = ForEachReachedEmployee(
                 archive, f, {QString()},
                 [&](const ArchiveReachedDays& r) {
                     SurveillanceRow row;
@@ -160,7 +223,7 @@ StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, co
                     out.append(row);
                 },
                 err);
-            if (!named)
+            if (!listed)
                 return false;
             // By the names shown, then mode, as the list shows them.
             std::stable_sort(out.begin(), out.end(), [](const SurveillanceRow& a, const SurveillanceRow& b) {
@@ -169,5 +232,5 @@ StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, co
             });
             return true;
         },
-        error);
+        error, &spellings);
 }

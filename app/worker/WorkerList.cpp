@@ -106,11 +106,35 @@ bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error,
 }
 
 namespace {
+bool ReadSpellings(Archive& archive, QStringList& out, QString& error);
+
 // Every name the logs are stored under, read by stepping along the employee index from one
 // name to the next: a moment for a thousand names however many logs they hold, where a
 // grouping pass reads every log.
 bool StoredSpellings(Archive& archive, QStringList& out, QString& error) {
     out.clear();
+    // The revision of the logs, read before and after the list: it is kept only when no
+    // change came between. -1 for an archive without one.
+    const auto revision = [&archive] {
+        if (!archive.keepsStoredNames())
+            return qint64(-1);
+        QSqlQuery q(archive.database());
+        return q.exec(QStringLiteral("SELECT revision FROM archive_state")) && q.next() ? q.value(0).toLongLong()
+                                                                                        : qint64(-1);
+    };
+    const qint64 before = revision();
+    if (const QStringList* kept = archive.storedNames(before)) {
+        out = *kept;
+        return true;
+    }
+    if (!ReadSpellings(archive, out, error))
+        return false;
+    if (before >= 0 && revision() == before)
+        archive.keepStoredNames(before, out);
+    return true;
+}
+
+bool ReadSpellings(Archive& archive, QStringList& out, QString& error) {
     const ArchiveWait wait(archive.database(), kArchiveAnswerLimitMs);
     QSqlQuery q(archive.database());
     q.setForwardOnly(true);
@@ -185,11 +209,15 @@ bool SpellingsByName(Archive& archive, QMap<QString, QStringList>& byKey, QStrin
 }
 
 bool ArchiveWorkerNames(Archive& archive, QList<ArchiveWorker>& out, QString& error, LogsWithoutEmployee* none) {
-    out.clear();
     QMap<QString, QStringList> byKey;
     QStringList blanks;
-    if (!SpellingsByName(archive, byKey, blanks, error))
-        return false;
+    return SpellingsByName(archive, byKey, blanks, error) &&
+           ArchiveWorkerNamesOf(archive, byKey, blanks, out, error, none);
+}
+
+bool ArchiveWorkerNamesOf(Archive& archive, const QMap<QString, QStringList>& byKey, const QStringList& blanks,
+                          QList<ArchiveWorker>& out, QString& error, LogsWithoutEmployee* none) {
+    out.clear();
     for (const QStringList& spellings : byKey) {
         ArchiveWorker w;
         if (!WorkerOfSpellings(archive, spellings, false, w, error))

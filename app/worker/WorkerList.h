@@ -40,6 +40,9 @@ bool ArchiveWorkerNamed(Archive& archive, const QString& employee, ArchiveWorker
 // Every spelling stored (of any mode's logs) by NormalisedName, each list in name order; the
 // blank ones (and the empty one) apart.
 bool SpellingsByName(Archive& archive, QMap<QString, QStringList>& byKey, QStringList& blanks, QString& error);
+// ArchiveWorkerNames from the spellings SpellingsByName read (in the same transaction).
+bool ArchiveWorkerNamesOf(Archive& archive, const QMap<QString, QStringList>& byKey, const QStringList& blanks,
+                          QList<ArchiveWorker>& out, QString& error, LogsWithoutEmployee* none = nullptr);
 
 // The workers' shown names by their NormalisedName.
 QHash<QString, QString> WorkerNames(const QList<ArchiveWorker>& workers);

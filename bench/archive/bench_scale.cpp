@@ -288,6 +288,10 @@ int main(int argc, char** argv) {
             std::printf(", file %.0f MB", double(QFileInfo(where).size()) / 1e6);
         std::printf("\n");
     }
+    // A kept PostgreSQL archive comes out of earlier runs with the dead rows of their
+    // recomputations, which a running server's autovacuum would have cleared long since.
+    if (postgres && !Exec(archive.database(), QStringLiteral("VACUUM ANALYZE")))
+        return 1;
     // The first query computes whatever the archive keeps, once.
     gPrefs.reset();
     Criteria criteria = Criteria::FromPreferences(gPrefs);

@@ -8,6 +8,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveColumns.h"
 #include "archive/ArchiveExposureRows.h"
+#include "archive/ArchivePgHandle.h"
 #include "archive/ArchiveTable.h"
 #include "core/Preferences.h"
 
@@ -104,6 +105,51 @@ private slots:
     void cleanupTestCase() {
         m_filtered.reset();
         m_archives.stop();
+    }
+
+    // A row of COPY's text format as a PostgreSQL server writes it: TAB between fields, \\N
+    // alone for NULL, backslash sequences for the characters they stand for; and what
+    // AppendCopyText writes reads back as it was.
+    void copyRowsSplitIntoTheirFields_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QList<QByteArray>>("fields"); // "<null>" for NULL
+        QTest::newRow("plain") << QByteArray("Ann\t1\t2.5\n") << QList<QByteArray>{"Ann", "1", "2.5"};
+        QTest::newRow("empty fields") << QByteArray("\t\t") << QList<QByteArray>{"", "", ""};
+        QTest::newRow("null") << QByteArray("a\t\\N\tb") << QList<QByteArray>{"a", "<null>", "b"};
+        QTest::newRow("null last") << QByteArray("a\t\\N\n") << QList<QByteArray>{"a", "<null>"};
+        QTest::newRow("backslash N inside a text") << QByteArray("\\\\N\t\\Nx")
+                                                   << QList<QByteArray>{"\\N", "Nx"};
+        QTest::newRow("escapes") << QByteArray("a\\tb\\nc\\rd\\\\e\\bf\\fg\\vh")
+                                 << QList<QByteArray>{"a\tb\nc\rd\\e\bf\fg\vh"};
+        QTest::newRow("octal and hex") << QByteArray("\\101\\x42\\7\\x4") << QList<QByteArray>{"AB\x07\x04"};
+        QTest::newRow("other escaped letter") << QByteArray("\\q\\.") << QList<QByteArray>{"q."};
+        QTest::newRow("UTF-8") << QByteArray("J\xc3\xbcrgen\t\xe2\x80\x94") << QList<QByteArray>{"J\xc3\xbcrgen", "\xe2\x80\x94"};
+    }
+    void copyRowsSplitIntoTheirFields() {
+        QFETCH(QByteArray, line);
+        QFETCH(QList<QByteArray>, fields);
+        PgCopyRow got;
+        QByteArray scratch;
+        SplitCopyRow(line, got, scratch);
+        QList<QByteArray> text;
+        for (QByteArrayView f : got)
+            text << (f.isNull() ? QByteArray("<null>") : f.toByteArray());
+        QCOMPARE(text, fields);
+        // Written back field by field, each reads as it was.
+        QByteArray written;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i)
+                written += '\t';
+            if (fields[i] == "<null>")
+                written += "\\N";
+            else
+                AppendCopyText(written, fields[i]);
+        }
+        SplitCopyRow(written, got, scratch);
+        text.clear();
+        for (QByteArrayView f : got)
+            text << (f.isNull() ? QByteArray("<null>") : f.toByteArray());
+        QCOMPARE(text, fields);
     }
 
     void identityAcrossFiles() {

@@ -556,6 +556,141 @@ private slots:
         QCOMPARE(Count(*a, QStringLiteral("SELECT COUNT(*) FROM archive_changes WHERE days_done = 0")), 0);
     }
 
+    // The names the logs are stored under are kept between queries only while the logs are
+    // unchanged: another client's new spelling, or its forgetting the last log of one, shows
+    // in the next list.
+    void keptNamesFollowOtherClients() {
+        QString url;
+        auto a = filled(&url);
+        Archive other;
+        QString error;
+        QVERIFY2(other.open(url, error), qPrintable(error));
+        const auto names = [&a] {
+            QList<ArchiveWorker> workers;
+            QString err;
+            if (!ArchiveWorkerNames(*a, workers, err))
+                qWarning("%s", qPrintable(err));
+            QStringList out;
+            for (const ArchiveWorker& w : workers)
+                out << w.name + QLatin1Char('=') + w.spellings.join(QLatin1Char('+'));
+            return out;
+        };
+        const QStringList before = names();
+        QCOMPARE(names(), before);
+        QVERIFY(Add(other, QStringLiteral("dan"), {ArchHav(QStringLiteral("Dan"), 5, 3.0, 8, 0),
+                                                   ArchHav(QStringLiteral("CAL"), 6, 3.0, 8, 0)}));
+        const QStringList added = names();
+        QVERIFY(added.contains(QStringLiteral("Dan=Dan")));
+        QVERIFY(added.contains(QStringLiteral("Cal=CAL+Cal")));
+        QCOMPARE(added.size(), before.size() + 1);
+        int removed = 0;
+        QVERIFY2(other.forget(QStringLiteral("dan"), removed, error), qPrintable(error));
+        QCOMPARE(names(), before);
+        const Answer got = Ask(*a, m_criteria, {}, QStringLiteral("Cal"));
+        QCOMPARE(got.list, got.scannedList);
+    }
+
+    // Names with the characters the bulk copies escape (and one that reads like their NULL)
+    // come back as they went in.
+    void oddNamesGoThroughTheBulkCopies() {
+        auto a = std::make_unique<Archive>();
+        QString error;
+        QVERIFY2(a->open(m_archives.next(), error), qPrintable(error));
+        const QStringList names{QStringLiteral("Back\\slash"), QStringLiteral("\\N"), QStringLiteral("Tab\tbed"),
+                                QStringLiteral("Line\nfeed"), QStringLiteral("J\u00fcrgen \u2014 \u00c5sa"),
+                                QStringLiteral("\\t\\n")};
+        QList<Measurement> logs;
+        int day = 2;
+        for (const QString& n : names)
+            logs << ArchHav(n, day++, 4.0, 8, 0);
+        QVERIFY(Add(*a, QStringLiteral("odd"), logs));
+        const Answer got = Ask(*a, m_criteria, {}, QStringLiteral("\\N"));
+        QCOMPARE(got.list, got.scannedList);
+        QCOMPARE(got.days, got.scannedDays);
+        QCOMPARE(got.days.size(), 1);
+        QCOMPARE(got.list.size(), names.size());
+        QCOMPARE(StoredTable(*a), ScannedTable(*a, m_criteria, 0));
+        QStringList stored;
+        QSqlQuery q(a->database());
+        QVERIFY(q.exec(QStringLiteral("SELECT employee FROM archive_days ORDER BY day")));
+        while (q.next())
+            stored << q.value(0).toString();
+        QStringList expected;
+        for (const QString& n : names)
+            expected << NormalisedName(n);
+        QCOMPARE(stored, expected);
+    }
+
+    // The reached days summed up per worker follow the days a change touches: a day that
+    // grows, or shrinks below its worker's highest figures, is taken from the sums kept
+    // (marked here 1000 days too many, a mark that stays); one that held the highest or the
+    // last day has its worker's days summed again. Either way the sums are the days'.
+    void reachedDaysFollowTheTouchedDays_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("summedAgain");
+        QTest::newRow("a middle day grows") << "" << "add more" << false;
+        QTest::newRow("a middle day shrinks") << "more" << "forget more" << false;
+        QTest::newRow("a day falls below the action value") << "lift" << "forget lift" << false;
+        QTest::newRow("a log added above the highest") << "" << "add peak" << false;
+        QTest::newRow("a new last day") << "" << "add later" << false;
+        QTest::newRow("the highest day shrinks") << "" << "forget top" << true;
+        QTest::newRow("the last day goes") << "later" << "forget later" << true;
+    }
+    void reachedDaysFollowTheTouchedDays() {
+        QFETCH(QString, before);
+        QFETCH(QString, change);
+        QFETCH(bool, summedAgain);
+        auto a = std::make_unique<Archive>();
+        QString error;
+        QVERIFY2(a->open(m_archives.next(), error), qPrintable(error));
+        // Dee reaches the action value on the 2nd to the 11th and the limit value on the 12th;
+        // the 6th only with the log of "lift".
+        QList<Measurement> dee;
+        for (int day = 2; day <= 11; ++day)
+            dee << ArchHav(QStringLiteral("Dee"), day, day == 6 ? 2.0 : 2.6 + 0.05 * day, 8, 0);
+        const QMap<QString, QList<Measurement>> files{
+            {QStringLiteral("more"), {ArchHav(QStringLiteral("Dee"), 5, 3.0, 4, 0, 14)}},
+            {QStringLiteral("lift"), {ArchHav(QStringLiteral("Dee"), 6, 3.0, 4, 0, 14)}},
+            {QStringLiteral("peak"), {ArchHav(QStringLiteral("Dee"), 8, 9.0, 8, 0, 14)}},
+            {QStringLiteral("later"), {ArchHav(QStringLiteral("Dee"), 20, 3.0, 8, 0)}},
+            {QStringLiteral("top"), {ArchHav(QStringLiteral("Dee"), 12, 5.5, 8, 0)}},
+        };
+        QVERIFY(Add(*a, QStringLiteral("dee"), dee));
+        QVERIFY(Add(*a, QStringLiteral("top"), files[QStringLiteral("top")]));
+        QVERIFY(Add(*a, QStringLiteral("eve"), {ArchHav(QStringLiteral("Eve"), 3, 4.0, 8, 0)}));
+        if (!before.isEmpty())
+            QVERIFY(Add(*a, before, files[before]));
+        Ask(*a, m_criteria);
+        QVERIFY(StoredFor(*a, m_criteria));
+        const QString deeName = NormalisedName(QStringLiteral("Dee"));
+        QSqlQuery q(a->database());
+        QVERIFY(q.exec(QStringLiteral("UPDATE archive_reached SET days = days + 1000 WHERE employee = '%1'").arg(deeName)));
+
+        const QString file = change.section(QLatin1Char(' '), 1);
+        if (change.startsWith(QLatin1String("add"))) {
+            QVERIFY(Add(*a, file, files[file]));
+        } else {
+            int removed = 0;
+            QVERIFY2(a->forget(file, removed, error), qPrintable(error));
+            QCOMPARE(removed, 1);
+        }
+        const Answer after = Ask(*a, m_criteria);
+        QVERIFY(StoredFor(*a, m_criteria));
+        QCOMPARE(StoredTable(*a), ScannedTable(*a, m_criteria, 0));
+        const qint64 marked =
+            Count(*a, QStringLiteral("SELECT COUNT(*) FROM archive_reached WHERE employee = '%1' AND days >= 1000")
+                          .arg(deeName));
+        QCOMPARE(marked, qint64(summedAgain ? 0 : 1));
+        if (!summedAgain)
+            QVERIFY(q.exec(QStringLiteral("UPDATE archive_reached SET days = days - 1000 WHERE employee = '%1'")
+                               .arg(deeName)));
+        QCOMPARE(ReachedText(*a, true), ReachedText(*a, false));
+        const Answer again = Ask(*a, m_criteria);
+        QCOMPARE(again.list, again.scannedList);
+        QVERIFY(after.list != QStringList());
+    }
+
     // A change of the criteria or of a time source (which the logs' changes do not record)
     // still computes every day.
     void otherChangesComputeEveryDay_data() {
@@ -668,6 +803,52 @@ private slots:
         QCOMPARE(got.list, got.scannedList);
         QCOMPARE(got.days, got.scannedDays);
         QCOMPARE(StoredTable(a), ScannedTable(a, m_criteria, 0));
+    }
+
+    // Version 10 only indexes the days with unusable logs: the days stored under version 9
+    // stay as they are, and the count of unusable logs (in a period too) is the scan's.
+    void versionNineKeepsItsDays() {
+        QString url;
+        {
+            auto old = filled(&url);
+            Measurement wild = ArchHav(QStringLiteral("Ann"), 12, 1001.0, 2, 0);
+            QVERIFY(Add(*old, QStringLiteral("wild"), {wild}));
+            Ask(*old, m_criteria);
+            QSqlQuery q(old->database());
+            for (const char* s : {"DROP INDEX archive_days_unusable", "UPDATE archive_days SET logs = logs + 1000",
+                                  "UPDATE archive_schema SET version = 9"})
+                QVERIFY2(q.exec(QString::fromLatin1(s)), s);
+        }
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(url, error), qPrintable(error));
+        QCOMPARE(Count(a, QStringLiteral("SELECT MAX(version) FROM archive_schema")), qint64(kArchiveSchemaVersion));
+#ifdef TREMORA_ARCHIVE_PG
+        const QString index = QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'archive_days_unusable'");
+#else
+        const QString index = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'archive_days_unusable'");
+#endif
+        QCOMPARE(Count(a, index), qint64(1));
+        Ask(a, m_criteria);
+        QVERIFY(StoredFor(a, m_criteria));
+        QCOMPARE(Count(a, QStringLiteral("SELECT COUNT(*) FROM archive_days WHERE logs < 1000")), qint64(0));
+        QSqlQuery q(a.database());
+        QVERIFY(q.exec(QStringLiteral("UPDATE archive_days SET logs = logs - 1000")));
+        QCOMPARE(StoredTable(a), ScannedTable(a, m_criteria, 0));
+        for (const auto& [from, to] : {std::pair(QDate(), QDate()), std::pair(QDate(2026, 3, 10), QDate(2026, 3, 31)),
+                                       std::pair(QDate(2026, 3, 1), QDate(2026, 3, 9))}) {
+            ExposurePeriod period;
+            if (from.isValid())
+                period.from = from, period.to = to;
+            QList<SurveillanceRow> rows;
+            ExposureNotes notes;
+            QVERIFY2(SurveillanceList(a, period, m_criteria, rows, notes, error), qPrintable(error));
+            ArchiveFilter f = PeriodFilter(period);
+            int unusable = -1;
+            QVERIFY2(ScannedSurveillance(a, f, m_criteria, rows, unusable, error), qPrintable(error));
+            QCOMPARE(notes.unusable, unusable);
+            QCOMPARE(unusable, from.isValid() && to.day() == 9 ? 0 : 1);
+        }
     }
 
     // An archive of version 2 gains the time sources and the days' uncertainty sums in one
