@@ -18,6 +18,7 @@
 #include "core/Preferences.h"
 #include "export/TypedTable.h"
 #include "files/FileManager.h"
+#include "worker/StoredExposureDays.h"
 
 #include <cstdio>
 
@@ -98,6 +99,7 @@ int Add(const QStringList& args) {
         return 1;
     archive.setTeam(a.values.value(QStringLiteral("--team")));
     int code = 0;
+    bool changed = false;
     for (const QString& file : a.files) {
         ArchiveAddCounts n;
         QString error;
@@ -106,12 +108,16 @@ int Add(const QStringList& args) {
             code = 1;
             continue;
         }
+        changed = changed || n.added + n.updated > 0;
         WriteOut(QStringLiteral("%1: added %2, updated %3, unchanged %4\n")
                      .arg(file)
                      .arg(n.added)
                      .arg(n.updated)
                      .arg(n.unchanged));
     }
+    // The days the files touch, now: the next list reads them as stored.
+    if (changed)
+        UpdateTouchedStoredDays(archive, Criteria::FromPreferences(gPrefs), 0);
     return code;
 }
 
@@ -193,6 +199,7 @@ int Forget(const QStringList& args) {
     if (!archive.forget(a.files[0], removed, error))
         return CliFail(error);
     WriteOut(QStringLiteral("%1: removed %2\n").arg(a.files[0]).arg(removed));
+    UpdateTouchedStoredDays(archive, Criteria::FromPreferences(gPrefs), 0);
     return 0;
 }
 

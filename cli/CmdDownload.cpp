@@ -17,6 +17,7 @@
 #include "instruments/DownloadDriver.h"
 #include "instruments/DownloadUi.h"
 #include "instruments/MeterProtocol.h"
+#include "worker/StoredExposureDays.h"
 #include "instruments/Ondrix.h"
 #include "instruments/Quivra.h"
 #include "model/FolderTable.h"
@@ -265,6 +266,7 @@ int CmdDownload(const QStringList& args) {
         return Fail(QStringLiteral("%1 was saved but not added to the archive").arg(out));
     }
     WriteOut(QStringLiteral("%1: added %2, updated %3, unchanged %4\n").arg(out).arg(n.added).arg(n.updated).arg(n.unchanged));
+    UpdateTouchedStoredDays(archive, Criteria::FromPreferences(gPrefs), 0);
     return 0;
 }
 

@@ -352,8 +352,7 @@ bool ReplaceDays(const QSqlDatabase& db, ArchiveTouchedDays& t, QString& error) 
     std::map<std::tuple<QString, int, QString>, const ArchiveDay*> replacing; // the new days by key
     for (const ArchiveDay& d : t.days)
         replacing[{d.employee, d.mode, d.date.toString(Qt::ISODate)}] = &d;
-    // Each key's rows of either mode, found by the whole primary key: a list of keys, not a
-    // chain of ORs (a planner takes a moment per OR).
+    // Each key's rows of either mode, found by the whole primary key.
     for (size_t at = 0; at < t.keys.size(); at += kKeysAtOnce) {
         const size_t n = std::min(t.keys.size() - at, size_t(kKeysAtOnce));
         QVariantList keys;
@@ -362,9 +361,11 @@ bool ReplaceDays(const QSqlDatabase& db, ArchiveTouchedDays& t, QString& error) 
                 keys << ArchiveText(t.keys[k].first) << mode << t.keys[k].second.toString(Qt::ISODate);
         const bool removed = RunStatement(
             db,
-            QStringLiteral("DELETE FROM archive_days WHERE (employee, mode, day) IN (VALUES ") +
-                Repeated(qsizetype(n) * 2, QStringLiteral("(?, CAST(? AS INTEGER), ?)"), QStringLiteral(", ")) +
-                QStringLiteral(") RETURNING employee, mode, day, reached, a8_squares, points_sum"),
+            QStringLiteral("DELETE FROM archive_days WHERE ") +
+                ArchiveKeysTerm(SqliteHandle(db) != nullptr,
+                                {QStringLiteral("employee"), QStringLiteral("mode"), QStringLiteral("day")},
+                                {QStringLiteral("mode")}, qsizetype(n) * 2) +
+                QStringLiteral(" RETURNING employee, mode, day, reached, a8_squares, points_sum"),
             keys,
             [&](const std::vector<QVariant>& v) {
                 const int reached = v[3].toInt();
@@ -549,8 +550,15 @@ StoredDays UseStoredDays(Archive& archive, const QString& stamp,
                 return false;
             if (!s.fresh(stamp)) {
                 bool done = false;
-                if (!BringTouchedDaysUpToDate(db, s, stamp, touched, done, err) ||
-                    (!done && !BringDaysUpToDate(db, compute, err)) || !WriteStamp(db, stamp, s.revision, err))
+                if (!BringTouchedDaysUpToDate(db, s, stamp, touched, done, err))
+                    return false;
+                if (!done && !compute) {
+                    // Only the touched days were asked for: every day is left to the next
+                    // list, and the changes taken go back with the rollback.
+                    err = QStringLiteral("Every stored day is to be computed again.");
+                    return false;
+                }
+                if ((!done && !BringDaysUpToDate(db, compute, err)) || !WriteStamp(db, stamp, s.revision, err))
                     return false;
             }
             return read(err);

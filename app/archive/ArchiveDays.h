@@ -64,7 +64,8 @@ using ComputeTouchedDays = std::function<bool(const std::vector<ArchiveTouchedLo
 // together. When only the logs changed since, under the same stamp, and the archive
 // recorded every change, only the days they touch are computed again (touched()); else
 // every day (compute()). The days are computed and stored at most once per change of the
-// logs or the criteria.
+// logs or the criteria. Without compute() only the touched days are brought up to date
+// (NotStored, nothing changed, when every day would be computed).
 StoredDays UseStoredDays(Archive& archive, const QString& stamp,
                          const std::function<bool(std::vector<ArchiveDay>&, QString&)>& compute,
                          const ComputeTouchedDays& touched, const std::function<bool(QString&)>& read,

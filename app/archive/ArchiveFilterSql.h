@@ -19,3 +19,9 @@ QString TimeSourceColumn(const class Archive& archive);
 QString ArchiveWhereClause(const QStringList& where);
 // Prepares sql forward-only, binds the values and runs it; false with a message on failure.
 bool ExecArchiveQuery(QSqlQuery& q, const QString& sql, const QVariantList& values, QString& error);
+// A term that holds for rows whose columns equal any of `rows` keys, bound in that order
+// (each key's values column by column; an INTEGER column's values are cast, so that
+// PostgreSQL takes them as numbers). Each key is found by an index on the columns: on
+// PostgreSQL a list of keys (its planner takes a moment per OR), on SQLite an OR of keys
+// (its planner searches an index for each, where it reads every row for a list).
+QString ArchiveKeysTerm(bool sqlite, const QStringList& columns, const QStringList& integers, qsizetype rows);

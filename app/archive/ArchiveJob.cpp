@@ -4,8 +4,21 @@
 
 #include <QThread>
 
+namespace {
+std::function<ArchiveJobFollowUp()>& FollowUpMaker() {
+    static std::function<ArchiveJobFollowUp()> make;
+    return make;
+}
+} // namespace
+
+void SetArchiveJobFollowUp(std::function<ArchiveJobFollowUp()> make) {
+    FollowUpMaker() = std::move(make);
+}
+
 ArchiveJob::ArchiveJob(const QString& archive, std::vector<ArchiveJobItem> items, QObject* parent)
     : QObject(parent), m_archive(archive), m_items(std::move(items)) {
+    if (FollowUpMaker())
+        m_followUp = FollowUpMaker()();
     for (const ArchiveJobItem& item : m_items)
         for (const Folder& f : item.folders)
             for (const MeasurementGroup& g : f.aGroups)
@@ -58,4 +71,6 @@ void ArchiveJob::run() {
         if (m_cancel)
             return;
     }
+    if (m_followUp && !m_cancel && m_counts.added + m_counts.updated > 0)
+        m_followUp(archive);
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class QThread;
@@ -22,6 +23,13 @@ struct ArchiveJobItem {
     // the file is added, the archive forgets the download, whose logs the file holds.
     QString replaces;
 };
+
+class Archive;
+// What a job does on its worker thread after adding its sources (the program brings the
+// stored days they touch up to date, StoredExposureDays.h); made on the window's thread as
+// each job is made, so that it takes the preferences of that moment.
+using ArchiveJobFollowUp = std::function<void(Archive&)>;
+void SetArchiveJobFollowUp(std::function<ArchiveJobFollowUp()> make);
 
 class ArchiveJob : public QObject {
     Q_OBJECT
@@ -55,4 +63,5 @@ private:
     int m_total = 0;
     ArchiveAddCounts m_counts; // written by the worker, read after finished
     QStringList m_errors;
+    ArchiveJobFollowUp m_followUp;
 };

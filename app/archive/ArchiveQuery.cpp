@@ -67,12 +67,10 @@ void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& f, Q
         where << QStringLiteral("l.employee IN (%1)").arg(marks.join(QStringLiteral(", ")));
     }
     if (!f.employeeDates.empty()) {
-        QStringList pairs;
-        for (const auto& [name, date] : f.employeeDates) {
-            pairs << QStringLiteral("(?, ?)");
+        for (const auto& [name, date] : f.employeeDates)
             values << name << date.toString(Qt::ISODate);
-        }
-        where << QStringLiteral("(l.employee, l.start_date) IN (VALUES %1)").arg(pairs.join(QStringLiteral(", ")));
+        where << ArchiveKeysTerm(&dialect == &SqliteDialect(), {QStringLiteral("l.employee"), QStringLiteral("l.start_date")},
+                                 {}, qsizetype(f.employeeDates.size()));
     }
     AddText(dialect, where, values, "tool", f.tool, f.like, nameTrigrams);
     AddText(dialect, where, values, "location", f.location, f.like, nameTrigrams);
@@ -98,6 +96,21 @@ void ArchiveFilterTerms(const ArchiveDialect& dialect, const ArchiveFilter& f, Q
         where << QStringLiteral("l.id = ?");
         values << f.id;
     }
+}
+
+QString ArchiveKeysTerm(bool sqlite, const QStringList& columns, const QStringList& integers, qsizetype rows) {
+    QStringList one;
+    for (const QString& c : columns)
+        one << (sqlite ? c + QStringLiteral(" = ?")
+                       : integers.contains(c) ? QStringLiteral("CAST(? AS INTEGER)") : QStringLiteral("?"));
+    const QString key = sqlite ? QLatin1Char('(') + one.join(QStringLiteral(" AND ")) + QLatin1Char(')')
+                               : QLatin1Char('(') + one.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList all;
+    for (qsizetype i = 0; i < rows; ++i)
+        all << key;
+    if (sqlite)
+        return QLatin1Char('(') + all.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return QStringLiteral("(%1) IN (VALUES %2)").arg(columns.join(QStringLiteral(", ")), all.join(QStringLiteral(", ")));
 }
 
 QString TimeSourceColumn(const Archive& archive) {

@@ -234,3 +234,15 @@ StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, co
         },
         error, &spellings);
 }
+
+void UpdateTouchedStoredDays(Archive& archive, const Criteria& criteria, int dayStart) {
+    QString ignored; // the next list computes whatever this leaves
+    UseStoredDays(
+        archive, CriteriaStamp(criteria, dayStart), {},
+        [&](const std::vector<ArchiveTouchedLog>& logs, qint64 since, ArchiveTouchedDays& touched, bool& whole,
+            QString& err) {
+            Spellings spellings;
+            return TouchedDays(archive, criteria, dayStart, logs, since, touched, whole, spellings, err);
+        },
+        [](QString&) { return true; }, ignored);
+}

@@ -17,3 +17,10 @@ StoredDays StoredWorkerDays(Archive& archive, const QString& employee, const Exp
 // The surveillance list, as SurveillanceList gives it, and the unusable logs of the period.
 StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, const Criteria& criteria,
                               QList<SurveillanceRow>& out, int& unusable, QString& error);
+
+// After a change of the logs (a file added or forgotten): the stored days it touches are
+// computed now, when the days were stored under these criteria and day start and the
+// archive recorded every change since, so that the next list reads them as they are;
+// anything else (days stored under other criteria, a change that touches too much) is left
+// to the next list. Nothing is changed when it cannot be done.
+void UpdateTouchedStoredDays(Archive& archive, const Criteria& criteria, int dayStart);

@@ -7,6 +7,8 @@
 #include "core/ScriptedPrompter.h"
 #include "core/Shell.h"
 #include "shell/ui/frmMain.h"
+#include "core/Preferences.h"
+#include "worker/WorkerExposure.h"
 #include "worker/ui/ExposurePage.h"
 
 #include <QAction>
@@ -148,6 +150,49 @@ private slots:
         QVERIFY(unsaved);
         QTRY_COMPARE(unsaved->text(), note);
         QVERIFY(!unsaved->isHidden());
+    }
+
+    // Folders added through the window bring the stored days they touch up to date in the
+    // adding job: the Exposure page then reads days already at the archive's revision.
+    void addedFoldersBringTheirStoredDaysUpToDate() {
+        frmMain w;
+        demo::LoadDemoFolders();
+        auto* add = w.findChild<QAction*>("mnuFileAddToArchive");
+        auto* busy = w.findChild<QLabel*>("ArchiveStatus");
+        gWorkspace.gCurFolder = 1;
+        add->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(busy->isHidden(), 60000);
+        const auto state = [] {
+            Archive archive;
+            QString error;
+            QSqlQuery q;
+            if (!archive.open(QString(), error))
+                return QStringLiteral("cannot open: ") + error;
+            q = QSqlQuery(archive.database());
+            if (!q.exec(QStringLiteral("SELECT revision, days_revision FROM archive_state")) || !q.next())
+                return QStringLiteral("no state");
+            return q.value(0).toLongLong() == q.value(1).toLongLong() ? QStringLiteral("up to date")
+                                                                      : QStringLiteral("stale");
+        };
+        {
+            Archive archive;
+            QString error;
+            QVERIFY2(archive.open(QString(), error), qPrintable(error));
+            ExposurePeriod period;
+            period.dayStart = gPrefs.gWorkingDayStart;
+            QList<SurveillanceRow> rows;
+            ExposureNotes notes;
+            QVERIFY2(SurveillanceList(archive, period, Criteria::FromPreferences(gPrefs), rows, notes, error),
+                     qPrintable(error));
+        }
+        QCOMPARE(state(), QStringLiteral("up to date"));
+        // Another worker's name on a log: the archive updates it, and that worker's days.
+        Measurement& m = gWorkspace.gFolders.at(1).aGroups[1].aMeasurements[1]; // both from 1
+        m.sEmployee += QStringLiteral(" Second");
+        add->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!busy->isHidden(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(busy->isHidden(), 60000);
+        QCOMPARE(state(), QStringLiteral("up to date"));
     }
 };
 

@@ -61,6 +61,42 @@ private slots:
         QCOMPARE(lines(r.out), QStringList{m_a + QStringLiteral(": added 0, updated 0, unchanged 3")});
     }
 
+    // Adding or forgetting a file brings the stored days it touches up to date before the
+    // command returns: the archive's days are at its revision with no list in between, and
+    // the next list shows what one computed from scratch shows.
+    void addAndForgetBringTheStoredDaysUpToDate() {
+        const QString config = m_dir.filePath(QStringLiteral("config"));
+        const auto surveillance = [&](const QString& archive) {
+            const CliRun r = RunCli(config, {QStringLiteral("surveillance"), QStringLiteral("--archive"), archive}, 60000);
+            return r.code == 0 ? r.out : QByteArray("failed: ") + r.err;
+        };
+        const auto upToDate = [](const QString& archive) {
+            const QString name = QStringLiteral("days-state");
+            bool equal = false;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(archive);
+                QSqlQuery q(db);
+                equal = db.open() && q.exec(QStringLiteral("SELECT revision, days_revision FROM archive_state")) &&
+                        q.next() && q.value(0).toLongLong() == q.value(1).toLongLong();
+            }
+            QSqlDatabase::removeDatabase(name);
+            return equal;
+        };
+        const QString archive = newArchive(), both = newArchive();
+        QCOMPARE(run(archive, {QStringLiteral("add"), m_a}).code, 0);
+        const QByteArray onlyA = surveillance(archive);
+        QVERIFY(upToDate(archive));
+        QCOMPARE(run(archive, {QStringLiteral("add"), m_b}).code, 0);
+        QVERIFY(upToDate(archive));
+        QCOMPARE(run(both, {QStringLiteral("add"), m_a, m_b}).code, 0);
+        QCOMPARE(surveillance(archive), surveillance(both));
+        QCOMPARE(run(archive, {QStringLiteral("forget"), m_b}).code, 0);
+        QVERIFY(upToDate(archive));
+        QCOMPARE(surveillance(archive), onlyA);
+        QVERIFY(!onlyA.startsWith("failed"));
+    }
+
     void listIsTsvWithTheGridsValues() {
         const QString archive = newArchive();
         QCOMPARE(run(archive, {QStringLiteral("add"), m_a, m_b}).code, 0);

@@ -2,9 +2,11 @@
 
 #include "analysis/ui/ElementViews.h"
 #include "analysis/ui/ResultsPage.h"
+#include "archive/ArchiveJob.h"
 #include "archive/ArchivePseudonym.h"
 #include "archive/ArchiveSettings.h"
 #include "archive/ui/ArchiveCommands.h"
+#include "core/Preferences.h"
 #include "core/SettingsStore.h"
 #include "export/ui/ExportCommand.h"
 #include "files/ui/FileMenu.h"
@@ -15,6 +17,7 @@
 #include "print/ui/PrintCommands.h"
 #include "shell/ui/TablePages.h"
 #include "shell/ui/frmMain.h"
+#include "worker/StoredExposureDays.h"
 
 namespace {
 const AreaInstaller kAreas[] = {
@@ -31,6 +34,15 @@ const AreaInstaller kAreas[] = {
         SetExportPseudonymiser([](std::vector<Folder>& folders, QString& error) {
             return PseudonymiseWithArchive(ArchiveLocationFromPreferences(IniSettingsStore()), folders,
                                            error);
+        });
+    },
+    [](WindowView&) {
+        // A file added through the window brings the stored days it touches up to date in
+        // the job, so that the Exposure page then reads them as stored.
+        SetArchiveJobFollowUp([] {
+            const Criteria criteria = Criteria::FromPreferences(gPrefs);
+            const int dayStart = gPrefs.gWorkingDayStart;
+            return [criteria, dayStart](Archive& archive) { UpdateTouchedStoredDays(archive, criteria, dayStart); };
         });
     },
     [](WindowView& w) {
