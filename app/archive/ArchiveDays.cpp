@@ -198,17 +198,6 @@ const char* const kSumReached =
     "highest_reached) SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points_sum), MAX(day), "
     "MAX(reached) FROM archive_days WHERE reached > 0%1 GROUP BY employee, mode";
 
-// Sums up every employee's reached days into archive_reached; nothing to do in an archive
-// without it.
-bool SumReached(const QSqlDatabase& db, QString& error) {
-    if (!ArchiveTracksChanges(db))
-        return true;
-    QSqlQuery q(db);
-    return (q.exec(QStringLiteral("DELETE FROM archive_reached")) &&
-            q.exec(QString::fromLatin1(kSumReached).arg(QString()))) ||
-           SqlFailed(q, error);
-}
-
 // n copies of term joined by sep.
 QString Repeated(qsizetype n, const QString& term, const QString& sep) {
     QStringList all;
@@ -260,10 +249,23 @@ bool SumReachedOf(const QSqlDatabase& db, const QStringList& employees, QString&
 struct ReachedSum {
     int days = 0;
     double highestA8Squares = 0, highestPoints = 0;
-    QString last; // YYYY-MM-DD, which sorts as the dates do
+    QDate last;
     int highestReached = 0;
 };
 using ReachedSums = std::map<std::pair<QString, int>, ReachedSum>; // by (employee, mode)
+
+// Counts a reached day into its employee's sums, as archive_reached sums them up (kSumReached).
+void AddReachedDay(ReachedSum& r, const ArchiveDay& d) {
+    if (r.days == 0) {
+        r.highestA8Squares = d.a8Squares, r.highestPoints = d.points, r.last = d.date, r.highestReached = d.reached;
+    } else {
+        r.highestA8Squares = std::max(r.highestA8Squares, d.a8Squares);
+        r.highestPoints = std::max(r.highestPoints, d.points);
+        r.last = std::max(r.last, d.date);
+        r.highestReached = std::max(r.highestReached, d.reached);
+    }
+    ++r.days;
+}
 
 // The summed reached days of these employees.
 bool ReadReachedOf(const QSqlDatabase& db, const QStringList& employees, ReachedSums& out, QString& error) {
@@ -283,7 +285,7 @@ bool ReadReachedOf(const QSqlDatabase& db, const QStringList& employees, Reached
                 r.days = v[2].toInt();
                 r.highestA8Squares = v[3].toDouble();
                 r.highestPoints = v[4].toDouble();
-                r.last = v[5].toString();
+                r.last = QDate::fromString(v[5].toString(), Qt::ISODate);
                 r.highestReached = v[6].toInt();
             },
             error);
@@ -293,10 +295,11 @@ bool ReadReachedOf(const QSqlDatabase& db, const QStringList& employees, Reached
     return true;
 }
 
-// Writes the summed reached days of these employees (those without any lose their rows).
+// Writes the summed reached days of these employees (those without any lose their rows;
+// every row is gone already when not replacing).
 bool WriteReachedOf(const QSqlDatabase& db, const QStringList& employees, const ReachedSums& sums,
-                    QString& error) {
-    for (qsizetype at = 0; at < employees.size(); at += kKeysAtOnce) {
+                    QString& error, bool replacing = true) {
+    for (qsizetype at = 0; replacing && at < employees.size(); at += kKeysAtOnce) {
         const QStringList some = employees.mid(at, kKeysAtOnce);
         QVariantList names;
         for (const QString& name : some)
@@ -325,7 +328,8 @@ bool WriteReachedOf(const QSqlDatabase& db, const QStringList& employees, const 
     for (const auto& [key, r] : sums) {
         if (r.days <= 0 || !wanted.contains(key.first))
             continue;
-        values << ArchiveText(key.first) << key.second << r.days << r.highestA8Squares << r.highestPoints << r.last
+        values << ArchiveText(key.first) << key.second << r.days << r.highestA8Squares << r.highestPoints
+               << r.last.toString(Qt::ISODate)
                << r.highestReached;
         if (++rows == kKeysAtOnce && !insert())
             return false;
@@ -374,6 +378,7 @@ bool ReplaceDays(const QSqlDatabase& db, ArchiveTouchedDays& t, QString& error) 
                 const QString employee = v[0].toString();
                 const int mode = v[1].toInt();
                 const QString day = v[2].toString();
+                const QDate date = QDate::fromString(day, Qt::ISODate);
                 const double a8Squares = v[4].toDouble(), points = v[5].toDouble();
                 const auto it = sums.find({employee, mode});
                 if (it == sums.end()) {
@@ -385,7 +390,7 @@ bool ReplaceDays(const QSqlDatabase& db, ArchiveTouchedDays& t, QString& error) 
                 const auto by = replacing.find({employee, mode, day});
                 const bool grown = by != replacing.end() && by->second->a8Squares >= a8Squares &&
                                    by->second->points >= points && by->second->reached >= reached;
-                if (grown || (a8Squares < r.highestA8Squares && points < r.highestPoints && day < r.last &&
+                if (grown || (a8Squares < r.highestA8Squares && points < r.highestPoints && date < r.last &&
                               reached < r.highestReached && r.days > 1))
                     --it->second.days;
                 else
@@ -397,21 +402,9 @@ bool ReplaceDays(const QSqlDatabase& db, ArchiveTouchedDays& t, QString& error) 
     }
     if (!InsertDays(db, t.days, error))
         return false;
-    for (const ArchiveDay& d : t.days) {
-        if (d.reached <= 0 || again.count(d.employee))
-            continue;
-        ReachedSum& r = sums[{d.employee, d.mode}];
-        const QString day = d.date.toString(Qt::ISODate);
-        if (r.days == 0) {
-            r.highestA8Squares = d.a8Squares, r.highestPoints = d.points, r.last = day, r.highestReached = d.reached;
-        } else {
-            r.highestA8Squares = std::max(r.highestA8Squares, d.a8Squares);
-            r.highestPoints = std::max(r.highestPoints, d.points);
-            r.last = std::max(r.last, day);
-            r.highestReached = std::max(r.highestReached, d.reached);
-        }
-        ++r.days;
-    }
+    for (const ArchiveDay& d : t.days)
+        if (d.reached > 0 && !again.count(d.employee))
+            AddReachedDay(sums[{d.employee, d.mode}], d);
     QStringList kept, summed;
     for (const QString& e : employees)
         (again.count(e) ? summed : kept) << e;
@@ -426,7 +419,30 @@ bool StoreDays(const QSqlDatabase& db, std::vector<ArchiveDay>& days, QString& e
     std::sort(days.begin(), days.end(), [](const ArchiveDay& a, const ArchiveDay& b) {
         return std::tie(a.employee, a.mode, a.date) < std::tie(b.employee, b.mode, b.date);
     });
-    return InsertDays(db, days, error) && SumReached(db, error);
+    if (!InsertDays(db, days, error))
+        return false;
+    if (!ArchiveTracksChanges(db))
+        return true;
+    // Every employee's reached days summed up from the days in hand (in key order, so each
+    // employee and mode is one run of them).
+    ReachedSums sums;
+    ReachedSum* run = nullptr;
+    const ArchiveDay* first = nullptr; // of the run
+    for (const ArchiveDay& d : days) {
+        if (d.reached <= 0)
+            continue;
+        if (!first || d.mode != first->mode || d.employee != first->employee) {
+            run = &sums[{d.employee, d.mode}];
+            first = &d;
+        }
+        AddReachedDay(*run, d);
+    }
+    QStringList employees;
+    for (const auto& entry : sums)
+        if (employees.isEmpty() || employees.last() != entry.first.first)
+            employees << entry.first.first;
+    return (q.exec(QStringLiteral("DELETE FROM archive_reached")) || SqlFailed(q, error)) &&
+           WriteReachedOf(db, employees, sums, error, false);
 }
 
 // Drops the changes the days and the tool sums have both taken. Tool sums never computed,
