@@ -33,6 +33,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -160,41 +161,119 @@ double Best(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
 
+// The commands are run by a process forked at the start, while the benchmark is still small:
+// a command forked from the grown benchmark (a large archive's figures in its memory) would
+// count the benchmark's own pages in its peak, which the system keeps across the exec.
+class Launcher {
+public:
+    // Before anything else in main().
+    void start() {
+        int request[2], reply[2];
+        if (pipe(request) != 0 || pipe(reply) != 0)
+            return;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(request[1]);
+            close(reply[0]);
+            serve(request[0], reply[1]);
+            _exit(0);
+        }
+        close(request[0]);
+        close(reply[1]);
+        m_request = request[1];
+        m_reply = reply[0];
+    }
+    // Runs argv with its standard output into out (/dev/null when empty); false when it could
+    // not be run. status as wait() gives it, peak in kB.
+    bool run(const std::vector<QByteArray>& argv, const QByteArray& out, int& status, long& peakKb) const {
+        if (m_request < 0)
+            return false;
+        QByteArray message = out + '\0'; // the output file first
+        for (const QByteArray& part : argv)
+            message += part + '\0';
+        const quint32 size = quint32(message.size());
+        long answer[2] = {0, 0};
+        if (!WriteAll(m_request, &size, sizeof size) || !WriteAll(m_request, message.constData(), size) ||
+            !ReadAll(m_reply, answer, sizeof answer))
+            return false;
+        status = int(answer[0]);
+        peakKb = answer[1];
+        return true;
+    }
+
+private:
+    static bool WriteAll(int fd, const void* data, size_t n) {
+        const char* p = static_cast<const char*>(data);
+        while (n > 0) {
+            const ssize_t w = write(fd, p, n);
+            if (w <= 0)
+                return false;
+            p += w, n -= size_t(w);
+        }
+        return true;
+    }
+    static bool ReadAll(int fd, void* data, size_t n) {
+        char* p = static_cast<char*>(data);
+        while (n > 0) {
+            const ssize_t r = read(fd, p, n);
+            if (r <= 0)
+                return false;
+            p += r, n -= size_t(r);
+        }
+        return true;
+    }
+    static void serve(int request, int reply) {
+        quint32 size = 0;
+        while (ReadAll(request, &size, sizeof size)) {
+            std::vector<char> message(size);
+            if (!ReadAll(request, message.data(), size))
+                return;
+            std::vector<char*> parts;
+            for (size_t at = 0; at < message.size(); at += strlen(message.data() + at) + 1)
+                parts.push_back(message.data() + at);
+            const char* out = parts.empty() || !*parts[0] ? "/dev/null" : parts[0];
+            std::vector<char*> argv(parts.begin() + (parts.empty() ? 0 : 1), parts.end());
+            argv.push_back(nullptr);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                (void)!freopen(out, "w", stdout);
+                execv(argv[0], argv.data());
+                _exit(127);
+            }
+            int status = 0;
+            rusage use{};
+            wait4(pid, &status, 0, &use);
+            const long answer[2] = {status, use.ru_maxrss};
+            if (!WriteAll(reply, answer, sizeof answer))
+                return;
+        }
+    }
+
+    int m_request = -1, m_reply = -1;
+};
+Launcher gLauncher;
+
 // Runs tremora-cli; its wall time in ms (-1 on failure), its peak resident memory in MB,
 // its standard output into out (when given).
 double Cli(const QStringList& args, double* peakMb, const QString& out = {}) {
 #ifdef TREMORA_CLI
     QElapsedTimer t;
     t.start();
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!out.isEmpty())
-            (void)!freopen(QFile::encodeName(out).constData(), "w", stdout);
-        else
-            (void)!freopen("/dev/null", "w", stdout);
-        // TREMORA_CLI_BIN: another build's command, to compare outputs on the same archive.
-        const QByteArray cli = qEnvironmentVariableIsSet("TREMORA_CLI_BIN") ? qgetenv("TREMORA_CLI_BIN")
-                                                                            : QByteArray(TREMORA_CLI);
-        std::vector<QByteArray> bytes{cli};
-        for (const QString& a : args)
-            bytes.push_back(a.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& b : bytes)
-            argv.push_back(b.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    // TREMORA_CLI_BIN: another build's command, to compare outputs on the same archive.
+    const QByteArray cli = qEnvironmentVariableIsSet("TREMORA_CLI_BIN") ? qgetenv("TREMORA_CLI_BIN")
+                                                                        : QByteArray(TREMORA_CLI);
+    std::vector<QByteArray> argv{cli};
+    for (const QString& a : args)
+        argv.push_back(a.toLocal8Bit());
     int status = 0;
-    rusage use{};
-    wait4(pid, &status, 0, &use);
-    if (peakMb)
-        *peakMb = double(use.ru_maxrss) / 1024.0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    long peakKb = 0;
+    if (!gLauncher.run(argv, QFile::encodeName(out), status, peakKb) || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "tremora-cli %s failed\n", qPrintable(args.join(' ')));
         return -1;
     }
+    if (peakMb)
+        *peakMb = double(peakKb) / 1024.0;
     return Ms(t);
 #else
     Q_UNUSED(args);
@@ -232,6 +311,7 @@ void Report(const char* what, const std::vector<double>& run, const std::vector<
 } // namespace
 
 int main(int argc, char** argv) {
+    gLauncher.start();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     auto option = [&](const char* name, const QString& otherwise) {
