@@ -37,25 +37,24 @@ struct Spellings {
     QStringList blanks;
 };
 
-// The days the changed logs touch: every spelling of each changed log's worker (a day of a
-// worker sums the logs of all of them) on the working days its date can be part of.
-// Every name stored, by NormalisedName: those kept since the days were computed and the
-// changed logs' own names (every name stored since came in by a recorded change), else as
-// read. The first may hold a name whose last log went since: no log has it, and a worker of
-// several names counts each name's logs.
+// Every name stored, by NormalisedName: those kept since the days were computed, less and
+// plus the changed logs' own names as some log still has them or not (every name stored
+// since came in by a recorded change), else every name as read.
 bool SpellingsSince(Archive& archive, qint64 since, const std::vector<ArchiveTouchedLog>& logs,
                     Spellings& spellings, QString& error) {
     qint64 at = -1;
     const QStringList* kept = archive.storedNamesSince(since, at);
-    if (!kept) {
-        if (!SpellingsByName(archive, spellings.byName, spellings.blanks, error))
+    QStringList names;
+    if (kept) {
+        QStringList changed;
+        for (const ArchiveTouchedLog& l : logs)
+            changed << l.employee;
+        changed.removeDuplicates();
+        if (!StoredSpellingsAfter(archive, *kept, changed, names, error))
             return false;
-        spellings.read = true;
-        return true;
+    } else if (!StoredSpellings(archive, names, error)) {
+        return false;
     }
-    QSet<QString> names(kept->cbegin(), kept->cend());
-    for (const ArchiveTouchedLog& l : logs)
-        names.insert(l.employee);
     for (const QString& s : names) {
         const QString key = NormalisedName(s);
         (key.isEmpty() ? spellings.blanks : spellings.byName[key]) << s;
@@ -67,6 +66,8 @@ bool SpellingsSince(Archive& archive, qint64 since, const std::vector<ArchiveTou
     return true;
 }
 
+// The days the changed logs touch: every spelling of each changed log's worker (a day of a
+// worker sums the logs of all of them) on the working days its date can be part of.
 bool TouchedDays(Archive& archive, const Criteria& criteria, int dayStart,
                  const std::vector<ArchiveTouchedLog>& logs, qint64 since, ArchiveTouchedDays& out, bool& whole,
                  Spellings& spellings, QString& error) {

@@ -1,9 +1,11 @@
 #include "worker/WorkerList.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveFilterSql.h"
 #include "archive/ArchiveSchema.h"
 
 #include <QMap>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -106,34 +108,17 @@ bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error,
 }
 
 namespace {
-bool ReadSpellings(Archive& archive, QStringList& out, QString& error);
+// The revision of the logs; -1 for an archive that keeps no names.
+qint64 LogsRevision(Archive& archive) {
+    if (!archive.keepsStoredNames())
+        return -1;
+    QSqlQuery q(archive.database());
+    return q.exec(QStringLiteral("SELECT revision FROM archive_state")) && q.next() ? q.value(0).toLongLong() : -1;
+}
 
 // Every name the logs are stored under, read by stepping along the employee index from one
 // name to the next: a moment for a thousand names however many logs they hold, where a
 // grouping pass reads every log.
-bool StoredSpellings(Archive& archive, QStringList& out, QString& error) {
-    out.clear();
-    // The revision of the logs, read before and after the list: it is kept only when no
-    // change came between. -1 for an archive without one.
-    const auto revision = [&archive] {
-        if (!archive.keepsStoredNames())
-            return qint64(-1);
-        QSqlQuery q(archive.database());
-        return q.exec(QStringLiteral("SELECT revision FROM archive_state")) && q.next() ? q.value(0).toLongLong()
-                                                                                        : qint64(-1);
-    };
-    const qint64 before = revision();
-    if (const QStringList* kept = archive.storedNames(before)) {
-        out = *kept;
-        return true;
-    }
-    if (!ReadSpellings(archive, out, error))
-        return false;
-    if (before >= 0 && revision() == before)
-        archive.keepStoredNames(before, out);
-    return true;
-}
-
 bool ReadSpellings(Archive& archive, QStringList& out, QString& error) {
     const ArchiveWait wait(archive.database(), kArchiveAnswerLimitMs);
     QSqlQuery q(archive.database());
@@ -166,6 +151,56 @@ bool LogsOf(Archive& archive, const QString& spelling, int& logs, QString& error
     return true;
 }
 } // namespace
+
+bool StoredSpellings(Archive& archive, QStringList& out, QString& error) {
+    out.clear();
+    // The revision of the logs, read before and after the list: it is kept only when no
+    // change came between.
+    const auto revision = [&archive] { return LogsRevision(archive); };
+    const qint64 before = revision();
+    if (const QStringList* kept = archive.storedNames(before)) {
+        out = *kept;
+        return true;
+    }
+    if (!ReadSpellings(archive, out, error))
+        return false;
+    if (before >= 0 && revision() == before)
+        archive.keepStoredNames(before, out);
+    return true;
+}
+
+bool StoredSpellingsAfter(Archive& archive, const QStringList& kept, const QStringList& changed, QStringList& out,
+                          QString& error) {
+    const qint64 before = LogsRevision(archive);
+    QSet<QString> names(kept.cbegin(), kept.cend());
+    for (const QString& name : changed)
+        names.remove(name);
+    // Which changed names some log still has, each found by the employee index.
+    constexpr qsizetype kAtOnce = 500;
+    for (qsizetype at = 0; at < changed.size(); at += kAtOnce) {
+        const QStringList some = changed.mid(at, kAtOnce);
+        QStringList rows;
+        QVariantList values;
+        for (const QString& name : some) {
+            rows << QStringLiteral("(?)");
+            values << name;
+        }
+        QSqlQuery q(archive.database());
+        if (!ExecArchiveQuery(q,
+                              QStringLiteral("SELECT v.column1 FROM (VALUES %1) AS v WHERE EXISTS (SELECT 1 FROM "
+                                             "archive_logs l WHERE l.employee = v.column1)")
+                                  .arg(rows.join(QStringLiteral(", "))),
+                              values, error))
+            return false;
+        while (q.next())
+            names.insert(q.value(0).toString());
+    }
+    out = QStringList(names.cbegin(), names.cend());
+    std::sort(out.begin(), out.end());
+    if (before >= 0 && LogsRevision(archive) == before)
+        archive.keepStoredNames(before, out);
+    return true;
+}
 
 namespace {
 // The worker of one name's spellings (in name order): those with HAV or WBV logs, shown in the

@@ -40,6 +40,12 @@ bool ArchiveWorkerNamed(Archive& archive, const QString& employee, ArchiveWorker
 // Every spelling stored (of any mode's logs) by NormalisedName, each list in name order; the
 // blank ones (and the empty one) apart.
 bool SpellingsByName(Archive& archive, QMap<QString, QStringList>& byKey, QStringList& blanks, QString& error);
+// Every name the logs are stored under (kept between queries while the logs are unchanged).
+bool StoredSpellings(Archive& archive, QStringList& out, QString& error);
+// The same from the names kept at an earlier revision and the names of every log changed
+// since: each of those looked up, the rest as kept; kept in turn for the next queries.
+bool StoredSpellingsAfter(Archive& archive, const QStringList& kept, const QStringList& changed, QStringList& out,
+                          QString& error);
 // ArchiveWorkerNames from the spellings SpellingsByName read (in the same transaction).
 bool ArchiveWorkerNamesOf(Archive& archive, const QMap<QString, QStringList>& byKey, const QStringList& blanks,
                           QList<ArchiveWorker>& out, QString& error, LogsWithoutEmployee* none = nullptr);

@@ -588,6 +588,30 @@ private slots:
         QCOMPARE(names(), before);
         const Answer got = Ask(*a, m_criteria, {}, QStringLiteral("Cal"));
         QCOMPARE(got.list, got.scannedList);
+        // The same client's own changes, whose days it brings up to date at once: the names it
+        // keeps then are those a fresh read gives.
+        const auto fresh = [&url] {
+            Archive reader;
+            QString err;
+            QList<ArchiveWorker> workers;
+            if (!reader.open(url, err) || !ArchiveWorkerNames(reader, workers, err))
+                qWarning("%s", qPrintable(err));
+            QStringList out;
+            for (const ArchiveWorker& w : workers)
+                out << w.name + QLatin1Char('=') + w.spellings.join(QLatin1Char('+'));
+            return out;
+        };
+        QVERIFY(Add(*a, QStringLiteral("eve"), {ArchHav(QStringLiteral("Eve"), 5, 3.0, 8, 0),
+                                                ArchHav(QStringLiteral("  cal"), 7, 3.0, 8, 0)}));
+        UpdateTouchedStoredDays(*a, m_criteria, 0);
+        QVERIFY(StoredFor(*a, m_criteria));
+        QVERIFY(names().contains(QStringLiteral("Eve=Eve")));
+        QCOMPARE(names(), fresh());
+        QVERIFY2(a->forget(QStringLiteral("eve"), removed, error), qPrintable(error));
+        UpdateTouchedStoredDays(*a, m_criteria, 0);
+        QVERIFY(StoredFor(*a, m_criteria));
+        QCOMPARE(names(), before);
+        QCOMPARE(fresh(), before);
     }
 
     // Names with the characters the bulk copies escape (and one that reads like their NULL)
