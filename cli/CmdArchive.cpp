@@ -99,7 +99,7 @@ int Add(const QStringList& args) {
         return 1;
     archive.setTeam(a.values.value(QStringLiteral("--team")));
     int code = 0;
-    bool changed = false;
+    bool added = false; // any file
     for (const QString& file : a.files) {
         ArchiveAddCounts n;
         QString error;
@@ -108,15 +108,16 @@ int Add(const QStringList& args) {
             code = 1;
             continue;
         }
-        changed = changed || n.added + n.updated > 0;
+        added = true;
         WriteOut(QStringLiteral("%1: added %2, updated %3, unchanged %4\n")
                      .arg(file)
                      .arg(n.added)
                      .arg(n.updated)
                      .arg(n.unchanged));
     }
-    // The days the files touch, now: the next list reads them as stored.
-    if (changed)
+    // The days the files touch, now (logs may also have left a file, which the counts do not
+    // show): the next list reads them as stored.
+    if (added)
         UpdateTouchedStoredDays(archive, Criteria::FromPreferences(gPrefs), 0);
     return code;
 }

@@ -71,6 +71,7 @@ void ArchiveJob::run() {
         if (m_cancel)
             return;
     }
-    if (m_followUp && !m_cancel && m_counts.added + m_counts.updated > 0)
+    // Whatever was added (logs may also have left a file): with nothing to do it only reads.
+    if (m_followUp && !m_cancel && m_errors.size() < qsizetype(m_items.size()))
         m_followUp(archive);
 }
