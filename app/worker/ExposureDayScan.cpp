@@ -172,9 +172,7 @@ bool ScannedSurveillance(Archive& archive, const ArchiveFilter& f, const Criteri
             CountReachedDay(out, shown.value(name, name), d);
     }
     // By the names shown, as the list shows them.
-    std::stable_sort(out.begin(), out.end(), [](const SurveillanceRow& a, const SurveillanceRow& b) {
-        return std::pair(a.employee.toCaseFolded(), a.mode) < std::pair(b.employee.toCaseFolded(), b.mode);
-    });
+    SortSurveillanceRows(out);
     return true;
 }
 

@@ -227,10 +227,7 @@ StoredDays StoredSurveillance(Archive& archive, const ExposurePeriod& period, co
             if (!listed)
                 return false;
             // By the names shown, then mode, as the list shows them.
-            std::stable_sort(out.begin(), out.end(), [](const SurveillanceRow& a, const SurveillanceRow& b) {
-                return std::pair(a.employee.toCaseFolded(), a.mode) <
-                       std::pair(b.employee.toCaseFolded(), b.mode);
-            });
+            SortSurveillanceRows(out);
             return true;
         },
         error, &spellings);

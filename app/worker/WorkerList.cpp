@@ -96,9 +96,7 @@ bool ArchiveWorkers(Archive& archive, QList<ArchiveWorker>& out, QString& error,
         }
         out.append(p.worker);
     }
-    std::sort(out.begin(), out.end(), [](const ArchiveWorker& a, const ArchiveWorker& b) {
-        return std::pair(a.name.toCaseFolded(), a.name) < std::pair(b.name.toCaseFolded(), b.name);
-    });
+    SortWorkersByName(out);
     if (none) {
         none->logs = unnamedLogs;
         if (!FilesOf(archive, unnamed, none->files, error))
@@ -260,9 +258,7 @@ bool ArchiveWorkerNamesOf(Archive& archive, const QMap<QString, QStringList>& by
         if (!w.spellings.isEmpty())
             out.append(w);
     }
-    std::sort(out.begin(), out.end(), [](const ArchiveWorker& a, const ArchiveWorker& b) {
-        return std::pair(a.name.toCaseFolded(), a.name) < std::pair(b.name.toCaseFolded(), b.name);
-    });
+    SortWorkersByName(out);
     if (none) {
         none->logs = 0;
         QStringList unnamed;
@@ -298,6 +294,38 @@ bool ArchiveWorkerNamed(Archive& archive, const QString& employee, ArchiveWorker
         return false;
     found = !out.spellings.isEmpty();
     return true;
+}
+
+namespace {
+// Sorts list by the folded text of each item (folded once per item, not per comparison),
+// then by less; stable.
+template <typename T, typename Text, typename Less>
+void SortByFolded(QList<T>& list, Text text, Less less) {
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i)
+        keys.push_back({text(list[i]).toCaseFolded(), i});
+    std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return less(list[a.second], list[b.second]);
+    });
+    QList<T> sorted;
+    sorted.reserve(list.size());
+    for (const auto& key : keys)
+        sorted.append(std::move(list[key.second]));
+    list = std::move(sorted);
+}
+} // namespace
+
+void SortWorkersByName(QList<ArchiveWorker>& workers) {
+    SortByFolded(workers, [](const ArchiveWorker& w) { return w.name; },
+                 [](const ArchiveWorker& a, const ArchiveWorker& b) { return a.name < b.name; });
+}
+
+void SortSurveillanceRows(QList<SurveillanceRow>& rows) {
+    SortByFolded(rows, [](const SurveillanceRow& r) { return r.employee; },
+                 [](const SurveillanceRow& a, const SurveillanceRow& b) { return a.mode < b.mode; });
 }
 
 QHash<QString, QString> WorkerNames(const QList<ArchiveWorker>& workers) {

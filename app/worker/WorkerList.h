@@ -53,6 +53,11 @@ bool ArchiveWorkerNamesOf(Archive& archive, const QMap<QString, QStringList>& by
 // The workers' shown names by their NormalisedName.
 QHash<QString, QString> WorkerNames(const QList<ArchiveWorker>& workers);
 
+// Workers by shown name as the lists show them: case folded, then as written.
+void SortWorkersByName(QList<ArchiveWorker>& workers);
+// Surveillance rows by the name shown (case folded), then mode; rows alike keep their order.
+void SortSurveillanceRows(QList<SurveillanceRow>& rows);
+
 // "Logs without an employee: N, in files a, b" (empty for none).
 QString NoEmployeeNote(const LogsWithoutEmployee& none);
 // "Spellings merged: Smith, smith, SMITH" (empty when there was one).
