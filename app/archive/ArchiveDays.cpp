@@ -193,10 +193,6 @@ bool InsertDays(const QSqlDatabase& db, const std::vector<ArchiveDay>& days, QSt
     return true;
 }
 
-const char* const kSumReached =
-    "INSERT INTO archive_reached (employee, mode, days, highest_a8_squares, highest_points, last_day, "
-    "highest_reached) SELECT employee, mode, COUNT(*), MAX(a8_squares), MAX(points_sum), MAX(day), "
-    "MAX(reached) FROM archive_days WHERE reached > 0%1 GROUP BY employee, mode";
 
 // n copies of term joined by sep.
 QString Repeated(qsizetype n, const QString& term, const QString& sep) {
@@ -206,8 +202,13 @@ QString Repeated(qsizetype n, const QString& term, const QString& sep) {
     return all.join(sep);
 }
 
-// Sums up the reached days of these employees (each once) again.
-bool SumReachedOf(const QSqlDatabase& db, const QStringList& employees, QString& error);
+// The names as bound values (ArchiveText).
+QVariantList ArchiveTexts(const QStringList& names) {
+    QVariantList values;
+    for (const QString& name : names)
+        values << ArchiveText(name);
+    return values;
+}
 
 // One statement with bound values, each row of its result handed to row (when given): on
 // PostgreSQL straight through libpq (PgExec), elsewhere through Qt SQL.
@@ -229,21 +230,6 @@ bool RunStatement(const QSqlDatabase& db, const QString& sql, const QVariantList
     return !q.lastError().isValid() || SqlFailed(q, error);
 }
 
-bool SumReachedOf(const QSqlDatabase& db, const QStringList& employees, QString& error) {
-    for (qsizetype at = 0; at < employees.size(); at += kKeysAtOnce) {
-        const QStringList some = employees.mid(at, kKeysAtOnce);
-        const QString in = QStringLiteral("employee IN (%1)")
-                               .arg(Repeated(some.size(), QStringLiteral("?"), QStringLiteral(", ")));
-        QVariantList names;
-        for (const QString& name : some)
-            names << ArchiveText(name);
-        for (const QString& sql : {QStringLiteral("DELETE FROM archive_reached WHERE ") + in,
-                                   QString::fromLatin1(kSumReached).arg(QStringLiteral(" AND ") + in)})
-            if (!RunStatement(db, sql, names, {}, error))
-                return false;
-    }
-    return true;
-}
 
 // An employee's reached days of one mode, as archive_reached keeps them.
 struct ReachedSum {
@@ -254,7 +240,7 @@ struct ReachedSum {
 };
 using ReachedSums = std::map<std::pair<QString, int>, ReachedSum>; // by (employee, mode)
 
-// Counts a reached day into its employee's sums, as archive_reached sums them up (kSumReached).
+// Counts a reached day into its employee's sums, as archive_reached keeps them.
 void AddReachedDay(ReachedSum& r, const ArchiveDay& d) {
     if (r.days == 0) {
         r.highestA8Squares = d.a8Squares, r.highestPoints = d.points, r.last = d.date, r.highestReached = d.reached;
@@ -271,9 +257,7 @@ void AddReachedDay(ReachedSum& r, const ArchiveDay& d) {
 bool ReadReachedOf(const QSqlDatabase& db, const QStringList& employees, ReachedSums& out, QString& error) {
     for (qsizetype at = 0; at < employees.size(); at += kKeysAtOnce) {
         const QStringList some = employees.mid(at, kKeysAtOnce);
-        QVariantList names;
-        for (const QString& name : some)
-            names << ArchiveText(name);
+        const QVariantList names = ArchiveTexts(some);
         const bool read = RunStatement(
             db,
             QStringLiteral("SELECT employee, mode, days, highest_a8_squares, highest_points, last_day, "
@@ -301,9 +285,7 @@ bool WriteReachedOf(const QSqlDatabase& db, const QStringList& employees, const 
                     QString& error, bool replacing = true) {
     for (qsizetype at = 0; replacing && at < employees.size(); at += kKeysAtOnce) {
         const QStringList some = employees.mid(at, kKeysAtOnce);
-        QVariantList names;
-        for (const QString& name : some)
-            names << ArchiveText(name);
+        const QVariantList names = ArchiveTexts(some);
         if (!RunStatement(db,
                           QStringLiteral("DELETE FROM archive_reached WHERE employee IN (%1)")
                               .arg(Repeated(some.size(), QStringLiteral("?"), QStringLiteral(", "))),
@@ -335,6 +317,35 @@ bool WriteReachedOf(const QSqlDatabase& db, const QStringList& employees, const 
             return false;
     }
     return insert();
+}
+
+// Sums up the reached days of these employees (each once) again from their stored days.
+bool SumReachedOf(const QSqlDatabase& db, const QStringList& employees, QString& error) {
+    ReachedSums sums;
+    for (qsizetype at = 0; at < employees.size(); at += kKeysAtOnce) {
+        const QStringList some = employees.mid(at, kKeysAtOnce);
+        const QVariantList names = ArchiveTexts(some);
+        ArchiveDay d;
+        const bool read = RunStatement(
+            db,
+            QStringLiteral("SELECT employee, mode, day, reached, a8_squares, points_sum FROM archive_days WHERE "
+                           "reached > 0 AND employee IN (%1)")
+                .arg(Repeated(some.size(), QStringLiteral("?"), QStringLiteral(", "))),
+            names,
+            [&](const std::vector<QVariant>& v) {
+                d.employee = v[0].toString();
+                d.mode = v[1].toInt();
+                d.date = QDate::fromString(v[2].toString(), Qt::ISODate);
+                d.reached = v[3].toInt();
+                d.a8Squares = v[4].toDouble();
+                d.points = v[5].toDouble();
+                AddReachedDay(sums[{d.employee, d.mode}], d);
+            },
+            error);
+        if (!read)
+            return false;
+    }
+    return WriteReachedOf(db, employees, sums, error);
 }
 
 // Replaces the touched days (every mode of each key) by their new ones, and sums up their

@@ -10,6 +10,7 @@
 // With --out DIR the command's tools, tools --by-location and surveillance outputs are
 // written there, to compare them byte by byte between two builds.
 //   bench_scale --keep DIR [--postgres] [--logs N] [--rounds N] [--out DIR]
+#include "../BenchArchive.h"
 #include "../BenchClock.h"
 #include "PgServer.h"
 #include "analysis/Calculations.h"
@@ -81,15 +82,6 @@ Folder MakeFolder(int file, int logs, const QString& prefix, const QString& seri
     return f;
 }
 
-bool Add(Archive& a, const QString& source, const Folder& f) {
-    ArchiveAddCounts n;
-    QString error;
-    if (a.addFolders(source, {f}, n, error))
-        return true;
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return false;
-}
-
 bool Fail(const QString& error) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return false;
@@ -110,7 +102,7 @@ bool Exec(QSqlDatabase db, const QString& sql, const QVariantList& values = {}) 
 // of worker set k % sets (names "Worker n-s") and k / sets years later.
 bool Fill(Archive& archive, qint64 logs, bool postgres) {
     for (int k = 0; k < kFiles; ++k)
-        if (!Add(archive, QStringLiteral("survey/%1.cd5").arg(k), MakeFolder(k, kLogs, "Worker")))
+        if (!AddToArchive(archive, QStringLiteral("survey/%1.cd5").arg(k), MakeFolder(k, kLogs, "Worker")))
             return false;
     const int copies = int(logs / (kFiles * kLogs));
     const int sets = std::max(1, copies / 10);
@@ -458,7 +450,7 @@ int main(int argc, char** argv) {
         // it touches up to date before it returns.
         for (bool program : {false, true}) {
             const QString source = QStringLiteral("%1/%2.cd5").arg(program ? "again" : "added").arg(r);
-            if (!Add(archive, source, MakeFolder(90 + r % 9, 100, "Worker", QStringLiteral("A"))))
+            if (!AddToArchive(archive, source, MakeFolder(90 + r % 9, 100, "Worker", QStringLiteral("A"))))
                 return 1;
             t.restart();
             if (program) {

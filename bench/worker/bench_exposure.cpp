@@ -12,6 +12,7 @@
 //   bench_exposure --uncertainty ARCHIVE WORKER [rounds]  only the uncertainty figures: WORKER's
 //   weeks and the statistics of every other worker; an ARCHIVE not there yet is made with 100
 //   workers of 250 days (100,000 logs) and "Busy Worker" of 10,000 logs.
+#include "../BenchArchive.h"
 #include "../BenchClock.h"
 #include "analysis/Calculations.h"
 #include "analysis/Judgement.h"
@@ -76,15 +77,6 @@ Folder MakeFolder(int file, int workers, int logsPerDay, const QString& prefix) 
     }
     AppendGroup(f, g);
     return f;
-}
-
-bool Add(Archive& a, const QString& source, const Folder& f) {
-    ArchiveAddCounts n;
-    QString error;
-    if (a.addFolders(source, {f}, n, error))
-        return true;
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return false;
 }
 
 // Copies the first workers' logs under new keys and names: 100 workers become 1,000.
@@ -164,13 +156,13 @@ double CliMs(const QStringList& args, QByteArray* out) {
 
 bool Fill(Archive& archive, const QString& busy) {
     for (int k = 0; k < kFiles; ++k)
-        if (!Add(archive, QStringLiteral("survey/%1.cd5").arg(k), MakeFolder(k, kWorkers, 4, "Worker")))
+        if (!AddToArchive(archive, QStringLiteral("survey/%1.cd5").arg(k), MakeFolder(k, kWorkers, 4, "Worker")))
             return false;
     if (!Amplify(archive.database()))
         return false;
     // Added after the copies: one worker with 40 logs on each of 250 days.
     for (int k = 0; k < kBusyLogs / kLogs; ++k)
-        if (!Add(archive, QStringLiteral("busy/%1.cd5").arg(k), MakeFolder(k, 1, 40, busy)))
+        if (!AddToArchive(archive, QStringLiteral("busy/%1.cd5").arg(k), MakeFolder(k, 1, 40, busy)))
             return false;
     return true;
 }
@@ -285,10 +277,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (int k = 0; !made && k < kFiles; ++k)
-            if (!Add(archive, QStringLiteral("survey/%1.cd5").arg(k), MakeFolder(k, kWorkers, 4, "Worker")))
+            if (!AddToArchive(archive, QStringLiteral("survey/%1.cd5").arg(k), MakeFolder(k, kWorkers, 4, "Worker")))
                 return 1;
         for (int k = 0; !made && k < kBusyLogs / kLogs; ++k)
-            if (!Add(archive, QStringLiteral("busy/%1.cd5").arg(k), MakeFolder(k, 1, 40, "Busy Worker")))
+            if (!AddToArchive(archive, QStringLiteral("busy/%1.cd5").arg(k), MakeFolder(k, 1, 40, "Busy Worker")))
                 return 1;
         gPrefs.reset();
         return Uncertainty(archive, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),

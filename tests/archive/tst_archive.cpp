@@ -128,13 +128,16 @@ private slots:
     void copyRowsSplitIntoTheirFields() {
         QFETCH(QByteArray, line);
         QFETCH(QList<QByteArray>, fields);
-        PgCopyRow got;
-        QByteArray scratch;
-        SplitCopyRow(line, got, scratch);
-        QList<QByteArray> text;
-        for (QByteArrayView f : got)
-            text << (f.isNull() ? QByteArray("<null>") : f.toByteArray());
-        QCOMPARE(text, fields);
+        const auto split = [](const QByteArray& row) {
+            PgCopyRow got;
+            QByteArray scratch;
+            SplitCopyRow(row, got, scratch);
+            QList<QByteArray> text;
+            for (QByteArrayView f : got)
+                text << (f.isNull() ? QByteArray("<null>") : f.toByteArray());
+            return text;
+        };
+        QCOMPARE(split(line), fields);
         // Written back field by field, each reads as it was.
         QByteArray written;
         for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -145,11 +148,7 @@ private slots:
             else
                 AppendCopyText(written, fields[i]);
         }
-        SplitCopyRow(written, got, scratch);
-        text.clear();
-        for (QByteArrayView f : got)
-            text << (f.isNull() ? QByteArray("<null>") : f.toByteArray());
-        QCOMPARE(text, fields);
+        QCOMPARE(split(written), fields);
     }
 
     void identityAcrossFiles() {

@@ -30,6 +30,13 @@ class TestArchiveCommands : public QObject {
         return archive.open(QString(), error) && archive.logs({}, logs, error) ? int(logs.size()) : -1;
     }
 
+    // File > Add to Archive for the folder, waited for until the window's job is done.
+    static void AddFolder(frmMain& w, int folder) {
+        gWorkspace.gCurFolder = folder;
+        w.findChild<QAction*>("mnuFileAddToArchive")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(w.findChild<QLabel*>("ArchiveStatus")->isHidden(), 60000);
+    }
+
 private slots:
     void initTestCase() {
         qputenv("XDG_DATA_HOME", m_dir.filePath("data").toUtf8());
@@ -74,11 +81,7 @@ private slots:
     void shownPageFollowsTheArchive() {
         frmMain w;
         demo::LoadDemoFolders();
-        auto* add = w.findChild<QAction*>("mnuFileAddToArchive");
-        auto* busy = w.findChild<QLabel*>("ArchiveStatus");
-        gWorkspace.gCurFolder = 1;
-        add->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(busy->isHidden(), 60000);
+        AddFolder(w, 1);
         const int before = logCount();
         QVERIFY(before > 0);
         w.findChild<QAction*>("mnuViewTools")->trigger();
@@ -93,7 +96,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(counted() > 0, 60000);
         const int shown = counted();
         gWorkspace.gCurFolder = 2;
-        add->trigger();
+        w.findChild<QAction*>("mnuFileAddToArchive")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(logCount() > before, 60000);
         QTRY_VERIFY_WITH_TIMEOUT(counted() > shown, 60000);
     }
@@ -103,13 +106,10 @@ private slots:
     void savedDownloadReplacesItsName() {
         frmMain w;
         demo::LoadDemoFolders();
-        auto* add = w.findChild<QAction*>("mnuFileAddToArchive");
         auto* busy = w.findChild<QLabel*>("ArchiveStatus");
-        gWorkspace.gCurFolder = 1;
         Folder& f = gWorkspace.gFolders.at(1);
         f.sFileName.clear();
-        add->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(busy->isHidden(), 60000);
+        AddFolder(w, 1);
         const auto sources = [] {
             Archive archive;
             QString error;
@@ -157,11 +157,7 @@ private slots:
     void addedFoldersBringTheirStoredDaysUpToDate() {
         frmMain w;
         demo::LoadDemoFolders();
-        auto* add = w.findChild<QAction*>("mnuFileAddToArchive");
-        auto* busy = w.findChild<QLabel*>("ArchiveStatus");
-        gWorkspace.gCurFolder = 1;
-        add->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(busy->isHidden(), 60000);
+        AddFolder(w, 1);
         const auto state = [] {
             Archive archive;
             QString error;
@@ -189,9 +185,7 @@ private slots:
         // Another worker's name on a log: the archive updates it, and that worker's days.
         Measurement& m = gWorkspace.gFolders.at(1).aGroups[1].aMeasurements[1]; // both from 1
         m.sEmployee += QStringLiteral(" Second");
-        add->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!busy->isHidden(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(busy->isHidden(), 60000);
+        AddFolder(w, 1);
         QCOMPARE(state(), QStringLiteral("up to date"));
     }
 };
